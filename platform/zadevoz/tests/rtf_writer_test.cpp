@@ -1,0 +1,422 @@
+// The RTF writer, driven the way the kernel, the report writers, the variable
+// listing and the editor export drive it, and read back with an independent
+// small RTF reader.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/emf/emf.h"
+#include "platform/winsys/winsys.h"
+#include "platform/zadevoz/zadevoz.h"
+#include "support/rtf_reader.h"
+
+namespace fs = std::filesystem;
+using namespace zadevoz;
+
+namespace {
+
+class RtfTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::path(RIGEL_TEST_TMP) / ("rtf_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        RtfResetReport();
+    }
+    void TearDown() override {
+        RtfResetReport();
+        fs::remove_all(dir_);
+    }
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+    // A metafile of 159 x 46 units with a few strokes, as the kernel draws.
+    std::string MakeEmf(const std::string& name) {
+        std::string p = Path(name);
+        emf::HDC dc = emf::CreateEnhMetaFile(p, 159, 46);
+        emf::HGDIOBJ pen = emf::CreatePen(emf::PS_SOLID, 0, emf::RGB(0, 0, 0));
+        emf::HGDIOBJ old = emf::SelectObject(dc, pen);
+        emf::MoveToEx(dc, 0, 0);
+        emf::LineTo(dc, 159, 46);
+        emf::SelectObject(dc, old);
+        emf::DeleteObject(pen);
+        emf::DeleteEnhMetaFile(emf::CloseEnhMetaFile(dc));
+        return p;
+    }
+
+    // A PNG header of 40 x 20 pixels at 300 dpi (enough for the embedding).
+    std::string MakePng(const std::string& name) {
+        auto be32 = [](std::string& s, uint32_t v) {
+            for (int i = 3; i >= 0; --i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+        };
+        std::string d = "\x89PNG\r\n\x1a\n";
+        be32(d, 13);
+        d += "IHDR";
+        be32(d, 40);
+        be32(d, 20);
+        d += std::string("\x08\x02\x00\x00\x00", 5);
+        be32(d, 0);
+        be32(d, 9);
+        d += "pHYs";
+        be32(d, 11811);
+        be32(d, 11811);
+        d += '\x01';
+        be32(d, 0);
+        be32(d, 0);
+        d += "IEND";
+        be32(d, 0);
+        std::string p = Path(name);
+        std::ofstream(p, std::ios::binary) << d;
+        return p;
+    }
+
+    fs::path dir_;
+};
+
+std::string Header(const std::vector<std::string>& fields) {
+    std::string h;
+    for (const std::string& f : fields) {
+        h += f;
+        h += '\0';
+    }
+    h += '\0';
+    return h;
+}
+
+// Every operation once, in the order the report writers use them.
+TEST_F(RtfTest, DocumentThroughEveryOperationReadsBack) {
+    winsys::ScopedRecordingSink sink;
+
+    // A first document, written and then appended into the report (as the
+    // c/t check and the variable listing are).
+    std::string part = Path("ctnachweis.tmp.rtf");
+    ASSERT_EQ(RtfOpenDocument(part, 0, 1, 0, "nologo\0\0"), 1);
+    RtfWriteText(-3, "Nachweis c/t");
+    RtfBeginTable({4.0, 4.0});
+    RtfBeginRow(0);
+    RtfWriteCell("\\ql Flansch oben");
+    RtfWriteNumberCell("@2", 12.345);
+    RtfEndTable();
+    ASSERT_EQ(RtfCloseDocument(0), 1);
+
+    std::string emfPath = MakeEmf("result.emf");
+    std::string pngPath = MakePng("bild.png");
+    std::string report = Path("Pos1.rtf");
+
+    RtfResetReport();
+    RtfSetOutputFile(report);
+    ASSERT_EQ(RtfOpenDocument("", 0, 1, 3,
+                              Header({"Name=Rigel", "Titel=Stahlträger", "Version=V 1.0", "@T=Halle 3",
+                                      "@A=Projekt A", "@P=Pos 1"})),
+              1);
+    const int styles[] = {0, 1, 2, 3, 4, -1, -2, -3, -4, -5, -7};
+    for (int st : styles) RtfWriteText(st, "Stil " + std::to_string(st));
+    RtfWriteText(-10, "{\\b eingefügt}\\par");
+    RtfWriteRaw("{\\par \\pard}");
+
+    // Table: two header rows, body rows; one row opens with an empty
+    // leading cell before the row call; the last row is left short.
+    RtfBeginTable({1.4, 1.9, 1.9});
+    RtfBeginRow(1);
+    RtfWriteCell("\\qc  ");
+    RtfWriteCell("\\qc N");
+    RtfWriteCell("\\qc V\\sub z");
+    RtfWriteCell("\\qc Knoten");
+    RtfWriteCell("\\qc kN");
+    RtfWriteCell("\\qc kN");
+    RtfBeginRow(0);
+    RtfWriteIntCell("K @0", 12);
+    RtfWriteNumberCell("@2", -3.14159);
+    RtfWriteNumberCell("%.2lf", 0);
+    RtfWriteCell("");
+    RtfBeginRow(0);
+    RtfWriteCell("\\qr 7");
+    RtfWriteNumberCell("@1", 2.26);
+    RtfWriteIntCell("Lf: @0", 4);
+    RtfEndTable();
+
+    ASSERT_EQ(RtfInsertPicture(emfPath, 0, 0, 0, 0, 0), 1);
+    std::string emfBytes = rtftest::ReadFile(emfPath);
+    std::ofstream(emfPath, std::ios::binary | std::ios::trunc) << "overwritten";  // caller reuses the name
+    ASSERT_EQ(RtfInsertPictureLeft(pngPath, 1, 4.0, 0, 0, 0), 1);
+    ASSERT_EQ(RtfAppendFile(part, "", 10, 0), 1);
+    fs::remove(part);  // the caller deletes it after the call
+    ASSERT_EQ(RtfCloseDocument(0), 1);
+    EXPECT_TRUE(sink.messages.empty());
+
+    rtftest::Document doc = rtftest::ParseRtfFile(report);
+    ASSERT_TRUE(doc.ok) << doc.error;
+    ASSERT_GE(doc.fonts.size(), 3u);
+    EXPECT_EQ(doc.fonts[2], "Symbol");
+    ASSERT_GE(doc.colors.size(), 3u);
+    EXPECT_EQ(doc.colors[2], (std::array<int, 3>{0, 0, 255}));
+    EXPECT_EQ(doc.firstPage, 3);
+
+    for (const char* text : {"Rigel", "Stahlträger", "V 1.0", "Halle 3", "Projekt A", "Pos 1", "Seite"})
+        EXPECT_NE(doc.header.find(text), std::string::npos) << text;
+
+    // Paragraph styles: distinct style numbers for the levels, headings
+    // below -5 take the lowest level.
+    std::map<int, int> styleOf;
+    for (const auto& p : doc.paragraphs)
+        if (p.text.rfind("Stil ", 0) == 0) styleOf[std::stoi(p.text.substr(5))] = p.style;
+    ASSERT_EQ(styleOf.size(), std::size(styles));
+    std::set<int> distinct;
+    for (int st : {0, 1, 2, 3, 4, -1, -2, -3, -4, -5}) distinct.insert(styleOf[st]);
+    EXPECT_EQ(distinct.size(), 10u);
+    EXPECT_EQ(styleOf[-7], styleOf[-5]);
+    bool inserted = false;
+    for (const auto& p : doc.paragraphs) inserted |= p.text.find("eingefügt") != std::string::npos;
+    EXPECT_TRUE(inserted);
+
+    // Tables: the report table and the appended one; every row has as many
+    // cells as the table has columns.
+    ASSERT_EQ(doc.tables.size(), 2u);
+    const auto& t = doc.tables[0];
+    ASSERT_EQ(t.size(), 5u);
+    for (const auto& row : t) {
+        EXPECT_EQ(row.cells.size(), 3u);
+        EXPECT_EQ(row.cellDefs, 3);
+    }
+    EXPECT_TRUE(t[0].header);
+    EXPECT_TRUE(t[1].header);
+    EXPECT_FALSE(t[2].header);
+    EXPECT_EQ(t[1].cells[0], "Knoten");
+    EXPECT_EQ(t[2].cells, (std::vector<std::string>{"K 12", "-3.14", "%.2lf"}));
+    EXPECT_EQ(t[3].cells, (std::vector<std::string>{"", "7", "2.3"}));
+    EXPECT_EQ(t[4].cells, (std::vector<std::string>{"Lf: 4", "", ""}));
+    ASSERT_EQ(doc.tables[1].size(), 1u);
+    EXPECT_EQ(doc.tables[1][0].cells, (std::vector<std::string>{"Flansch oben", "12.35"}));
+    bool appendedTitle = false;
+    for (const auto& p : doc.paragraphs) appendedTitle |= p.text == "Nachweis c/t";
+    EXPECT_TRUE(appendedTitle);
+
+    // Pictures: embedded as they were at the time of the call.
+    ASSERT_EQ(doc.pictures.size(), 2u);
+    EXPECT_EQ(doc.pictures[0].blip, "emfblip");
+    EXPECT_EQ(doc.pictures[0].bytes, emfBytes);
+    EXPECT_EQ(doc.pictures[0].goalW, std::lround(15.9 * 1440 / 2.54));  // own size: 159 mm
+    EXPECT_EQ(doc.pictures[0].goalH, std::lround(4.6 * 1440 / 2.54));
+    EXPECT_EQ(doc.pictures[1].blip, "pngblip");
+    EXPECT_EQ(doc.pictures[1].bytes, rtftest::ReadFile(pngPath));
+    EXPECT_EQ(doc.pictures[1].goalW, std::lround(4.0 * 1440 / 2.54));
+    EXPECT_EQ(doc.pictures[1].goalH, std::lround(2.0 * 1440 / 2.54));  // 40 x 20 pixels: half as high
+}
+
+// Text outside ASCII is written as escapes (the file stays 7-bit) and reads
+// back as the same text, in paragraphs, cells and the page header.
+TEST_F(RtfTest, NonAsciiTextRoundTrips) {
+    const std::vector<std::string> texts = {
+        "Länge ä ö ü ß Ä Ö Ü", "kN/m² bei 20 °C", "σ ≤ f_yd · γ", "Spannungsnachweis € 5 – ok", "Emoji 😀 bleibt",
+    };
+    std::string file = Path("umlaut.rtf");
+    ASSERT_EQ(RtfOpenDocument(file, 1, 1, 1, Header({"Titel=Kranbahnträger für 5 t"})), 1);
+    RtfBeginTable({8.0});
+    for (const auto& t : texts) RtfWriteCell(t);
+    RtfEndTable();
+    for (const auto& t : texts) RtfWriteText(0, t);
+    RtfWriteText(0, std::string("Latin-1 \xE4 bleibt lesbar"));  // not UTF-8: taken as Windows-1252
+    ASSERT_EQ(RtfCloseDocument(0), 1);
+
+    std::string raw = rtftest::ReadFile(file);
+    for (unsigned char c : raw) ASSERT_LT(c, 0x80) << "raw byte outside ASCII";
+    rtftest::Document doc = rtftest::ParseRtf(raw);
+    ASSERT_TRUE(doc.ok) << doc.error;
+    ASSERT_EQ(doc.tables.size(), 1u);
+    ASSERT_EQ(doc.tables[0].size(), texts.size());
+    std::vector<std::string> paras;
+    for (const auto& p : doc.paragraphs)
+        if (!p.text.empty()) paras.push_back(p.text);
+    ASSERT_EQ(paras.size(), texts.size() + 1);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(doc.tables[0][i].cells[0], texts[i]);
+        EXPECT_EQ(paras[i], texts[i]);
+    }
+    EXPECT_EQ(paras.back(), "Latin-1 ä bleibt lesbar");
+    EXPECT_NE(doc.header.find("Kranbahnträger für 5 t"), std::string::npos);
+    EXPECT_EQ(doc.header.find("Seite"), std::string::npos);  // page numbers switched off
+}
+
+// The "@" rule of the integer and number cells.
+TEST(RtfCellFormat, AtDigitIsReplacedByTheValue) {
+    struct Case {
+        const char* format;
+        double value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"K @0", 12, "K 12"},
+        {"@2", 3.14159, "3.14"},
+        {"@3", 2.5, "2.500"},
+        {"@0", 2.6, "3"},
+        {"@1", -12.34, "-12.3"},
+        {"\\qc @1 m", 12.34, "\\qc 12.3 m"},
+        {"Lf: @0", 3, "Lf: 3"},
+        {"@2 / @0", 1.5, "1.50 / 2"},
+        {"@", 5, "@"},
+        {"a@x", 5, "a@x"},
+        {"%.2lf", 7, "%.2lf"},
+        {"@2", -0.001, "0.00"},
+        {"@4", 1234567.5, "1234567.5000"},
+        {"", 1, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FormatCellNumber(c.format, c.value), c.expected) << c.format;
+}
+
+// Caller mistakes never break the document: unbalanced braces, calls
+// outside a document or table, bad widths, a table left open at close.
+TEST_F(RtfTest, CallerMistakesKeepTheDocumentWellFormed) {
+    EXPECT_EQ(RtfWriteText(0, "vor dem Öffnen"), 0);
+    EXPECT_EQ(RtfWriteCell("x"), 0);
+    std::string file = Path("robust.rtf");
+    ASSERT_EQ(RtfOpenDocument(file, 0, 1, 0, "nologo"), 1);
+    EXPECT_EQ(RtfWriteCell("ohne Tabelle"), 0);
+    EXPECT_EQ(RtfBeginRow(1), 0);
+    EXPECT_EQ(RtfEndTable(), 0);
+    EXPECT_EQ(RtfBeginTable(0, nullptr), 0);
+    RtfWriteText(0, "{\\b offen");
+    RtfWriteText(0, "zu} und \\");
+    RtfWriteText(-10, "}}{");
+    const double widths[] = {2.0, std::nan(""), -1.0};
+    ASSERT_EQ(RtfBeginTable(3, widths), 1);
+    RtfWriteCell("a");
+    RtfWriteCell("b");
+    RtfWriteText(0, "Absatz beendet die Tabelle");
+    RtfBeginTable({3.0, 3.0});
+    RtfWriteCell("offen bis zum Schluss");
+    ASSERT_EQ(RtfCloseDocument(0), 1);
+    EXPECT_EQ(RtfCloseDocument(0), 0);  // nothing open
+
+    rtftest::Document doc = rtftest::ParseRtfFile(file);
+    ASSERT_TRUE(doc.ok) << doc.error;
+    ASSERT_EQ(doc.tables.size(), 2u);
+    EXPECT_EQ(doc.tables[0][0].cells.size(), 3u);
+    EXPECT_EQ(doc.tables[1][0].cells.size(), 2u);
+    bool literal = false;
+    for (const auto& p : doc.paragraphs) literal |= p.text.find("zu} und \\") != std::string::npos;
+    EXPECT_TRUE(literal);
+}
+
+// Opening fails cleanly and leaves existing files alone; a failed write at
+// close is reported.
+TEST_F(RtfTest, OpenAndCloseFailuresLoseNothing) {
+    winsys::ScopedRecordingSink sink;
+    EXPECT_EQ(RtfOpenDocument("", 0, 1, 1, "nologo"), 0);  // no output file set
+    EXPECT_EQ(RtfOpenDocument(Path("fehlt/report.rtf"), 0, 1, 1, "nologo"), 0);
+    EXPECT_EQ(RtfWriteText(0, "verloren"), 0);
+
+    std::string existing = Path("alt.rtf");
+    std::ofstream(existing) << "{\\rtf1 alt}";
+    ASSERT_EQ(RtfOpenDocument(existing, 0, 1, 1, "nologo"), 1);
+    RtfWriteText(0, "neu");
+    EXPECT_EQ(rtftest::ReadFile(existing), "{\\rtf1 alt}");  // unchanged until the close
+    RtfResetReport();                                        // the open document is dropped
+    EXPECT_EQ(rtftest::ReadFile(existing), "{\\rtf1 alt}");
+
+    fs::create_directories(dir_ / "weg");
+    ASSERT_EQ(RtfOpenDocument(Path("weg/r.rtf"), 0, 1, 1, "nologo"), 1);
+    fs::remove_all(dir_ / "weg");
+    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_EQ(RtfCloseDocument(0), 0);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_NE(sink.messages[0].text.find("r.rtf"), std::string::npos);
+}
+
+// Missing or unreadable pictures and files are reported and skipped.
+TEST_F(RtfTest, BadPicturesAndFilesAreReported) {
+    winsys::ScopedRecordingSink sink;
+    std::string garbage = Path("kaputt.emf");
+    std::ofstream(garbage) << "kein Bild";
+    std::string damaged = Path("kaputt.rtf");
+    std::ofstream(damaged) << "{\\rtf1 {\\b offen";
+    std::string plain = Path("text.rtf");
+    std::ofstream(plain) << "nur Text";
+    std::string file = Path("bilder.rtf");
+    ASSERT_EQ(RtfOpenDocument(file, 0, 1, 1, "nologo"), 1);
+    struct Case {
+        const char* what;
+        int result;
+    };
+    const Case cases[] = {
+        {"missing picture", RtfInsertPicture(Path("fehlt.emf"), 0, 0, 0, 0, 0)},
+        {"garbage picture", RtfInsertPicture(garbage, 1, 15.9, 4.6)},
+        {"missing append file", RtfAppendFile(Path("fehlt.rtf"), "", 10, 0)},
+        {"damaged append file", RtfAppendFile(damaged, "", 10, 0)},
+        {"append file without RTF", RtfAppendFile(plain, "", 10, 0)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.result, 0) << c.what;
+    EXPECT_EQ(sink.messages.size(), std::size(cases));
+    RtfWriteText(0, "weiter");
+    ASSERT_EQ(RtfCloseDocument(0), 1);
+    rtftest::Document doc = rtftest::ParseRtfFile(file);
+    ASSERT_TRUE(doc.ok) << doc.error;
+    EXPECT_TRUE(doc.pictures.empty());
+}
+
+// An appended document from another writer keeps its fonts and colours:
+// its font and colour numbers are mapped onto the report's tables.
+TEST_F(RtfTest, AppendedDocumentFontsAndColoursAreMapped) {
+    std::string other = Path("fremd.rtf");
+    std::ofstream(other) << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}"
+                            "{\\f1\\fmodern Courier New;}}\n"
+                            "{\\colortbl;\\red255\\green0\\blue0;}\n"
+                            "{\\*\\generator Fremd;}\\paperw12240\\margl1800\n"
+                            "\\pard\\plain\\s5\\f0\\cf1 Rot in Times\\par\n"
+                            "\\pard\\plain\\f1 Code\\par}";
+    std::string file = Path("gesamt.rtf");
+    ASSERT_EQ(RtfOpenDocument(file, 0, 1, 1, "nologo"), 1);
+    ASSERT_EQ(RtfAppendFile(other), 1);
+    // The editor export hands a whole document to the raw call.
+    ASSERT_EQ(RtfWriteRaw("{\\rtf1{\\fonttbl{\\f0 Symbol;}}\\f0 a\\par}"), 1);
+    ASSERT_EQ(RtfCloseDocument(0), 1);
+
+    rtftest::Document doc = rtftest::ParseRtfFile(file);
+    ASSERT_TRUE(doc.ok) << doc.error;
+    const rtftest::Paragraph* red = nullptr;
+    const rtftest::Paragraph* code = nullptr;
+    for (const auto& p : doc.paragraphs) {
+        if (p.text == "Rot in Times") red = &p;
+        if (p.text == "Code") code = &p;
+    }
+    ASSERT_NE(red, nullptr);
+    ASSERT_NE(code, nullptr);
+    ASSERT_FALSE(red->fonts.empty());
+    EXPECT_EQ(doc.fonts.at(red->fonts.back()), "Times New Roman");
+    ASSERT_FALSE(red->colors.empty());
+    EXPECT_EQ(doc.colors.at(red->colors.back()), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(doc.fonts.at(code->fonts.back()), "Courier New");
+    EXPECT_EQ(std::count(doc.fonts.begin(), doc.fonts.end(), "Courier New"), 1);  // reused, not added
+}
+
+// Ordinal 24: the kind letter selects the icon, the text follows the blank.
+TEST(RtfMessageTest, KindLetterSelectsTheIcon) {
+    struct Case {
+        const char* text;
+        const char* shown;
+        winsys::Icon icon;
+    };
+    const Case cases[] = {
+        {"W Bitte erst Word Schließen!", "Bitte erst Word Schließen!", winsys::Icon::Warning},
+        {"E Fehler", "Fehler", winsys::Icon::Error},
+        {"I Hinweis", "Hinweis", winsys::Icon::Information},
+        {"ohne Kennung", "ohne Kennung", winsys::Icon::Information},
+    };
+    for (const Case& c : cases) {
+        winsys::ScopedRecordingSink sink;
+        RtfMessage(c.text);
+        ASSERT_EQ(sink.messages.size(), 1u);
+        EXPECT_EQ(sink.messages[0].text, c.shown);
+        EXPECT_EQ(sink.messages[0].icon, c.icon);
+    }
+}
+
+}  // namespace
