@@ -1,0 +1,158 @@
+// Cross-sections of the member: the section database of the run, the steel
+// grade tables and design strengths, the profiles per element end (prismatic
+// and tapered fields) and their section values, stress points and unit
+// stresses.
+//
+// SectionCache is a cache of the run state (run.Cache<SectionCache>()): the
+// profiles it makes live for the run and are deleted with it. It is also the
+// finite-element solver's section provider (fe::IFeSectionProvider); opening
+// the section database hands it to the solver.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kernel/MaterialValues.h"
+#include "kernel/ModelRecord.h"
+#include "kernel/fe/FeSection.h"
+#include "platform/zevud/zevud.h"
+#include "platform/zidezaz/zidezaz.h"
+
+namespace tovik::section {
+
+// ---- database and steel values ------------------------------------------------
+
+// mode 1 opens the run's section file (cdltr.QsDatei), -1 closes it, any
+// other mode does nothing. Returns 0, or -1 for an empty file name (message).
+int32_t OpenSectionDatabase(RunState& run, int32_t mode);
+
+// Steel grade table row: fyk, fuk, fykt, E, G in N/mm².
+struct SteelGrade {
+    const char* name;
+    double fyk, fuk, fykt, E, G;
+};
+// The three tables of five grades (selector 0..2, index 0..4).
+const SteelGrade& SteelGradeRow(int32_t selector, int32_t index);
+
+// Record of a steel grade: index, strengths and moduli in kN/cm², name.
+struct SteelRecord {
+    int32_t index = 0;
+    double fyk = 0, fuk = 0, fykt = 0, E = 0, G = 0;
+    double gamma = 0;  // unit weight, kN/m³ (only from the document's material values)
+    std::string name;
+};
+// Fills the record from row i of table `selector` (values ·0.1). Selectors
+// other than 0..2 and indices outside 0..4 leave all but the index unchanged.
+int32_t GetSteelGradeValues(SteelRecord& rec, int32_t i, int32_t selector);
+
+// fd = f/γ, τd = fd/√3, fw = 0.95·fd, or 0.8·fd when fd > 30.
+int32_t CalcDesignStrengths(double f, double gamma, double& fd, double& taud, double& fw);
+
+// Profile key: "%s_%.2lf_%ld" (a, φ, m) when a and b are equal without
+// regard to case, else "%s_%s_%.2lf_%.3lf_%ld" (a, b, t, φ, m).
+std::string MakeProfileKey(const std::string& a, const std::string& b, double t, double phi, int32_t m);
+
+// ---- the cache ------------------------------------------------------------------
+
+// Values of one calculated profile, as the solver and the writers use them.
+struct ProfileValues {
+    bool valid = false;
+    std::array<double, 50> qwerte{};         // entries 0 and 3..18 (m-based)
+    fe::FeSectionValues fe;                   // without E and G
+    std::vector<fe::FeStressPoint> points;    // 3 per position: middle, +face, -face
+    std::vector<double> unit[8];              // the eight unit stresses per point
+    std::vector<double> y, z, ta, te;         // per position (middle point)
+    std::vector<int32_t> plate;               // wall element of every point
+    std::vector<double> esp;                  // y, z of the two face points per position
+    int32_t positions = 0;
+};
+
+class SectionCache : public RunCache, public fe::IFeSectionProvider {
+public:
+    SectionCache() = default;
+    ~SectionCache() override;
+    SectionCache(const SectionCache&) = delete;
+    SectionCache& operator=(const SectionCache&) = delete;
+
+    void Bind(RunState& run) { run_ = &run; }
+
+    // Key lookup: nonzero when present (handle in out), else out = -1.
+    int32_t FindProfile(int32_t& out, const std::string& a, const std::string& b, double t, double phi,
+                        int32_t m) const;
+    void RegisterProfile(int32_t handle, const std::string& a, const std::string& b, double t, double phi, int32_t m);
+
+    // 0, or -2 when a tapered field's section cannot be loaded (out = -1).
+    // Rotation and mirror are applied to the profile for prismatic and
+    // tapered fields alike.
+    int32_t GetOrCreateProfile(int32_t db, const std::string& a, const std::string& b, double t, double phi,
+                               int32_t m, int32_t& out);
+
+    // Profile at distance x (m) behind boundary entry b (1 = girder start);
+    // -1 when no profile can be made.
+    int32_t GetSectionAtX(int32_t b, double x);
+
+    // The "Querschnitte" phase: a profile per element end.
+    int32_t SetzeQuer();
+
+    // Values of a profile (calculated once per handle).
+    const ProfileValues& Values(int32_t handle);
+
+    // Report side: builds the section named `name` turned by φ and mirrored
+    // by m into a scratch profile kept in memory (never saved to a file).
+    // 0 with the handle in out, -1 when the two sections do not match, -2
+    // when a section cannot be loaded.
+    int32_t CheckSectionSimilarity(int32_t db, const std::string& a, const std::string& b, double t, double phi,
+                                   int32_t m, int32_t& out);
+
+    // Outline of a profile (two entries per wall element) for the drawings.
+    struct Outline {
+        std::vector<double> ta, te, ya, ye, za, ze;
+        double ymRel = 0, zmRel = 0, ym = 0, zm = 0, y0 = 0, z0 = 0, area = 0, nCells = 0;
+    };
+    int32_t GetSectionOutline(int32_t handle, Outline& out);
+
+    // Writes "numOfNodes", "numOfValues" and the binary "esp" of the stress
+    // points per finite-element node.
+    void StoreEsp(ZVELEM node);
+
+    // Element-end map: key 2j (start of element j), 2j+1 (end).
+    int32_t ElementEndProfile(int32_t key) const;
+    const std::map<int32_t, int32_t>& ElementEndMap() const { return elementEnd_; }
+    // The 50 section values of each element end, in the order built.
+    const std::vector<std::array<double, 50>>& SectionBlocks() const { return blocks_; }
+    size_t ProfileCount() const { return profiles_.size(); }
+
+    // fe::IFeSectionProvider
+    bool Constant() const override;
+    fe::FeSectionValues AtNode(int32_t k) const override;
+    fe::FeSectionValues AtInputNode(int32_t b, double d) const override;
+    // The section just inside the start (end 0) or the end (end 1) of element e.
+    fe::FeSectionValues AtElementEnd(int32_t e, int32_t end) const;
+    std::vector<fe::FeStressPoint> StressPoints(int32_t e) const override;
+    fe::FeMaterial Material() const override;
+
+private:
+    // E, G (kN/m²) of the section number's grade (and the document's material).
+    void MaterialOf(int32_t sectionNumber, SteelRecord& rec, double& gammaM) const;
+    fe::FeSectionValues WithMaterial(int32_t handle, int32_t sectionNumber) const;
+    int32_t SectionNumberAt(int32_t b, double x) const;
+    int32_t Load(int32_t db, const std::string& name);
+    int32_t Interpolate(int32_t a, int32_t b, double t, double phi, int32_t m, bool copyGroups);
+    void Compute(int32_t handle, ProfileValues& v);
+
+    RunState* run_ = nullptr;
+    std::map<std::string, int32_t> profiles_;         // key -> handle
+    std::vector<int32_t> scratch_;                      // report-side profiles
+    std::map<int32_t, int32_t> elementEnd_;            // element-end key -> handle
+    std::map<int32_t, int32_t> elementSection_;        // element-end key -> section number
+    std::map<int32_t, ProfileValues> values_;          // handle -> values
+    std::vector<std::array<double, 50>> blocks_;
+};
+
+// The run's section cache, bound to the run.
+SectionCache& Sections(RunState& run);
+
+}  // namespace tovik::section
