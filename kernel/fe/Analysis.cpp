@@ -636,9 +636,20 @@ void RunOnWorkers(const FeState& st, int32_t n, int32_t workers, const Compute& 
             ready.notify_all();
         }
     };
-    std::vector<std::thread> pool;
-    pool.reserve(Z(workers));
-    for (int32_t i = 0; i < workers; ++i) pool.emplace_back(work, states[Z(i)].get());
+    // The pool's threads are joined on every way out of this function, an
+    // exception of handOn or of a thread's start included: no worker may run
+    // on after the call (nor past the process's end).
+    struct Pool {
+        std::atomic<bool>& cancel;
+        std::vector<std::thread> threads;
+        ~Pool() {
+            cancel.store(true);
+            for (std::thread& th : threads)
+                if (th.joinable()) th.join();
+        }
+    } pool{cancel, {}};
+    pool.threads.reserve(Z(workers));
+    for (int32_t i = 0; i < workers; ++i) pool.threads.emplace_back(work, states[Z(i)].get());
     for (int32_t j = 0; j < n; ++j) {
         std::unique_lock<std::mutex> lock(mutex);
         ready.wait(lock, [&] { return finished[Z(j)] != 0 || cancel.load(); });
@@ -649,7 +660,7 @@ void RunOnWorkers(const FeState& st, int32_t n, int32_t workers, const Compute& 
             break;
         }
     }
-    for (std::thread& th : pool) th.join();
+    for (std::thread& th : pool.threads) th.join();
     if (failure) std::rethrow_exception(failure);
 }
 

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <stdexcept>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,6 +129,37 @@ TEST(FeParallel, TheCallerStopsTheCombinationsNotYetHandedOn) {
         return k < 1;
     });
     EXPECT_EQ(handed, (std::vector<int32_t>{0, 1}));
+}
+
+// The threads of this process, as the kernel counts them.
+int ThreadsOfThisProcess() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+    return -1;
+}
+
+TEST(FeParallel, AFailingHandOnLeavesNoWorkerRunning) {
+    ipe300::Sections sections;
+    auto run = ipe300::TwoSpanGirder(20, sections, 5);
+    const int before = ThreadsOfThisProcess();
+    ASSERT_GT(before, 0);
+    std::vector<int32_t> handed;
+    // The caller's hand-on fails at the second combination while the
+    // workers still have combinations to do: the failure reaches the caller
+    // and every worker is stopped and joined before the call returns (a
+    // worker left running would end the process from std::thread's
+    // destructor, or run on past its end).
+    EXPECT_THROW(RunUltimateCombinations(*run, 3,
+                                         [&](int32_t k, const UltimateOutcome&) -> bool {
+                                             handed.push_back(k);
+                                             if (k == 1) throw std::runtime_error("hand-on failed");
+                                             return true;
+                                         }),
+                 std::runtime_error);
+    EXPECT_EQ(handed, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(ThreadsOfThisProcess(), before);
 }
 
 TEST(FeParallel, ThreadCountFromTheSettingTheEnvironmentOrTheHardware) {

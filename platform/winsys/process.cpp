@@ -1,13 +1,14 @@
 // Processes started from an argument vector, without a shell.
 #include "platform/winsys/winsys.h"
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <thread>
 
 extern char** environ;
 
@@ -43,6 +44,75 @@ long StartProcess(const std::vector<std::string>& argv, const std::filesystem::p
     return static_cast<long>(pid);
 }
 
+bool StartDetachedProcess(const std::vector<std::string>& argv, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (argv.empty() || argv[0].empty()) return fail("no program given");
+    if (argv[0].find('/') == std::string::npos) return fail("'" + argv[0] + "': no path given");
+    // Everything the children use is made before the fork: between fork and
+    // exec only async-signal-safe calls are allowed in a process with threads.
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    // The program's start is reported through a pipe closed on exec: end of
+    // file means it runs, an errno written means it could not be started.
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return fail(std::string("no pipe: ") + std::strerror(errno));
+    const pid_t middle = fork();
+    if (middle < 0) {
+        const int e = errno;
+        close(report[0]);
+        close(report[1]);
+        return fail(std::string("cannot start a process: ") + std::strerror(e));
+    }
+    if (middle == 0) {
+        close(report[0]);
+        const pid_t program = fork();
+        if (program < 0) {
+            const int e = errno;
+            (void)!write(report[1], &e, sizeof e);
+            _exit(1);
+        }
+        if (program == 0) {
+            // The report pipe moves to descriptor 3 (still closed on exec);
+            // every other descriptor above standard error is closed.
+            int fd = report[1];
+            if (fd != 3) {
+                if (dup3(fd, 3, O_CLOEXEC) < 0) {
+                    const int e = errno;
+                    (void)!write(fd, &e, sizeof e);
+                    _exit(127);
+                }
+                fd = 3;
+            }
+            syscall(SYS_close_range, 4U, ~0U, 0U);
+            execve(args[0], args.data(), environ);
+            const int e = errno;
+            (void)!write(fd, &e, sizeof e);
+            _exit(127);
+        }
+        _exit(0);  // the program is now the system's child, not ours
+    }
+    close(report[1]);
+    int status = 0;
+    while (waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+    }
+    int childError = 0;
+    ssize_t got;
+    do {
+        got = read(report[0], &childError, sizeof childError);
+    } while (got < 0 && errno == EINTR);
+    close(report[0]);
+    if (got == static_cast<ssize_t>(sizeof childError))
+        return fail("'" + argv[0] + "': " + std::strerror(childError));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return fail("'" + argv[0] + "': the start failed");
+    if (error) error->clear();
+    return true;
+}
+
 int WaitProcess(long pid) {
     if (pid <= 0) return -1;
     int status = 0;
@@ -68,16 +138,15 @@ bool DesktopShell::Open(const std::filesystem::path& file) {
                    "Hinweis", Buttons::Ok, Icon::Information);
         return false;
     }
+    // The opener may run as long as the document is open: it is started
+    // detached, so that no thread of this process waits for it and it
+    // leaves no zombie.
     std::string why;
-    long pid = StartProcess({opener.string(), file.string()}, {}, &why);
-    if (pid < 0) {
+    if (!StartDetachedProcess({opener.string(), file.string()}, &why)) {
         MessageBox("Die Datei '" + file.string() + "' kann nicht geöffnet werden: " + why, "Fehler", Buttons::Ok,
                    Icon::Error);
         return false;
     }
-    // The opener may run as long as the document is open; it is reaped in
-    // the background so that it leaves no zombie.
-    std::thread([pid] { WaitProcess(pid); }).detach();
     return true;
 }
 

@@ -306,6 +306,13 @@ WINSYS_API long StartProcess(const std::vector<std::string>& argv,
                              std::string* error = nullptr);
 // Waits for a process started above; returns its exit code (-1 on failure).
 WINSYS_API int WaitProcess(long pid);
+// Starts a program (a path) that runs on by itself, as a viewer opened for
+// a document does: it is handed to the system at once (started from a
+// short-lived intermediate process, which is waited for here), so that it
+// leaves no zombie and needs no thread of this process to wait for it. The
+// child inherits standard input, output and error only. True when the
+// program was started; otherwise *error (when given) says why.
+WINSYS_API bool StartDetachedProcess(const std::vector<std::string>& argv, std::string* error = nullptr);
 // Opening and printing documents go through one replaceable shell service.
 class ShellService {
 public:

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -219,6 +221,54 @@ TEST_F(Process, ShellOpenSaysWhatIsMissing) {
     for (int i = 0; i < 500 && ReadFile(dir_ / "opener" / "opened.txt").empty(); ++i) Sleep(10);
     EXPECT_EQ(ReadFile(dir_ / "opener" / "opened.txt"), (dir_ / "report.rtf").string() + "\n");
     EXPECT_EQ(sink.messages.size(), 2u);
+}
+
+int ThreadsOfThisProcess() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+    return -1;
+}
+
+// A viewer started for a document runs on by itself: the call returns while
+// it still runs, no thread of ours waits for it and no child of ours is left
+// (neither running nor as a zombie), so nothing of ours outlives the process.
+TEST_F(Process, ADetachedProgramRunsOnWithoutAChildOrThreadOfOurs) {
+    const fs::path done = dir_ / "done.txt";
+    const fs::path script = dir_ / "viewer";
+    {
+        std::ofstream(script) << "#!/bin/sh\nsleep 0.3\necho \"$1\" > '" << done.string() << "'\n";
+    }
+    fs::permissions(script, fs::perms::owner_all);
+    const int threads = ThreadsOfThisProcess();
+    std::string error = "old";
+    ASSERT_TRUE(StartDetachedProcess({script.string(), "zwei Worte"}, &error)) << error;
+    EXPECT_EQ(error, "");
+    EXPECT_FALSE(fs::exists(done));  // it still runs
+    EXPECT_EQ(ThreadsOfThisProcess(), threads);
+    errno = 0;
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);  // we have no child at all
+    EXPECT_EQ(errno, ECHILD);
+    for (int i = 0; i < 500 && ReadFile(done).empty(); ++i) Sleep(10);
+    EXPECT_EQ(ReadFile(done), "zwei Worte\n");
+
+    // What cannot be started says why, and leaves no child either.
+    const struct {
+        std::vector<std::string> argv;
+        const char* said;
+    } failures[] = {
+        {{(dir_ / "no-such-viewer").string(), "x"}, "no-such-viewer"},
+        {{(dir_ / "done.txt").string()}, "done.txt"},  // not executable
+        {{"sh", "-c", "true"}, "no path"},
+        {{}, "no program"},
+    };
+    for (const auto& f : failures) {
+        error.clear();
+        EXPECT_FALSE(StartDetachedProcess(f.argv, &error)) << f.said;
+        EXPECT_NE(error.find(f.said), std::string::npos) << error;
+    }
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
 }
 
 TEST_F(Process, ShellCallsGoThroughTheInstalledServiceAndPrintingIsNotSetUpByDefault) {
