@@ -86,6 +86,43 @@ void AddSelfWeightLoads(CModuleData& d, std::vector<CLoadDef>& loads, int& nextL
 // cm.
 void PrepareLoadCases(CModuleData& d, int check, int& nextLoadCase, std::vector<std::string>& names,
                       std::vector<double>* ey = nullptr, std::vector<double>* ez = nullptr);
+// The serviceability limits of a crane runway (EN 1993-6 7.3, Table 7.1 for
+// the horizontal, Table 7.2 for the vertical deflections) in the order of
+// the report's limit table.
+enum class CraneLimit {
+    HorizontalRelative,   // wy at the rail <= l / maxRelDefY (Table 7.1 a)
+    HorizontalDelta,      // change of the rail distance <= maxAbsDeltaDefY (Table 7.1 c)
+    VerticalAbsolute,     // wz <= maxAbsDefZ (Table 7.2 a)
+    VerticalRelative,     // wz <= l / maxRelDefZ (Table 7.2 a)
+    VerticalDeltaGirder,  // difference of the two girders' wz <= l / maxRelDeltaDefZ
+    VerticalDeltaBridge,  // difference of the two girders' wz <= s / maxRelDeltaDefS (Table 7.2 b)
+};
+constexpr int kCraneLimits = 6;
+// What a calculation does with a limit: checks it; cannot, because the
+// limit is 0 (no limit), the girder distance s is 0, or the program does
+// not form the value; leaves it out because its switch is off; or it does
+// not apply (the differences between the girders of a runway with one
+// girder).
+enum class CraneLimitState { Checked, NoLimit, NoGirderDistance, NotFormed, SwitchedOff, NotApplicable };
+CraneLimitState GetCraneLimitState(const CModuleData& d, CraneLimit limit);
+// The limit's name in the verdict ("Verformung Z-Richtung (absolut)" ...).
+std::string GetCraneLimitName(CraneLimit limit);
+// The verdict lines of the limits of an enabled serviceability check that
+// are not proven (each "Gebrauchstauglichkeit: nicht erfüllt - nicht
+// nachgewiesen: <why> (<limits>)") and the line naming the limits switched
+// off ("Gebrauchstauglichkeit: nicht untersucht (abgeschaltet): ..."); both
+// empty when the serviceability check is off.
+void GetCraneLimitVerdict(const CModuleData& d, std::vector<std::string>& unproven, std::string& switchedOff);
+// The difference of the vertical deflections of the two identical girders
+// of a runway (EN 1993-6 Table 7.2 b) at every node of the work table: one
+// girder carries the maximum wheel loads of a serviceability group, the
+// other the accompanying ones of its partner group (11A/11C, 11B/11D), the
+// same permanent loads cancelling. Each crane's difference counts with its
+// magnitude (its crab may stand at either girder). Stored as value 7 in
+// slots `minSlot` and `maxSlot`, with the utilisations 8 (span / limit) and
+// 9 (girder distance / limit) where those limits are checked.
+// Load case l (from 1) is slot l - 1 of the work table, loadCases of them.
+void StoreGirderDeflectionDifference(CModuleData& d, CResultTable& w, int loadCases, int minSlot, int maxSlot);
 // The path label and unit of result row `row` of a run with the given
 // stress points; the RTF label of the report's summary (crossSection:
 // the utilisation is the cross-section's with "plasticLTB").

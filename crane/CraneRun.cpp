@@ -38,7 +38,43 @@ std::string TrFormat(const char* format, const A&... args) {
 
 int Message(const std::string& text, winsys::Buttons buttons = winsys::Buttons::Ok,
             winsys::Icon icon = winsys::Icon::Warning, int batchAnswer = 0) {
-    return winsys::MessageBox(text, Tr("VK-Statik"), buttons, icon, batchAnswer);
+    return winsys::MessageBox(text, "velor2005", buttons, icon, batchAnswer);
+}
+
+// Why a runway has no crane position: no crane, no span, or a travel range
+// shorter than the cranes standing in it side by side.
+std::string NoCranePositionReason(const CModuleData& data) {
+    const std::string head = Tr("Es sind keine Kranstellungen vorhanden: ");
+    if (data.m_cranes.empty()) return head + Tr("es ist kein Kran eingegeben.");
+    const int last = static_cast<int>(data.m_fieldLengths.size()) - 1;
+    const double length = last >= 1 ? data.GetFieldStart(last) - data.GetFieldStart(0) : 0.0;
+    if (last < 1 || !(length > 0.0))
+        return head + Tr("die Kranbahn hat kein Feld mit einer Länge über 0 (Kapitel 'System').");
+    const CCraneSettings& s = data.m_craneSettings;
+    const double range = data.GetFieldStart(last) - s.m_craneRightOffset.GetValue() - s.m_craneLeftOffset.GetValue();
+    // The cranes closed up: every crane's length over its axles, and from the
+    // second on its distance to the crane in front.
+    double train = 0.0;
+    for (size_t c = 0; c < data.m_cranes.size(); ++c) {
+        const CCrane& crane = data.m_cranes[c];
+        train += crane.GetAxisSpan();
+        if (c > 0 && crane.m_numOfAxis > 0) train += crane.GetAxisValue(0, 0);
+    }
+    if (!(range > 0.0))
+        return head + TrFormat("die Pufferabstände (links %s m, rechts %s m) lassen auf der Kranbahn (%s m) keinen "
+                               "Fahrbereich.",
+                               winsys::FormatDoubleC("%.2f", s.m_craneLeftOffset.GetValue()),
+                               winsys::FormatDoubleC("%.2f", s.m_craneRightOffset.GetValue()),
+                               winsys::FormatDoubleC("%.2f", length));
+    const char* what = data.m_cranes.size() == 1 ? "der Kran (Länge über die Achsen %s m)"
+                                                 : "die Krane (Länge über alle Achsen und Abstände %s m)";
+    if (train > range)
+        return head + TrFormat(what, winsys::FormatDoubleC("%.2f", train)) +
+               TrFormat(" ist länger als der Fahrbereich (%s m). Evtl. mit negativem Pufferabstand den Fahrbereich "
+                        "erweitern.",
+                        winsys::FormatDoubleC("%.2f", range));
+    return head + Tr("im Fahrbereich ergibt sich keine Kranstellung. Bitte die Pufferabstände und die Abstände der "
+                     "Krane prüfen.");
 }
 
 bool g_active = false;
@@ -378,6 +414,45 @@ double MaxUtilisation(const CModuleData& data) {
         if (i / CRailWeldTable::kRecordValues < w.m_bUsed.size() && w.m_bUsed[i / CRailWeldTable::kRecordValues])
             top = std::max(top, w.m_val[i + 10]);
     return top;
+}
+
+// Whether check c rated anything: a utilisation or interaction of it holds
+// a value (over the positions of its ordinary or buckling runs).
+bool CheckRatedAnything(const CModuleData& data, int c) {
+    const int n = static_cast<int>(data.m_userPointNames.size());
+    for (int id = 0; id < crane_rows::FirstPlateRow(n); ++id) {
+        if (!data.m_craneResults[c].HasValue(id)) continue;
+        std::string label, unit;
+        GetResultLabel(data, id, c, label, unit, data.m_userPointNames);
+        if (label.find("Ausnutzung") == std::string::npos && label.find("Interaktion") == std::string::npos)
+            continue;
+        for (int env : {c, c < 3 ? 5 + c : -1}) {
+            int pos = 0, info = 0;
+            double v = 0.0, x = 0.0;
+            if (env >= 0 && data.m_summaries[env].GetAt(1, id, pos, v, x, info)) return true;
+        }
+    }
+    return false;
+}
+
+// The verdict lines of what an enabled check could not prove: a check that
+// rated nothing, the serviceability limits it cannot check; and the line
+// naming the serviceability limits switched off.
+void StoreUnprovenChecks(const CModuleData& data, ZVELEM result) {
+    std::vector<std::string> unproven, limits;
+    std::string switchedOff;
+    for (int c = 0; c < 4; ++c) {
+        if (!data.m_craneSettings.m_checkEnabled[c] || CheckRatedAnything(data, c)) continue;
+        std::string name;
+        GetCheckName(c, name);
+        unproven.push_back(name + ": " + Tr("nicht erfüllt - nicht nachgewiesen: keine Ausnutzung ermittelt"));
+    }
+    GetCraneLimitVerdict(data, limits, switchedOff);
+    unproven.insert(unproven.end(), limits.begin(), limits.end());
+    std::string lines;
+    for (const std::string& l : unproven) lines += (lines.empty() ? "" : "\n") + l;
+    ZEVUD_SetString(result, "kranNichtNachgewiesen", lines.c_str());
+    ZEVUD_SetString(result, "kranNichtUntersucht", switchedOff.c_str());
 }
 
 // The report routine the program record names (library and export); empty
@@ -883,6 +958,11 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
     };
 
     // ---- checks before anything runs ----
+    // A calculation that checks nothing proves nothing.
+    if (std::none_of(std::begin(settings.m_checkEnabled), std::end(settings.m_checkEnabled),
+                     [](int on) { return on != 0; }))
+        return refuse(Tr("Kapitel 'Steuerwerte': kein Nachweis ausgewählt. Bitte mindestens einen Nachweis "
+                         "(Tragsicherheit, Gebrauchstauglichkeit oder Ermüdung) einschalten."));
     int plates = -1;
     for (CSection& s : data.m_sections) {
         const int count = s.m_profile.IsValid() ? s.m_profile.GetEffValueCount() : -1;
@@ -925,8 +1005,7 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
                                static_cast<long long>(data.m_cranePositions.size() / nCranes),
                                int(CModuleData::kMaxCranePositions)));
     if (nCranes == 0 || data.m_cranePositions.size() < 2 || data.m_cranePositions.size() / nCranes == 0)
-        return refuse(
-            Tr("Es sind keine Kranstellungen vorhanden. Evtl. mit negativem Pufferabstand Fahrbereich erweitern."));
+        return refuse(NoCranePositionReason(data));
     const int positions = static_cast<int>(data.m_cranePositions.size() / nCranes);
     if (settings.m_checkEnabled[4] && steps.fatigueInput) {
         if (std::string why = steps.fatigueInput(data); !why.empty()) return refuse(why);
@@ -1219,6 +1298,7 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
         // whatever its utilisations say.
         ZEVUD_SetInt(result, "kranErmNichtNachgewiesen", data.m_bFatigueUnproven ? 1 : 0);
         ZEVUD_SetString(result, "kranErmGrund", data.m_fatigueUnprovenReason.c_str());
+        StoreUnprovenChecks(data, result);
     }
     data.StoreInputFingerprint();
     progress.Close();

@@ -435,6 +435,15 @@ void SuperposeCraneResults(CModuleData& d, int check, int mode, int loadCases, i
     if (check == 3)
         for (int32_t v : {2, 6})
             if (valIdx[static_cast<size_t>(v == 2 ? 0 : kDisplacementY)] == 0) valIdx[static_cast<size_t>(v)] = 0;
+    // The difference of the two girders' vertical deflections and its
+    // utilisations, where those limits are checked.
+    if (check == 3 && valIdx[static_cast<size_t>(kDisplacementY)] == 0) {
+        const bool girder = GetCraneLimitState(d, CraneLimit::VerticalDeltaGirder) == CraneLimitState::Checked;
+        const bool bridge = GetCraneLimitState(d, CraneLimit::VerticalDeltaBridge) == CraneLimitState::Checked;
+        if (girder || bridge) valIdx[7] = 0;
+        if (girder) valIdx[8] = 0;
+        if (bridge) valIdx[9] = 0;
+    }
     const int nodes = WorkNodes(found);
     CResultTable& w = d.m_superposition;
     w = CResultTable();
@@ -691,6 +700,7 @@ void SuperposeCraneResults(CModuleData& d, int check, int mode, int loadCases, i
                 w.SetValue(slot, i, 2, uy);
             }
         }
+        StoreGirderDeflectionDifference(d, w, n, n + 1, n + 2);
     }
 
     // 9. The check's envelopes over the crane positions.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "module/ModuleData.h"
+#include "crane/CraneOperations.h"
 #include "crane/RunPreparation.h"
 #include "module/frame/SideFiles.h"
 #include "module/frame/Utilities.h"
@@ -425,17 +426,32 @@ void CModuleData::WriteServiceabilityLimits() {
         report_text::FormatRaw("l/%ld", CraneLimitDivisor(s.m_maxRelDeltaDefZ.GetValue())),
         report_text::FormatRaw("s/%ld", CraneLimitDivisor(s.m_maxRelDeltaDefS.GetValue())),
     };
-    // The differences of deflection (EN 1993-6 7.3, Tables 7.1 and 7.2: the
-    // change of the rail distance and the differences between the girders
-    // and across the bridge) need both girders' deflections under one crane
-    // position, which the calculation does not form: they are listed as not
-    // proven, never as kept.
-    const std::string unproven = Tr("nicht nachgewiesen");
+    // Each limit as the calculation treats it (EN 1993-6 7.3, Tables 7.1
+    // and 7.2): a limit it does not check says so and why, never looks kept.
+    auto note = [this](CraneLimit limit) -> std::string {
+        switch (GetCraneLimitState(*this, limit)) {
+        case CraneLimitState::NoLimit: return " (" + Tr("nicht nachgewiesen: kein Grenzwert") + ")";
+        case CraneLimitState::NoGirderDistance: return " (" + Tr("nicht nachgewiesen: kein Trägerabstand s") + ")";
+        case CraneLimitState::NotFormed: return " (" + Tr("nicht nachgewiesen") + ")";
+        case CraneLimitState::SwitchedOff: return " (" + Tr("nicht untersucht") + ")";
+        default: return "";
+        }
+    };
+    const std::string notes[7] = {
+        "",
+        "",
+        note(CraneLimit::HorizontalRelative),
+        note(CraneLimit::HorizontalDelta),
+        note(CraneLimit::VerticalAbsolute) == note(CraneLimit::VerticalRelative)
+            ? note(CraneLimit::VerticalAbsolute)
+            : note(CraneLimit::VerticalAbsolute) + note(CraneLimit::VerticalRelative),
+        note(CraneLimit::VerticalDeltaGirder),
+        note(CraneLimit::VerticalDeltaBridge),
+    };
     for (int r = 1; r < 8; ++r) {
         t.SetTextCell(r, 0, rows[r - 1][0], kRtfLeft);
         t.SetTextCell(r, 1, rows[r - 1][1], kRtfLeft);
-        const bool delta = r == 4 || r == 6 || r == 7;
-        t.SetTextCell(r, 2, delta ? limits[r - 1] + " (" + unproven + ")" : limits[r - 1], kRtfRight);
+        t.SetTextCell(r, 2, limits[r - 1] + notes[r - 1], kRtfRight);
     }
     // The delta rows belong to a bridge crane's second girder.
     if (!s.m_bSecondBeam)
@@ -449,6 +465,7 @@ void CModuleData::WriteServiceabilityLimits() {
     if (startFree || endFree) {
         // The deflection utilisations are formed over the span between
         // restraints, without the cantilever's reduction: not proven.
+        const std::string unproven = Tr("nicht nachgewiesen");
         zadevoz::RtfWriteText(0, TrF("Abminderungsfaktor für die Ausnutzung aus Verformungen an Kragarmen: %.2lf",
                                      s.m_decDefCantilever.GetValue()) +
                                      " (" + unproven + ")");

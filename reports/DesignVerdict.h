@@ -82,6 +82,19 @@ inline Verdict Read(ZVELEM root) {
             if (why.empty()) why = "für Nachweispunkte fehlen die Spannungen aus der Berechnung";
             add({"Ermüdung: nicht erfüllt - nicht nachgewiesen (" + why + ")", false});
         }
+        // An enabled check that rated nothing, and the serviceability limits
+        // the calculation could not check, one line each; the limits the user
+        // switched off are named without failing the design.
+        const std::string unproven = zevud::GetString(result, "kranNichtNachgewiesen");
+        size_t from = 0;
+        while (from < unproven.size()) {
+            size_t end = unproven.find('\n', from);
+            if (end == std::string::npos) end = unproven.size();
+            if (end > from) add({unproven.substr(from, end - from), false});
+            from = end + 1;
+        }
+        const std::string off = zevud::GetString(result, "kranNichtUntersucht");
+        if (!off.empty()) add({off, true});
     }
     if (ZEVUD_HasAttr(result, "dMaxAusGebr"))
         add(UtilisationLine("Gebrauchstauglichkeit", ZEVUD_GetDouble(result, "dMaxAusGebr")));

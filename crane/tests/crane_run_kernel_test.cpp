@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "crane/tests/crane_fixture.h"
 #include "crane/tests/kernel_fixture.h"
 #include "module/tests/moddata_fixture.h"
+#include "reports/DesignVerdict.h"
 
 namespace {
 
@@ -294,6 +296,107 @@ TEST_F(CraneRunKernel, FatigueWithoutCheckPointsIsNotProven) {
     EXPECT_EQ(zevud::GetString(result, "kranErmGrund"), "es gibt keine aktiven Nachweispunkte");
     EXPECT_NE(d_.m_strMessage.find("nicht nachgewiesen"), std::string::npos) << d_.m_strMessage;
     EXPECT_NE(d_.m_strMessage.find("es gibt keine aktiven Nachweispunkte"), std::string::npos) << d_.m_strMessage;
+}
+
+// The difference of the vertical deflections of the two identical girders
+// of a runway (EN 1993-6 Table 7.2 b): the axle's maximum wheel load
+// Fmax = 70 kN stands on this girder in group 11A1, its accompanying load
+// Facc = 25 kN on the other in group 11C1 (every dynamic factor 1.0). The
+// girders' own weights are equal and cancel. With the wheel at midspan:
+//   dwz = (Fmax - Facc) L^3 / (48 EI)
+//       = 45 * 8^3 / (48 * 210000e3 * 25170e-8) m = 9.081 mm   (HEB 300, Iy = 25170 cm^4)
+// against s / 600 with the girder distance s = 5 m: 8.333 mm, u = 1.090;
+// against l / 500 of the span: 16 mm, u = 0.568.
+TEST_F(CraneRunKernel, DeflectionDifferenceOfTheTwoGirders) {
+    constexpr double kFacc = 25.0, kS = 5.0;
+    OneAxleRunway({3}, 10, 10);
+    cranetest::SetWheelLoad(d_.m_cranes[0], 0, 12, 2, kFacc);
+    CCraneSettings& s = d_.m_craneSettings;
+    s.m_bSecondBeam = 1;
+    s.m_craneBeamDist.SetValue(kS);
+    s.m_maxRelDeltaDefS.SetValue(600.0);
+    s.m_maxRelDeltaDefZ.SetValue(500.0);
+    for (int k = 0; k < 5; ++k) s.m_SLSCheckEnabled[k] = 1;
+
+    const CRecalcResult r = d_.Recalc(0, 0);
+    ASSERT_EQ(r.bCalculated, 1) << d_.m_strMessage;
+    const double EI = 210000e3 * 25170e-8;  // kN m²
+    const double delta = 1000.0 * (kF - kFacc) * std::pow(kL, 3) / (48 * EI);
+    ASSERT_NEAR(delta, 9.081, 0.001);
+    const CResultTable& t = d_.m_craneResults[3];
+    EXPECT_NEAR(AtX(t, kL / 2, 7), delta, 0.01 * delta);
+    EXPECT_NEAR(AtX(t, kL / 2, 8), delta / (kL * 1000.0 / 500.0), 0.01 * 0.568);
+    EXPECT_NEAR(AtX(t, kL / 2, 9), delta / (kS * 1000.0 / 600.0), 0.01 * 1.090);
+    // At the support both girders stand still.
+    EXPECT_NEAR(AtX(t, 0.0, 7), 0.0, 1e-6);
+    // Over the limit s / 600: the serviceability check is not fulfilled.
+    ZVELEM result = ZEVUD_FindFirstChild(ZEVUD_GetRootElement(doc_), "result");
+    ASSERT_NE(result, 0u);
+    EXPECT_NEAR(ZEVUD_GetDouble(result, "dMaxAusKran"), delta / (kS * 1000.0 / 600.0), 0.011);
+    const design_verdict::Verdict v = design_verdict::Read(ZEVUD_GetRootElement(doc_));
+    EXPECT_FALSE(v.fulfilled);
+    // The change of the rail distance is not formed from one girder: named.
+    std::string all;
+    for (const design_verdict::Line& l : v.lines) all += l.text + "\n";
+    EXPECT_NE(all.find("Gebrauchstauglichkeit: nicht erfüllt - nicht nachgewiesen: wird nicht berechnet "
+                       "(Deltaverformung Y-Richtung)"),
+              std::string::npos)
+        << all;
+}
+
+// Serviceability limits the calculation cannot check are never called kept:
+// a limit of 0 is no limit, a girder distance of 0 leaves the difference
+// between the girders unchecked, a switched-off limit is named as not
+// investigated; the verdict line names each.
+TEST_F(CraneRunKernel, ServiceabilityLimitsNotCheckedAreNamed) {
+    struct Case {
+        const char* what;
+        std::function<void(CCraneSettings&)> change;
+        const char* line;
+        bool fulfilled;
+    } cases[] = {
+        {"horizontal limit 0", [](CCraneSettings& s) { s.m_maxRelDefY.SetValue(0.0); },
+         "Gebrauchstauglichkeit: nicht erfüllt - nicht nachgewiesen: kein Grenzwert (Verformung Y-Richtung (l/n))",
+         false},
+        {"vertical limits 0",
+         [](CCraneSettings& s) {
+             s.m_maxRelDefZ.SetValue(0.0);
+             s.m_maxAbsDefZ.SetValue(0.0);
+         },
+         "Gebrauchstauglichkeit: nicht erfüllt - nicht nachgewiesen: kein Grenzwert (Verformung Z-Richtung "
+         "(absolut), Verformung Z-Richtung (l/n))",
+         false},
+        {"girder distance 0", [](CCraneSettings& s) { s.m_craneBeamDist.SetValue(0.0); },
+         "Gebrauchstauglichkeit: nicht erfüllt - nicht nachgewiesen: kein Trägerabstand s (Deltaverformung "
+         "Z-Richtung (Kranbrücke))",
+         false},
+        {"differences switched off",
+         [](CCraneSettings& s) {
+             for (int k : {1, 2, 4}) s.m_SLSCheckEnabled[k] = 0;
+         },
+         "Gebrauchstauglichkeit: nicht untersucht (abgeschaltet): Deltaverformung Y-Richtung, Deltaverformung "
+         "Z-Richtung (Träger), Deltaverformung Z-Richtung (Kranbrücke)",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A wheel of 10 kN keeps every checked limit far from its utilisation 1.
+        OneAxleRunway({3}, 10, 10);
+        cranetest::SetWheelLoad(d_.m_cranes[0], 0, 10, 2, 10.0);
+        CCraneSettings& s = d_.m_craneSettings;
+        s.m_bSecondBeam = 1;
+        for (int k = 0; k < 5; ++k) s.m_SLSCheckEnabled[k] = 1;
+        s.m_SLSCheckEnabled[4] = 0;  // the change of the rail distance is not formed
+        c.change(s);
+        const CRecalcResult r = d_.Recalc(0, 0);
+        ASSERT_EQ(r.bCalculated, 1) << d_.m_strMessage;
+        const design_verdict::Verdict v = design_verdict::Read(ZEVUD_GetRootElement(doc_));
+        std::string all;
+        for (const design_verdict::Line& l : v.lines) all += l.text + "\n";
+        EXPECT_NE(all.find(c.line), std::string::npos) << all;
+        EXPECT_EQ(v.fulfilled, c.fulfilled) << all;
+        EXPECT_EQ(v.overall, c.fulfilled ? "Ergebnis: alle Nachweise erfüllt" : "Ergebnis: Nachweis nicht erfüllt");
+    }
 }
 
 // The extreme support reactions by crane position, per check: a single span

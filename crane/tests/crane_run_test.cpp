@@ -145,6 +145,8 @@ TEST_F(CraneRun, RefusalsBeforeAnyRun) {
              m.m_cranePositions.assign(8, 1.0);
          },
          "höchstens drei Krane"},
+        {"no check enabled", [](CModuleData& m) { m.m_craneSettings.m_checkEnabled[3] = 0; },
+         "Kapitel 'Steuerwerte': kein Nachweis ausgewählt"},
     };
     const std::string before = ReadFile(file);
     for (const Case& c : cases) {
@@ -161,6 +163,45 @@ TEST_F(CraneRun, RefusalsBeforeAnyRun) {
         ZVELEM result = ZEVUD_FindFirstChild(ZEVUD_GetRootElement(doc), "result");
         ASSERT_NE(result, 0) << c.what;
         EXPECT_EQ(ZEVUD_GetInt(result, "abbruch"), 1) << c.what;
+        TearDown();
+    }
+}
+
+// No crane position: the message names why, under this program's name.
+// The crane of the runway has two axles 2.50 m apart.
+TEST_F(CraneRun, NoCranePositionSaysWhy) {
+    struct Case {
+        const char* what;
+        std::function<void(CModuleData&)> change;
+        const char* why;
+    } cases[] = {
+        {"no crane", [](CModuleData& m) { m.m_cranes.clear(); }, "es ist kein Kran eingegeben."},
+        {"no span", [](CModuleData& m) { m.m_fieldLengths.resize(1); },
+         "die Kranbahn hat kein Feld mit einer Länge über 0"},
+        {"span 0", [](CModuleData& m) { m.m_fieldLengths[1].SetValue(0.0); },
+         "die Kranbahn hat kein Feld mit einer Länge über 0"},
+        // Travel range 6 - 2 - 2 = 2 m for a crane 2.50 m long.
+        {"crane longer than the travel range",
+         [](CModuleData& m) {
+             m.m_craneSettings.m_craneLeftOffset.SetValue(2.0);
+             m.m_craneSettings.m_craneRightOffset.SetValue(2.0);
+         },
+         "der Kran (Länge über die Achsen 2.50 m) ist länger als der Fahrbereich (2.00 m)"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        d.m_craneSettings.m_checkEnabled[3] = 1;
+        c.change(d);
+        d.m_cranePositions.clear();
+        sink.Clear();
+        const CRecalcResult r = d.Recalc(0, 0);
+        EXPECT_EQ(r.bCalculated, 0) << c.what;
+        ASSERT_EQ(sink.messages.size(), 1u) << c.what;
+        EXPECT_EQ(sink.messages[0].text.rfind("Es sind keine Kranstellungen vorhanden: ", 0), 0u)
+            << sink.messages[0].text;
+        EXPECT_NE(sink.messages[0].text.find(c.why), std::string::npos) << sink.messages[0].text;
+        EXPECT_EQ(sink.messages[0].caption, "velor2005") << c.what;
+        EXPECT_EQ(kernelRuns, 0) << c.what;
         TearDown();
     }
 }

@@ -114,6 +114,9 @@ const std::vector<std::pair<std::string, std::function<void(CModuleData&)>>>& Ex
              d.m_craneSettings.m_craneMaxDist.SetValue(0.5);
              d.m_craneSettings.m_autoPOI = 1;
              for (int c = 0; c < 5; ++c) d.m_craneSettings.m_checkEnabled[c] = 1;
+             // The change of the rail distance needs both rails and their
+             // frames, which the girder's calculation does not form: off.
+             d.m_craneSettings.m_SLSCheckEnabled[4] = 0;
              // The report's appendix: every result of crane position 1.
              d.m_dorIzi.m_strText = "1";
              d.m_dorIzi.Parse();
@@ -473,6 +476,65 @@ TEST_F(EndToEnd, CraneRunwayWithACheckPointWithoutStressesIsNotProven) {
         EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
 }
 
+// A crane runway made with "new" calculates as it is: one span of 6 m on
+// fork supports, one crane of two axles with the example's wheel loads,
+// crane positions every 0.5 m, every check on, the serviceability limits of
+// EN 1993-6 Tables 7.1 and 7.2 (l/600 and 25 mm vertical, l/600 horizontal,
+// 10 mm for the change of the rail distance, s/600 between the girders)
+// and the example's report. The change of the rail distance, which the
+// girder's calculation does not form, is switched off and named as such.
+TEST_F(EndToEnd, NewCraneRunwayCalculatesAsItIs) {
+    const fs::path file = dir / "Kranbahn.vkx";
+    const HostRun made = RunHost({"new", file.string(), "VADU"});
+    ASSERT_EQ(made.code, 0) << made.out;
+    {
+        ZVDOC doc = ZEVUD_OpenDocQuiet(file.string().c_str());
+        ASSERT_NE(doc, 0u);
+        CModuleData d;
+        d.Init();
+        d.ReadData(doc);
+        ZEVUD_CloseDoc(doc);
+        d.RemoveTempSectionFile();
+        ASSERT_EQ(d.m_fieldLengths.size(), 2u);
+        EXPECT_DOUBLE_EQ(d.m_fieldLengths[1].GetValue(), 6.0);
+        ASSERT_EQ(d.m_supports.size(), 2u);
+        for (const CSupport& s : d.m_supports) {
+            // Fork supports: held across (Cy), in twist (CMx) and vertically.
+            EXPECT_NE(s.m_cy.GetValue(), 0.0);
+            EXPECT_NE(s.m_cz.GetValue(), 0.0);
+            EXPECT_NE(s.m_cmx.GetValue(), 0.0);
+        }
+        EXPECT_NE(d.m_supports[0].m_cx.GetValue(), 0.0);
+        ASSERT_EQ(d.m_cranes.size(), 1u);
+        EXPECT_EQ(d.m_cranes[0].m_numOfAxis, 2);
+        EXPECT_DOUBLE_EQ(d.m_cranes[0].GetAxisValue(1, 0), 2.5);
+        const CCraneSettings& s = d.m_craneSettings;
+        EXPECT_DOUBLE_EQ(s.m_craneMaxDist.GetValue(), 0.5);
+        for (int c = 0; c < 5; ++c) EXPECT_EQ(s.m_checkEnabled[c], 1) << c;
+        EXPECT_DOUBLE_EQ(s.m_maxRelDefZ.GetValue(), 600.0);
+        EXPECT_DOUBLE_EQ(s.m_maxAbsDefZ.GetValue(), 25.0);
+        EXPECT_DOUBLE_EQ(s.m_maxRelDefY.GetValue(), 600.0);
+        EXPECT_DOUBLE_EQ(s.m_maxAbsDeltaDefY.GetValue(), 10.0);
+        EXPECT_DOUBLE_EQ(s.m_maxRelDeltaDefS.GetValue(), 600.0);
+        EXPECT_EQ(s.m_SLSCheckEnabled[4], 0);
+        EXPECT_FALSE(d.m_cranePositions.empty());
+        EXPECT_FALSE(d.m_notchCases.empty());
+        // The example's report: every crane report option on.
+        ASSERT_FALSE(d.m_craneRtfOptions.empty());
+        for (size_t k = 0; k < d.m_craneRtfOptions.size(); ++k) EXPECT_EQ(d.m_craneRtfOptions[k], 1) << k;
+    }
+    const HostRun r = RunHost({"calc", file.string()});
+    EXPECT_EQ(r.code, 0) << r.out;
+    for (const char* part :
+         {"Tragsicherheit S/V", "Tragsicherheit A", "Tragsicherheit Prüflast", "Gebrauchstauglichkeit", "Ermüdung",
+          "Kranbahn: max. Ausnutzung",
+          "Gebrauchstauglichkeit: nicht untersucht (abgeschaltet): Deltaverformung Y-Richtung",
+          "Ergebnis: alle Nachweise erfüllt", "Bericht: "})
+        EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
+    EXPECT_EQ(r.out.find("nicht nachgewiesen"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::exists(dir / "Kranbahn.rtf"));
+}
+
 // Input the crane calculation refuses: exit 1, the message, the file as it was.
 TEST_F(EndToEnd, CraneRunwayRefusalsLeaveTheFileAlone) {
     struct Case {
@@ -487,7 +549,13 @@ TEST_F(EndToEnd, CraneRunwayRefusalsLeaveTheFileAlone) {
          },
          "Es können höchstens drei Krane berechnet werden."},
         {"keine Kranstellung", [](CModuleData& d) { d.m_craneSettings.m_craneLeftOffset.SetValue(50.0); },
-         "Es sind keine Kranstellungen vorhanden."},
+         "velor2005: Es sind keine Kranstellungen vorhanden: die Pufferabstände (links 50.00 m, rechts 0.00 m) "
+         "lassen auf der Kranbahn (6.00 m) keinen Fahrbereich."},
+        {"kein Nachweis",
+         [](CModuleData& d) {
+             for (int c = 0; c < 5; ++c) d.m_craneSettings.m_checkEnabled[c] = 0;
+         },
+         "velor2005: Kapitel 'Steuerwerte': kein Nachweis ausgewählt."},
     };
     for (const Case& c : cases) {
         const fs::path file = dir / "Kran.vkx";

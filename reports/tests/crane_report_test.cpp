@@ -380,18 +380,50 @@ TEST_F(CraneReport, ServiceabilityLimits) {
             ASSERT_EQ(rows.size(), bridge ? 8u : 5u);
             EXPECT_EQ(rows[3].cells[2], "l/500");
             EXPECT_EQ(rows[bridge ? 5 : 4].cells[2], "25.0 mm und l/500");
-            // The differences of deflection are not checked: said beside
-            // their limits (EN 1993-6 7.3, Tables 7.1 and 7.2).
+            // The difference of the two girders' vertical deflections is
+            // checked against l/n and s/n; the change of the rail distance
+            // is not formed: said beside its limit (EN 1993-6 7.3, Tables
+            // 7.1 and 7.2).
             if (bridge) {
                 EXPECT_EQ(rows[4].cells[2], "10.0 mm (nicht nachgewiesen)");
-                EXPECT_EQ(rows[6].cells[2], "l/500 (nicht nachgewiesen)");
-                EXPECT_EQ(rows[7].cells[2], "s/600 (nicht nachgewiesen)");
+                EXPECT_EQ(rows[6].cells[2], "l/500");
+                EXPECT_EQ(rows[7].cells[2], "s/600");
             }
             const bool note = IndexOf(doc,
                                       "Abminderungsfaktor für die Ausnutzung aus Verformungen an Kragarmen: 0.50 "
                                       "(nicht nachgewiesen)") >= 0;
             EXPECT_EQ(note, cantilever);
         }
+    }
+    // A limit the calculation cannot check says why; one switched off says so.
+    struct Case {
+        const char* what;
+        std::function<void(CCraneSettings&)> change;
+        int row;
+        const char* cell;
+    } cases[] = {
+        {"horizontal 0", [](CCraneSettings& s) { s.m_maxRelDefY.SetValue(0.0); }, 3,
+         "l/0 (nicht nachgewiesen: kein Grenzwert)"},
+        {"vertical absolute 0", [](CCraneSettings& s) { s.m_maxAbsDefZ.SetValue(0.0); }, 5,
+         "0.0 mm und l/500 (nicht nachgewiesen: kein Grenzwert)"},
+        {"girder distance 0", [](CCraneSettings& s) { s.m_craneBeamDist.SetValue(0.0); }, 7,
+         "s/600 (nicht nachgewiesen: kein Trägerabstand s)"},
+        {"rail distance switched off", [](CCraneSettings& s) { s.m_SLSCheckEnabled[4] = 0; }, 4,
+         "10.0 mm (nicht untersucht)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CCraneSettings kept = d.m_craneSettings;
+        d.m_craneSettings.m_bSecondBeam = 1;
+        d.m_craneSettings.m_craneBeamDist.SetValue(6.0);
+        d.m_craneSettings.m_maxRelDeltaDefS.SetValue(600.0);
+        c.change(d.m_craneSettings);
+        Document doc = report_test::WriteAndRead([&] { d.WriteServiceabilityLimits(); });
+        d.m_craneSettings = kept;
+        ASSERT_TRUE(doc.ok) << doc.error;
+        ASSERT_EQ(doc.tables.size(), 1u);
+        ASSERT_GT(doc.tables[0].size(), static_cast<size_t>(c.row));
+        EXPECT_EQ(doc.tables[0][static_cast<size_t>(c.row)].cells[2], c.cell);
     }
 }
 

@@ -188,3 +188,26 @@ TEST_F(ReportPages, NewPositionSetUpInTheWindow) {
     EXPECT_TRUE(Has(Text(pdf), "Ergebnis: alle Nachweise erfüllt"));
 }
 
+// A crane runway made with "new" and calculated at once: its report has the
+// example's chapters (input, load groups, results per check with diagrams,
+// supports by crane position, the detailed fatigue check, the local wheel
+// loads) and the verdict the console printed.
+TEST_F(ReportPages, NewCraneRunwayReportHasTheExamplesChapters) {
+    const fs::path file = dir_ / "Kranbahn.vkx";
+    const auto made = Host({"new", file.string(), "VADU"});
+    ASSERT_EQ(made.code, 0) << made.out;
+    const auto calc = Host({"calc", file.string()});
+    ASSERT_EQ(calc.code, 0) << calc.out;
+    const fs::path pdf = ToPdf(dir_ / "Kranbahn.rtf");
+    ASSERT_FALSE(pdf.empty()) << "LibreOffice did not convert the report";
+    const int pages = Pages(pdf);
+    EXPECT_GT(pages, 20);
+    EXPECT_LE(pages, 60);
+    ExpectHeaders(pdf, pages, "Kranbahn");
+    const std::string all = Text(pdf);
+    for (const char* part : {"System und Lasten", "Lastgruppen", "Zusammenfassung", "Ergebnisse für Nachweis",
+                             "Gebrauchstauglichkeit", "Ermüdung", "Auflager", "Radlast",
+                             "Ergebnis: alle Nachweise erfüllt"})
+        EXPECT_TRUE(Has(all, part)) << part;
+}
+
