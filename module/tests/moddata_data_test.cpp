@@ -334,8 +334,11 @@ TEST_F(ModuleDataTest, CraneRunwayWithoutPositionsIsNotCalculated) {
     d.m_hDoc = 0;
     EXPECT_EQ(r.bCalculated, 0);
     ASSERT_FALSE(sink.messages.empty());
+    // The crane fits the travel range: the list is empty for another reason.
     EXPECT_EQ(sink.messages.back().text,
-              "Es sind keine Kranstellungen vorhanden. Evtl. mit negativem Pufferabstand Fahrbereich erweitern.");
+              "Es sind keine Kranstellungen vorhanden: im Fahrbereich ergibt sich keine Kranstellung. Bitte die "
+              "Pufferabstände und die Abstände der Krane prüfen.");
+    EXPECT_EQ(sink.messages.back().caption, "velor2005");
 }
 
 // The position data reaches the crane-runway calculation only through the

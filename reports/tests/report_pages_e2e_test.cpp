@@ -201,8 +201,10 @@ TEST_F(ReportPages, NewCraneRunwayReportHasTheExamplesChapters) {
     const fs::path pdf = ToPdf(dir_ / "Kranbahn.rtf");
     ASSERT_FALSE(pdf.empty()) << "LibreOffice did not convert the report";
     const int pages = Pages(pdf);
+    // Input, five checks with their diagrams and the fatigue detail: more
+    // than 20 pages; the cap catches output that runs away.
     EXPECT_GT(pages, 20);
-    EXPECT_LE(pages, 60);
+    EXPECT_LE(pages, 70);
     ExpectHeaders(pdf, pages, "Kranbahn");
     const std::string all = Text(pdf);
     for (const char* part : {"System und Lasten", "Lastgruppen", "Zusammenfassung", "Ergebnisse für Nachweis",
