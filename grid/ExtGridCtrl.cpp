@@ -588,7 +588,7 @@ void CExtGridCtrl::SetColumnGroupTitle(int col, const std::string& title) {
 
 int CExtGridCtrl::GetGroupHeaderHeight() const {
     if (!m_bGroupHeader) return 0;
-    if (GetFixedRowCount() > 0) return GetFixedRowHeight();
+    if (GetFixedRowCount() > 0) return BaseFixedRowHeight();
     for (int r = 0; r < GetRowCount(); ++r)
         if (GetRowHeight(r) != 0) return GetRowHeight(r);
     return 0;
@@ -631,32 +631,236 @@ void CExtGridCtrl::FitColumnsToWidth() {
     int width = GetGridClientRect().Width();
     // A grid not shown yet has no laid-out client area: take its frame's.
     if (QWidget* w = Widget(); w && !w->isVisible()) width = w->contentsRect().width();
+    std::vector<double> share(size_t(cols), 0.0);
+    std::vector<int> need(size_t(cols), 0);
+    long long needTotal = 0;
     for (int c = 0; c < cols; ++c) {
-        if (!IsColumnVisible(c)) {
-            SetColumnWidth(c, 0);
-        } else if (c == lastVisible) {
-            SetColumnWidth(c, 1);
-        } else {
-            // Relative widths that add up to nothing give equal shares.
-            const double share = total > 0 ? double(m_arRelWidths[size_t(c)]) / double(total) : 1.0 / visibleCount;
-            SetColumnWidth(c, int(share * width + 0.5));
+        if (!IsColumnVisible(c)) continue;
+        // Relative widths that add up to nothing give equal shares.
+        share[size_t(c)] = total > 0 ? double(m_arRelWidths[size_t(c)]) / double(total) : 1.0 / visibleCount;
+        if (share[size_t(c)] > 0.0) need[size_t(c)] = HeadWordWidth(c);
+        needTotal += need[size_t(c)];
+    }
+    // The columns whose share is narrower than the longest word of their
+    // head get that width, taken from the others by their shares, as long
+    // as the grid is wide enough for all of them.
+    std::vector<double> widths(size_t(cols), 0.0);
+    if (needTotal > 0 && needTotal <= width) {
+        std::vector<bool> fixed(size_t(cols), false);
+        for (bool again = true; again;) {
+            again = false;
+            double rest = width, shares = 0.0;
+            for (int c = 0; c < cols; ++c) {
+                if (fixed[size_t(c)]) rest -= need[size_t(c)];
+                else shares += share[size_t(c)];
+            }
+            for (int c = 0; c < cols; ++c) {
+                if (fixed[size_t(c)]) {
+                    widths[size_t(c)] = need[size_t(c)];
+                    continue;
+                }
+                widths[size_t(c)] = shares > 0.0 ? share[size_t(c)] / shares * rest : 0.0;
+                if (widths[size_t(c)] < need[size_t(c)]) {
+                    fixed[size_t(c)] = true;
+                    again = true;
+                }
+            }
         }
+    } else if (needTotal > width) {
+        // Too narrow for the words of all heads: each column gets the same
+        // part of what its head needs, so that every head stays readable.
+        for (int c = 0; c < cols; ++c)
+            widths[size_t(c)] = need[size_t(c)] > 0 ? double(need[size_t(c)]) * width / double(needTotal) : 0.0;
+        // Columns without a head keep their share of a width that is all
+        // taken by the heads: they show at least a little.
+        double headless = 0.0;
+        for (int c = 0; c < cols; ++c)
+            if (need[size_t(c)] == 0 && share[size_t(c)] > 0.0) headless += share[size_t(c)];
+        if (headless > 0.0) {
+            const double scale = 1.0 - std::min(0.5, headless);
+            for (int c = 0; c < cols; ++c)
+                widths[size_t(c)] = need[size_t(c)] > 0 ? widths[size_t(c)] * scale : share[size_t(c)] * width;
+        }
+    } else {
+        for (int c = 0; c < cols; ++c) widths[size_t(c)] = share[size_t(c)] * width;
+    }
+    for (int c = 0; c < cols; ++c) {
+        if (!IsColumnVisible(c))
+            SetColumnWidth(c, 0);
+        else if (c == lastVisible)
+            SetColumnWidth(c, 1);
+        else
+            SetColumnWidth(c, int(widths[size_t(c)] + 0.5));
     }
     if (lastVisible >= 0) {
         long long used = 0;
         for (int c = 0; c < cols; ++c) used += GetColumnWidth(c);
-        if (width - used > 0) SetColumnWidth(lastVisible, int(1 + width - used));
+        // The last column takes the rest; rounded shares that overshoot the
+        // width take their pixels back from the widest columns, so that no
+        // column ends behind the scroll bar.
+        if (width - used > 0) {
+            SetColumnWidth(lastVisible, int(1 + width - used));
+        } else {
+            for (long long over = used - width; over > 0; --over) {
+                int widest = -1;
+                for (int c = 0; c < cols; ++c)
+                    if (c != lastVisible && (widest < 0 || GetColumnWidth(c) > GetColumnWidth(widest))) widest = c;
+                if (widest < 0 || GetColumnWidth(widest) <= 1) break;
+                SetColumnWidth(widest, GetColumnWidth(widest) - 1);
+            }
+        }
     }
+    FitHeadRows();
     UpdateScrollBars();
     Refresh();
     if (m_pStrip) PlaceStrip();
+}
+
+namespace {
+
+// The parts of a head between which a line may break: at a space (the
+// space goes), after a hyphen and before an opening bracket. Each part
+// says whether a space stood before it.
+struct HeadPart {
+    std::string text;
+    bool spaceBefore = false;
+};
+
+std::vector<HeadPart> HeadParts(const std::string& text) {
+    std::vector<HeadPart> parts;
+    HeadPart cur;
+    bool space = false;
+    auto flush = [&] {
+        if (!cur.text.empty()) parts.push_back(cur);
+        cur = HeadPart{};
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (ch == ' ' || ch == '\n') {
+            flush();
+            space = true;
+            continue;
+        }
+        if (ch == '(' && !cur.text.empty()) flush();
+        if (cur.text.empty()) {
+            cur.spaceBefore = space && !parts.empty();
+            space = false;
+        }
+        cur.text += ch;
+        if (ch == '-' && i + 1 < text.size() && text[i + 1] != ' ') flush();
+    }
+    flush();
+    return parts;
+}
+
+}  // namespace
+
+int CExtGridCtrl::BaseFixedRowHeight() const {
+    const int fixedRows = GetFixedRowCount();
+    if (fixedRows <= 0 || int(m_arHeadHeights.size()) < fixedRows) return GetFixedRowHeight();
+    int h = 0;
+    for (int r = 0; r < fixedRows; ++r) h += m_arHeadHeights[size_t(r)] > 0 ? m_arHeadHeights[size_t(r)] : GetRowHeight(r);
+    return h;
+}
+
+int CExtGridCtrl::HeadWordWidth(int col) {
+    int widest = 0;
+    for (int r = 0; r < GetFixedRowCount() && r < GetRowCount(); ++r) {
+        CGridCellBase* cell = GetCell(r, col);
+        if (!cell) continue;
+        std::string text = GetItemText(r, col);
+        if (auto it = m_HeadTexts.find(CellKey(r, col)); it != m_HeadTexts.end() && it->second.shown == text)
+            text = it->second.given;
+        for (const HeadPart& part : HeadParts(text))
+            widest = std::max(widest, int(cell->GetTextExtent(part.text, nullptr).cx));
+    }
+    return widest;
+}
+
+void CExtGridCtrl::FitHeadRows() {
+    const int fixedRows = std::min(GetFixedRowCount(), GetRowCount());
+    if (int(m_arHeadHeights.size()) < fixedRows) m_arHeadHeights.resize(size_t(fixedRows), 0);
+    for (int r = 0; r < fixedRows; ++r) {
+        if (m_arHeadHeights[size_t(r)] <= 0) m_arHeadHeights[size_t(r)] = GetRowHeight(r);
+        const int base = m_arHeadHeights[size_t(r)];
+        // A hidden title row stays hidden.
+        if (base <= 0) continue;
+        int height = base;
+        for (int c = 0; c < GetColumnCount(); ++c) {
+            CGridCellBase* cell = GetCell(r, c);
+            if (!cell) continue;
+            const std::uint64_t key = CellKey(r, c);
+            const std::string current = GetItemText(r, c);
+            auto it = m_HeadTexts.find(key);
+            if (it != m_HeadTexts.end() && it->second.shown != current) {
+                m_HeadTexts.erase(it);
+                it = m_HeadTexts.end();
+            }
+            const std::string given = it != m_HeadTexts.end() ? it->second.given : current;
+            const unsigned format = it != m_HeadTexts.end() ? it->second.format : GetItemFormat(r, c);
+            const int width = GetColumnWidth(c);
+            std::string shown = given;
+            if (width > 0 && !given.empty() && given.find('\n') == std::string::npos &&
+                int(cell->GetTextExtent(given, nullptr).cx) > width) {
+                // Greedy lines of parts, each as long as the column allows.
+                shown.clear();
+                std::string line;
+                for (const HeadPart& part : HeadParts(given)) {
+                    const std::string longer = line.empty() ? part.text : line + (part.spaceBefore ? " " : "") + part.text;
+                    if (!line.empty() && int(cell->GetTextExtent(longer, nullptr).cx) > width) {
+                        shown += (shown.empty() ? "" : "\n") + line;
+                        line = part.text;
+                    } else {
+                        line = longer;
+                    }
+                }
+                shown += (shown.empty() ? "" : "\n") + line;
+                // A word longer than the column (a grid too narrow for all
+                // its heads) is parted with a hyphen where the column ends.
+                std::string parted;
+                size_t start = 0;
+                while (start <= shown.size()) {
+                    const size_t end = std::min(shown.find('\n', start), shown.size());
+                    std::string rest = shown.substr(start, end - start);
+                    while (int(cell->GetTextExtent(rest, nullptr).cx) > width && rest.size() > 1) {
+                        size_t cut = 1;
+                        for (size_t n = 2; n < rest.size(); ++n) {
+                            if ((static_cast<unsigned char>(rest[n]) & 0xC0) == 0x80) continue;  // inside a letter
+                            if (int(cell->GetTextExtent(rest.substr(0, n) + "-", nullptr).cx) > width) break;
+                            cut = n;
+                        }
+                        while (cut < rest.size() && (static_cast<unsigned char>(rest[cut]) & 0xC0) == 0x80) ++cut;
+                        parted += (parted.empty() ? "" : "\n") + rest.substr(0, cut) + "-";
+                        rest = rest.substr(cut);
+                    }
+                    parted += (parted.empty() ? "" : "\n") + rest;
+                    start = end + 1;
+                }
+                shown = parted;
+            }
+            if (shown == given) {
+                if (it != m_HeadTexts.end()) {
+                    SetItemText(r, c, given);
+                    SetItemFormat(r, c, format);
+                    m_HeadTexts.erase(it);
+                }
+                continue;
+            }
+            m_HeadTexts[key] = HeadText{given, shown, format};
+            SetItemText(r, c, shown);
+            SetItemFormat(r, c, (format & ~(DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS)));
+            height = std::max(height, int(cell->GetTextExtent(shown, nullptr).cy));
+        }
+        if (GetRowHeight(r) != height) SetRowHeight(r, height);
+    }
 }
 
 void CExtGridCtrl::PlaceStrip() {
     QWidget* w = Widget();
     QWidget* sw = m_pStrip ? m_pStrip->Widget() : nullptr;
     if (!w || !sw) return;
-    int height = GetFixedRowHeight();
+    // The strip keeps the title row's own height when its heads wrap.
+    int height = BaseFixedRowHeight();
     if (height == 0)
         for (int r = 0; r < GetRowCount() && height == 0; ++r) height = GetRowHeight(r);
     sw->setGeometry(w->x(), w->y() - height - 1, w->width(), height);

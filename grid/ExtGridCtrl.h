@@ -79,7 +79,16 @@ public:
     bool GetFocusRowCol(int& row, int& col) const;
     // Shares the client width out by the relative widths of the shown
     // columns (equal shares when they are all 0); the last takes the rest.
+    // Every column keeps at least the width of the longest word of its
+    // head where the width allows, and the heads wrap (FitHeadRows).
     void FitColumnsToWidth();
+    // The heads of the title rows that do not fit their columns wrap at
+    // their spaces, after a hyphen and before a bracket; the title rows
+    // grow to the lines they need (and shrink back to their height).
+    void FitHeadRows();
+    // The width a column needs for the longest unbreakable part of its
+    // heads (0 for a column without a head).
+    int HeadWordWidth(int col);
     // Set by a derived grid before Setup.
     void SetGroupHeaderStrip(bool on) { m_bGroupHeader = on; }
     void SetRowHighlighting(bool on) { m_bRowHighlight = on; }
@@ -184,6 +193,15 @@ private:
     std::vector<int> m_arRelWidths;
     std::vector<int> m_arColVisible;
     std::vector<int> m_arRowHeights;
+    // The heads as they were set and as they are shown wrapped, with their
+    // first format; the title rows' heights before they grew.
+    struct HeadText {
+        std::string given, shown;
+        unsigned format = 0;
+    };
+    std::unordered_map<std::uint64_t, HeadText> m_HeadTexts;
+    std::vector<int> m_arHeadHeights;
+    int BaseFixedRowHeight() const;
     std::unique_ptr<CGridCtrl> m_pStrip;
     std::vector<std::string> m_arGroupTitles;
     wl::Rect m_rectStrip;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -367,4 +368,50 @@ TEST(Screenshot, TypedGridWithEveryKind) {
     EXPECT_FALSE(g.GetHeaderStrip()->Widget()->isVisible());
     g.ShowWindow(wl::SW_SHOW);
     EXPECT_TRUE(g.GetHeaderStrip()->Widget()->isVisible());
+}
+
+// Heads wider than their columns wrap at their spaces, after a hyphen and
+// before a bracket, each line within its column, and the title row grows
+// to the lines; a column narrower than the longest word of its head gets
+// that width from the others; columns wide enough show every head on one
+// line again in a row of its first height. No column lies beyond the
+// client width.
+TEST(TypedGrid, HeadsWrapAndColumnsFitTheirWords) {
+    Typed f(3, 5, 1);
+    auto& g = f.grid;
+    const char* heads[] = {"Bezeichnung der Stelle", "Rechnen?", "Blech-Nr", "Kerbfall(Naht)", "Nahtdicken"};
+    const int rel[] = {80, 5, 5, 5, 5};
+    for (int c = 0; c < 5; ++c) {
+        g.SetColumnRelWidth(c, rel[c]);
+        g.SetCenteredText(0, c, heads[c]);
+    }
+    const int oneLine = g.GetRowHeight(0);
+    const QFontMetrics metrics(g.GetCell(0, 1)->GetFontObject());
+    g.FitColumnsToWidth();
+    int total = 0;
+    for (int c = 0; c < 5; ++c) total += g.GetColumnWidth(c);
+    EXPECT_EQ(total, g.GetGridClientRect().Width());
+    struct Case {
+        int col;
+        const char* shown;  // the head as its lines show it
+    } cases[] = {{1, "Rechnen?"}, {2, "Blech-\nNr"}, {3, "Kerbfall\n(Naht)"}, {4, "Nahtdicken"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(heads[c.col]);
+        EXPECT_EQ(g.GetItemText(0, c.col), c.shown);
+        // Each line, and so the longest word, lies within the column.
+        for (const QString& line : QString::fromUtf8(c.shown).split('\n'))
+            EXPECT_LE(metrics.horizontalAdvance(line), g.GetColumnWidth(c.col)) << line.toStdString();
+    }
+    EXPECT_GE(g.GetRowHeight(0), 2 * metrics.height());
+    // A head set anew is wrapped anew; the widened grid shows them whole.
+    g.SetCenteredText(0, 2, "Blech-Nr.");
+    g.FitHeadRows();
+    EXPECT_EQ(g.GetItemText(0, 2), "Blech-\nNr.");
+    g.MoveWindow(0, 0, 1400, 200);
+    for (int c = 0; c < 5; ++c) g.SetColumnRelWidth(c, 20);
+    g.FitColumnsToWidth();
+    EXPECT_EQ(g.GetItemText(0, 2), "Blech-Nr.");
+    EXPECT_EQ(g.GetItemText(0, 3), "Kerbfall(Naht)");
+    EXPECT_EQ(g.GetRowHeight(0), oneLine);
+    EXPECT_EQ(g.GetItemFormat(0, 3), K::kCentred);
 }
