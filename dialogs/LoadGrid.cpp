@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "dialogs/SimpleImportDlg.h"
 #include "input/LoadGridTables.h"
@@ -38,7 +39,23 @@ CFormulaValue* FieldOf(CLoadDef& load, int col) {
     }
 }
 
+// A value set to 0, still bound to the variable table it had.
+void ZeroKeepingTable(CFormulaValue& v) {
+    CVariableTable* table = v.GetVariableTable();
+    v = CFormulaValue(0.0);
+    if (table) v.SetVariableTable(table);
+}
+
 }  // namespace
+
+// While the user edits a row the columns keep their widths: a longer text
+// chosen in one cell would otherwise widen its column and move the others
+// under the next click.
+struct CLoadGrid::EditGuard {
+    explicit EditGuard(CLoadGrid& g) : grid(g) { ++grid.m_nEditDepth; }
+    ~EditGuard() { --grid.m_nEditDepth; }
+    CLoadGrid& grid;
+};
 
 void SetLoadValueImportRunner(LoadValueImportRunner runner) { Runner() = std::move(runner); }
 
@@ -103,12 +120,22 @@ void CLoadGrid::UpdateHeader(int loadIndex) {
     const loadgrid::Header h = loadgrid::Headers(type, withDirection, direction);
     SetCenteredText(0, kLength, h.length);
     for (int i = 0; i < 6; ++i) SetCenteredText(0, kFirstValue + i, h.values[size_t(i)]);
+    FitHeadRows();
     Refresh();
 }
 
 void CLoadGrid::InitRow(int row) {
     InitRowCells(row);
-    FitColumnsToTexts();
+    RefitColumns();
+}
+
+void CLoadGrid::RefitColumns() {
+    if (m_nEditDepth == 0) FitColumnsToTexts();
+}
+
+void CLoadGrid::UpdateHeaderOfFocusRow() {
+    int row = -1, col = -1;
+    if (GetFocusRowCol(row, col) && row >= 1 && row <= LoadCount()) UpdateHeader(row - 1);
 }
 
 void CLoadGrid::FitColumnsToTexts() {
@@ -176,6 +203,7 @@ void CLoadGrid::FitColumnsToTexts() {
     for (int w : width) used += w;
     width[size_t(last)] += total - used;
     for (int c = 0; c < cols; ++c) SetColumnWidth(c, width[size_t(c)]);
+    FitHeadRows();
 }
 
 void CLoadGrid::InitRowCells(int row) {
@@ -307,7 +335,8 @@ bool CLoadGrid::ExchangeData(bool save) {
         SetRowCount(LoadCount() + 2);
         for (int row = 1; row <= LoadCount() + 1; ++row) WriteRow(row);
         BuildContextMenu();
-        FitColumnsToTexts();
+        RefitColumns();
+        UpdateHeaderOfFocusRow();
         Refresh();
         return true;
     }
@@ -340,8 +369,20 @@ bool CLoadGrid::ExchangeData(bool save) {
             const int index = GetComboCellIndex(row, col);
             const std::vector<int> types = EnabledTypes();
             if (index >= 0 && index < int(types.size()) && types[size_t(index)] != l.m_iLoadType) {
+                // A value keeps its place only where the new type reads it
+                // in the same unit: a point load's kN never becomes a
+                // uniform load's kN/m.
+                const bool withDirection = ShowsDirection(l);
+                const std::vector<std::string> before = loadgrid::ValueFormats(l.m_iLoadType, withDirection);
                 l.m_iLoadType = types[size_t(index)];
-                if (l.m_iLoadType == LOAD_SELF_WEIGHT) l.m_val[0] = CFormulaValue(m_dSelfWeight);
+                const std::vector<std::string> after = loadgrid::ValueFormats(l.m_iLoadType, withDirection);
+                for (size_t i = 0; i < std::size(l.m_val); ++i)
+                    if (i >= before.size() || i >= after.size() || before[i] != after[i]) ZeroKeepingTable(l.m_val[i]);
+                if (l.m_iLoadType == LOAD_SELF_WEIGHT) {
+                    CVariableTable* table = l.m_val[0].GetVariableTable();
+                    l.m_val[0] = CFormulaValue(m_dSelfWeight);
+                    if (table) l.m_val[0].SetVariableTable(table);
+                }
                 changed = true;
             }
             break;
@@ -378,8 +419,10 @@ bool CLoadGrid::ExchangeData(bool save) {
 }
 
 void CLoadGrid::OnComboCellSelChanged(int row, int /*col*/, int /*index*/) {
+    const EditGuard editing(*this);
     ExchangeData(true);
     if (row >= 1 && row <= LoadCount()) WriteRow(row);
+    UpdateHeaderOfFocusRow();
     Refresh();
 }
 
@@ -393,6 +436,7 @@ void CLoadGrid::OnCellSelected(int row, int col) {
 }
 
 void CLoadGrid::OnCellValueChanged(int row, int col, int kind) {
+    const EditGuard editing(*this);
     const int n = LoadCount();
     if (row == n + 1 && col >= 1 && col < kColumns) {
         bool add = false;
@@ -424,13 +468,16 @@ void CLoadGrid::OnCellValueChanged(int row, int col, int kind) {
             if (row >= 1 && row <= LoadCount()) InitTypedNewLoad(m_Loads[size_t(row - 1)], col);
             WriteRow(row);
             OnAfterChange();
+            UpdateHeaderOfFocusRow();
             return;
         }
     }
     ExchangeData(true);
+    UpdateHeaderOfFocusRow();
 }
 
 void CLoadGrid::OnContextMenuCommand(int row, int col, int id) {
+    const EditGuard editing(*this);
     const int n = LoadCount();
     if (row < 1 || row > n) return;
     SetFocusCell(row, kText);

@@ -88,7 +88,12 @@ protected:
     int LoadCount() const { return int(m_Loads.size()); }
 
 private:
+    struct EditGuard;
     void BuildContextMenu();
+    // The columns fitted to their texts, but not while a row is edited.
+    void RefitColumns();
+    // The heads of the length and value columns for the load in focus.
+    void UpdateHeaderOfFocusRow();
 
     std::vector<CLoadDef> m_Loads;
     bool m_bTypeEnabled[LOAD_TYPE_COUNT] = {};
@@ -102,4 +107,5 @@ private:
     std::vector<CImportValue>* m_pImportValues = nullptr;
     double m_dSelfWeight = kSelfWeightDefault;
     CVariableTable* m_pFormulaTable = nullptr;
+    int m_nEditDepth = 0;
 };

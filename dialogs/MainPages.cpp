@@ -566,8 +566,9 @@ void CRigelLoadGrid::InitNewRecord(CLoadDef& load) {
     load.m_strDesc = "tl";
     load.m_ey = CFormulaValue(0.0);
     load.m_ez = CFormulaValue(0.0);
+    // Its values start at 0: a value (or formula) of the load above would
+    // make a plausible but wrong load of a row whose type is changed next.
     for (CFormulaValue& v : load.m_val) v = CFormulaValue(0.0);
-    load.m_val[0] = !above || above->m_bHasDirection ? CFormulaValue(1.0) : above->m_val[0];
     load.m_length = CFormulaValue(FieldLengthFrom(load.m_iNode));
     if (m_pData) load.SetVariableTable(&m_pData->m_varTable);
 }

@@ -260,8 +260,8 @@ public:
     void SetModuleData(CModuleData* data) { m_pData = data; }
     void InitGrid() override;
     // A new load: the action and load cases of the load above (1 and "1"
-    // for the first), the text "tl", the value of the load above (1.0 for
-    // the first), and the length of the field it starts in.
+    // for the first), the text "tl", every value 0, and the length of the
+    // field it starts in.
     void InitNewRecord(CLoadDef& load) override;
     // The calculation takes every load of a member in its stored direction
     // ("direction"; the values in "val0", "val1"): the grid shows it so.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTest>
 #include <QTreeWidget>
 #include <unistd.h>
 
@@ -97,6 +98,84 @@ TEST(LoadGrid, EntryRow) {
         ASSERT_NE(combo, nullptr);
         EXPECT_TRUE(combo->GetOptions().empty());
     }
+}
+
+// A changed load type keeps only the values it reads in the same unit: the
+// 8 kN of a point load are no uniform load of 8 kN/m, while the 5 kN/m of a
+// uniform load stay the first value of a trapezoidal load (kN/m as well).
+TEST(LoadGrid, TypeChangeKeepsNoValueOfAnotherUnit) {
+    Loads f;
+    f.Edit(1, 3, "Kran");
+    f.Choose(1, 4, LOAD_POINT);
+    f.Edit(1, 11, "8");
+    ASSERT_DOUBLE_EQ(f.grid.Loads()[0].m_val[0].GetValue(), 8.0);
+    struct Case {
+        int type;
+        double first;  // the first value after the change
+    } cases[] = {
+        {LOAD_UNIFORM, 0.0},      // kN -> kN/m: dropped
+        {LOAD_POINT_MOMENT, 0.0}, // kN/m -> kNm
+    };
+    for (const Case& c : cases) {
+        f.Choose(1, 4, c.type);
+        EXPECT_EQ(f.grid.Loads()[0].m_iLoadType, c.type);
+        EXPECT_DOUBLE_EQ(f.grid.Loads()[0].m_val[0].GetValue(), c.first) << c.type;
+        EXPECT_TRUE(f.grid.Loads()[0].m_val[0].GetFormula().empty()) << c.type;
+    }
+    f.Choose(1, 4, LOAD_UNIFORM);
+    f.Edit(1, 11, "5");
+    f.Edit(1, 13, "2");
+    f.Choose(1, 4, LOAD_TRAPEZOID);
+    EXPECT_DOUBLE_EQ(f.grid.Loads()[0].m_val[0].GetValue(), 5.0);
+    EXPECT_DOUBLE_EQ(f.grid.Loads()[0].m_val[2].GetValue(), 2.0);
+    // A triangular load reads its first value as a length (m).
+    f.Choose(1, 4, LOAD_TRIANGLE);
+    EXPECT_DOUBLE_EQ(f.grid.Loads()[0].m_val[0].GetValue(), 0.0);
+    EXPECT_DOUBLE_EQ(f.grid.Loads()[0].m_val[1].GetValue(), 0.0);
+}
+
+// Choosing an action in the entry row makes a load whose long action text
+// does not widen its column: every column keeps its width while the row is
+// edited, so the next click lands where the user aims. A reload of the
+// grid fits the columns to their texts again.
+TEST(LoadGrid, ColumnsKeepTheirWidthsWhileARowIsEdited) {
+    Loads f;
+    f.grid.SetActionNames({"1: G Eigenlast", "2: Q Nutzlasten Kategorie A - Wohn- und Aufenthaltsräume, Treppen"});
+    f.grid.ExchangeData(false);
+    auto widths = [&] {
+        std::vector<int> w;
+        for (int c = 0; c < f.grid.GetColumnCount(); ++c) w.push_back(f.grid.GetColumnWidth(c));
+        return w;
+    };
+    const std::vector<int> before = widths();
+    f.Choose(1, 1, 1);
+    ASSERT_EQ(f.grid.Loads().size(), 1u);
+    EXPECT_EQ(widths(), before);
+    f.Choose(1, 4, LOAD_POINT);
+    f.Edit(1, 11, "12.5");
+    EXPECT_EQ(widths(), before);
+    f.grid.ExchangeData(false);
+    EXPECT_GT(f.grid.GetColumnWidth(1), before[1]);
+}
+
+// The heads of the value columns follow the type of the load in focus as
+// soon as it changes, without another click into the row.
+TEST(LoadGrid, HeadsFollowTheTypeOfTheRowInFocus) {
+    Loads f;
+    f.Edit(1, 3, "a");
+    f.Edit(2, 3, "b");
+    f.grid.SelectCell(1, 3);
+    EXPECT_EQ(f.grid.GetItemText(0, 11), "Px");
+    f.Choose(1, 4, LOAD_POINT_MOMENT);
+    EXPECT_EQ(f.grid.GetItemText(0, 11), "Mx");
+    EXPECT_EQ(f.grid.GetItemText(0, 13), "Mz");
+    f.Choose(2, 4, LOAD_LINE_MOMENT);
+    EXPECT_EQ(f.grid.GetItemText(0, 11), "Mx");
+    EXPECT_EQ(f.grid.GetItemText(0, 12), "---");
+    // The row above by the key: its point moment's heads.
+    f.grid.Widget()->setFocus();
+    QTest::keyClick(f.grid.Widget(), Qt::Key_Up);
+    EXPECT_EQ(f.grid.GetItemText(0, 12), "My");
 }
 
 TEST(LoadGrid, TakeOverIsOfferedOnlyWithImportedValues) {

@@ -360,7 +360,7 @@ TEST_F(MainDlgSession, PageEditsReachTheData) {
     ASSERT_EQ(d.m_loads.size(), 1u);
     EXPECT_EQ(d.m_loads[0].m_iLoadCase, 1);
     EXPECT_EQ(d.m_loads[0].m_LCGen.m_strText, "1");
-    EXPECT_DOUBLE_EQ(d.m_loads[0].m_val[0].GetValue(), 1.0);
+    EXPECT_DOUBLE_EQ(d.m_loads[0].m_val[0].GetValue(), 0.0);
     EXPECT_EQ(d.m_loads[0].m_strDesc, "q");
     d.m_loads[0].m_iLoadCase = 2;
     d.m_loads[0].m_LCGen.m_strText = "3";
@@ -371,7 +371,8 @@ TEST_F(MainDlgSession, PageEditsReachTheData) {
     EXPECT_EQ(d.m_loads[1].m_iLoadCase, 2);
     EXPECT_EQ(d.m_loads[1].m_LCGen.m_strText, "3");
     EXPECT_EQ(d.m_loads[1].m_strDesc, "tl");
-    EXPECT_DOUBLE_EQ(d.m_loads[1].m_val[0].GetValue(), 5.0);
+    // The value is not taken over from the load above: a new load starts at 0.
+    EXPECT_DOUBLE_EQ(d.m_loads[1].m_val[0].GetValue(), 0.0);
 
     // Hinges: a new one copies node and description of the one above.
     dlg->HingesPage().ExchangeData(false);

@@ -250,6 +250,22 @@ TEST_F(MainDlgVarDef, VariableOfTheFirstTabInTheSpanCell) {
     EXPECT_EQ(d.m_data.m_loads.back().m_val[0].GetFormula(), "L/2");
     EXPECT_DOUBLE_EQ(d.m_data.m_loads.back().m_val[0].GetValue(), 3.75);
     for (const auto& m : sink.messages) EXPECT_EQ(m.text.find("berechnet"), std::string::npos) << m.text;
+
+    // A new load below the formula load, made by its text in the entry
+    // row, takes nothing of the value above: its value is 0 without a
+    // formula, and its value cell shows that.
+    const int formulaRow = int(before_loads) + 1;
+    edit(loads, formulaRow + 1, 3, "Schnee");
+    ASSERT_EQ(d.m_data.m_loads.size(), before_loads + 2);
+    const CLoadDef& added = d.m_data.m_loads.back();
+    EXPECT_EQ(added.m_strDesc, "Schnee");
+    EXPECT_DOUBLE_EQ(added.m_val[0].GetValue(), 0.0);
+    EXPECT_TRUE(added.m_val[0].GetFormula().empty()) << added.m_val[0].GetFormula();
+    EXPECT_EQ(loads.GetItemText(formulaRow + 1, 11).find("3.75"), std::string::npos);
+    // The formula load keeps its formula.
+    EXPECT_EQ(d.m_data.m_loads[before_loads].m_val[0].GetFormula(), "L/2");
+    wl::guitest::ProcessEventsFor(20);
+    wl::guitest::GrabToPng(*host, "dialogs_main_loads_new_row_after_formula");
 }
 
 TEST(MainDlgWindows, TheDialogOfALiveHostWindowAsksAboutLostValuesInAWindow) {
