@@ -368,6 +368,9 @@ void CVaduSysDlg::OnSize(unsigned type, int cx, int cy) {
         m_resizer.AddControl(&m_craneGrid, 0, 100, 0, 100, crane.left, -(m + crane.Height()), crane.right, -m);
     }
     m_resizer.Layout(GetClientRect());
+    // Both grids take the page's new width: the girder's columns, the
+    // supports' fixities up to "CWölb" included, stay inside it.
+    m_sysGrid.FitColumnsToWidth();
     if (m_craneGrid.IsWindow()) m_craneGrid.FitColumnsToWidth();
 }
 

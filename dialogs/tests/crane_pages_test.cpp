@@ -4,7 +4,10 @@
 // output, the progress window, a whole scripted session and the pictures.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QScrollBar>
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
@@ -445,6 +448,45 @@ TEST_F(CranePages, LoadGroupsDialogShowsDashes) {
 }
 
 // ---- notch cases -----------------------------------------------------------------------------
+
+// The heads of "Einzelpunkte" and of the girder's grid on "System" stand
+// whole in their columns, wrapped where a column is narrow, and every
+// column lies inside the grid (no scroll bar hides "CWölb"): at the width
+// the input dialog has in a window of 1280 x 800 and in a wider one, with
+// the plate-buckling column shown.
+TEST_F(CranePages, GridHeadsStandWholeInTheirColumns) {
+    DIzevoViv* dlg = Opened();
+    dlg->m_data.m_craneSettings.m_bBuckling = 1;
+    dlg->ExchangeData(0);
+    for (int width : {680, 1000}) {
+        dlg->MoveWindow(0, 0, width, 640);
+        for (int page : {PAGE_POINTS, PAGE_SYSTEM}) {
+            SCOPED_TRACE(std::to_string(width) + " page " + std::to_string(page));
+            Choose(dlg, page);
+            CExtGridCtrl* grid = dlg->GridOfPage(page);
+            ASSERT_NE(grid, nullptr);
+            QApplication::processEvents();
+            const QFontMetrics metrics(grid->GetCell(0, 1)->GetFontObject());
+            int used = 0, heads = 0;
+            for (int c = 0; c < grid->GetColumnCount(); ++c) {
+                used += grid->GetColumnWidth(c);
+                if (grid->GetColumnWidth(c) == 0) continue;
+                const QString head = QString::fromStdString(grid->GetItemText(0, c));
+                if (head.isEmpty()) continue;
+                ++heads;
+                for (const QString& line : head.split('\n'))
+                    EXPECT_LE(metrics.horizontalAdvance(line), grid->GetColumnWidth(c))
+                        << "column " << c << " \"" << line.toStdString() << "\"";
+            }
+            EXPECT_GE(heads, page == PAGE_POINTS ? 11 : 12);
+            EXPECT_LE(used, grid->GetGridClientRect().Width());
+            auto* area = qobject_cast<QAbstractScrollArea*>(grid->Widget());
+            if (area) EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+            Shot("crane_grid_heads_" + std::to_string(page) + "_" + std::to_string(width));
+        }
+    }
+    ZEVUD_CloseDoc(doc);
+}
 
 TEST_F(CranePages, NotchGridRowsEnablingAndThickness) {
     DIzevoViv* dlg = Opened();
