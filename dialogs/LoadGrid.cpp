@@ -52,9 +52,26 @@ void ZeroKeepingTable(CFormulaValue& v) {
 // chosen in one cell would otherwise widen its column and move the others
 // under the next click.
 struct CLoadGrid::EditGuard {
-    explicit EditGuard(CLoadGrid& g) : grid(g) { ++grid.m_nEditDepth; }
-    ~EditGuard() { --grid.m_nEditDepth; }
+    explicit EditGuard(CLoadGrid& g) : grid(g) {
+        if (grid.m_nEditDepth++ == 0)
+            for (int c = 0; c < grid.GetColumnCount(); ++c) widths.push_back(grid.GetColumnWidth(c));
+    }
+    ~EditGuard() {
+        if (--grid.m_nEditDepth != 0 || int(widths.size()) != grid.GetColumnCount()) return;
+        // The rows the edit added were laid out by the grid's own fit.
+        bool moved = false;
+        for (int c = 0; c < grid.GetColumnCount(); ++c)
+            if (grid.GetColumnWidth(c) != widths[size_t(c)]) {
+                grid.SetColumnWidth(c, widths[size_t(c)]);
+                moved = true;
+            }
+        if (!moved) return;
+        grid.FitHeadRows();
+        grid.UpdateScrollBars();
+        grid.Refresh();
+    }
     CLoadGrid& grid;
+    std::vector<int> widths;
 };
 
 void SetLoadValueImportRunner(LoadValueImportRunner runner) { Runner() = std::move(runner); }

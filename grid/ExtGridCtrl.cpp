@@ -726,6 +726,9 @@ struct HeadPart {
     bool spaceBefore = false;
 };
 
+// The fewest bytes of a line of a head that is parted inside a word.
+constexpr size_t kShortestParted = 6;
+
 std::vector<HeadPart> HeadParts(const std::string& text) {
     std::vector<HeadPart> parts;
     HeadPart cur;
@@ -815,14 +818,15 @@ void CExtGridCtrl::FitHeadRows() {
                     }
                 }
                 shown += (shown.empty() ? "" : "\n") + line;
-                // A word longer than the column (a grid too narrow for all
-                // its heads) is parted with a hyphen where the column ends.
+                // A long word wider than the column (a grid too narrow for
+                // all its heads) is parted with a hyphen where the column
+                // ends; a short one ("Mw") stays whole.
                 std::string parted;
                 size_t start = 0;
                 while (start <= shown.size()) {
                     const size_t end = std::min(shown.find('\n', start), shown.size());
                     std::string rest = shown.substr(start, end - start);
-                    while (int(cell->GetTextExtent(rest, nullptr).cx) > width && rest.size() > 1) {
+                    while (rest.size() >= kShortestParted && int(cell->GetTextExtent(rest, nullptr).cx) > width) {
                         size_t cut = 1;
                         for (size_t n = 2; n < rest.size(); ++n) {
                             if ((static_cast<unsigned char>(rest[n]) & 0xC0) == 0x80) continue;  // inside a letter
