@@ -1,5 +1,10 @@
 #include "dialogs/MainDlg.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QWidget>
+
 #include <algorithm>
 #include <string>
 
@@ -7,6 +12,8 @@
 #include "dialogs/LostImportDlg.h"
 #include "dialogs/PlauCtrl.h"
 #include "dialogs/SpringValDlg.h"
+#include "grid/GridCellSpecial.h"
+#include "grid/GridEditWnd.h"
 #include "module/frame/ModuleMessages.h"
 #include "module/frame/Utilities.h"
 #include "platform/lingo/lingo.h"
@@ -205,8 +212,27 @@ void DIzevoViv::SelectPage(int tabIndex) {
 
 void DIzevoViv::ExchangePage(CMainPage& page, bool save) { page.ExchangeData(save); }
 
+void DIzevoViv::EndOpenEdits() {
+    QWidget* w = Widget();
+    if (!w) return;
+    std::vector<QPointer<QWidget>> open;
+    for (QLineEdit* e : w->findChildren<QLineEdit*>())
+        if (dynamic_cast<CGridEditWnd*>(e) && e->isVisible()) open.emplace_back(e);
+    for (QComboBox* c : w->findChildren<QComboBox*>())
+        if (dynamic_cast<CGridComboWnd*>(c) && c->isVisible()) open.emplace_back(c);
+    for (const QPointer<QWidget>& editor : open) {
+        if (!editor) continue;
+        if (auto* e = dynamic_cast<CGridEditWnd*>(editor.data()))
+            e->EndEdit();
+        else if (auto* c = dynamic_cast<CGridComboWnd*>(editor.data()))
+            c->EndEdit();
+    }
+}
+
 void DIzevoViv::ExchangeData(int bSave) {
     const bool save = bSave != 0;
+    // A value still in a cell's editor belongs to the input taken.
+    if (save) EndOpenEdits();
     if (!save) {
         SetupTabs();
         if (m_pPreview) {
@@ -222,7 +248,22 @@ void DIzevoViv::SyncPages(int selectedId) {
     for (CMainPage* page : SyncOrder()) ExchangePage(*page, page->PageId() != selectedId);
 }
 
-void DIzevoViv::RunCalculation() { m_data.Recalc(0, 1); }
+void DIzevoViv::RunCalculation() {
+    // The window calculates the position as its document keeps it, which
+    // is the input the file gets when it is saved: the data written, read
+    // back (nothing the document does not hold, no state of an earlier run,
+    // takes part), the pages shown from it again, then the calculation.
+    if (m_data.m_hDoc) {
+        m_data.WriteData(m_data.m_hDoc);
+        CMainDialogBase* dialog = m_data.m_pDialog;
+        m_data.m_pDialog = nullptr;
+        m_data.ReadData(m_data.m_hDoc);
+        m_data.m_pDialog = dialog;
+        for (CMainPage* page : ExchangeOrder())
+            if (page->IsWindow()) page->ExchangeData(false);
+    }
+    m_data.Recalc(0, 1);
+}
 
 void DIzevoViv::RedrawSketch() {
     m_data.DrawSystem2D(0);
@@ -232,6 +273,9 @@ void DIzevoViv::RedrawSketch() {
 void DIzevoViv::ShowPage() {
     const int tab = GetCurPage();
     if (tab < 0) return;
+    // An edit still open on the page left is taken before the pages
+    // exchange their data and anything is calculated from it.
+    EndOpenEdits();
     const int id = GetPageIdOfTab(tab);
     CMainPage* shown = PageOfId(id);
     for (CMainPage* page : AllPages())

@@ -120,6 +120,9 @@ private:
     bool IsCraneWithBedding() const;
     // The pages of the program in the order of ExchangeData and SyncPages.
     std::vector<CMainPage*> ExchangeOrder();
+    // Ends the cell edits still open in the pages' grids: their values go
+    // into the grids (and the data) as if the user had pressed Enter.
+    void EndOpenEdits();
     std::vector<CMainPage*> SyncOrder();
     std::vector<CMainPage*> AllPages();
     void Layout();

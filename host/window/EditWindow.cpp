@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTextDocument>
 #include <QWindow>
 
@@ -324,13 +325,7 @@ bool EditSession::SetFreeTextEditor(bool on) {
     if (window_ && dialog_) {
         // Taken anew as a position the dialog did not hold: its tabs are
         // laid out again, the first one with its new caption.
-        for (ZVDOC doc : {ZVDOC(0), doc_}) {
-            HostCommand set("SetData", true);
-            set.AddParam("CWnd*", dialog_);
-            set.AddParam("int", doc);
-            module_.Send(set);
-        }
-        AreaFiller::Fill(inputArea_);
+        TakeDocumentAgain();
     }
     return true;
 }
@@ -368,9 +363,38 @@ bool EditSession::Save() {
                            "velor2005", winsys::Buttons::Ok, winsys::Icon::Error);
         return false;
     }
+    // The calculation of the save ran on the document, not on the dialog's
+    // data: the dialog takes the position again as it was saved, so that
+    // its pages, the results page included, show the file's input and
+    // results, and what it gives back is no change.
+    if (reported) TakeDocumentAgain();
+    SendGetData();
     saved_ = InputFingerprint();
     if (window_) window_->setWindowModified(false);
     return true;
+}
+
+void EditSession::TakeDocumentAgain() {
+    if (!window_ || !dialog_) return;
+    // The tab the user is on stays chosen.
+    auto tabs = [this]() -> QTabBar* {
+        for (QTabBar* bar : inputArea_->findChildren<QTabBar*>())
+            if (bar->isVisible()) return bar;
+        return nullptr;
+    };
+    const QTabBar* before = tabs();
+    const QString chosen = before ? before->tabText(before->currentIndex()) : QString();
+    // Taken as a position the dialog did not hold: it reads it anew.
+    for (ZVDOC doc : {ZVDOC(0), doc_}) {
+        HostCommand set("SetData", true);
+        set.AddParam("CWnd*", dialog_);
+        set.AddParam("int", doc);
+        module_.Send(set);
+    }
+    AreaFiller::Fill(inputArea_);
+    if (QTabBar* after = tabs(); after && !chosen.isEmpty() && after->tabText(after->currentIndex()) != chosen)
+        for (int i = 0; i < after->count(); ++i)
+            if (after->tabText(i) == chosen) after->setCurrentIndex(i);
 }
 
 bool EditSession::MayClose() {

@@ -131,6 +131,9 @@ private:
     // Whether the document holds the results of a calculation that ran.
     bool HasCalculatedResult() const;
     void ScheduleModifiedCheck();
+    // The dialog reads the document anew (its pages and results as the
+    // document holds them).
+    void TakeDocumentAgain();
 
     Module& module_;
     ZVDOC doc_;

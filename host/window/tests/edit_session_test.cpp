@@ -212,7 +212,10 @@ protected:
         ChooseTab("System");
         auto grids = Visible<QAbstractScrollArea>(session->InputArea());
         ASSERT_FALSE(grids.empty());
-        QWidget* grid = grids.front();
+        // The girder's grid is the page's tallest one (above it the strip
+        // of its column groups, on a crane runway the crane's grid below).
+        QWidget* grid = *std::max_element(grids.begin(), grids.end(),
+                                          [](QWidget* a, QWidget* b) { return a->height() < b->height(); });
         // After a message box the main window is the active one again.
         session->MainWindow()->activateWindow();
         QApplication::setActiveWindow(session->MainWindow());
@@ -835,4 +838,152 @@ TEST_F(EditSession, ResultsTabMarksWhatIsNotFulfilled) {
     const QRect box = wl::guitest::RectIn(summary, session->MainWindow());
     EXPECT_GT(wl::guitest::CountPixels(img, box, [](QRgb p) { return qRed(p) > 150 && qGreen(p) < 90 && qBlue(p) < 90; }),
               100);
+}
+
+namespace {
+
+// The numbers of a text in their order ("0.796", "12", "-3.5"): what a
+// results page and a stored summary must agree on, whatever their spacing.
+std::vector<std::string> NumbersIn(const std::string& text) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        const char c = i < text.size() ? text[i] : ' ';
+        const bool digit = c >= '0' && c <= '9';
+        if (digit || (c == '.' && !cur.empty()) || (c == '-' && cur.empty() && i + 1 < text.size() &&
+                                                    text[i + 1] >= '0' && text[i + 1] <= '9')) {
+            cur += c;
+        } else if (!cur.empty()) {
+            while (!cur.empty() && cur.back() == '.') cur.pop_back();
+            if (!cur.empty() && cur != "-") out.push_back(cur);
+            cur.clear();
+        }
+    }
+    return out;
+}
+
+// The stored outcome of a crane-runway calculation.
+struct CraneOutcome {
+    std::string message;
+    double utilisation = -1.0;
+    int stopped = -1;
+};
+
+CraneOutcome OutcomeOf(ZVDOC d) {
+    CraneOutcome o;
+    const ZVELEM result = d ? ZEVUD_FindFirstChild(ZEVUD_GetRootElement(d), "result") : 0;
+    if (!result) return o;
+    o.message = zevud::GetString(result, "message");
+    o.utilisation = ZEVUD_GetDouble(result, "dMaxAusKran");
+    o.stopped = ZEVUD_GetIntWithDefault(result, "abbruch", 0);
+    return o;
+}
+
+CraneOutcome OutcomeOf(const fs::path& file) {
+    ZVDOC d = ZEVUD_OpenDocQuiet(file.string().c_str());
+    const CraneOutcome o = OutcomeOf(d);
+    if (d) ZEVUD_CloseDoc(d);
+    return o;
+}
+
+// "velor2005 calc" of a copy of the position without its stored results,
+// so that the process calculates it afresh from the file's input.
+CraneOutcome CalculateCopyAfresh(const fs::path& file, const fs::path& folder) {
+    fs::create_directories(folder);
+    const fs::path copy = folder / file.filename();
+    fs::remove(copy);
+    fs::copy_file(file, copy);
+    {
+        ZVDOC d = ZEVUD_OpenDocQuiet(copy.string().c_str());
+        EXPECT_NE(d, 0u);
+        if (!d) return {};
+        for (const char* name : {"result", "results", "exports"})
+            while (ZVELEM e = ZEVUD_FindFirstChild(ZEVUD_GetRootElement(d), name))
+                if (!ZEVUD_DeleteElement(e)) break;
+        EXPECT_EQ(ZEVUD_SaveDoc(d), 1);
+        ZEVUD_CloseDoc(d);
+    }
+    const auto r = test_support::RunHostProcess({"calc", copy.string()},
+                                                {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="});
+    EXPECT_TRUE(r.code == 0 || r.code == 4) << r.code << "\n" << r.out;
+    return OutcomeOf(copy);
+}
+
+}  // namespace
+
+// The crane example edited in the window, each edit followed by the results
+// page: what the page shows is what the document holds and what "calc"
+// gives for the saved file, calculated afresh by the program as a process.
+// An edit after the last results page is calculated by "Speichern"; the
+// results page then shows the saved results, and the saved position is no
+// change ("Beenden" asks nothing).
+TEST_F(EditSession, CraneWindowShowsWhatTheSavedFileCalculates) {
+    winsys::ScopedRecordingSink sink;
+    file = dir / "Kranbahntraeger.vkx";
+    fs::copy_file(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Kranbahntraeger.vkx", file);
+    Open();
+    // The results page's text and the outcome the document holds.
+    auto resultsPage = [&] {
+        ChooseTab("Ergebnisse");
+        std::string text;
+        for (QPlainTextEdit* e : Visible<QPlainTextEdit>(session->InputArea())) text += e->toPlainText().toStdString();
+        return std::make_pair(text, OutcomeOf(session->Document()));
+    };
+    auto agrees = [&](const std::string& what, const std::pair<std::string, CraneOutcome>& window,
+                      const CraneOutcome& file) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(window.second.stopped, 0);
+        EXPECT_EQ(file.stopped, 0);
+        EXPECT_FALSE(file.message.empty());
+        EXPECT_EQ(window.second.message, file.message);
+        EXPECT_EQ(window.second.utilisation, file.utilisation);
+        // Every number of the stored summary stands on the page, in order.
+        const std::vector<std::string> page = NumbersIn(window.first), stored = NumbersIn(file.message);
+        ASSERT_GE(page.size(), stored.size()) << window.first;
+        EXPECT_TRUE(std::equal(stored.rbegin(), stored.rend(), page.rbegin())) << window.first << "\n--\n"
+                                                                                << file.message;
+    };
+
+    const auto asOpened = resultsPage();
+    EXPECT_FALSE(asOpened.second.message.empty());
+    // The span typed on "System", then the results page.
+    TypeSpanLength("6.5");
+    const auto longer = resultsPage();
+    EXPECT_NE(longer.second.message, asOpened.second.message);
+    // The automatic system points switched off on "Steuerwerte" (the page
+    // reminds the user of the points), then the results page.
+    ChooseTab("Steuerwerte");
+    QAbstractButton* autoPoints = nullptr;
+    for (QAbstractButton* b : Visible<QAbstractButton>(session->InputArea()))
+        if (b->text().remove('&') == "Lage der Systempunkte automatisch ermitteln") autoPoints = b;
+    ASSERT_NE(autoPoints, nullptr);
+    ASSERT_TRUE(autoPoints->isChecked());
+    QTest::mouseClick(autoPoints, Qt::LeftButton, {}, QPoint(6, autoPoints->height() / 2));
+    Settle();
+    EXPECT_FALSE(autoPoints->isChecked());
+    const auto window = resultsPage();
+    ASSERT_TRUE(session->Save());
+    EXPECT_FALSE(session->CheckModified());
+    EXPECT_EQ(SpanLength(file), "6.5");
+    agrees("saved after the results page", window, OutcomeOf(file));
+    agrees("calculated afresh", window, CalculateCopyAfresh(file, dir / "afresh1"));
+
+    // An edit after the results page, saved without looking at them: the
+    // save calculates, and the page shows the saved results.
+    TypeSpanLength("7");
+    ASSERT_TRUE(session->Save());
+    EXPECT_FALSE(session->CheckModified());
+    EXPECT_FALSE(session->MainWindow()->isWindowModified());
+    EXPECT_EQ(SpanLength(file), "7");
+    const auto afterSave = resultsPage();
+    EXPECT_NE(afterSave.second.message, window.second.message);
+    agrees("results page after the save", afterSave, OutcomeOf(file));
+    agrees("calculated afresh after the save", afterSave, CalculateCopyAfresh(file, dir / "afresh2"));
+    EXPECT_FALSE(session->CheckModified());
+    wl::guitest::GrabToPng(session->MainWindow(), "host_edit_crane_results_as_saved");
+
+    // "Beenden" right after the save asks nothing.
+    sink.Clear();
+    EXPECT_TRUE(session->Close());
+    for (const auto& m : sink.messages) ADD_FAILURE() << m.text;
 }
