@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 #include "dialogs/DlgFeder.h"
 #include "input/SpringValues.h"
@@ -45,6 +46,45 @@ CSpringValGrid::~CSpringValGrid() = default;
 
 std::string CSpringValGrid::DirectionName(int direction) {
     return direction >= 0 && direction < 7 ? kDirectionNames[direction] : "";
+}
+
+std::string CSpringValGrid::ValueText(int direction, int kind, double value) {
+    if (kind == KIND_FIXITY) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.1lf %%", value);
+        return buffer;
+    }
+    return springs::StiffnessText(value, direction < 3 ? "kN/m" : "kNm/rad");
+}
+
+int CSpringValGrid::DirectionOfValueCell(int row, int col) const {
+    if (col != COL_VALUE || row <= 0) return -1;
+    for (int d = 0; d < 7; ++d)
+        if (m_Row[d] == row) return d;
+    return -1;
+}
+
+void CSpringValGrid::OnEditCell(int row, int col, wl::Point point, int key) {
+    const int d = DirectionOfValueCell(row, col);
+    if (d >= 0) {
+        CFormulaValue value;
+        int kind = 0;
+        m_Support.GetValueByIdx(d, value, kind);
+        // The editor starts from the number itself, not from its shortened
+        // display (a mantissa alone would be read as the value).
+        if (kind != KIND_FIXITY && value.IsPlain())
+            SetItemText(row, col, value.GetValue() < 0.0 ? springs::StiffnessText(value.GetValue(), "")
+                                                         : CExtGridCtrl::PrintNumber("%lg", value.GetValue(), false));
+    }
+    CExtGridCtrl::OnEditCell(row, col, point, key);
+}
+
+void CSpringValGrid::OnEndEditCell(int row, int col, const std::string& text) {
+    if (DirectionOfValueCell(row, col) >= 0 && springs::IsRigidWord(text)) {
+        CExtGridCtrl::OnEndEditCell(row, col, "-1");
+        return;
+    }
+    CExtGridCtrl::OnEndEditCell(row, col, text);
 }
 
 void CSpringValGrid::InitGrid() {
@@ -123,6 +163,7 @@ bool CSpringValGrid::ExchangeData(bool save) {
             }
             SetItemText(row, COL_NAME, DirectionName(d));
             SetFormulaCell(row, COL_VALUE, value);
+            SetItemText(row, COL_VALUE, ValueText(d, kind, value.GetValue()));
             SetCheckCell(row, COL_COMPUTED, kind == KIND_COMPUTED);
             SetCheckCell(row, COL_FIXITY, kind == KIND_FIXITY);
         }

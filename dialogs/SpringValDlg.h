@@ -23,6 +23,10 @@ public:
     void OnButtonCellClicked(int row, int col) override;
     void InitGrid() override;
     void OnCellValueChanged(int row, int col, int kind) override;
+    // A spring value is edited as its full number ("fest" stays a word);
+    // "fest" or "starr" typed into a value cell is the rigid restraint.
+    void OnEditCell(int row, int col, wl::Point point, int key) override;
+    void OnEndEditCell(int row, int col, const std::string& text) override;
 
     void SetSupport(const CSupport& support) { m_Support = support; }
     const CSupport& GetSupport() const { return m_Support; }
@@ -41,8 +45,15 @@ public:
     bool ExchangeData(bool save);
 
     static std::string DirectionName(int direction);
+    // The text of a value cell: for a spring "fest", the stiffness with its
+    // unit (kN/m for directions 0-2, else kNm/rad) and a power of ten when
+    // large; for a degree of fixity the per cent.
+    static std::string ValueText(int direction, int kind, double value);
 
 private:
+    // The direction of a value cell, -1 for other cells.
+    int DirectionOfValueCell(int row, int col) const;
+
     CSupport m_Support;
     int m_nMask = 0x7F;
     int m_Row[7] = {};

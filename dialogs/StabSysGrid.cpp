@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "dialogs/SpringValDlg.h"
+#include "input/SpringValues.h"
 #include "module/frame/ModuleState.h"
 
 namespace {
@@ -51,11 +52,20 @@ void CStabSysGrid::InitGrid() {
     FitColumnsToWidth();
 }
 
+void CStabSysGrid::ShowFieldNumber(int row) {
+    // Row 1 is the start node, which has no span: the span ending at the
+    // node of row r is field r - 1, as the report numbers the fields.
+    if (row >= 2)
+        SetIntCell(row, COL_FIELD, row - 1);
+    else
+        SetItemText(row, COL_FIELD, {});
+}
+
 void CStabSysGrid::InitRow(int row) {
     SetCellType(row, COL_FIELD, KIND_INT);
     SetCellReadOnly(row, COL_FIELD, true);
     SetItemFormat(row, COL_FIELD, kCentred);
-    SetIntCell(row, COL_FIELD, row);
+    ShowFieldNumber(row);
     SetCellType(row, COL_LENGTH, KIND_FORMULA);
     SetNumberCellFormat(row, COL_LENGTH, "%lf", "%.2lf m", 1.0);
     SetItemFormat(row, COL_LENGTH, kCentred);
@@ -138,9 +148,7 @@ std::string CStabSysGrid::GetCellInfo(int row, int col) const {
     const int d = col - COL_FIRST_FIXITY;
     const double v = ValueOf(m_Supports[size_t(k)], d);
     if (!IsSpring(v)) return {};
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, d < 3 ? "%.4e kN/m" : "%.4e kN/rad", v);
-    return buffer;
+    return springs::StiffnessText(v, d < 3 ? "kN/m" : "kNm/rad");
 }
 
 std::string CStabSysGrid::GetCellInfoFile(int row, int col) {
@@ -160,7 +168,7 @@ bool CStabSysGrid::ExchangeData(bool save) {
         double sum = 0.0;
         for (int row = 1; row <= n + 1; ++row) {
             const int k = row - 1;
-            SetIntCell(row, COL_FIELD, row);
+            ShowFieldNumber(row);
             if (row >= 2) {
                 const CFormulaValue& length = m_Lengths[size_t(k - 1)];
                 sum += length.GetValue();

@@ -52,6 +52,8 @@ public:
     std::vector<int>& BearingKinds() { return m_Kinds; }
 
 private:
+    // The field number of a row: blank for the start node (row 1).
+    void ShowFieldNumber(int row);
     std::vector<CFormulaValue> m_Lengths, m_Bedding;
     std::vector<std::string> m_SectionInfo;
     std::vector<int> m_Divisions, m_Buckling;

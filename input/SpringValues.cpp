@@ -1,6 +1,7 @@
 #include "input/SpringValues.h"
 
 #include <cmath>
+#include <cctype>
 #include <cstdio>
 #include <numbers>
 
@@ -34,6 +35,39 @@ int DetectPreset(const std::array<double, kDirections>& values) {
     for (int i = 1; i < kPresetCount; ++i)
         if (kPresets[i].values == values) return i;
     return 0;
+}
+
+std::string StiffnessText(double value, const std::string& unit) {
+    const std::string tail = unit.empty() ? std::string() : " " + unit;
+    if (std::isnan(value)) return "?" + tail;
+    if (value < 0.0) return "fest";
+    char buf[64];
+    if (value == 0.0 || (value >= 0.01 && value <= 1000.0)) {
+        std::snprintf(buf, sizeof buf, "%.4g", value);
+        return buf + tail;
+    }
+    if (std::isinf(value)) return "∞" + tail;
+    int e = static_cast<int>(std::floor(std::log10(value)));
+    double mantissa = value / std::pow(10.0, e);
+    // 99999 has the mantissa 9.9999, written 10.000: one power higher.
+    if (std::round(mantissa * 1000.0) >= 10000.0) {
+        ++e;
+        mantissa = value / std::pow(10.0, e);
+    }
+    std::snprintf(buf, sizeof buf, "%.3f", mantissa);
+    static const char* const kSuper[10] = {"⁰", "¹", "²", "³", "⁴",
+                                           "⁵", "⁶", "⁷", "⁸", "⁹"};
+    std::string power;
+    for (char c : std::to_string(e < 0 ? -e : e)) power += kSuper[c - '0'];
+    return std::string(buf) + "·10" + (e < 0 ? "⁻" : "") + power + tail;
+}
+
+bool IsRigidWord(const std::string& text) {
+    size_t a = text.find_first_not_of(" \t"), b = text.find_last_not_of(" \t");
+    if (a == std::string::npos) return false;
+    std::string word = text.substr(a, b - a + 1);
+    for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return word == "starr" || word == "fest";
 }
 
 SectionValues RectangleSection(double widthCm, double depthCm) {

@@ -14,6 +14,17 @@ namespace springs {
 inline constexpr int kDirections = 7;  // Cx, Cy, Cz, CMx, CMy, CMz, CWölb
 inline constexpr int kPresetCount = 6;
 
+// The text of a spring value as the user reads it and as the report's
+// supports table writes it: a negative value (the rigid restraint -1) is
+// "fest"; a stiffness above 1000 or below 0.01 is
+// written with a power of ten, its mantissa with three decimals
+// ("2.000·10⁴ kN/m", superscript digits); others with up to four
+// significant digits ("500 kN/m"). unit follows after a blank when not empty.
+std::string StiffnessText(double value, const std::string& unit);
+// True for the words a user types for a rigid restraint ("starr", "fest",
+// in any case, blanks around them ignored).
+bool IsRigidWord(const std::string& text);
+
 // The preset entry's text ("freie Lagerung", ...); "" outside the table.
 std::string PresetName(int index);
 // The seven values of a preset (-1 fixed, 0 free); nullopt for entry 0

@@ -69,11 +69,52 @@ TEST(SpringValDlg, FixityRowsAndOutOfRangeDegree) {
     g.GetSupport().GetValueByIdx(4, v, kind);
     EXPECT_EQ(kind, CSpringValGrid::KIND_FIXITY);
     EXPECT_DOUBLE_EQ(v.GetValue(), 50.0);
-    // A given spring shows its unit.
-    g.SetFormulaCell(g.RowOf(2), CSpringValGrid::COL_VALUE, CFormulaValue(12345.0));
+    // A given spring shows its unit, a large one with its power of ten.
+    g.SetFormulaCell(g.RowOf(2), CSpringValGrid::COL_VALUE, CFormulaValue(20000.0));
     g.ExchangeData(true);
     g.ExchangeData(false);
-    EXPECT_EQ(g.GetItemText(g.RowOf(2), CSpringValGrid::COL_VALUE), "1.234e+04 kN/m");
+    EXPECT_EQ(g.GetItemText(g.RowOf(2), CSpringValGrid::COL_VALUE), "2.000·10⁴ kN/m");
+}
+
+TEST(SpringValDlg, HeldDirectionsReadFestAndLargeSpringsWithAPowerOfTen) {
+    CSupport s = SupportWith({{0, -1.0}, {1, 0.0}, {2, 20000.0}, {3, -1.0}, {4, 350.0}});
+    s.SetValueByIdx(5, CFormulaValue(15000.0), CSpringValGrid::KIND_COMPUTED);
+    CSpringValDlg dlg(s, 0x7F, true, 0);
+    ASSERT_TRUE(dlg.Create(nullptr));
+    CSpringValGrid& g = dlg.Grid();
+    struct Case {
+        int direction;
+        const char* text;
+    } cases[] = {{0, "fest"},           {1, "0 kN/m"},        {2, "2.000·10⁴ kN/m"},
+                 {3, "fest"},           {4, "350 kNm/rad"},   {5, "1.500·10⁴ kNm/rad"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(g.GetItemText(g.RowOf(c.direction), CSpringValGrid::COL_VALUE), c.text) << c.direction;
+    for (int d = 0; d < 7; ++d) {
+        const std::string text = g.GetItemText(g.RowOf(d), CSpringValGrid::COL_VALUE);
+        EXPECT_EQ(text.find("-1"), std::string::npos) << d << ": " << text;
+        EXPECT_EQ(text.find("e+"), std::string::npos) << d << ": " << text;
+    }
+
+    // Typed words: "starr" holds the direction (stored as the rigid -1); a
+    // number typed over "fest" is a spring again.
+    const int cy = g.RowOf(1), cx = g.RowOf(0);
+    g.OnEditCell(cy, CSpringValGrid::COL_VALUE, wl::Point{0, 0}, 0);
+    g.OnEndEditCell(cy, CSpringValGrid::COL_VALUE, "starr");
+    g.OnEditCell(cx, CSpringValGrid::COL_VALUE, wl::Point{0, 0}, 0);
+    g.OnEndEditCell(cx, CSpringValGrid::COL_VALUE, "2500");
+    g.ExchangeData(true);
+    EXPECT_EQ(Values(g.GetSupport())[1], -1.0);
+    EXPECT_EQ(Values(g.GetSupport())[0], 2500.0);
+    EXPECT_EQ(g.GetItemText(cy, CSpringValGrid::COL_VALUE), "fest");
+    EXPECT_EQ(g.GetItemText(cx, CSpringValGrid::COL_VALUE), "2.500·10³ kN/m");
+
+    // Editing a large spring starts from its full number: leaving the editor
+    // unchanged keeps 20000 (not the mantissa 2).
+    const int cz = g.RowOf(2);
+    g.OnEditCell(cz, CSpringValGrid::COL_VALUE, wl::Point{0, 0}, 0);
+    g.OnEndEditCell(cz, CSpringValGrid::COL_VALUE, g.GetItemText(cz, CSpringValGrid::COL_VALUE));
+    g.ExchangeData(true);
+    EXPECT_EQ(Values(g.GetSupport())[2], 20000.0);
 }
 
 TEST(SpringValDlg, ScriptedPresetAndOk) {
@@ -98,7 +139,7 @@ TEST(SpringValDlg, ScriptedPresetAndOk) {
 }
 
 TEST(Screenshot, SpringValDlg) {
-    CSupport s = SupportWith({{0, -1.0}, {1, -1.0}, {2, 12345.0}});
+    CSupport s = SupportWith({{0, -1.0}, {1, -1.0}, {2, 20000.0}});
     s.SetValueByIdx(4, CFormulaValue(75.0), CSpringValGrid::KIND_FIXITY);
     s.SetValueByIdx(5, CFormulaValue(15000.0), CSpringValGrid::KIND_COMPUTED);
     CSpringValDlg dlg(s, 0x7F, true, 0);

@@ -46,6 +46,18 @@ TEST(StabSysGrid, OneFieldHasTwoSupportRowsAndTheEntryRow) {
     EXPECT_FALSE(f.grid.IsColumnVisible(G::COL_FIRST_FIXITY + 6));
 }
 
+TEST(StabSysGrid, FieldsAreNumberedFromTheFirstSpan) {
+    // Row 1 is the start node: no field number. The span in row r is field
+    // r - 1, as the report counts ("Feld 1" is the first span).
+    System f({4.0, 6.0, 5.0});
+    EXPECT_EQ(f.grid.GetItemText(1, G::COL_FIELD), "");
+    for (int row = 2; row <= 4; ++row) EXPECT_EQ(f.grid.GetItemText(row, G::COL_FIELD), std::to_string(row - 1)) << row;
+    f.Edit(5, G::COL_LENGTH, "3");  // a new span from the entry row is field 4
+    ASSERT_EQ(f.grid.FieldCount(), 4);
+    EXPECT_EQ(f.grid.GetItemText(5, G::COL_FIELD), "4");
+    EXPECT_EQ(f.grid.GetItemText(1, G::COL_FIELD), "");
+}
+
 TEST(StabSysGrid, SumsFollowTheLengthsAndFormulaTextIsKept) {
     System f({1.0, 1.0, 1.0});
     CVariableTable table;
@@ -110,19 +122,23 @@ TEST(StabSysGrid, CopyAndDeleteAField) {
 
 TEST(StabSysGrid, SpringCellsInfoAndHelpSnippets) {
     System f;
-    f.grid.Supports()[1].SetValueByIdx(2, CFormulaValue(12345.0), 0);
+    f.grid.Supports()[1].SetValueByIdx(2, CFormulaValue(20000.0), 0);
+    f.grid.Supports()[1].SetValueByIdx(4, CFormulaValue(350.0), 0);
     f.grid.ExchangeData(false);
     const int cz = G::COL_FIRST_FIXITY + 2;
     EXPECT_FALSE(f.grid.IsCellEnabled(2, cz));  // the box of a spring is read-only
     EXPECT_EQ(f.grid.GetCheckCell(2, cz), 1);
     EXPECT_EQ(f.grid.GetItemText(2, G::COL_SPRINGS), "-> Federwerte <-");
     EXPECT_EQ(f.grid.GetItemText(1, G::COL_SPRINGS), "Federwerte");
-    EXPECT_EQ(f.grid.GetCellInfo(2, cz), "1.2345e+04 kN/m");
+    // The value as the spring dialog and the report write it; a rotational
+    // spring in kNm/rad.
+    EXPECT_EQ(f.grid.GetCellInfo(2, cz), "2.000·10⁴ kN/m");
+    EXPECT_EQ(f.grid.GetCellInfo(2, G::COL_FIRST_FIXITY + 4), "350 kNm/rad");
     EXPECT_EQ(f.grid.GetCellInfo(1, cz), "");
 
     g_tips.clear();
     SetShowRtfTipFunc(nullptr);
-    EXPECT_EQ(f.grid.GetCellInfoFile(2, cz), "1.2345e+04 kN/m");
+    EXPECT_EQ(f.grid.GetCellInfoFile(2, cz), "2.000·10⁴ kN/m");
     EXPECT_TRUE(g_tips.empty());
     SetShowRtfTipFunc(&RecordTip);
     f.grid.GetCellInfoFile(2, cz);

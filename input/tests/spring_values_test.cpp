@@ -68,3 +68,27 @@ TEST(SpringFromMembers, TickedMemberWithoutHeightIsRefused) {
     flat.enabled = false;
     EXPECT_TRUE(ComputeSpring(true, fine, flat).ok);
 }
+
+TEST(SpringValueText, RigidWordsAndPowersOfTen) {
+    struct Case {
+        double value;
+        const char* unit;
+        const char* text;
+    } cases[] = {
+        {-1.0, "kN/m", "fest"},                     // the rigid restraint
+        {0.0, "kN/m", "0 kN/m"},                    // free
+        {500.0, "kN/m", "500 kN/m"},                // plain up to 1000
+        {1000.0, "kNm/rad", "1000 kNm/rad"},
+        {12.5, "", "12.5"},                         // no unit, no blank
+        {20000.0, "kN/m", "2.000·10⁴ kN/m"},        // 2.0 x 10^4
+        {15000.0, "kNm/rad", "1.500·10⁴ kNm/rad"},
+        {99999.0, "kN/m", "1.000·10⁵ kN/m"},        // 9.9999 x 10^4 rounds to 10.000: one power up
+        {376670.0, "kN/m", "3.767·10⁵ kN/m"},       // 3.7667 x 10^5
+        {1.0e12, "kN/m", "1.000·10¹² kN/m"},
+        {0.005, "kN/m", "5.000·10⁻³ kN/m"},         // below 0.01: negative power
+    };
+    for (const Case& c : cases) EXPECT_EQ(StiffnessText(c.value, c.unit), c.text) << c.value;
+
+    for (const char* word : {"fest", "starr", " Fest ", "STARR"}) EXPECT_TRUE(IsRigidWord(word)) << word;
+    for (const char* word : {"", "-1", "fester", "st arr"}) EXPECT_FALSE(IsRigidWord(word)) << word;
+}
