@@ -132,6 +132,38 @@ private:
     fs::path old_;
 };
 
+// The module's messages during a calculation, passed on to the sink that was
+// installed before, with the position's file named as the user gave it (the
+// document is opened under its absolute path). Counts what it passes on.
+class GivenNameSink : public winsys::MessageSink {
+public:
+    GivenNameSink(std::string absolute, std::string given)
+        : absolute_(std::move(absolute)), given_(std::move(given)), previous_(winsys::SetMessageSink(this)) {}
+    ~GivenNameSink() override { winsys::SetMessageSink(previous_); }
+    GivenNameSink(const GivenNameSink&) = delete;
+    GivenNameSink& operator=(const GivenNameSink&) = delete;
+
+    int Show(const winsys::Message& m) override {
+        ++shown_;
+        winsys::Message named = m;
+        Rename(named.text);
+        Rename(named.caption);
+        return previous_->Show(named);
+    }
+    int Shown() const { return shown_; }
+
+private:
+    void Rename(std::string& text) const {
+        if (absolute_.empty() || absolute_ == given_) return;
+        for (size_t at = text.find(absolute_); at != std::string::npos; at = text.find(absolute_, at + given_.size()))
+            text.replace(at, absolute_.size(), given_);
+    }
+
+    std::string absolute_, given_;
+    winsys::MessageSink* previous_;
+    int shown_ = 0;
+};
+
 // Reads what the calculation left in the document and tells the user:
 // ExitOk when calculated and every check is fulfilled, ExitNotFulfilled when
 // calculated with a check not fulfilled, ExitCalcFailed when not calculated.
@@ -321,10 +353,22 @@ int Calc(const fs::path& given, std::ostream& out, std::ostream& err) {
     // report the run wrote waits beside the position and replaces the old
     // one only after the position is saved, so that a report never claims
     // results the position beside it does not hold.
-    const int64_t answer = CalculatePosition(module, doc, file);
+    int64_t answer = 0;
+    int said = 0;
+    {
+        GivenNameSink named(fs::absolute(file).string(), file.string());
+        answer = CalculatePosition(module, doc, file);
+        said = named.Shown();
+    }
     if (answer == 0) {
         CommitSideFiles(module, doc, false);
-        err << "Das Modul hat die Berechnung nicht ausgeführt (Antwort 0); die Datei bleibt unverändert.\n";
+        // The module said why (an unreadable number, a missing part of the
+        // installation ...); otherwise the refusal is said without a reason.
+        if (said > 0)
+            err << "Die Position wurde nicht berechnet; die Datei bleibt unverändert.\n";
+        else
+            err << "Fehler: Die Position wurde nicht berechnet; das Modul hat keinen Grund genannt. Die Datei bleibt "
+                   "unverändert.\n";
         ZEVUD_CloseDoc(doc);
         return ExitCalcFailed;
     }
@@ -389,7 +433,7 @@ int New(const fs::path& file, const std::string& given, std::ostream& out, std::
     create.AddParam("CWnd*", 0);
     int64_t dialog = module.Send(create);
     if (dialog == 0) {
-        err << "Das Modul hat keinen Eingabedialog angelegt (Antwort 0).\n";
+        err << "Fehler: Das Modul hat keinen Eingabedialog angelegt; es wurde keine Position angelegt.\n";
         return ExitCalcFailed;
     }
     // The position is made from the program's template document, as the
@@ -592,6 +636,33 @@ std::string PlainText(const std::string& rtf) {
     return tidy;
 }
 
+std::string WrongCallText(const std::vector<std::string>& args) {
+    static const char* const kHelp = "Hilfe: velor2005 --help\n";
+    if (args.empty()) return std::string("Fehler: Es fehlt, was velor2005 tun soll.\n") + kHelp;
+    struct Verb {
+        const char* name;
+        const char* call;     // the call as the help writes it
+        const char* missing;  // what a call without arguments lacks
+    };
+    static const Verb kVerbs[] = {
+        {"calc", "velor2005 calc <position.vkx>", "die Position, die berechnet werden soll"},
+        {"new", "velor2005 new <position.vkx> <programm>", "die neue Position und ihr Programm (RIGEL oder VADU)"},
+        {"edit", "velor2005 edit <position.vkx> [--screenshot <bild.png>]", "die Position, die bearbeitet werden soll"},
+    };
+    const std::string& verb = args[0];
+    for (const Verb& v : kVerbs) {
+        if (verb != v.name) continue;
+        std::string text = "Fehler: '" + verb + "' ";
+        if (args.size() == 1)
+            text += std::string("ohne Angabe: es fehlt ") + v.missing + ".";
+        else
+            text += "mit " + std::to_string(args.size() - 1) + " Angaben passt nicht zum Aufruf.";
+        return text + "\nAufruf: " + v.call + "\n" + kHelp;
+    }
+    if (verb == "--version") return std::string("Fehler: '--version' steht allein.\n") + kHelp;
+    return "Fehler: unbekannter Aufruf '" + verb + "'. Aufrufe: calc, new, edit, --help, --version.\n" + kHelp;
+}
+
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         (args.empty() ? err : out) << kUsage;
@@ -607,7 +678,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (verb == "edit" && args.size() == 2) return Edit(args[1], "", out, err);
     if (verb == "edit" && args.size() == 4 && args[2] == "--screenshot" && !args[3].empty())
         return Edit(args[1], args[3], out, err);
-    err << "Fehler: unbekannter Aufruf.\n\n" << kUsage;
+    err << WrongCallText(args);
     return ExitBadInput;
 }
 

@@ -24,6 +24,10 @@ enum ExitCode {
 // control words are dropped.
 std::string PlainText(const std::string& rtf);
 
+// The message of a command line that is no call of the program: what is
+// missing or not known, the call as the help writes it, and how to ask for
+// the help (not the whole help).
+std::string WrongCallText(const std::vector<std::string>& args);
 // Runs one command line (args without the program name).
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

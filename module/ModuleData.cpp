@@ -775,7 +775,21 @@ bool CModuleData::CheckInput(CPlauMessageList& list, int) {
         actionOf[c] = l.m_iLoadCase;
     }
 
-    if (m_fieldLengths.size() >= 2) {
+    // A field needs a length: one of 0 (or less) would reach the kernel as a
+    // system it cannot build, and every load on it would seem to lie outside.
+    bool lengthsUsable = true;
+    for (size_t k = 1; k < m_fieldLengths.size(); ++k) {
+        const double length = m_fieldLengths[k].GetValue();
+        if (std::isfinite(length) && length > 0.0) continue;
+        lengthsUsable = false;
+        list.AddGridMessage(PLAU_ERROR,
+                            TrFormat("Kapitel 'System': Feld %d hat die Länge %s m; jedes Feld braucht eine Länge "
+                                     "größer als 0.",
+                                     static_cast<int>(k), winsys::FormatDoubleC("%.2f", length).c_str()),
+                            2, systemGrid, static_cast<int>(k) + 1, 2);
+    }
+
+    if (m_fieldLengths.size() >= 2 && lengthsUsable) {
         const int last = static_cast<int>(m_fieldLengths.size()) - 1;
         const double end = GetFieldStart(last);
         for (size_t i = 0; i < m_springs.size(); ++i) {

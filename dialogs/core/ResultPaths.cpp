@@ -152,22 +152,47 @@ int MaxCrossSectionClass(const CModuleData& data) {
     return winsys::EqualsNoCase(data.m_strModuleName, kPlasticVariant) ? 2 : 3;
 }
 
+namespace {
+
+// The stress line of the summary. Combinations without a proof (unstable,
+// not converged, critical load factor at or below 1) carry no utilisation:
+// the stored 999 only marks them. They are named as the report's summary
+// names them, and the other combinations' largest utilisation follows on a
+// line of its own.
+std::string StressLines(const CModuleData& data) {
+    design_verdict::Verdict verdict;
+    if (data.m_hDoc) verdict = design_verdict::Read(ZEVUD_GetRootElement(data.m_hDoc));
+    if (verdict.unproven.empty())
+        return rigel::TranslateFormat(kSection, kArea, "Ausnutzung Spannungen (LK %ld) =\t%.2lf",
+                                      long(GoverningCombination(data, true)), data.m_dMaxAusTragSV);
+    std::string numbers;
+    for (int n : verdict.unproven) numbers += (numbers.empty() ? "" : ", ") + std::to_string(n);
+    std::string text = rigel::TranslateFormat(kSection, kArea,
+                                              "Ausnutzung Spannungen: nicht nachgewiesen in LK %s (instabil, nicht "
+                                              "konvergiert oder kritischer Lastfaktor <= 1)",
+                                              numbers.c_str());
+    if (verdict.hasUltimateOthers)
+        text += "\n" + rigel::TranslateFormat(kSection, kArea, "Ausnutzung Spannungen (übrige LK) =\t%.2lf",
+                                              verdict.ultimateOthers);
+    return text;
+}
+
+}  // namespace
+
 std::string ResultSummaryText(const CModuleData& data) {
     const long deformationCase = GoverningCombination(data, false);
-    const long stressCase = GoverningCombination(data, true);
+    const std::string stress = StressLines(data);
     std::string text;
     if (data.m_info.m_nNorm == kNormDin18800) {
         const std::string ct = Tr(data.m_iClass == 4 ? "Nicht erfüllt!" : "Erfüllt");
-        text = rigel::TranslateFormat(kSection, kArea,
-                                      "Ausnutzung Verformung (LK %ld) =\t%.2lf\nAusnutzung Spannungen (LK %ld) "
-                                      "=\t%.2lf\nb/t-Nachweis:\t\t%s\n\n%s",
-                                      deformationCase, data.m_dMaxAusGebr, stressCase, data.m_dMaxAusTragSV,
-                                      ct.c_str(), data.m_strErrorMsg.c_str());
+        text = rigel::TranslateFormat(kSection, kArea, "Ausnutzung Verformung (LK %ld) =\t%.2lf\n%s\nb/t-Nachweis:\t\t%s\n\n%s",
+                                      deformationCase, data.m_dMaxAusGebr, stress.c_str(), ct.c_str(),
+                                      data.m_strErrorMsg.c_str());
     } else {
         text = rigel::TranslateFormat(kSection, kArea,
-                                      "Ausnutzung Verformung (LK %ld) =\t%.2lf\nAusnutzung Spannungen (LK %ld) "
-                                      "=\t%.2lf\nQuerschnittsklasse (max. %ld erforderlich)\t%ld\n\n%s",
-                                      deformationCase, data.m_dMaxAusGebr, stressCase, data.m_dMaxAusTragSV,
+                                      "Ausnutzung Verformung (LK %ld) =\t%.2lf\n%s\nQuerschnittsklasse (max. %ld "
+                                      "erforderlich)\t%ld\n\n%s",
+                                      deformationCase, data.m_dMaxAusGebr, stress.c_str(),
                                       long(MaxCrossSectionClass(data)), long(data.m_iClass),
                                       data.m_strErrorMsg.c_str());
     }
@@ -194,7 +219,8 @@ std::vector<int> UnfulfilledLines(const std::string& text) {
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        bool failed = line.find("nicht erfüllt") != std::string::npos || line.find("Nicht erfüllt") != std::string::npos;
+        bool failed = line.find("nicht erfüllt") != std::string::npos || line.find("Nicht erfüllt") != std::string::npos ||
+                      line.find("nicht nachgewiesen") != std::string::npos;
         // A utilisation is the first number after "Ausn" (the member page
         // writes "Ausnutzung ... (LK n) =<tab>u", the crane summary
         // "Ausn.<tab>u", so a number inside parentheses is skipped).

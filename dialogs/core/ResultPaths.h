@@ -53,6 +53,9 @@ int GoverningCombination(const CModuleData& data, bool ultimate);
 // variant of the member design, 3 otherwise.
 int MaxCrossSectionClass(const CModuleData& data);
 // The summary of the utilisations beside the trees, with CR LF line ends.
+// Ultimate combinations without a proof (from the document's "result") are
+// named instead of the 999 that marks them, with the other combinations'
+// largest utilisation on a line of its own, as in the report's summary.
 std::string ResultSummaryText(const CModuleData& data);
 
 // The verdict of the calculated position as the console prints it after a

@@ -304,6 +304,12 @@ TEST_F(ResultsPageTest, UnfulfilledChecksAreMarkedInTheSummary) {
                   0u)
             << text;
         EXPECT_NE(text.find("Ausnutzung Verformung (LK 3) =\t0.56"), std::string::npos) << text;
+        if (c.unproven) {
+            // No utilisation for a combination without a proof: it is named
+            // as the report names it, never with the 999 that marks it.
+            EXPECT_EQ(text.find("999"), std::string::npos) << text;
+            EXPECT_NE(text.find("Ausnutzung Spannungen: nicht nachgewiesen in LK 3"), std::string::npos) << text;
+        }
 
         // Red ink only in the rows of the lines that are not fulfilled.
         QApplication::processEvents();

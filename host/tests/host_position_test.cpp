@@ -306,3 +306,46 @@ TEST(HostPlainText, RtfCodesOfMessagesBecomePlainText) {
 }
 
 }  // namespace
+
+// Input the calculation refuses is named in the user's words: the file as
+// the user gave it (not the absolute path the program opened it under), a
+// span of 0 as such (not as loads outside the system, nor as the kernel's
+// error), and no internal code of the module's answer.
+TEST_F(HostPosition, RefusalsNameTheFileAsGivenAndTheSpanOfZero) {
+    struct Case {
+        const char* name;
+        std::function<std::string(std::string)> edit;
+        std::vector<std::string> says;     // in the console or the messages
+        std::vector<std::string> notSaid;
+    } cases[] = {
+        {"a number written as a word", [](std::string t) { return Replace(t, "val0=\"4\"", "val0=\"vier\""); },
+         {"\"vier\"", "keine gültige Zahl", "Die Position wurde nicht berechnet; die Datei bleibt unverändert."},
+         {"Antwort"}},
+        {"a span of 0", [](std::string t) { return Replace(t, "<field_1 length=\"6\">", "<field_1 length=\"0\">"); },
+         {"Feld 1 hat die Länge 0.00 m; jedes Feld braucht eine Länge größer als 0."},
+         {"ausserhalb", "FEHLER", "Antwort"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        winsys::ScopedRecordingSink sink;
+        const fs::path file = dir_ / "Pos.vkx";
+        const std::string before = c.edit(example_);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << before;
+        // The file named relative to the working folder, as a user types it.
+        const std::string given = fs::relative(file).string();
+        ASSERT_FALSE(fs::path(given).is_absolute());
+        const HostRun r = RunHost({"calc", given});
+        EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
+        std::string all = r.out + r.err;
+        for (const winsys::Message& m : sink.messages) all += m.caption + ": " + m.text + "\n";
+        for (const std::string& part : c.says) EXPECT_NE(all.find(part), std::string::npos) << part << "\n" << all;
+        for (const std::string& part : c.notSaid) EXPECT_EQ(all.find(part), std::string::npos) << part << "\n" << all;
+        // Where the file is named, it is named as given.
+        EXPECT_EQ(all.find(fs::absolute(file).string()), std::string::npos) << all;
+        if (all.find("Im Dokument") != std::string::npos)
+            EXPECT_NE(all.find("Im Dokument '" + given + "'"), std::string::npos) << all;
+        EXPECT_EQ(ReadAll(file), before);
+        std::error_code ec;
+        for (const char* ext : {".rtf", ".err"}) fs::remove(winsys::SideFileName(file.string(), ext), ec);
+    }
+}

@@ -57,14 +57,24 @@ TEST(Host, CommandLineErrors) {
         std::string errPart;
     } cases[] = {
         {{}, host::ExitBadInput, "Aufruf"},
-        {{"rechne"}, host::ExitBadInput, "unbekannter Aufruf"},
-        {{"calc"}, host::ExitBadInput, "unbekannter Aufruf"},
+        {{"rechne"}, host::ExitBadInput, "unbekannter Aufruf 'rechne'"},
+        {{"calc"}, host::ExitBadInput, "'calc' ohne Angabe: es fehlt die Position, die berechnet werden soll."},
+        {{"new", "a.vkx"}, host::ExitBadInput, "Aufruf: velor2005 new <position.vkx> <programm>"},
         {{"calc", "/nonexistent/folder/pos.vkx"}, host::ExitBadInput, "nicht gefunden"},
     };
     for (const auto& c : cases) {
         HostRun r = RunHost(c.args);
         EXPECT_EQ(r.code, c.code) << r.err;
         EXPECT_NE(r.err.find(c.errPart), std::string::npos) << r.err;
+    }
+    // A call that misses something says what, and how to ask for the help,
+    // instead of printing the whole help.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"calc"}, {"rechne"}, {"new", "a.vkx"}, {"edit"}, {"calc", "a.vkx", "b.vkx"}}) {
+        HostRun r = RunHost(args);
+        EXPECT_NE(r.err.find("Hilfe: velor2005 --help"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("Rückgabewerte"), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
     }
     HostRun help = RunHost({"--help"});
     EXPECT_EQ(help.code, host::ExitOk);

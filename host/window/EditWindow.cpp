@@ -207,7 +207,7 @@ bool EditSession::Open(std::ostream& err) {
         dialog_ = module_.Send(create);
     }
     if (dialog_ == 0) {
-        err << "Das Modul hat keinen Eingabedialog angelegt (Antwort 0).\n";
+        err << "Fehler: Das Modul hat keinen Eingabedialog angelegt; die Position wird nicht geöffnet.\n";
         return false;
     }
     {

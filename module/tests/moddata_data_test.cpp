@@ -68,6 +68,29 @@ TEST_F(ModuleDataTest, CheckInputOfASoundBeamPasses) {
     EXPECT_EQ(list.GetSize(), 0);
 }
 
+// A field of length 0 (or less) is refused with its number and length; the
+// loads on it are not reported as lying outside the system, which they only
+// seem to because of the missing length.
+TEST_F(ModuleDataTest, AFieldWithoutLengthIsRefused) {
+    struct Case {
+        std::vector<double> lengths;
+        std::string message;
+    } cases[] = {
+        {{0.0}, "Kapitel 'System': Feld 1 hat die Länge 0.00 m; jedes Feld braucht eine Länge größer als 0."},
+        {{6.0, -2.5}, "Kapitel 'System': Feld 2 hat die Länge -2.50 m; jedes Feld braucht eine Länge größer als 0."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        CModuleData d;
+        MakeBeam(d, c.lengths, 5.0, 10.0);
+        CPlauMessageList list;
+        EXPECT_FALSE(d.CheckInput(list, 0));
+        const std::vector<std::string> texts = Texts(list);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), c.message), texts.end()) << ::testing::PrintToString(texts);
+        for (const std::string& t : texts) EXPECT_EQ(t.find("ausserhalb"), std::string::npos) << t;
+    }
+}
+
 TEST_F(ModuleDataTest, FreeTwistEndsTheCheck) {
     CModuleData d;
     MakeBeam(d, {6.0}, 5.0, 10.0);

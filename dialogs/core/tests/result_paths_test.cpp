@@ -155,6 +155,51 @@ TEST(ResultPaths, SummaryOfTheUtilisations) {
     }
 }
 
+// An unstable combination has no utilisation: the summary names the
+// combinations without a proof as the report does, never the 999 that
+// marks them in the result.
+TEST(ResultPaths, SummaryNamesUnprovenCombinations) {
+    const struct {
+        const char* name;
+        const char* failed;  // "tragSVFailedLK"
+        double others;       // -1: no other combination calculated
+        const char* stress;  // the summary's stress lines
+    } cases[] = {
+        {"two unproven, others 0.73", "2 4", 0.73,
+         "Ausnutzung Spannungen: nicht nachgewiesen in LK 2, 4 (instabil, nicht konvergiert oder kritischer "
+         "Lastfaktor <= 1)\r\nAusnutzung Spannungen (übrige LK) =\t0.73\r\n"},
+        {"every combination unproven", "1", -1.0,
+         "Ausnutzung Spannungen: nicht nachgewiesen in LK 1 (instabil, nicht konvergiert oder kritischer "
+         "Lastfaktor <= 1)\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CModuleData d;
+        d.Init();
+        d.m_hDoc = ZEVUD_CreateDoc("");
+        const ZVELEM result = ZEVUD_AddChildElement(ZEVUD_GetRootElement(d.m_hDoc), "result");
+        ZEVUD_SetInt(result, "tragSVFailed", 1);
+        ZEVUD_SetString(result, "tragSVFailedLK", c.failed);
+        ZEVUD_SetDouble(result, "dMaxAusTragSV", 999);
+        if (c.others >= 0) ZEVUD_SetDouble(result, "dMaxAusTragSVOhne", c.others);
+        d.m_info.m_nNorm = 34;
+        d.m_iClass = 1;
+        d.m_gebrMaxLK = 0;
+        d.m_tragSVMaxLK = 0;
+        d.m_dMaxAusGebr = 0.25;
+        d.m_dMaxAusTragSV = 999;
+        const std::string text = ResultSummaryText(d);
+        EXPECT_EQ(text, std::string("Ausnutzung Verformung (LK 1) =\t0.25\r\n") + c.stress +
+                            "Querschnittsklasse (max. 3 erforderlich)\t1\r\n\r\n");
+        EXPECT_EQ(text.find("999"), std::string::npos) << text;
+        // The line without a proof is marked as failed, the others' 0.73 is not.
+        const std::vector<int> marked = UnfulfilledLines(text);
+        EXPECT_EQ(marked, std::vector<int>{1});
+        ZEVUD_CloseDoc(d.m_hDoc);
+        d.m_hDoc = 0;
+    }
+}
+
 // The verdict as the console gives it, from the document's "result": a
 // utilisation above 1 and an unproven combination read "nicht erfüllt".
 TEST(ResultPaths, VerdictOfTheStoredResult) {
