@@ -89,14 +89,19 @@ void CModuleData::InsertGraphPicture(CKurvo2D* graph, const std::string& path, i
     r.m_factor = static_cast<float>(DiagramFactor(r, GetMemberLength()));
     r.m_yOffset = 0.0f;
     r.m_bRead = 0;
+    // The heading above the picture is the diagram's one title: the picture
+    // does not repeat the series' path.
+    r.m_flag = 0;
     graph->Method1();
     graph->Method34(0, 0, 0, 0);
     r.DrawDiagram(*graph);
     r.m_bRead = 1;
     graph->Method34(0, 0, 0, 0);
     graph->Method15();
-    report_text::InsertGraph(*graph, -5 - level, noTitle ? std::string() : report_text::PlainToRtf(r.m_strTitle), a,
-                             b, c, d);
+    report_text::InsertGraph(*graph, -5 - level,
+                             noTitle ? std::string()
+                                     : report_text::PlainToRtf(report_text::DiagramTitle(r.m_strTitle, r.m_strUnit)),
+                             a, b, c, d);
 }
 
 // ---- system pictures --------------------------------------------------------------

@@ -243,8 +243,11 @@ void CModuleData::WriteRtfBeddingsAndSprings() {
             stiff(t, r, 6, s.m_cy);
             stiff(t, r, 7, s.m_cz);
         }
-        Heading(-3, Tr("Bettungen"));
-        t.WriteRtf();
+        // Written only when the member has a bedding.
+        if (t.GetRowCount() > 2) {
+            Heading(-3, Tr("Bettungen"));
+            t.WriteRtf();
+        }
     }
     if (IsRtfOptionSet(4)) {
         CRtfTable t;
@@ -261,8 +264,11 @@ void CModuleData::WriteRtfBeddingsAndSprings() {
             stiff(t, r, 3, s.m_cy);
             stiff(t, r, 4, s.m_cz);
         }
-        Heading(-3, Tr("Einzelfedern"));
-        t.WriteRtf();
+        // Written only when the member has a single spring.
+        if (t.GetRowCount() > 2) {
+            Heading(-3, Tr("Einzelfedern"));
+            t.WriteRtf();
+        }
     }
     WriteRtfAnnotation(3);
 }
@@ -352,7 +358,8 @@ void CModuleData::WriteRtfActions(ZVELEM root) {
 void CModuleData::WriteRtfCombinations(ZVELEM root) {
     ZVELEM e = ProtocolElement(root, "lastueberlagerung_kombRegeln");
     if (e && IsRtfOptionSet(9)) {
-        Heading(-3, Tr(m_calcSettings.m_bNoGammaPsi ? "Lastfallkombinationen mit gamma=psi=1.0" : "Lastfallkombinationen"));
+        Heading(-3, Tr(m_calcSettings.m_bNoGammaPsi ? "Lastfallkombinationen mit {\\f2 g} = {\\f2 y} = 1.0"
+                                                    : "Lastfallkombinationen"));
         report_text::AppendStoredRtf(e, "lastueberlagerung_kombRegeln");
     }
     if (!IsRtfOptionSet(10)) return;
@@ -364,10 +371,12 @@ void CModuleData::WriteRtfCombinations(ZVELEM root) {
     t.SetTextCell(0, 1, Tr("Art"), kRtfHeaderLeft);
     t.SetTextCell(0, 2, Tr("Lastfallkombination"), kRtfHeaderLeft);
     const auto& combis = LK().m_combinations;
+    std::vector<std::string> types;
     auto rows = [&](const std::vector<int32_t>& flags, int maxIndex) {
         for (size_t i = 0; i < flags.size() && i < combis.size(); ++i) {
             if (!flags[i]) continue;
             const CCombinationRecord& k = combis[i];
+            types.push_back(k.m_strType);
             const int flag = static_cast<int>(i) == maxIndex ? (kRtfLeft | kRtfBold) : kRtfLeft;
             const int r = t.AddRow();
             t.SetTextCell(r, 0, std::to_string(i + 1), flag);
@@ -378,6 +387,9 @@ void CModuleData::WriteRtfCombinations(ZVELEM root) {
     rows(m_tragSVRelKol, m_tragSVMaxLK);
     rows(m_gebrRelKol, m_gebrMaxLK + m_gebrKolOffset);
     t.WriteRtf();
+    // The column "Art" explained for the types in the table.
+    for (const std::string& line : combor::CombinationTypeLegend(types))
+        zadevoz::RtfWriteText(0, report_text::PlainToRtf(Tr(line)));
 }
 
 std::string CModuleData::GetActionLabel(int action) {

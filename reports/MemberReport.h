@@ -39,6 +39,14 @@ bool WriteMemberReport(CModuleData& md, unsigned int doc, const std::string& fil
 
 namespace report_text {
 
+// The title of a result diagram as a person reads it, from the series' path
+// in the result tree and its unit: the series, the place, the combination
+// (or action, envelope, crane position), the limit state in parentheses and
+// the unit in brackets: "Tragsicherheit\LK   2\Schnittgrößen\Querkraft Vz"
+// with "kN" reads "Querkraft Vz, LK 2 (Tragsicherheit) [kN]". A path of one
+// level stays as it is.
+std::string DiagramTitle(const std::string& path, const std::string& unit);
+
 // A property text of a material as a number: a decimal comma counts as a
 // point, the leading number is read, anything unreadable is 0.
 double ParseNumber(const std::string& text);

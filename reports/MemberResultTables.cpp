@@ -28,6 +28,10 @@ struct SeriesColumn {
     const char* fallback = nullptr;  // another name of the same series
 };
 
+// The rows of a table: the collected output points, or for the reaction
+// tables only the places that hold the member.
+enum class Rows { Collected, Supports, Springs, Beddings };
+
 struct TableKind {
     std::vector<SeriesColumn> cols;
     double width;
@@ -37,7 +41,58 @@ struct TableKind {
     bool reaction;          // two values at a point are both written
     const char* heading;    // style -4 before a reaction table
     bool alwaysShowUtil;    // the utilisation column follows its series only
+    Rows rows = Rows::Collected;
 };
+
+double SpringValue(const CSupport& s, int index) {
+    CFormulaValue v;
+    int kind = 0;
+    s.GetValueByIdx(index, v, kind);
+    return v.GetValue();
+}
+
+// x of the supports that hold the member in some direction (a rigid
+// restraint or a spring): a node without any is a free end, no support.
+std::vector<double> SupportPositions(const CModuleData& md) {
+    std::vector<double> xs;
+    double x = 0.0;
+    for (size_t i = 0; i < md.m_supports.size(); ++i) {
+        if (i < md.m_fieldLengths.size()) x += md.m_fieldLengths[i].GetValue();
+        bool holds = false;
+        for (int k = 0; k < 7; ++k) holds = holds || SpringValue(md.m_supports[i], k) != 0.0;
+        if (holds) xs.push_back(x);
+    }
+    return xs;
+}
+
+// x of the single springs with a lateral or vertical stiffness (the
+// "Federkräfte" hold their forces; a spring support's force stands under
+// the support forces).
+std::vector<double> SingleSpringPositions(const CModuleData& md) {
+    std::vector<double> xs;
+    for (const CSupport& s : md.m_springs)
+        if (s.m_length.GetValue() == 0.0 && (s.m_cy.GetValue() != 0.0 || s.m_cz.GetValue() != 0.0))
+            xs.push_back(md.GetFieldStart(s.m_iNode) + s.m_posX.GetValue());
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end(), [](double a, double b) { return std::fabs(a - b) <= kTol; }), xs.end());
+    return xs;
+}
+
+bool HasBeddings(const CModuleData& md) {
+    for (const CSupport& s : md.m_springs)
+        if (s.m_length.GetValue() != 0.0) return true;
+    return false;
+}
+
+// Whether the kind has anything to show in this position: a spring or
+// bedding table without springs or beddings is left out.
+bool KindApplies(const CModuleData& md, const TableKind& kind) {
+    switch (kind.rows) {
+    case Rows::Springs: return !SingleSpringPositions(md).empty();
+    case Rows::Beddings: return HasBeddings(md);
+    default: return true;
+    }
+}
 
 // The values of a series at x: every sample within the tolerance (both
 // values of a band point), in the stored order; points holds the index of
@@ -152,6 +207,9 @@ void WriteResultTables(CModuleData& md, const TableKind& kind, const char* pathF
             anyOn = anyOn || on[static_cast<size_t>(k)];
         }
         if (kind.reaction && !anyOn) continue;
+        if (!KindApplies(md, kind)) continue;
+        // A reaction table without any of its series stored has nothing to show.
+        if (kind.reaction && std::none_of(series.begin(), series.end(), [](const CResultSet* s) { return s; })) continue;
 
         CRtfTable t;
         t.SetSize(2, nCols, kind.width);
@@ -172,7 +230,29 @@ void WriteResultTables(CModuleData& md, const TableKind& kind, const char* pathF
             if (!shown) t.SetColumnAttr(extraCol, 0);
         }
 
-        const std::vector<double> xs = md.CollectOutputPoints(series);
+        std::vector<double> xs;
+        if (kind.rows == Rows::Supports)
+            xs = SupportPositions(md);
+        else if (kind.rows == Rows::Springs)
+            xs = SingleSpringPositions(md);
+        else
+            xs = md.CollectOutputPoints(series);
+        if (kind.rows == Rows::Beddings) {
+            // Only where the bedding carries something (it may cover part of
+            // the member only).
+            std::vector<double> values;
+            std::vector<int> points;
+            std::erase_if(xs, [&](double x) {
+                for (size_t k = 0; k < series.size(); ++k) {
+                    if (!series[k] || !on[k]) continue;
+                    SamplesAt(*series[k], x, values, points);
+                    for (double v : values)
+                        if (FormatFixed(v, 2) != FormatFixed(0.0, 2)) return false;
+                }
+                return true;
+            });
+        }
+        if (kind.reaction && xs.empty()) continue;
         std::vector<double> best(static_cast<size_t>(nSeries), -1.0);
         std::vector<int> bestRow(static_cast<size_t>(nSeries), -1);
         std::vector<double> values;
@@ -269,16 +349,16 @@ const TableKind kSupportForces = {{{"Ax", "Ax", "[kN]"},
                                    {"AMx", "AMx", "[kNm]"},
                                    {"AMy", "AMy", "[kNm]"},
                                    {"AMz", "AMz", "[kNm]"}},
-                                  16.0, Extra::None, nullptr, -1, true, "Auflagerkräfte", false};
+                                  16.0, Extra::None, nullptr, -1, true, "Auflagerkräfte", false, Rows::Supports};
 
 const TableKind kSpringForces = {{{"Ay", "Ay", "[kN]"}, {"Az", "Az", "[kN]"}},
-                                 6.0, Extra::None, nullptr, -1, true, "Federkräfte", false};
+                                 6.0, Extra::None, nullptr, -1, true, "Federkräfte", false, Rows::Springs};
 
 const TableKind kBeddingForces = {{{"Ax", "Ax", "[kN/m]"},
                                    {"Ay", "Ay", "[kN/m]"},
                                    {"Az", "Az", "[kN/m]"},
                                    {"AMx", "AMx", "[kNm/m]"}},
-                                  10.0, Extra::None, nullptr, -1, true, "Bettungskräfte", false};
+                                  10.0, Extra::None, nullptr, -1, true, "Bettungskräfte", false, Rows::Beddings};
 
 }  // namespace
 
@@ -316,7 +396,7 @@ namespace {
 // series when not -1), for each entry of the index list.
 void InsertDiagrams(CModuleData& md, const TableKind& kind, CKurvo2D* graph, const char* pathFormat, int base,
                     const std::vector<int>& indices, int utilisationOption = -1) {
-    if (!pathFormat || !graph) return;
+    if (!pathFormat || !graph || !KindApplies(md, kind)) return;
     for (int index : indices) {
         const std::string path = index == -1 ? std::string(pathFormat) : report_text::FormatRaw(pathFormat, index);
         for (size_t k = 0; k < kind.cols.size(); ++k) {
@@ -325,6 +405,9 @@ void InsertDiagrams(CModuleData& md, const TableKind& kind, CKurvo2D* graph, con
             const SeriesColumn& c = kind.cols[k];
             std::string series = path + "\\" + c.series;
             if (!md.FindResultSet(series) && c.fallback) series = path + "\\" + c.fallback;
+            // A spring or bedding force that is zero all along draws nothing.
+            if (kind.rows == Rows::Springs || kind.rows == Rows::Beddings)
+                if (const CResultSet* set = md.FindResultSet(series); set && set->IsAllZero()) continue;
             md.InsertGraphPicture(graph, series, 0, 0, 0, 0, 0, 0);
         }
     }

@@ -225,7 +225,7 @@ TEST(LkGenerate, ProtocolFilesAreStoredInTheDocument) {
         const char* attr;
         const char* contains;
     };
-    for (const Case& c : {Case{"lastueberlagerung_gammaPsi", "psi0"}, Case{"lastueberlagerung_kombRegeln", "2.00*(1)"}}) {
+    for (const Case& c : {Case{"lastueberlagerung_gammaPsi", "Teilsicherheitsbeiwerte und Kombinationsbeiwerte"}, Case{"lastueberlagerung_kombRegeln", "2.00*(1)"}}) {
         const auto out = dir / (std::string(c.attr) + ".rtf");
         ASSERT_EQ(ZEVUD_LoadFileFromAttr(files, c.attr, out.c_str()), 1) << c.attr;
         std::ifstream in(out, std::ios::binary);

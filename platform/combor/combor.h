@@ -205,5 +205,38 @@ inline std::vector<double> GetKombi(COMBOR_HANDLE s, int k) {
     return f;
 }
 
+// What a combination type means, in words for the reports' readers; empty
+// for a type the generator does not make. "AK<n>" is action n alone.
+inline std::string CombinationTypeText(const std::string& type) {
+    if (type == "Ed") return "Grundkombination (Tragsicherheit, ständige und vorübergehende Bemessungssituation)";
+    if (type == "Ed,A") return "außergewöhnliche Bemessungssituation (Tragsicherheit)";
+    if (type == "Ed,rare") return "charakteristische (seltene) Kombination (Gebrauchstauglichkeit)";
+    if (type == "Ed,frequ") return "häufige Kombination (Gebrauchstauglichkeit)";
+    if (type == "Ed,perm") return "quasi-ständige Kombination (Gebrauchstauglichkeit)";
+    if (type == "AK")
+        return "alle Einwirkungen mit ihren charakteristischen Werten, ohne Teilsicherheitsbeiwerte "
+               "(charakteristische Auflagerkräfte)";
+    if (type.size() > 2 && type.compare(0, 2, "AK") == 0 &&
+        type.find_first_not_of("0123456789", 2) == std::string::npos)
+        return "Einwirkung " + type.substr(2) +
+               " allein mit ihren charakteristischen Werten (Auflagerkräfte je Einwirkung)";
+    return {};
+}
+
+// The explanations of the types that occur in a list, each once, in the
+// order of first occurrence: "<type>: <meaning>".
+inline std::vector<std::string> CombinationTypeLegend(const std::vector<std::string>& types) {
+    std::vector<std::string> seen, lines;
+    for (const std::string& t : types) {
+        bool known = false;
+        for (const std::string& s : seen) known = known || s == t;
+        if (known) continue;
+        seen.push_back(t);
+        const std::string text = CombinationTypeText(t);
+        if (!text.empty()) lines.push_back(t + ": " + text);
+    }
+    return lines;
+}
+
 }  // namespace combor
 #endif

@@ -1,6 +1,7 @@
 // Protocol files of a session, written through the RTF report writer: the
 // partial and combination factors of the norm, and the list of combinations.
 #include "internal.h"
+#include "platform/combor/combor.h"
 #include "platform/winsys/winsys.h"
 #include "platform/zadevoz/zadevoz.h"
 
@@ -28,8 +29,10 @@ void WriteGammaPsi(const Session& s) {
     if (s.noGammaPsi) zadevoz::RtfWriteText(0, "Alle Teilsicherheits- und Kombinationsbeiwerte sind 1.0.");
     zadevoz::RtfBeginTable({6.0, 3.0, 3.0, 3.0, 3.0});
     zadevoz::RtfBeginRow(1);
-    for (const char* t : {"Lastgruppe", "gamma ungünstig", "gamma günstig", "gamma_A ungünstig",
-                          "gamma_A günstig"})
+    // The Greek letters as the rest of the report writes them: in the
+    // Symbol font ("g" is gamma, "y" is psi), indices lowered.
+    for (const char* t : {"Lastgruppe", "{\\f2 g} ungünstig", "{\\f2 g} günstig", "{\\f2 g}{\\sub A} ungünstig",
+                          "{\\f2 g}{\\sub A} günstig"})
         zadevoz::RtfWriteCell(t);
     zadevoz::RtfBeginRow(0);
     for (size_t a = 0; a < s.norm.groups.size(); ++a) {
@@ -54,7 +57,8 @@ void WriteGammaPsi(const Session& s) {
     zadevoz::RtfWriteText(-4, "Kombinationsbeiwerte der veränderlichen Einwirkungen");
     zadevoz::RtfBeginTable({9.0, 2.0, 2.0, 2.0, 2.0});
     zadevoz::RtfBeginRow(1);
-    for (const char* t : {"Kategorie", "gamma_Q", "psi0", "psi1", "psi2"})
+    for (const char* t : {"Kategorie", "{\\f2 g}{\\sub Q}", "{\\f2 y}{\\sub 0}", "{\\f2 y}{\\sub 1}",
+                          "{\\f2 y}{\\sub 2}"})
         zadevoz::RtfWriteCell(t);
     zadevoz::RtfBeginRow(0);
     for (const auto& c : variable->categories) {
@@ -81,12 +85,16 @@ void WriteRules(const Session& s) {
     zadevoz::RtfWriteCell("Kombinationsregel");
     zadevoz::RtfBeginRow(0);
     int k = 1;
+    std::vector<std::string> types;
     for (const auto& c : s.combinations) {
         zadevoz::RtfWriteIntCell("@0", k++);
         zadevoz::RtfWriteCell(Escape(c.type));
         zadevoz::RtfWriteCell(Escape(c.rule));
+        types.push_back(c.type);
     }
     zadevoz::RtfEndTable();
+    // The column "Art" explained for the types in the list.
+    for (const std::string& line : combor::CombinationTypeLegend(types)) zadevoz::RtfWriteText(0, Escape(line));
 }
 
 }  // namespace

@@ -503,7 +503,7 @@ TEST_F(MemberDiagrams, InternalForceUtilisationFollowsTheStressOption) {
     struct Case {
         int option;
         std::vector<std::string> titles;
-    } cases[] = {{7, {}}, {11, {"T\\Ausnutzung"}}, {0, {"T\\Normalkraft N"}}, {1, {}}};
+    } cases[] = {{7, {}}, {11, {"Ausnutzung (T)"}}, {0, {"Normalkraft N (T)"}}, {1, {}}};
     const int b = 310;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option);
@@ -526,17 +526,35 @@ TEST_F(MemberDiagrams, PictureTitleByFlagAndLevel) {
         d.InsertGraphPicture(nullptr, "A\\B", 0, 0, 0, 0, 0, 0);
     });
     ASSERT_TRUE(doc.ok) << doc.error;
-    EXPECT_EQ(Texts(doc), (std::vector<std::string>{"reference", "A\\B"}));
+    EXPECT_EQ(Texts(doc), (std::vector<std::string>{"reference", "B (A)"}));
     EXPECT_EQ(doc.pictures.size(), 2u);
     int refStyle = -1, titleStyle = -2;
     for (const auto& p : doc.paragraphs) {
         if (p.text == "reference") refStyle = p.style;
-        if (p.text == "A\\B") titleStyle = p.style;
+        if (p.text == "B (A)") titleStyle = p.style;
     }
     EXPECT_EQ(titleStyle, refStyle);  // style -5 - level
     // The stored set keeps its point indices and scale.
     EXPECT_TRUE(d.m_resultSets[0].m_poi.empty());
     EXPECT_FLOAT_EQ(d.m_resultSets[0].m_factor, 1.0f);
+}
+
+// A diagram has one title, the heading above it: the picture itself does
+// not write the series' path again.
+TEST_F(MemberDiagrams, ThePictureDoesNotRepeatThePath) {
+    AddSeries("Tragsicherheit\\LK   2\\Schnittgrößen\\Querkraft Vz", {0, 10, 3, 0, 6, -10});
+    d.m_resultSets[0].m_strUnit = "kN";
+    CKurvoRecorder recorder;
+    CKurvo2D recorded(&recorder);
+    const Document doc = report_test::WriteAndRead(
+        [&] { d.InsertGraphPicture(&recorded, "Tragsicherheit\\LK   2\\Schnittgrößen\\Querkraft Vz", 0, 0, 0, 0, 0, 0); });
+    ASSERT_TRUE(doc.ok) << doc.error;
+    EXPECT_EQ(Texts(doc), (std::vector<std::string>{"Querkraft Vz, LK 2 (Tragsicherheit) [kN]"}));
+    ASSERT_FALSE(recorder.calls.empty());
+    for (const std::string& call : recorder.calls) {
+        EXPECT_EQ(call.find("Querkraft"), std::string::npos) << call;
+        EXPECT_EQ(call.find("Tragsicherheit"), std::string::npos) << call;
+    }
 }
 
 // The report's own picture control hands its metafile over in memory: the

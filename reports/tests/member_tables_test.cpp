@@ -208,6 +208,8 @@ TEST_F(MemberTables, SpanSharesAreListedWithTheirOwnLoadCases) {
 TEST_F(MemberTables, ResultTablePathsSamplesAndHiddenColumns) {
     const std::string base = "Tragsicherheit\\Extremal\\Schnittgrößen";
     d.m_fieldLengths = {CFormulaValue(0.0), CFormulaValue(4.0), CFormulaValue(2.0)};
+    // Supports at 0 and 4 m, the end at 6 m is a free cantilever tip.
+    d.m_supports = {ForkSupport(true), ForkSupport(false), CSupport()};
     // Left and right of the support at 4 m: -3.0 and 2.0.
     AddSeries(base + "\\Querkraft Vy", {0.f, 1.f, 4.f, -3.f, 4.f, 2.f, 6.f, 0.5f});
     AddSeries(base + "\\Querkraft Vz", {0.f, 9.f, 6.f, 9.f});
@@ -234,8 +236,12 @@ TEST_F(MemberTables, ResultTablePathsSamplesAndHiddenColumns) {
     ASSERT_EQ(f[0].cellx.size(), 3u);
     for (size_t c = 0; c < 3; ++c) EXPECT_NEAR(f[0].cellx[c], (c + 1) * 1.6 * 567.0, 2.0);
 
+    // The support forces only where the member is held: 0 and 4 m, not the
+    // free tip at 6 m.
     const auto& a = doc.tables[1];
-    ASSERT_EQ(a.size(), 2u + 3u);
+    ASSERT_EQ(a.size(), 2u + 2u);
+    EXPECT_EQ(a[2].cells[0], "0.00");
+    EXPECT_EQ(a[3].cells[0], "4.00");
     ASSERT_EQ(a[0].cells, (std::vector<std::string>{"Bei x=", "Az"}));
     EXPECT_EQ(a[3].cells[1], "-3.00\n2.00");
     EXPECT_EQ(Texts(doc), (std::vector<std::string>{"Auflagerkräfte"}));
@@ -332,6 +338,95 @@ TEST_F(MemberTables, ImperfectionsBeddingsAndSprings) {
                                                                 "3.000\xC2\xB7" "103"}));
     EXPECT_EQ(doc.tables[1][2].cells, (std::vector<std::string>{"4.00", "0.0", "0.0", "50.000", "-"}));
     EXPECT_EQ(Texts(doc), (std::vector<std::string>{"Bettungen", "Einzelfedern"}));
+
+    // Without beddings or single springs neither table is written.
+    d.m_springs = {spring};
+    doc = report_test::WriteAndRead([&] { d.WriteRtfBeddingsAndSprings(); });
+    EXPECT_EQ(doc.tables.size(), 1u);
+    EXPECT_EQ(Texts(doc), (std::vector<std::string>{"Einzelfedern"}));
+    d.m_springs.clear();
+    doc = report_test::WriteAndRead([&] { d.WriteRtfBeddingsAndSprings(); });
+    EXPECT_TRUE(doc.tables.empty());
+    EXPECT_TRUE(Texts(doc).empty());
+}
+
+// The spring and bedding force tables: left out where the member has no
+// single spring or bedding (a spring support's force stands under the
+// support forces); otherwise one row per single spring, and the bedding
+// forces only where the bedding carries something.
+TEST_F(MemberTables, SpringAndBeddingForcesOnlyWhereThereAreAny) {
+    const std::string springs = "Gebrauchstauglichkeit\\Char. Federkräfte\\Extremal";
+    const std::string beddings = "Gebrauchstauglichkeit\\Char. Bettungskräfte\\Extremal";
+    // A spring support at 6 m (Cz = 5000 kN/m): its force is a support force.
+    d.m_supports[1].m_cz.SetValue(5000.0);
+    AddSeries(springs + "\\Az", {0.f, 0.f, 3.f, 0.f, 6.f, 0.f});
+    AddSeries(beddings + "\\Az", {0.f, 0.f, 3.f, 0.f, 6.f, 0.f});
+    auto write = [&] {
+        return report_test::WriteAndRead([&] {
+            d.WriteRtfSpringForceTable(springs.c_str(), 131, {-1});
+            d.WriteRtfBeddingForceTable(beddings.c_str(), 130, {-1});
+        });
+    };
+    Document doc = write();
+    ASSERT_TRUE(doc.ok) << doc.error;
+    EXPECT_TRUE(doc.tables.empty());
+    EXPECT_TRUE(Texts(doc).empty());
+
+    // A single spring at 2 m carrying 7.5 kN, a bedding from 3 to 5 m
+    // carrying 4 kN/m from 3 m on, nothing beyond it: of the collected
+    // points (the field ends 0 and 6 m, the largest value at 3 m) only 3 m
+    // carries bedding force.
+    CSupport spring;
+    spring.m_posX.SetValue(2.0);
+    spring.m_cz.SetValue(800.0);
+    CSupport bedding;
+    bedding.m_posX.SetValue(3.0);
+    bedding.m_length.SetValue(2.0);
+    bedding.m_cz.SetValue(1000.0);
+    d.m_springs = {spring, bedding};
+    d.m_resultSets.clear();
+    d.m_resultIndex.clear();
+    AddSeries(springs + "\\Az", {0.f, 0.f, 2.f, 7.5f, 6.f, 0.f});
+    AddSeries(beddings + "\\Az", {0.f, 0.f, 3.f, 4.f, 4.f, 4.f, 5.f, 0.f, 6.f, 0.f});
+    doc = write();
+    ASSERT_TRUE(doc.ok) << doc.error;
+    ASSERT_EQ(doc.tables.size(), 2u);
+    EXPECT_EQ(Texts(doc), (std::vector<std::string>{"Federkräfte", "Bettungskräfte"}));
+    const auto& f = doc.tables[0];
+    ASSERT_EQ(f.size(), 2u + 1u);
+    EXPECT_EQ(f[2].cells, (std::vector<std::string>{"2.00", "7.50"}));
+    const auto& b = doc.tables[1];
+    ASSERT_EQ(b.size(), 2u + 1u);
+    EXPECT_EQ(b[2].cells, (std::vector<std::string>{"3.00", "4.00"}));
+}
+
+// One readable title per diagram, made from the series' path and unit.
+TEST(DiagramTitles, FromTheResultPath) {
+    struct Case {
+        const char* path;
+        const char* unit;
+        const char* title;
+    } cases[] = {
+        {"Tragsicherheit\\LK   2\\Schnittgrößen\\Querkraft Vz", "kN", "Querkraft Vz, LK 2 (Tragsicherheit) [kN]"},
+        {"Gebrauchstauglichkeit\\Extremal\\Verformungen\\Verformung Z", "mm",
+         "Verformung Z, Extremalwerte (Gebrauchstauglichkeit) [mm]"},
+        {"Gebrauchstauglichkeit\\Char. Auflagerkraft\\EW 1\\Az", "kN",
+         "Auflagerkraft Az, EW 1 (Gebrauchstauglichkeit, charakteristisch) [kN]"},
+        {"Tragsicherheit\\LK  12\\Auflagerkraft (design)\\AMy", "kNm", "Auflagerkraft AMy, LK 12 (Tragsicherheit) [kNm]"},
+        {"Tragsicherheit\\Extremal\\Federkräfte (design)\\Ay", "kN", "Federkraft Ay, Extremalwerte (Tragsicherheit) [kN]"},
+        {"Tragsicherheit\\LK   1\\Knickfigur\\Verschiebung Y(normiert)", "",
+         "Knickfigur Verschiebung Y(normiert), LK 1 (Tragsicherheit)"},
+        {"Tragsicherheit\\LK   3\\Spannungen\\Ausnutzung", "", "Ausnutzung, LK 3 (Tragsicherheit)"},
+        {"Ermüdung\\Spannungen\\Quersteife\\SigmaX(delta)", "N/mm²",
+         "Spannungsschwingbreite \xCE\x94\xCF\x83x, Quersteife (Ermüdung) [N/mm²]"},
+        {"Tragsicherheit S/V\\Schnittgrößen\\My", "kNm", "Schnittgröße My (Tragsicherheit S/V) [kNm]"},
+        {"Tragsicherheit S/V\\Kranstellung\\3 @\\Lastfall G\\N", "kN",
+         "N, Lastfall G, Kranstellung 3 (Tragsicherheit S/V) [kN]"},
+        {"Gebrauchstauglichkeit\\Verformung\\Y-Richtung\\wy", "mm", "Verformung wy, Y-Richtung (Gebrauchstauglichkeit) [mm]"},
+        {"Tragsicherheit S/V\\Auflagerreaktion\\Az", "kN", "Auflagerkraft Az (Tragsicherheit S/V) [kN]"},
+        {"Einzeln", "kN", "Einzeln [kN]"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(report_text::DiagramTitle(c.path, c.unit), c.title) << c.path;
 }
 
 TEST_F(MemberTables, UtilisationColumnsNameTheCollectiveOfEachPoint) {

@@ -499,6 +499,25 @@ TEST(ComborNorms, TitlesNameTheNationalAnnex) {
     }
 }
 
+// The combination types in words: the characteristic combinations "AK"
+// (all actions) and "AK<n>" (action n alone), the design situations "Ed..".
+TEST(ComborProtocol, CombinationTypesExplained) {
+    EXPECT_EQ(combor::CombinationTypeText("AK"),
+              "alle Einwirkungen mit ihren charakteristischen Werten, ohne Teilsicherheitsbeiwerte "
+              "(charakteristische Auflagerkräfte)");
+    EXPECT_EQ(combor::CombinationTypeText("AK2"),
+              "Einwirkung 2 allein mit ihren charakteristischen Werten (Auflagerkräfte je Einwirkung)");
+    EXPECT_EQ(combor::CombinationTypeText("Ed,A"), "außergewöhnliche Bemessungssituation (Tragsicherheit)");
+    EXPECT_EQ(combor::CombinationTypeText("AKx"), "");
+    EXPECT_EQ(combor::CombinationTypeText("XY"), "");
+    const std::vector<std::string> legend = combor::CombinationTypeLegend({"Ed", "Ed", "AK", "AK1", "AK2", "AK1", "?"});
+    ASSERT_EQ(legend.size(), 4u);
+    EXPECT_EQ(legend[0].rfind("Ed: ", 0), 0u);
+    EXPECT_EQ(legend[1].rfind("AK: ", 0), 0u);
+    EXPECT_EQ(legend[2].rfind("AK1: Einwirkung 1 allein", 0), 0u);
+    EXPECT_EQ(legend[3].rfind("AK2: Einwirkung 2 allein", 0), 0u);
+}
+
 TEST(ComborProtocol, WritesRtf) {
     auto dir = std::filesystem::path(RIGEL_TEST_TMP) / ("combor-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
@@ -525,6 +544,13 @@ TEST(ComborProtocol, WritesRtf) {
     EXPECT_NE(text.find("Kombinationsbeiwerte nach DIN EN 1990/NA:2010-12"), std::string::npos);
     EXPECT_EQ(text.find("EC_NAD"), std::string::npos);
     EXPECT_EQ(text.find("Lastfallkombinationen"), std::string::npos);
+    // Partial and combination factors by their Greek letters (gamma U+03B3,
+    // psi U+03C8), not spelt out.
+    for (const char* word : {"gamma", "psi0", "psi1", "psi2"}) EXPECT_EQ(text.find(word), std::string::npos) << word;
+    EXPECT_NE(text.find("\\u947"), std::string::npos);
+    EXPECT_NE(text.find("\\u968"), std::string::npos);
+    // The types of the list explained below it.
+    EXPECT_NE(text.find("Ed: Grundkombination"), std::string::npos);
     EXPECT_EQ(COMBOR_Protokoll(s.h(), 1, 0, (dir / "missing" / "x.rtf").c_str()), 0);
     std::filesystem::remove_all(dir);
 }
