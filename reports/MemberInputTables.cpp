@@ -343,7 +343,7 @@ void CModuleData::WriteRtfActions(ZVELEM root) {
     if (!IsRtfOptionSet(7)) return;
     ZVELEM e = ProtocolElement(root, "lastueberlagerung_gammaPsi");
     if (!e) return;
-    if (m_calcSettings.m_bNoGammaPsi) Heading(-3, Tr("Lastüberlagerung mit gamma=psi=1.0"));
+    if (m_calcSettings.m_bNoGammaPsi) Heading(-3, Tr("Lastüberlagerung mit {\\f2 g} = {\\f2 y} = 1.0"));
     else {
         // The combination norm by its title with the national annex; a norm
         // without a title leaves the heading without "gem.".
