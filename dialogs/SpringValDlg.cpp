@@ -91,7 +91,8 @@ void CSpringValGrid::InitGrid() {
     int count = 0;
     for (int d = 0; d < 7; ++d) m_Row[d] = (m_nMask >> d) & 1 ? ++count : 0;
     Setup(count + 1, kColumns, 1, 1);
-    const int widths[kColumns] = {0, 20, 10, 10, 10, 10};
+    // The value column holds a stiffness with its power of ten and unit.
+    const int widths[kColumns] = {0, 19, 9, 14, 10, 9};
     for (int c = 0; c < kColumns; ++c) SetColumnRelWidth(c, widths[c]);
     SetCenteredText(0, COL_NAME, "Bezeichnung");
     SetCenteredText(0, COL_FIXITY, "Einspanngrad");

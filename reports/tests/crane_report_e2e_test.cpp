@@ -141,11 +141,13 @@ TEST(CraneReportEndToEnd, ExampleReportAndAppendix) {
         EXPECT_EQ(u32(52), records);
         EXPECT_EQ(u32(last), 14u);
     }
-    // The stress ranges at the cross-section points are drawn under the
-    // title the calculation gives their curves.
+    // The stress ranges at the cross-section points are drawn under a title
+    // in words, not under the path of their curves.
     size_t ranges = 0;
-    for (const auto& p : doc.paragraphs)
-        if (p.text.size() > 14 && p.text.compare(p.text.size() - 14, 14, "\\SigmaX(delta)") == 0) ++ranges;
+    for (const auto& p : doc.paragraphs) {
+        if (p.text.find("Spannungsschwingbreite") != std::string::npos) ++ranges;
+        EXPECT_EQ(p.text.find("\\SigmaX(delta)"), std::string::npos) << p.text;
+    }
     EXPECT_GT(ranges, 0u);
     // The supports file holds per check the extreme characteristic
     // reactions with their crane positions. The summary's largest Az of a

@@ -369,10 +369,11 @@ TEST_F(MemberReport, BlocksOfTheUltimateAndServiceabilityChapters) {
     EXPECT_TRUE(Has(trag, "Dieses Lastkollektiv bewirkt die maximale Ausnutzung aus Spannungen."));
     EXPECT_FALSE(Has(trag, "Verformungen"));
     // One diagram: the stored serviceability deflection (option 122), titled
-    // with its path.
+    // in words from its path.
     ASSERT_EQ(doc.pictures.size(), 1u);
     EXPECT_EQ(doc.pictures[0].blip, "emfblip");
-    EXPECT_TRUE(Has(gebr, "Gebrauchstauglichkeit\\LK   4\\Verformungen\\Verformung Z"));
+    EXPECT_TRUE(Has(gebr, "Verformung Z, LK 4 (Gebrauchstauglichkeit)"));
+    EXPECT_FALSE(Has(gebr, "Gebrauchstauglichkeit\\LK   4\\Verformungen\\Verformung Z"));
 
     // Option 277 alone in the elastic-plastic variant is past the
     // per-collective range there (it ends at 276): no collective, no stresses.

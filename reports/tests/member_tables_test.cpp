@@ -281,7 +281,7 @@ TEST_F(MemberTables, StoredProtocolsAreAppendedThroughATemporaryFileThatIsDelete
     ZEVUD_CloseDoc(doc);
     ASSERT_TRUE(rtf.ok) << rtf.error;
     const std::vector<std::string> texts = Texts(rtf);
-    ASSERT_EQ(texts.size(), 5u);
+    ASSERT_EQ(texts.size(), 6u);
     // The combination norm of the position (index 4, EN 1990 with the German
     // national annex) by its title: the heading never ends in "gem.".
     ASSERT_EQ(d.LK().GetNorm(), 4);
@@ -290,6 +290,9 @@ TEST_F(MemberTables, StoredProtocolsAreAppendedThroughATemporaryFileThatIsDelete
     EXPECT_EQ(texts[2], "Lastfallkombinationen");
     EXPECT_EQ(texts[3], "lastueberlagerung_kombRegeln Inhalt");
     EXPECT_EQ(texts[4], "Relevante Lastfallkombinationen");
+    // The column "Art" explained below the table, for the types it holds
+    // that the program makes ("Ed,char" is none of them).
+    EXPECT_EQ(texts[5], "Ed: Grundkombination (Tragsicherheit, ständige und vorübergehende Bemessungssituation)");
     ASSERT_EQ(rtf.tables.size(), 1u);
     const auto& rows = rtf.tables[0];
     ASSERT_EQ(rows.size(), 3u);
