@@ -36,7 +36,9 @@
 //   10       tilting force
 //   12       serviceability, skewing (characteristic values)
 //   13       serviceability, acceleration (characteristic values)
-//   14       fatigue wheel load, phi_fat,1 = (1 + phi1)/2, phi_fat,2 = (1 + phi2)/2
+//   14       fatigue wheel load phi_fat,1 Qc + phi_fat,2 Qh with the crane's
+//            phi_fat,1 and phi_fat,2 where given (above 0), else
+//            (1 + phi1)/2 and (1 + phi2)/2 (EN 1991-3 2.12.1 (7))
 //   15       as 14, with the horizontal forces of acceleration
 // Any other kind gives zero forces and the result 0.
 
@@ -59,8 +61,8 @@ enum FER_VaduColumn : int32_t {
 // Dynamic factors: phi[k] is phi(k + 1) of EN 1991-3, i.e. phi[0] = phi1
 // (self weight), phi[1] = phi2 (hoisting), phi[2] = phi3 (sudden release),
 // phi[3] = phi4 (travelling on rail), phi[4] = phi5 (drive forces),
-// phi[5] = phi6 (test load), phi[6] = phi7 (buffer forces); phi[7], phi[8]
-// are carried but not used by these groups.
+// phi[5] = phi6 (test load), phi[6] = phi7 (buffer forces), phi[7] =
+// phi_fat,1 and phi[8] = phi_fat,2 (fatigue groups; 0: not given).
 struct FER_VaduLoadInput {
     int32_t kind;                       // 0
     int32_t reserved;                   // 4, not used
@@ -86,6 +88,12 @@ static_assert(sizeof(FER_VaduLoadOutput) == 24);
 // Fills out (all three values; zeros for an unknown kind). Returns 1 for a
 // known kind, 0 otherwise or when a record is missing.
 FERRUM_API int FER_GenerateVaduLoad(const FER_VaduLoadInput* input, FER_VaduLoadOutput* output);
+
+// The fatigue factor phi_fat,k (k = 1 on the crane's self weight, 2 on the
+// hoist load) that the fatigue groups use with the nine dynamic factors
+// phi of the input record: phi[6 + k] where it is above 0, else
+// (1 + phi[k - 1]) / 2. 0 for another k or no factors.
+FERRUM_API double FER_VaduFatigueFactor(const double* phi, int k);
 
 // =====================================================================
 // Cross-section classification (c/t checks)

@@ -73,7 +73,7 @@ bool Generate(const FER_VaduLoadInput& in, Forces& f)
         return true;
     case 14:  // fatigue: vertical wheel load only
     case 15:  // fatigue with the horizontal forces of acceleration
-        f.v = 0.5 * (1.0 + phi1) * qc + 0.5 * (1.0 + phi2) * qh;
+        f.v = FER_VaduFatigueFactor(in.phi, 1) * qc + FER_VaduFatigueFactor(in.phi, 2) * qh;
         if (in.kind == 15) AddAcceleration(f, c, 1.0, false);
         return true;
     default:
@@ -82,6 +82,15 @@ bool Generate(const FER_VaduLoadInput& in, Forces& f)
 }
 
 }  // namespace
+
+FERRUM_API double FER_VaduFatigueFactor(const double* phi, int k)
+{
+    if (!phi || (k != 1 && k != 2)) return 0.0;
+    // EN 1991-3 2.12.1 (7): phi_fat,i = (1 + phi_i) / 2 unless the crane's
+    // own value is given.
+    const double given = phi[6 + k];
+    return given > 0.0 ? given : 0.5 * (1.0 + phi[k - 1]);
+}
 
 FERRUM_API int FER_GenerateVaduLoad(const FER_VaduLoadInput* input, FER_VaduLoadOutput* output)
 {

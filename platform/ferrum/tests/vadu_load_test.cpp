@@ -69,6 +69,48 @@ TEST(VaduLoad, GroupsOfLoadsFollowTable22)
     }
 }
 
+// EN 1991-3 2.12.1 (7): the fatigue wheel load is phi_fat,1 Qc + phi_fat,2 Qh
+// with the crane's own phi_fat where given, else (1 + phi)/2.
+TEST(VaduLoad, FatigueGroupUsesTheGivenFatigueFactors)
+{
+    struct FatCase {
+        double fat1, fat2;  // as given on the crane (0: not given)
+        double used1, used2;
+        const char* what;
+    };
+    // phi1 = 1.1, phi2 = 1.2 (defaults (1 + phi)/2 = 1.05 and 1.10);
+    // Qc = 20, Qh = 60 kN.
+    const FatCase cases[] = {
+        {1.30, 1.40, 1.30, 1.40, "both given: 1.30 x 20 + 1.40 x 60 = 110"},
+        {0.0, 0.0, 1.05, 1.10, "none given: 1.05 x 20 + 1.10 x 60 = 87"},
+        {1.30, 0.0, 1.30, 1.10, "phi_fat,1 given only: 26 + 66 = 92"},
+        {0.0, 1.40, 1.05, 1.40, "phi_fat,2 given only: 21 + 84 = 105"},
+        {-1.0, -0.5, 1.05, 1.10, "negative values count as not given"},
+    };
+    for (const FatCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int kind : {14, 15}) {
+            FER_VaduLoadInput in = Axle(kind);
+            in.phi[7] = c.fat1;
+            in.phi[8] = c.fat2;
+            EXPECT_DOUBLE_EQ(FER_VaduFatigueFactor(in.phi, 1), c.used1);
+            EXPECT_DOUBLE_EQ(FER_VaduFatigueFactor(in.phi, 2), c.used2);
+            FER_VaduLoadOutput out{};
+            EXPECT_EQ(FER_GenerateVaduLoad(&in, &out), 1);
+            EXPECT_NEAR(out.value[0], c.used1 * 20 + c.used2 * 60, 1e-12);
+        }
+    }
+    FER_VaduLoadInput in = Axle(14);
+    in.phi[7] = 1.30;
+    in.phi[8] = 1.40;
+    FER_VaduLoadOutput out{};
+    FER_GenerateVaduLoad(&in, &out);
+    EXPECT_NEAR(out.value[0], 110.0, 1e-12);
+    EXPECT_EQ(FER_VaduFatigueFactor(in.phi, 0), 0.0);
+    EXPECT_EQ(FER_VaduFatigueFactor(in.phi, 3), 0.0);
+    EXPECT_EQ(FER_VaduFatigueFactor(nullptr, 1), 0.0);
+}
+
 TEST(VaduLoad, HoistingGroupOfTheDefaultExample)
 {
     FER_VaduLoadInput in{};
