@@ -20,7 +20,10 @@
 
 namespace crane_ids {
 
+constexpr int32_t kDeflectionY = 0;      // lateral, of the shear centre (mm)
+constexpr int32_t kRailDeflectionY = 1;  // lateral, at the top of the rail (mm)
 constexpr int32_t kDisplacementY = 5;
+constexpr int32_t kTwistX = 10;          // twist (rad/1000)
 constexpr int32_t kNormalForce = 11;  // 11..17: N, Vy, Vz, Mx, My, Mz, Mw
 constexpr int32_t kMw = 17;
 constexpr int32_t kReactionAx = 18;   // 18..23: Ax, Ay, Az, Mx, My, Mz

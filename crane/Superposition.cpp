@@ -340,6 +340,46 @@ void SpreadStressPoints(CModuleData& d, int nodes) {
     sp = std::move(t);
 }
 
+// The lateral deflection at the top of the rail, which EN 1993-6 7.3
+// (Table 7.1) limits: the shear centre's deflection wy plus the twist phi
+// times the distance from the shear centre up to the rail head, where the
+// crane's wheel forces act (the lever of the crane loads). In the kernel's
+// axes (z downwards, the load's lever ez and the shear centre zM measured
+// from the centroid) a point at ez moves laterally by -phi (ez - zM), so
+// that for a lateral force above the shear centre, which twists the girder
+// the way it bends it, the two parts add. wy in mm, phi in rad/1000, levers
+// in cm: phi (zM - ez) / 100 mm. Written for every load case, so that the
+// combinations superpose it like any other value.
+void AddRailDeflection(const CModuleData& d, CResultTable& w, int loadCases) {
+    double lever = 0.0;
+    bool found = false;
+    for (const CLoadDef& l : d.m_loads)
+        if (!found && l.m_iLoadType == LOAD_POINT_FORCE_MOMENT && l.m_offset.GetText().rfind("pos", 0) == 0) {
+            lever = l.m_ez.GetValue();
+            found = true;
+        }
+    const bool twist = w.HasValue(kTwistX);
+    const std::vector<double>& x = w.GetXData();
+    for (int i = 0; i < w.GetNumNodes(); ++i) {
+        const double xi = x[static_cast<size_t>(i)];
+        const int field = d.FindFieldAtX(xi);
+        double zM = 0.0;
+        if (field >= 0 && static_cast<size_t>(field) < d.m_sections.size()) {
+            const double length = d.m_fieldLengths.size() > static_cast<size_t>(field) + 1
+                                      ? d.m_fieldLengths[static_cast<size_t>(field) + 1].GetValue()
+                                      : 0.0;
+            const double t = length > 0.0 ? std::clamp((xi - d.GetFieldStart(field)) / length, 0.0, 1.0) : 0.0;
+            double sy = 0.0, sz = 0.0, my = 0.0, mz = 0.0;
+            d.m_sections[static_cast<size_t>(field)].InterpolateAt(t, sy, sz, my, mz);
+            zM = mz - sz;
+        }
+        const double arm = found ? (zM - lever) / 100.0 : 0.0;
+        for (int l = 0; l < loadCases; ++l)
+            w.SetValue(l, i, kRailDeflectionY,
+                       w.GetValue(l, i, kDeflectionY) + (twist ? w.GetValue(l, i, kTwistX) * arm : 0.0));
+    }
+}
+
 void DeriveCombinationStresses(CModuleData& d, CResultTable& w, int slot, int points,
                                const std::vector<int>& pointEntry, double fd, int check);
 void BucklingRun(CModuleData& d, int check, int position, const std::vector<int32_t>& codes,
@@ -425,6 +465,13 @@ void SuperposeCraneResults(CModuleData& d, int check, int mode, int loadCases, i
     // are formed from all of them.
     for (int32_t v = kNormalForce; v <= kMw; ++v)
         if (kept[static_cast<size_t>(v)]) valIdx[static_cast<size_t>(v)] = 0;
+    // So are the deflections and the twist of the serviceability check: a
+    // crane position whose lateral forces stand over the supports leaves no
+    // lateral deflection, and the check's envelopes, which take their values
+    // from the first position's table, would lose it for every position.
+    if (check == 3)
+        for (int32_t v : {kDeflectionY, kDisplacementY, kTwistX})
+            if (kept[static_cast<size_t>(v)]) valIdx[static_cast<size_t>(v)] = 0;
     // Derived values: stresses, the evaluation points' values and, in the
     // serviceability check, the deflection utilisations.
     for (int32_t v : {kMinSigma, kMaxSigma, kMaxTau, kEquivalent, kUtilisation})
@@ -433,8 +480,8 @@ void SuperposeCraneResults(CModuleData& d, int check, int mode, int loadCases, i
         for (int k = 0; k < kIdsPerPoint; ++k)
             if (kept[static_cast<size_t>(PointValue(u, k))]) valIdx[static_cast<size_t>(PointValue(u, k))] = 0;
     if (check == 3)
-        for (int32_t v : {2, 6})
-            if (valIdx[static_cast<size_t>(v == 2 ? 0 : kDisplacementY)] == 0) valIdx[static_cast<size_t>(v)] = 0;
+        for (int32_t v : {kRailDeflectionY, 2, 6})
+            if (valIdx[static_cast<size_t>(v == 6 ? kDisplacementY : kDeflectionY)] == 0) valIdx[static_cast<size_t>(v)] = 0;
     // The difference of the two girders' vertical deflections and its
     // utilisations, where those limits are checked.
     if (check == 3 && valIdx[static_cast<size_t>(kDisplacementY)] == 0) {
@@ -458,6 +505,7 @@ void SuperposeCraneResults(CModuleData& d, int check, int mode, int loadCases, i
         }
     SpreadStressPoints(d, nodes);
     const std::vector<double> x = w.GetXData();
+    if (check == 3 && w.HasValue(kRailDeflectionY)) AddRailDeflection(d, w, n);
 
     // 2. Local wheel-load effects at the evaluation points. A crane's
     // effects at the nodes for a load case are the same for every point
@@ -693,7 +741,8 @@ void SuperposeCraneResults(CModuleData& d, int check, int mode, int loadCases, i
             double uz = 0, uy = 0;
             for (int slot : {n + 1, n + 2}) {
                 uz = std::max(uz, CalcUtilisation(w.GetValue(slot, i, kDisplacementY), ratioZ, absZ, 0, spanZ));
-                uy = std::max(uy, CalcUtilisation(w.GetValue(slot, i, 0), ratioY, 0, 0, spanY));
+                // EN 1993-6 7.3, Table 7.1: the limit holds at the top of the rail.
+                uy = std::max(uy, CalcUtilisation(w.GetValue(slot, i, kRailDeflectionY), ratioY, 0, 0, spanY));
             }
             for (int slot : {n + 1, n + 2}) {
                 w.SetValue(slot, i, 6, uz);

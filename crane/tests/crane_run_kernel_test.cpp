@@ -499,3 +499,57 @@ TEST_F(CraneRunKernel, TwoSpanReactionsFollowTheInfluenceLines) {
 }
 
 }  // namespace
+
+// The lateral deflection at the top of the rail (EN 1993-6 7.3, Table 7.1:
+// limit L/600) with the twist. The 8 m span (HEB 300, fork supports, no
+// rail) under one lateral wheel force H = 10 kN at midspan in the
+// serviceability group 11, acting at the top of the top flange, h/2 = 150 mm
+// above the shear centre: the torque T = H h/2 = 1.5 kNm.
+// Bending about z: v = H L³ / (48 E Iz), Iz = 8563 cm⁴.
+// Twist of a fork-supported span under a midspan torque (St. Venant and
+// warping torsion, E Iw phi'''' - G It phi'' = m_x, phi = phi'' = 0 at the
+// forks): for x <= L/2
+//   phi(x) = T / (2 G It) (x - sinh(lambda x) / (lambda cosh(lambda L/2))),
+//   lambda = sqrt(G It / (E Iw)), so phi(L/2) = T / (2 G It) (L/2 -
+//   tanh(lambda L/2) / lambda);
+// It = 185 cm⁴, Iw = 1688000 cm⁶ (profile tables), E = 210000 N/mm²,
+// G = 81000 N/mm²: lambda = 0.650 1/m, phi(L/2) = 0.01241 rad. At the rail:
+// w = v + phi h/2 = 5.93 + 1.86 = 7.79 mm, utilisation w / (L/600) = 0.584
+// (the shear centre alone would give 0.445). The first crane position
+// stands over the support, where the lateral force bends nothing: the
+// envelopes keep the deflections of the later positions all the same.
+TEST_F(CraneRunKernel, LateralDeflectionAtTheRailHeadAddsTheTwist) {
+    constexpr double kH = 10.0, kLever = 0.15;
+    OneAxleRunway({3}, 10, 10);
+    CCrane& c = d_.m_cranes[0];
+    cranetest::SetWheelLoad(c, 0, 10, 2, 0.0);
+    cranetest::SetWheelLoad(c, 0, 10, 1, kH);
+    d_.m_craneSettings.m_maxRelDefY.SetValue(600.0);
+
+    const CRecalcResult r = d_.Recalc(0, 0);
+    ASSERT_EQ(r.bCalculated, 1) << d_.m_strMessage << d_.m_strErrorMsg
+                                 << (sink_.messages.empty() ? std::string() : sink_.messages.back().text);
+
+    const double E = 210000e3, G = 81000e3;  // kN/m²
+    const double EIz = E * 8563e-8, GIt = G * 185e-8, EIw = E * 1688000e-12;
+    const double lambda = std::sqrt(GIt / EIw);
+    const double T = kH * kLever;
+    const double phi = T / (2 * GIt) * (kL / 2 - std::tanh(lambda * kL / 2) / lambda);
+    const double v = 1000.0 * kH * std::pow(kL, 3) / (48 * EIz);  // mm
+    const double rail = v + 1000.0 * phi * kLever;                 // mm
+    ASSERT_NEAR(phi, 0.01241, 0.00002);
+    ASSERT_NEAR(rail, 7.79, 0.01);
+
+    const CResultTable& env = d_.m_craneResults[3];
+    ASSERT_TRUE(env.IsValid());
+    // The kernel's twist (rad/1000) and the two deflections (mm).
+    EXPECT_NEAR(std::fabs(AtX(env, kL / 2, crane_ids::kTwistX)), 1000.0 * phi, 0.02 * 1000.0 * phi);
+    EXPECT_NEAR(std::fabs(AtX(env, kL / 2, crane_ids::kDeflectionY)), v, 0.01 * v);
+    EXPECT_NEAR(std::fabs(AtX(env, kL / 2, crane_ids::kRailDeflectionY)), rail, 0.015 * rail);
+    // The twist and the shear centre's deflection add at the rail head.
+    EXPECT_GT(std::fabs(AtX(env, kL / 2, crane_ids::kRailDeflectionY)),
+              std::fabs(AtX(env, kL / 2, crane_ids::kDeflectionY)) + 1.0);
+    // The utilisation is formed at the rail head against L/600.
+    const double u = rail / (1000.0 * kL / 600.0);
+    EXPECT_NEAR(AtX(env, kL / 2, 2), u, 0.015 * u);
+}
