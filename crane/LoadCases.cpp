@@ -49,7 +49,7 @@ void DefineCraneActions(CModuleData& d, int bit) {
     lk.m_actions.push_back(MakeAction(2, Tr("aussergewöhnlich"), 3, 0));
     for (long i = 1; i <= 3; ++i)
         lk.m_actions.push_back(MakeAction(static_cast<int>(i + 2),
-                                          lingo::FormatTranslated("Vadu %ld alternativ", Tr("Vadu %ld alternativ"), i),
+                                          lingo::FormatTranslated("Kran %ld alternativ", Tr("Kran %ld alternativ"), i),
                                           2, bit == 4 ? kCategoryTestLoad : kCategoryCrane));
     // The accidental check: every accidental load group of every crane is an
     // accidental action of its own, so that each accidental combination holds

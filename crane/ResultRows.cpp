@@ -58,21 +58,21 @@ const Row kRows[crane_rows::kTableRows] = {
     {"Bettungsreaktion\\BMx", "kNm/m", "Bettungsreaktion\\AM{\\sub x %s}", "kNm/m"},
     {"Einzelfederreaktion\\Ay", "kN", "Einzelfederreaktion\\A{\\sub y %s}", "kN"},
     {"Einzelfederreaktion\\Az", "kN", "Einzelfederreaktion\\A{\\sub z %s}", "kN"},
-    {"Spannungen\\Min SigmaX", "MN/m²", "Spannungen\\{\\f2 s}{\\sub x min}", "MN/m²"},
-    {"Spannungen\\Max SigmaX", "MN/m²", "Spannungen\\{\\f2 s}{\\sub x max}", "MN/m²"},
-    {"Spannungen\\TauXZ", "MN/m²", "Spannungen\\{\\f2 t}{\\sub XZ}", "MN/m²"},
-    {"Spannungen\\SigmaV", "MN/m²", "Spannungen\\{\\f2 s}{\\sub V}", "MN/m²"},
+    {"Spannungen\\Min SigmaX", "N/mm²", "Spannungen\\{\\f2 s}{\\sub x min}", "N/mm²"},
+    {"Spannungen\\Max SigmaX", "N/mm²", "Spannungen\\{\\f2 s}{\\sub x max}", "N/mm²"},
+    {"Spannungen\\TauXZ", "N/mm²", "Spannungen\\{\\f2 t}{\\sub XZ}", "N/mm²"},
+    {"Spannungen\\SigmaV", "N/mm²", "Spannungen\\{\\f2 s}{\\sub V}", "N/mm²"},
     {"Spannungen\\Ausnutzung", "-", "Spannungen\\Ausn.", ""},
-    {"Spannungen\\%s\\SigmaX", "MN/m²", "%s\\{\\f2 s}{\\sub x %%s}", "MN/m²"},
-    {"Spannungen\\%s\\TauXZ", "MN/m²", "%s\\{\\f2 t}{\\sub XZ %%s}", "MN/m²"},
-    {"Spannungen\\%s\\SigmaZ(Rad)", "MN/m²", "%s\\{\\f2 s}{\\sub z Rad}", "MN/m²"},
-    {"Spannungen\\%s\\TauXZ(Rad)", "MN/m²", "%s\\{\\f2 t}{\\sub XZ Rad}", "MN/m²"},
-    {"Spannungen\\%s\\SigmaV", "MN/m²", "%s\\{\\f2 s}{\\sub V}", "MN/m²"},
+    {"Spannungen\\%s\\SigmaX", "N/mm²", "%s\\{\\f2 s}{\\sub x %%s}", "N/mm²"},
+    {"Spannungen\\%s\\TauXZ", "N/mm²", "%s\\{\\f2 t}{\\sub XZ %%s}", "N/mm²"},
+    {"Spannungen\\%s\\SigmaZ(Rad)", "N/mm²", "%s\\{\\f2 s}{\\sub z Rad}", "N/mm²"},
+    {"Spannungen\\%s\\TauXZ(Rad)", "N/mm²", "%s\\{\\f2 t}{\\sub XZ Rad}", "N/mm²"},
+    {"Spannungen\\%s\\SigmaV", "N/mm²", "%s\\{\\f2 s}{\\sub V}", "N/mm²"},
     {"Spannungen\\%s\\Ausnutzung", "-", "%s\\Ausn.", ""},
     {"Spannungen\\%s\\Interaktion", "-", "%s\\Interaktion", ""},
     {"Spannungen\\%s\\Schweißnaht Interaktion", "-", "%s\\Interaktion{\\sub s-naht}", ""},
-    {"Spannungen\\Bleche\\Blech %ld\\min SigmaX", "MN/m²", "Blech %ld\\{\\f2 s}{\\sub x min}", "MN/m²"},
-    {"Spannungen\\Bleche\\Blech %ld\\max TauXZ", "MN/m²", "Blech %ld\\{\\f2 t}{\\sub xz max}", "MN/m²"},
+    {"Spannungen\\Bleche\\Blech %ld\\min SigmaX", "N/mm²", "Blech %ld\\{\\f2 s}{\\sub x min}", "N/mm²"},
+    {"Spannungen\\Bleche\\Blech %ld\\max TauXZ", "N/mm²", "Blech %ld\\{\\f2 t}{\\sub xz max}", "N/mm²"},
 };
 
 // The fatigue check reports the weld's utilisation in the row of the
@@ -80,8 +80,8 @@ const Row kRows[crane_rows::kTableRows] = {
 const Row kWeldRow = {"Spannungen\\%s\\Schweißnaht Ausnutzung", "-", "%s\\Ausn{\\sub s-naht}", ""};
 // Wheels on the bottom flange: the local stresses across and along.
 const Row kBottomFlangeRows[2] = {
-    {"Spannungen\\%s\\SigmaY(Rad)", "MN/m²", "%s\\{\\f2 s}{\\sub y Rad}", "MN/m²"},
-    {"Spannungen\\%s\\SigmaX(Rad)", "MN/m²", "%s\\{\\f2 s}{\\sub x Rad}", "MN/m²"},
+    {"Spannungen\\%s\\SigmaY(Rad)", "N/mm²", "%s\\{\\f2 s}{\\sub y Rad}", "N/mm²"},
+    {"Spannungen\\%s\\SigmaX(Rad)", "N/mm²", "%s\\{\\f2 s}{\\sub x Rad}", "N/mm²"},
 };
 const char* const kCrossSectionRtf = "Querschnitt\\Ausn.";
 

@@ -190,6 +190,13 @@ int CCrane::GetGeneratorKind(int group) const
     return kind;
 }
 
+double CCrane::GetFatigueFactor(int k) const
+{
+    double phi[9];
+    for (int i = 0; i < 9; ++i) phi[i] = m_phi[i].GetValue();
+    return FER_VaduFatigueFactor(phi, k);
+}
+
 void CCrane::GenerateLoads()
 {
     SetAxisCount();

@@ -64,6 +64,10 @@ public:
     CFormulaValue* AxisValue(int axis, int kind);
     // Generated value k of axle a in group g; 0.0 outside the lists.
     double GetWheelLoad(int axis, int group, int k) const;
+    // The fatigue factor phi_fat,k (k = 1 or 2) the fatigue load group is
+    // built with: the crane's own where given (above 0), else (1 + phi_k)/2
+    // (EN 1991-3 2.12.1 (7)).
+    double GetFatigueFactor(int k) const;
 
     // ---- axles and load groups ---------------------------------------------------
     // The check of a load group (0 ultimate S/V, 1 accidental, 2 test load,

@@ -255,3 +255,31 @@ TEST(CraneLoads, GroupTableOfEveryGroupByHand) {
     two[16].hy0 = two[16].hy1 = two[17].hy0 = two[17].hy1 = 9.0;
     ExpectGroups(c, two, "two girders, larger associated guide force");
 }
+
+// The fatigue group (EN 1991-3 2.12.1 (7)) with the crane's own phi_fat,1
+// and phi_fat,2, and with (1 + phi)/2 where they are not given; the factors
+// used are those the crane reports. Qc,max 10, Qh,max 20 kN; phi1 = 1.1,
+// phi2 = 1.2.
+TEST(CraneLoads, FatigueGroupTakesTheGivenFatigueFactors) {
+    struct Case {
+        double fat1, fat2, used1, used2, v;
+    };
+    const Case cases[] = {
+        {1.30, 1.40, 1.30, 1.40, 1.30 * 10 + 1.40 * 20},  // 41.0
+        {0.0, 0.0, 1.05, 1.10, 1.05 * 10 + 1.10 * 20},    // 32.5
+        {1.30, 0.0, 1.30, 1.10, 1.30 * 10 + 1.10 * 20},   // 35.0
+    };
+    CModuleData d;
+    MakeGirder(d, 10.0);
+    CCrane& c = d.m_cranes[0];
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.v);
+        SetAllInputs(c, 1.0);
+        c.m_phi[7].SetValue(k.fat1);
+        c.m_phi[8].SetValue(k.fat2);
+        c.GenerateLoads();
+        EXPECT_DOUBLE_EQ(c.GetFatigueFactor(1), k.used1);
+        EXPECT_DOUBLE_EQ(c.GetFatigueFactor(2), k.used2);
+        for (int a = 0; a < 2; ++a) EXPECT_NEAR(c.GetWheelLoad(a, 18, 2), k.v, 1e-9);
+    }
+}

@@ -42,8 +42,8 @@ TEST(CraneActions, ActionsAndFactorsPerCheck) {
         // The accidental check has one accidental action per accidental
         // group and crane: the girder's one crane adds its tilting force's.
         ASSERT_EQ(lk.m_actions.size(), k.bit == 2 ? 6u : 5u);
-        const char* names[5] = {"ständig", "aussergewöhnlich", "Vadu 1 alternativ", "Vadu 2 alternativ",
-                                "Vadu 3 alternativ"};
+        const char* names[5] = {"ständig", "aussergewöhnlich", "Kran 1 alternativ", "Kran 2 alternativ",
+                                "Kran 3 alternativ"};
         const int groups[5] = {0, 3, 2, 2, 2};
         for (int a = 0; a < 5; ++a) {
             const CActionRecord& r = lk.m_actions[static_cast<size_t>(a)];

@@ -24,20 +24,20 @@ TEST(ResultRows, PathLabelsAndUnits) {
         {17, 0, 0, "Schnittgrößen\\Mw", "kNm²"},
         {33, 0, 0, "Spannungen\\Ausnutzung", "-"},
         // Stress point rows: eight per point, the point's name put in as it is.
-        {34, 0, 0, "Spannungen\\Stegansatz\\SigmaX", "MN/m²"},
-        {42, 0, 0, "Spannungen\\Rand %d\\SigmaX", "MN/m²"},
-        {38, 0, 0, "Spannungen\\Stegansatz\\SigmaV", "MN/m²"},
+        {34, 0, 0, "Spannungen\\Stegansatz\\SigmaX", "N/mm²"},
+        {42, 0, 0, "Spannungen\\Rand %d\\SigmaX", "N/mm²"},
+        {38, 0, 0, "Spannungen\\Stegansatz\\SigmaV", "N/mm²"},
         {38, 4, 0, "Spannungen\\Stegansatz\\Schweißnaht Ausnutzung", "-"},
         {46, 4, 0, "Spannungen\\Rand %d\\Schweißnaht Ausnutzung", "-"},
-        {36, 0, 0, "Spannungen\\Stegansatz\\SigmaZ(Rad)", "MN/m²"},
-        {37, 0, 0, "Spannungen\\Stegansatz\\TauXZ(Rad)", "MN/m²"},
-        {36, 0, 1, "Spannungen\\Stegansatz\\SigmaY(Rad)", "MN/m²"},
-        {45, 3, 1, "Spannungen\\Rand %d\\SigmaX(Rad)", "MN/m²"},
+        {36, 0, 0, "Spannungen\\Stegansatz\\SigmaZ(Rad)", "N/mm²"},
+        {37, 0, 0, "Spannungen\\Stegansatz\\TauXZ(Rad)", "N/mm²"},
+        {36, 0, 1, "Spannungen\\Stegansatz\\SigmaY(Rad)", "N/mm²"},
+        {45, 3, 1, "Spannungen\\Rand %d\\SigmaX(Rad)", "N/mm²"},
         {41, 0, 0, "Spannungen\\Stegansatz\\Schweißnaht Interaktion", "-"},
         // Two points: the plates start at 34 + 8 * 2, two rows per plate.
-        {50, 0, 0, "Spannungen\\Bleche\\Blech 1\\min SigmaX", "MN/m²"},
-        {51, 0, 0, "Spannungen\\Bleche\\Blech 1\\max TauXZ", "MN/m²"},
-        {52, 0, 0, "Spannungen\\Bleche\\Blech 2\\min SigmaX", "MN/m²"},
+        {50, 0, 0, "Spannungen\\Bleche\\Blech 1\\min SigmaX", "N/mm²"},
+        {51, 0, 0, "Spannungen\\Bleche\\Blech 1\\max TauXZ", "N/mm²"},
+        {52, 0, 0, "Spannungen\\Bleche\\Blech 2\\min SigmaX", "N/mm²"},
         {-1, 0, 0, "", ""},
     };
     for (const Case& k : cases) {
@@ -70,10 +70,10 @@ TEST(ResultRows, RtfLabels) {
         {33, 0, 0, 1, false, "Spannungen\\Ausn.", ""},
         // The point's name goes in; the second placeholder stays for the
         // caller ("%%s" gives "%s").
-        {34, 0, 0, 0, false, "P1\\{\\f2 s}{\\sub x %s}", "MN/m²"},
+        {34, 0, 0, 0, false, "P1\\{\\f2 s}{\\sub x %s}", "N/mm²"},
         {38, 4, 0, 0, false, "P1\\Ausn{\\sub s-naht}", ""},
-        {37, 0, 1, 0, false, "P1\\{\\f2 s}{\\sub x Rad}", "MN/m²"},
-        {43, 0, 0, 0, false, "Blech 1\\{\\f2 t}{\\sub xz max}", "MN/m²"},
+        {37, 0, 1, 0, false, "P1\\{\\f2 s}{\\sub x Rad}", "N/mm²"},
+        {43, 0, 0, 0, false, "Blech 1\\{\\f2 t}{\\sub xz max}", "N/mm²"},
     };
     for (const Case& k : cases) {
         d.m_craneSettings.m_craneTyp = k.craneTyp;
