@@ -244,18 +244,18 @@ const FatigueRow kFatigueRows[25] = {
     {"Schadensäquiv. Beiwert {\\f2 s}{\\sub rad}", "{\\f2 l}{\\sub\\f2 s}{\\sub rad}", "[-]", 3},
     {"Schadensäquiv. Beiwert {\\f2 t}", "{\\f2 l}{\\sub\\f2 t}", "[-]", 3},
     {"Schadensäquiv. Beiwert {\\f2 t}{\\sub rad}", "{\\f2 l}{\\sub\\f2 t}{\\sub rad}", "[-]", 3},
-    {"Spannung x", "d{\\f2 s}{\\sub x}", "[MN/m²]", 2},
-    {"Spannung y", "d{\\f2 s}{\\sub y}", "[MN/m²]", 2},
-    {"Spannung tau", "d{\\f2 t}", "[MN/m²]", 2},
-    {"Spannung tau aus Radlast", "d{\\f2 t}{\\sub Rad}", "[MN/m²]", 2},
-    {"Spannung z aus Radlast", "{\\f2 s}{\\sub Fz}", "[MN/m²]", 2},
-    {"Spannung z aus Stegblech", "{\\f2 s}{\\sub Bz}", "[MN/m²]", 2},
-    {"Spannung z gesamt", "{\\f2 s}{\\sub z}", "[MN/m²]", 2},
-    {"Schadensäquiv. Schwingbreite x", "d{\\f2 s}{\\sub x,E2}", "[MN/m²]", 2},
-    {"Schadensäquiv. Schwingbreite y", "d{\\f2 s}{\\sub y,E2}", "[MN/m²]", 2},
-    {"Schadensäquiv. Schwingbreite z", "d{\\f2 s}{\\sub z,E2}", "[MN/m²]", 2},
-    {"Schadensäquiv. res. Schwingbreite", "d{\\f2 s}{\\sub v,E2}", "[MN/m²]", 2},
-    {"Schadensäquiv. Schwingbreite tau", "d{\\f2 s}{\\sub tau,E2}", "[MN/m²]", 2},
+    {"Spannung x", "d{\\f2 s}{\\sub x}", "[N/mm²]", 2},
+    {"Spannung y", "d{\\f2 s}{\\sub y}", "[N/mm²]", 2},
+    {"Spannung tau", "d{\\f2 t}", "[N/mm²]", 2},
+    {"Spannung tau aus Radlast", "d{\\f2 t}{\\sub Rad}", "[N/mm²]", 2},
+    {"Spannung z aus Radlast", "{\\f2 s}{\\sub Fz}", "[N/mm²]", 2},
+    {"Spannung z aus Stegblech", "{\\f2 s}{\\sub Bz}", "[N/mm²]", 2},
+    {"Spannung z gesamt", "{\\f2 s}{\\sub z}", "[N/mm²]", 2},
+    {"Schadensäquiv. Schwingbreite x", "d{\\f2 s}{\\sub x,E2}", "[N/mm²]", 2},
+    {"Schadensäquiv. Schwingbreite y", "d{\\f2 s}{\\sub y,E2}", "[N/mm²]", 2},
+    {"Schadensäquiv. Schwingbreite z", "d{\\f2 s}{\\sub z,E2}", "[N/mm²]", 2},
+    {"Schadensäquiv. res. Schwingbreite", "d{\\f2 s}{\\sub v,E2}", "[N/mm²]", 2},
+    {"Schadensäquiv. Schwingbreite tau", "d{\\f2 s}{\\sub tau,E2}", "[N/mm²]", 2},
     {"Ausnutzung x", "utl{\\sub x}", "[-]", 2},
     {"Ausnutzung y", "utl{\\sub y}", "[-]", 2},
     {"Ausnutzung z", "utl{\\sub z}", "[-]", 2},
@@ -293,7 +293,7 @@ void CModuleData::WriteFatigueDetail() {
                     const int row = t.AddRow();
                     t.SetTextCell(row, 0,
                                   e == entries - 1 ? Tr("Resultierende d{\\sub dup}")
-                                                   : TrF("Vadu-%ld", static_cast<long>(e + 1)),
+                                                   : TrF("Kran %ld", static_cast<long>(e + 1)),
                                   9);
                 }
                 int row = t.AddRow();
@@ -308,7 +308,7 @@ void CModuleData::WriteFatigueDetail() {
                     t.SetIntCell(row, 2, category, 4);
                 else
                     t.SetTextCell(row, 2, "---", 4);
-                t.SetTextCell(row, 3, "[MN/m²]", 4);
+                t.SetTextCell(row, 3, "[N/mm²]", 4);
                 for (int k = 0; k < 25; ++k) {
                     const FatigueRow& r = kFatigueRows[k];
                     row = t.AddRow();

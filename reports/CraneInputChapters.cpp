@@ -291,11 +291,14 @@ void CModuleData::WriteLoadProtocolCrane(int k) {
         const char* symbols[9] = {"{\\f2 j}\\sub 1", "{\\f2 j}\\sub 2", "{\\f2 j}\\sub 3",
                                   "{\\f2 j}\\sub 4", "{\\f2 j}\\sub 5", "{\\f2 j}\\sub 6",
                                   "{\\f2 j}\\sub 7", "{\\f2 j}\\sub fat,1", "{\\f2 j}\\sub fat,2"};
+        // The fatigue factors as the fatigue load group uses them (EN 1991-3
+        // 2.12.1 (7): (1 + phi)/2 where the crane gives none).
         for (int c = 0; c < 9; ++c) {
             t.SetTextCell(0, c, symbols[c], kRtfHeader);
-            t.SetDoubleCell(1, c, crane.m_phi[c].GetValue(), "", 0, 2, kRtfRight);
+            const double phi = c < 7 ? crane.m_phi[c].GetValue() : crane.GetFatigueFactor(c - 6);
+            t.SetDoubleCell(1, c, phi, "", 0, 2, kRtfRight);
         }
-        Heading(-4, TrF("Vadu %ld (%s)", static_cast<long>(k + 1), crane.m_strDesc));
+        Heading(-4, CraneTitle(k, crane));
         Heading(-5, Tr("Schwingbeiwerte"));
         t.WriteRtf();
     }
@@ -496,6 +499,9 @@ void CModuleData::WriteLoadSuperposition() {
         for (size_t a = 0; a < lk.m_actions.size(); ++a) {
             CCraneReportAction action;
             action.name = lk.m_actions[a].m_strDesc;
+            // The alternative actions 3 to 5 belong to cranes 1 to 3: those of
+            // cranes the runway does not have are not listed.
+            if (a >= 2 && a <= 4 && a - 2 >= m_cranes.size()) action.name.clear();
             if (a < m_partialFactors.size()) action.gamma = m_partialFactors[a];
             if (3 * a + 2 < m_combinationFactors.size()) {
                 action.psi0 = m_combinationFactors[3 * a];

@@ -17,6 +17,7 @@
 #include "graphics/core/ProgressDlg.h"
 #include "module/ModuleData.h"
 #include "module/frame/ModuleState.h"
+#include "module/frame/ProgDB.h"
 #include "module/frame/RegSettings.h"
 #include "module/frame/SideFiles.h"
 #include "module/frame/Utilities.h"
@@ -73,6 +74,20 @@ std::string CraneReportHeader(const std::string& name, const std::string& title,
     h += '\0';
     h += '\0';
     return h;
+}
+
+std::string CraneTitle(int k, const CCrane& crane) {
+    const std::string title = TrF("Kran %ld", static_cast<long>(k + 1));
+    return crane.m_strDesc.empty() ? title : title + " (" + crane.m_strDesc + ")";
+}
+
+std::string CraneReportVersion(const std::string& documentVersion) {
+    // The crane runway's program record keeps the version of its document
+    // format (crane results are read from documents of 2013.06 on); the
+    // module that calculates and reports both kinds of position is one.
+    if (const CProgDBEntry* module = GetProgDB().FindProgram("RIGEL", ""); module && module->m_progVersion > 0.0)
+        return "V " + winsys::FormatDoubleC("%.2lf", module->m_progVersion);
+    return "V " + documentVersion;
 }
 
 std::string CraneDesignCodes(int countryCode) {
@@ -198,7 +213,7 @@ void CModuleData::WriteCraneReportBody(CKurvo2D* graph, CProgressDlg* progress) 
         for (int k : CranePasses(*this, c)) {
             if (!forcesWanted) break;
             Heading(-4, k < 0 ? Tr("Extremale Schnittgrößen aus Kranstellungen")
-                              : TrF("Extremale Schnittgrößen für Vadu Nr. %ld", static_cast<long>(k + 1)));
+                              : TrF("Extremale Schnittgrößen für Kran %ld", static_cast<long>(k + 1)));
             if (IsCraneRtfOptionSet(forces.table)) WriteCraneInternalForceTable(PassTable(*this, c, k), kEnvelope);
             InsertCraneForceDiagrams(CranePrefix(name, k), graph, forces.first);
         }
@@ -221,7 +236,7 @@ void CModuleData::WriteCraneReportBody(CKurvo2D* graph, CProgressDlg* progress) 
         if (IsCraneRtfOptionSet(points.table) || AnyCraneRtfOption(points.first, points.last)) {
             for (int k : CranePasses(*this, c)) {
                 Heading(-4, k < 0 ? Tr("Extremale Spannungen an Querschnittspunkten")
-                                  : TrF("Extremale Spannungen (Vadu %ld) an Querschnittspunkten",
+                                  : TrF("Extremale Spannungen (Kran %ld) an Querschnittspunkten",
                                         static_cast<long>(k + 1)));
                 for (size_t p = 0; p < m_notchCases.size(); ++p) {
                     const CNotchCase& point = m_notchCases[p];
@@ -365,7 +380,7 @@ void WriteCraneReport(CModuleData& d) {
     std::string name;
     d.GetProgramTitle(name);
     const std::string title = Tr("Kranbahnträger");
-    const std::string version = "V " + zevud::GetString(root, "version");
+    const std::string version = CraneReportVersion(zevud::GetString(root, "version"));
     const bool french = FrenchReport();
 
     Pictor_Create2D(640, 480, 1);

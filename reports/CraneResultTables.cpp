@@ -338,7 +338,7 @@ void CModuleData::WriteCraneStressTable(const CResultTable& env, const std::vect
     const XTable layout{16.0,
                         {"{\\f2 s}{\\sub x min}", "{\\f2 s}{\\sub x max}", "{\\f2 t}{\\sub xz}", "{\\f2 s}{\\sub v}",
                          Tr("Ausn.")},
-                        {"[MN/m²]", "[MN/m²]", "[MN/m²]", "[MN/m²]", "[-]"},
+                        {"[N/mm²]", "[N/mm²]", "[N/mm²]", "[N/mm²]", "[-]"},
                         Ids({29, 30, 31, 32, 33})};
     WriteTableByX(*this, env, series, layout, false);
 }
@@ -360,7 +360,7 @@ void CModuleData::WriteCranePointStressTable(const CResultTable& env, int point,
                    Tr(bottom ? "{\\f2 s}{\\sub y rad}" : "{\\f2 s}{\\sub z rad}"),
                    Tr(bottom ? "{\\f2 s}{\\sub x rad}" : "{\\f2 t}{\\sub xz rad}"),
                    check == 4 ? Tr("Ausn.{\\sub SN}") : std::string("{\\f2 s}{\\sub v}"), Tr("Ausn.")},
-                  {"[MN/m²]", "[MN/m²]", "[MN/m²]", "[MN/m²]", "[MN/m²]", "[MN/m²]", check == 4 ? "[-]" : "[MN/m²]",
+                  {"[N/mm²]", "[N/mm²]", "[N/mm²]", "[N/mm²]", "[N/mm²]", "[N/mm²]", check == 4 ? "[-]" : "[N/mm²]",
                    "[-]"},
                   {{base}, {base, true}, {base + 1}, {base + 1, true}, {base + 2}, {base + 3}, {base + 4}, {base + 5}}};
     WriteTableByX(*this, env, series, layout, false);
@@ -499,16 +499,20 @@ void CModuleData::WriteSupportReactionsByPosition(const CResultTable&, const std
         }
     }
 
+    // One column of load cases per crane of the runway.
+    const int cranes = std::clamp(static_cast<int>(m_cranes.size()), 1, 3);
+    const int columns = 10 + cranes;
     CRtfTable t;
-    t.SetSize(1, 13, 16.0);
+    t.SetSize(1, columns, 16.0);
     const int weights[13] = {8, 1, 12, 11, 11, 11, 11, 11, 11, 10, 10, 10, 10};
-    for (int c = 0; c < 13; ++c) t.SetColumnWidth(c, weights[c]);
-    const std::string head[13] = {Tr("\\qc x"), "", Tr("\\qc infolge"), "A{\\sub x}", "A{\\sub y}", "A{\\sub z}",
-                                  "AM{\\sub x}", "AM{\\sub y}", "AM{\\sub z}", "Pos.", "Vadu1", "Vadu2", "Vadu3"};
-    for (int c = 0; c < 13; ++c) t.SetTextCell(0, c, head[c], kRtfHeader);
+    for (int c = 0; c < columns; ++c) t.SetColumnWidth(c, weights[c]);
+    const std::string head[10] = {Tr("\\qc x"), "", Tr("\\qc infolge"), "A{\\sub x}", "A{\\sub y}", "A{\\sub z}",
+                                  "AM{\\sub x}", "AM{\\sub y}", "AM{\\sub z}", "Pos."};
+    for (int c = 0; c < 10; ++c) t.SetTextCell(0, c, head[c], kRtfHeader);
+    for (int g = 0; g < cranes; ++g) t.SetTextCell(0, 10 + g, TrF("Kran %ld", static_cast<long>(g + 1)), kRtfHeader);
     const int units = t.AddRow();
-    const char* unitTexts[13] = {"\\qc [m]", "", "", "[kN]", "[kN]", "[kN]", "[kNm]", "[kNm]", "[kNm]", " ", " ", " ", " "};
-    for (int c = 0; c < 13; ++c) t.SetTextCell(units, c, unitTexts[c], kRtfHeader);
+    const char* unitTexts[10] = {"\\qc [m]", "", "", "[kN]", "[kN]", "[kN]", "[kNm]", "[kNm]", "[kNm]", " "};
+    for (int c = 0; c < columns; ++c) t.SetTextCell(units, c, c < 10 ? unitTexts[c] : " ", kRtfHeader);
     for (int s = 0; s < supports; ++s) {
         for (int e = 0; e < 12; ++e) {
             const ReactionRow row = MakeReactionRow(r, s, e);
@@ -521,7 +525,7 @@ void CModuleData::WriteSupportReactionsByPosition(const CResultTable&, const std
             for (int c = 0; c < 6; ++c)
                 t.SetTextCell(line, 3 + c, winsys::FormatDoubleC("%7.2lf", row.values[c]), c == e % 6 ? kRtfBold : 0);
             t.SetTextCell(line, 9, std::to_string(row.position), 0);
-            for (int g = 0; g < 3; ++g) t.SetTextCell(line, 10 + g, row.cranes[g], 0);
+            for (int g = 0; g < cranes; ++g) t.SetTextCell(line, 10 + g, row.cranes[g], 0);
         }
     }
     if (note)
@@ -544,7 +548,7 @@ void CModuleData::WriteSupportReactionsByPosition(const CResultTable&, const std
 void CModuleData::WriteSupportsFile() {
     const std::string target = GetSideFileName(".supports.csv");
     if (target.empty()) return;
-    std::string text = "// x, due, Ax, Ay, Az, Mx, My, Mz, Pos, Crane1, Crane2, Crane3\n";
+    std::string text = "// x [m], due, Ax [kN], Ay [kN], Az [kN], Mx [kNm], My [kNm], Mz [kNm], Pos, Crane1, Crane2, Crane3\n";
     for (size_t c = 0; c < m_checkReactions.size(); ++c) {
         const CCraneReactions& r = m_checkReactions[c];
         const int supports = std::clamp(r.nAufl, 0, CCraneReactions::kSupports);

@@ -149,7 +149,7 @@ TEST_F(CraneCheckChapters, FatigueDetail) {
         const char* firstRow;
     } cases[] = {
         {1, 0, "36", "Quersteife"},
-        {3, 13, "160", "Vadu-1"},
+        {3, 13, "160", "Kran 1"},
         {1, 14, "---", "Quersteife"},
     };
     for (const Case& c : cases) {

@@ -184,7 +184,7 @@ TEST(CraneReportEndToEnd, ExampleReportAndAppendix) {
         std::ifstream in(dir / "Kranbahntraeger.supports.csv");
         std::string check, line;
         ASSERT_TRUE(std::getline(in, line));
-        EXPECT_EQ(line, "// x, due, Ax, Ay, Az, Mx, My, Mz, Pos, Crane1, Crane2, Crane3");
+        EXPECT_EQ(line, "// x [m], due, Ax [kN], Ay [kN], Az [kN], Mx [kNm], My [kNm], Mz [kNm], Pos, Crane1, Crane2, Crane3");
         while (std::getline(in, line)) {
             if (line.rfind("// ", 0) == 0) {
                 check = line.substr(3);

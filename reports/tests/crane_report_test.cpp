@@ -17,6 +17,8 @@
 
 #include "crane/CraneOperations.h"
 #include "graphics/core/Kurvo.h"
+#include "module/frame/ModuleState.h"
+#include "module/frame/ProgDB.h"
 #include "module/frame/SideFiles.h"
 #include "module/tests/moddata_fixture.h"
 #include "reports/CraneReport.h"
@@ -99,6 +101,16 @@ TEST_F(CraneReport, HeaderFieldsEndInTwoNuls) {
               "Name=Kranbahnträger 1\0Titel=Kranbahnträger\0Version=V 1.0\0@T=frei\0\0"s);
     EXPECT_EQ(CraneReportHeader("Kranbahnträger 1", "Kranbahnträger", "V 1.0", "", true),
               "Name=Kranbahnträger 1\0nologo\0Version=V 1.0\0@T=\0\0"s);
+}
+
+// The crane report shows the module's version, as the member report does
+// ("V 1.00" of the member program's record), not the crane document
+// format's 2013.06.
+TEST_F(CraneReport, VersionIsTheModules) {
+    const CProgDBEntry* rigel = GetProgDB().FindProgram("RIGEL", "");
+    ASSERT_NE(rigel, nullptr);
+    ASSERT_DOUBLE_EQ(rigel->m_progVersion, 1.0);
+    EXPECT_EQ(CraneReportVersion("2013.06"), "V 1.00");
 }
 
 TEST_F(CraneReport, AppendixFilesPerChosenPosition) {
@@ -270,8 +282,8 @@ TEST_F(CraneReport, CranePassesAndCrossSectionPoints) {
         EXPECT_EQ(Count(doc, "Ergebnisse für Nachweis 'Tragsicherheit S/V'"), 1u);
         EXPECT_EQ(Count(doc, "Ergebnisse für Nachweis 'Ermüdung'"), 1u);
         EXPECT_EQ(Count(doc, "Extremale Schnittgrößen aus Kranstellungen"), 2u) << cranes;
-        EXPECT_EQ(Count(doc, "Extremale Schnittgrößen für Vadu Nr. 1"), cranes > 1 ? 1u : 0u);
-        EXPECT_EQ(Count(doc, "Extremale Schnittgrößen für Vadu Nr. 2"), cranes > 1 ? 1u : 0u);
+        EXPECT_EQ(Count(doc, "Extremale Schnittgrößen für Kran 1"), cranes > 1 ? 1u : 0u);
+        EXPECT_EQ(Count(doc, "Extremale Schnittgrößen für Kran 2"), cranes > 1 ? 1u : 0u);
         // The point's table heading: in the fatigue check's passes only.
         EXPECT_EQ(Count(doc, "Quersteife"), cranes > 1 ? 3u : 1u) << cranes;
     }
@@ -433,6 +445,7 @@ TEST_F(CraneReport, ServiceabilityLimits) {
 // "Auflager.txt" only with the developer switch.
 TEST_F(CraneReport, SupportReactionsByCranePosition) {
     SaveAs("Pos.vkx");
+    d.m_cranes.push_back(d.m_cranes[0]);  // two cranes: a column of load cases each
     CCraneReactions& r = d.m_checkReactions[0];
     r.Clear();
     r.nAufl = 2;
@@ -463,6 +476,11 @@ TEST_F(CraneReport, SupportReactionsByCranePosition) {
     ASSERT_EQ(doc.tables.size(), 1u);
     const auto& rows = doc.tables[0];
     ASSERT_EQ(rows.size(), 2u + 24u);
+    ASSERT_EQ(rows[0].cells.size(), 12u);
+    EXPECT_EQ(rows[0].cells[10], "Kran 1");
+    EXPECT_EQ(rows[0].cells[11], "Kran 2");
+    EXPECT_EQ(rows[1].cells[0], "[m]");
+    EXPECT_EQ(rows[1].cells[5], "[kN]");
     EXPECT_EQ(rows[2].cells[0], "0.00");
     EXPECT_EQ(rows[3].cells[0], "");
     EXPECT_EQ(rows[14].cells[0], "6.00");
@@ -479,6 +497,13 @@ TEST_F(CraneReport, SupportReactionsByCranePosition) {
     EXPECT_GE(IndexOf(doc, "Pos = Kranstellungen siehe Tabelle 'Kranstellungen bez. Achse 1'"), 0);
 
     EXPECT_FALSE(fs::exists(dir / "Pos.supports.csv")) << "the table writes no side file";
+    // One crane: one column of its load cases, no other crane's.
+    d.m_cranes.pop_back();
+    Document one = report_test::WriteAndRead([&] { d.WriteSupportReactionsByPosition(d.m_akResults[0], {0, 1}, 0, 0); });
+    ASSERT_EQ(one.tables.size(), 1u);
+    ASSERT_EQ(one.tables[0][0].cells.size(), 11u);
+    EXPECT_EQ(one.tables[0][0].cells[10], "Kran 1");
+    EXPECT_EQ(one.tables[0][4].cells[10], "ULS1");
     // Each check prints its own reactions: check 1 holds none.
     Document other =
         report_test::WriteAndRead([&] { d.WriteSupportReactionsByPosition(d.m_akResults[1], {0, 1}, 0, 1); });
@@ -486,7 +511,7 @@ TEST_F(CraneReport, SupportReactionsByCranePosition) {
     EXPECT_EQ(other.tables[0].size(), 2u);
     d.WriteSupportsFile();
     const std::string csv = ReadText(dir / "Pos.supports.csv");
-    const std::string head = "// x, due, Ax, Ay, Az, Mx, My, Mz, Pos, Crane1, Crane2, Crane3\n// Tragsicherheit S/V\n";
+    const std::string head = "// x [m], due, Ax [kN], Ay [kN], Az [kN], Mx [kNm], My [kNm], Mz [kNm], Pos, Crane1, Crane2, Crane3\n// Tragsicherheit S/V\n";
     const std::string first = "  0.00, maxAx,    10.00,    11.00,    12.00,    13.00,    14.00,    15.00,   5,     ULS1,"
                               "         ,         \n";
     EXPECT_EQ(csv.substr(0, head.size() + first.size()), head + first);
@@ -575,7 +600,7 @@ TEST_F(CraneReport, SupportsFileReplacesTheOldOneOnlyOnCommit) {
         sidefiles::SetHeld(doc, false);
         const std::string now = ReadText(csv);
         if (commit) {
-            EXPECT_EQ(now.rfind("// x, due, Ax, Ay, Az, Mx, My, Mz, Pos, Crane1, Crane2, Crane3\n"
+            EXPECT_EQ(now.rfind("// x [m], due, Ax [kN], Ay [kN], Az [kN], Mx [kNm], My [kNm], Mz [kNm], Pos, Crane1, Crane2, Crane3\n"
                                 "// Gebrauchstauglichkeit\n",
                                 0),
                       0u)

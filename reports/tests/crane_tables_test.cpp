@@ -252,7 +252,7 @@ TEST_F(CraneTables, LoadProtocolChapter) {
         Document doc = report_test::WriteAndRead([&] { d.WriteLoadProtocol(); });
         ASSERT_TRUE(doc.ok) << doc.error;
         EXPECT_TRUE(HasText(doc, "Lastprotokoll"));
-        EXPECT_TRUE(HasText(doc, "Vadu 1 (Brückenkran 10 t)"));
+        EXPECT_TRUE(HasText(doc, "Kran 1 (Brückenkran 10 t)"));
         EXPECT_TRUE(HasText(doc, "Kranstellungen bez. Achse 1"));
         // Self weight; dynamic factors, basic loads, load groups, axles,
         // wheel loads; positions.
@@ -269,13 +269,36 @@ TEST_F(CraneTables, LoadProtocolChapter) {
         EXPECT_EQ(positions[2].cells[1], "1.000");
         EXPECT_EQ(positions[2].cells[4], "3.000");
     }
+    // The fatigue factors as the fatigue load group uses them (EN 1991-3
+    // 2.12.1 (7)): phi_fat,1 not given, (1 + 1.1)/2 = 1.05; phi_fat,2 given
+    // as 1.40. A crane without a name is "Kran 1", without brackets.
+    {
+        CCrane& c = d.m_cranes[0];
+        c.m_phi[0].SetValue(1.1);
+        c.m_phi[1].SetValue(1.2);
+        c.m_phi[7].SetValue(0.0);
+        c.m_phi[8].SetValue(1.4);
+        const std::string name = c.m_strDesc;
+        c.m_strDesc.clear();
+        Document doc = report_test::WriteAndRead([&] { d.WriteLoadProtocol(); });
+        ASSERT_TRUE(doc.ok) << doc.error;
+        const auto& factors = doc.tables[1];
+        ASSERT_EQ(factors.size(), 2u);
+        EXPECT_EQ(factors[1].cells[0], "1.10");
+        EXPECT_EQ(factors[1].cells[7], "1.05");
+        EXPECT_EQ(factors[1].cells[8], "1.40");
+        EXPECT_TRUE(HasText(doc, "Kran 1"));
+        EXPECT_FALSE(HasText(doc, "()"));
+        EXPECT_FALSE(HasText(doc, "Vadu"));
+        c.m_strDesc = name;
+    }
     // A second crane: its own tables without the load-group table.
     d.m_cranes.push_back(d.m_cranes[0]);
     d.m_cranes[1].m_strDesc = "Zweiter";
     d.m_cranePositions = {3.0, 9.0};
     Document doc = report_test::WriteAndRead([&] { d.WriteLoadProtocol(); });
     ASSERT_TRUE(doc.ok) << doc.error;
-    EXPECT_TRUE(HasText(doc, "Vadu 2 (Zweiter)"));
+    EXPECT_TRUE(HasText(doc, "Kran 2 (Zweiter)"));
     EXPECT_EQ(doc.tables.size(), 1u + 5u + 4u + 1u);
 }
 
@@ -293,22 +316,34 @@ TEST_F(CraneTables, LoadSuperpositionChapter) {
         EXPECT_TRUE(HasText(doc, "Lastüberlagerung und Exzentrizitäten"));
         ASSERT_EQ(doc.tables.size(), 1u);
         const auto& rows = doc.tables[0];
-        // Two header rows, five actions for each of the two checks.
-        ASSERT_EQ(rows.size(), 2u + 5u + 5u);
+        // Two header rows, three actions (permanent, accidental, the one
+        // crane's) for each of the two checks.
+        ASSERT_EQ(rows.size(), 2u + 3u + 3u);
         EXPECT_EQ(rows[2].cells, (std::vector<std::string>{"Tragsicherheit S/V", "ständig", "1.35", "---", "---",
                                                           "---", "---", "---"}));
         // The crane's action: gamma_Q 1.35 (1.5 with the French annex),
         // psi 1.0, 0.9, 0.9; e_y 0, e_z = -(30 / 2 + 4) cm above the centre.
         const std::string gamma = country ? "1.50" : "1.35";
-        EXPECT_EQ(rows[4].cells, (std::vector<std::string>{"", "Vadu 1 alternativ", gamma, "1.00", "0.90", "0.90",
+        EXPECT_EQ(rows[4].cells, (std::vector<std::string>{"", "Kran 1 alternativ", gamma, "1.00", "0.90", "0.90",
                                                           "0.0", "-19.0"}))
             << country;
-        // The alternative action of a second crane that does not exist.
-        EXPECT_EQ(rows[5].cells[2], gamma);
-        EXPECT_EQ(rows[5].cells[6], "---");
-        EXPECT_EQ(rows[7].cells[0], "Gebrauchstauglichkeit");
-        EXPECT_EQ(rows[7].cells[2], "1.00");
+        // No action of a crane the runway does not have.
+        EXPECT_FALSE(HasText(doc, "Kran 2 alternativ"));
+        EXPECT_FALSE(HasText(doc, "Vadu"));
+        EXPECT_EQ(rows[5].cells[0], "Gebrauchstauglichkeit");
+        EXPECT_EQ(rows[5].cells[2], "1.00");
     }
+    // Two cranes: the second crane's action is listed, a third's is not.
+    d.m_cranes.push_back(d.m_cranes[0]);
+    d.m_info.m_nCountryCode = 0;
+    Document doc = report_test::WriteAndRead([&] { d.WriteLoadSuperposition(); });
+    ASSERT_TRUE(doc.ok) << doc.error;
+    ASSERT_EQ(doc.tables.size(), 1u);
+    const auto& rows = doc.tables[0];
+    ASSERT_EQ(rows.size(), 2u + 4u + 4u);
+    EXPECT_EQ(rows[5].cells[1], "Kran 2 alternativ");
+    EXPECT_EQ(rows[5].cells[2], "1.35");
+    EXPECT_FALSE(HasText(doc, "Kran 3 alternativ"));
 }
 
 }  // namespace
