@@ -415,7 +415,18 @@ CVaduEditDlg::CVaduEditDlg(const CCrane& crane, const CCrane& previous, CModuleD
     m_factors.SetGroupHeaderStrip(true);
 }
 
+void CVaduEditDlg::UpdateFatigueFactors() {
+    // EN 1991-3 2.12.1 (7): without a phi_fat of its own the crane's
+    // fatigue load takes (1 + phi)/2.
+    for (int k = 0; k < 2; ++k) {
+        std::string text = winsys::FormatDoubleC("%.2lf", m_crane.GetFatigueFactor(k + 1));
+        if (!(m_crane.m_phi[7 + k].GetValue() > 0.0)) text += Format(" = (1 + phi %ld)/2", k + 1);
+        m_fatigueUsed[k] = text;
+    }
+}
+
 void CVaduEditDlg::ExchangeData(bool save) {
+    if (!save) UpdateFatigueFactors();
     m_factors.ExchangeData(save);
     m_loads.ExchangeData(save);
     if (wl::Window* copy = GetDlgItem(IDC_COPY)) copy->ShowWindow(m_bShowCopy ? wl::SW_SHOW : wl::SW_HIDE);
@@ -431,7 +442,20 @@ bool CVaduEditDlg::OnInitDialog() {
     for (int i = 0; i < 9; ++i)
         m_factors.AddFormulaField(i < 7 ? Format("phi %ld", i + 1) : Format("phi(fat) %ld", i - 6), &m_crane.m_phi[i],
                                   "%.2lf");
+    for (int k = 0; k < 2; ++k)
+        m_fatigueField[k] = m_factors.AddTextField(
+            Format(Tr("vaduEditDlg", "phi(fat) %ld verwendet").c_str(), k + 1), &m_fatigueUsed[k]);
     m_factors.InitGrid();
+    for (int k = 0; k < 2; ++k) {
+        const CGridCellId cell = m_factors.ValueCell(m_fatigueField[k]);
+        m_factors.SetCellReadOnly(cell.row, cell.col, true);
+    }
+    m_factors.m_onChange = [this] {
+        m_factors.ExchangeData(true);
+        UpdateFatigueFactors();
+        m_factors.ExchangeData(false);
+        m_factors.Refresh();
+    };
     m_loads.Set(&m_crane, m_pData);
     m_loads.InitGrid();
     ExchangeData(false);

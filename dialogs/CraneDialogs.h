@@ -3,6 +3,7 @@
 // generated load groups.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,21 @@ private:
     CModuleData* m_pData = nullptr;
 };
 
+// The dynamic factors of a crane, with a hook for every changed value.
+class CVaduFactorGrid : public CParamGridCtrl {
+public:
+    std::function<void()> m_onChange;
+    void OnCellValueChanged(int, int, int) override {
+        if (!m_onChange || m_changing) return;
+        m_changing = true;
+        m_onChange();
+        m_changing = false;
+    }
+
+private:
+    bool m_changing = false;
+};
+
 class CVaduEditDlg : public wl::Dialog {
 public:
     static constexpr int kTemplateId = 26129;
@@ -135,8 +151,14 @@ protected:
     void OnOK() override;
 
 private:
-    CParamGridCtrl m_factors;
+    // The fatigue factors the fatigue load group uses, shown beside the
+    // given ones.
+    void UpdateFatigueFactors();
+
+    CVaduFactorGrid m_factors;
     CVaduEditLoadGrid m_loads;
+    std::string m_fatigueUsed[2];
+    int m_fatigueField[2] = {-1, -1};
     CCrane m_crane, m_previous;
     CModuleData* m_pData;
     int m_bShowCopy;

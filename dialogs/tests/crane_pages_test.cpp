@@ -408,9 +408,30 @@ TEST_F(CranePages, CraneCountAxlesSpacingAndAxleCopy) {
     CCrane& crane = d.m_cranes[0];
     crane.AxisValue(1, 10)->SetValue(12.5);
     const double spacing0 = crane.GetAxisValue(0, 0);
+    // phi1 = 1.1 and phi2 = 1.2, phi_fat,1 not given, phi_fat,2 = 1.40: the
+    // fatigue group uses (1 + 1.1)/2 = 1.05 and 1.40 (EN 1991-3 2.12.1 (7)).
+    crane.m_phi[0].SetValue(1.1);
+    crane.m_phi[1].SetValue(1.2);
+    crane.m_phi[7].SetValue(0.0);
+    crane.m_phi[8].SetValue(1.4);
     ui.OnModal(CVaduEditDlg::kTemplateId, [&](wl::Dialog& w) {
         auto& e = dynamic_cast<CVaduEditDlg&>(w);
         EXPECT_FALSE(e.GetDlgItem(CVaduEditDlg::IDC_COPY)->IsWindowVisible());  // the only crane
+        CParamGridCtrl& f = e.FactorGrid();
+        ASSERT_EQ(f.GetFieldCount(), 11);
+        auto used = [&](int k) {
+            const CGridCellId c = f.ValueCell(9 + k);
+            return f.GetItemText(c.row, c.col);
+        };
+        EXPECT_EQ(used(0), "1.05 = (1 + phi 1)/2");
+        EXPECT_EQ(used(1), "1.40");
+        // phi1 changed to 1.3: (1 + 1.3)/2 = 1.15 at once.
+        const CGridCellId phi1 = f.ValueCell(0);
+        Edit(f, phi1.row, phi1.col, "1.3");
+        EXPECT_EQ(used(0), "1.15 = (1 + phi 1)/2");
+        const CGridCellId last = f.NameCell(10);
+        f.EnsureVisible(last.row, last.col);
+        wl::guitest::GrabToPng(e.Widget(), "crane_wheel_load_dialog_fatigue_factors");
         e.LoadGrid().OnContextMenuCommand(1, 3, AxleCopyCommand(0, 1));
         wl::guitest::GrabToPng(e.Widget(), "crane_wheel_load_dialog");
         wl::guitest::Click(e, wl::IDOK);
