@@ -305,10 +305,13 @@ void SetImperfection(RunState& run, FeState& st, FeResults& results, int32_t k);
 void ImperfectionShape(const RunState& run, double x, double& y, double& z);
 // Equivalent loads of the imperfection (second order): the geometric
 // stiffness of every element, from its end forces of the previous pass,
-// acting on the initial deformation, p -= Kg u0. This holds the sway loads
-// of the compressed elements (N times the slopes; none in tension) and the
-// torsion of the bending moments on the crooked member (My v0'', Mz w0'',
-// which includes the lever of the loads at the deviated axis).
+// acting on the initial deformation, p -= Kg u0. For a bow or a buckling
+// mode this holds the sway loads of the compressed elements (N times the
+// slopes; none in tension) and the torsion of the bending moments on the
+// crooked member (My v0'', Mz w0'', which includes the lever of the loads
+// at the deviated axis). For a sway (kind 0) only the normal force acts, on
+// the element's chord: the pair of transverse forces N phi of
+// EN 1993-1-1 5.3.2 (7).
 void SwayImperfectionLoads(RunState& run, const std::vector<double>& imperfection,
                            std::vector<double>& p, const std::vector<double>& endForces);
 void SwayImperfectionLoads(RunState& run, FeState& st, const std::vector<double>& imperfection,
@@ -316,6 +319,9 @@ void SwayImperfectionLoads(RunState& run, FeState& st, const std::vector<double>
 // Initial deformation of element e: v, w and the rotations at its nodes
 // from the imperfection region (14 values, element order).
 Vec14 InitialDeformation(const RunState& run, const std::vector<double>& imperfection, int32_t e);
+// The straight chord of element e through its nodes' initial displacements:
+// the same rotation at both ends.
+Vec14 ChordDeformation(const RunState& run, const std::vector<double>& imperfection, int32_t e);
 
 // Envelopes over the load cases of a kind: 1 serviceability, 0 ultimate.
 int32_t BuildEnvelopes(RunState& run, int32_t kind);

@@ -1,4 +1,4 @@
-// Imperfections of the ultimate load cases: a sway per support field
+// Imperfections of the ultimate load cases: a sway of the cantilever fields
 // (kind 0), a bow per support field (kind 1), or the first buckling mode
 // scaled at a reference node (kind 2); and the equivalent sway loads.
 #include <algorithm>
@@ -63,12 +63,17 @@ double BowShape(const RunState& run, bool inY, double x) {
     return (k % 2 == 1) ? -value : value;
 }
 
-// Sway shape of unit angle: the signed distance from the supported end of
-// the field.
+// Sway shape of unit angle. A sway is the inclination of a member whose
+// end can move sideways (EN 1993-1-1 5.3.2 (3) and (7)): a field held
+// laterally at both ends cannot sway and keeps its straight axis, its held
+// ends stay where the supports hold them. A cantilever field sways about its
+// support: the shape is the signed distance from that support.
 double SwayShape(const RunState& run, bool inY, double x) {
+    const std::vector<double>& fields = inY ? run.cdltr.fe.StuetzFelderY : run.cdltr.fe.StuetzFelderZ;
     int32_t k;
     double len, d;
     if (!DistanceFromSupport(run, inY, x, k, len, d)) return 0.0;
+    if (fields[Z(k)] > 0) return 0.0;
     return d;
 }
 
@@ -96,10 +101,11 @@ void SetImperfection(RunState& run, FeState& st, FeResults& results, int32_t k) 
     auto X = [&](int32_t i) { return m.fe.KnotenX[Z(i)]; };
 
     if (m.vorvType == 0) {
-        // Sway: a sway angle per support field; the shape value of a node is
-        // its distance from the field's supported end (m), so the initial
+        // Sway: a sway angle per cantilever field; the shape value of a node
+        // is its distance from the field's support (m), so the initial
         // deflection is angle x distance: 1/200 gives L/200 at the top of a
-        // cantilever column of height L.
+        // cantilever column of height L. Fields held at both ends stay
+        // straight (see SwayShape).
         // psiY, psiZ (psiDirekt 0): angles in per cent about y and about z
         // (psiZ sways the axis in y, psiY in z).
         // psiGlobal (psiDirekt 1): one angle in radians, applied in full in
@@ -264,6 +270,24 @@ Vec14 InitialDeformation(const RunState& run, const std::vector<double>& imp, in
     return d;
 }
 
+Vec14 ChordDeformation(const RunState& run, const std::vector<double>& imp, int32_t e) {
+    const FeModel& fe = run.cdltr.fe;
+    const int32_t nn = fe.nKnoten;
+    Vec14 d{};
+    if (imp.size() < Z(4 * nn) || e < 0 || e + 1 >= nn) return d;
+    const double l = fe.KnotenX[Z(e + 1)] - fe.KnotenX[Z(e)];
+    const double va = imp[Z(4 * e)], vb = imp[Z(4 * (e + 1))];
+    const double wa = imp[Z(4 * e + 1)], wb = imp[Z(4 * (e + 1) + 1)];
+    const double sv = l != 0.0 ? (vb - va) / l : 0.0, sw = l != 0.0 ? (wb - wa) / l : 0.0;
+    d[kV] = va;
+    d[7 + kV] = vb;
+    d[kW] = wa;
+    d[7 + kW] = wb;
+    d[kPhiZ] = d[7 + kPhiZ] = sv;   // v'
+    d[kPhiY] = d[7 + kPhiY] = -sw;  // -w'
+    return d;
+}
+
 void SwayImperfectionLoads(RunState& run, const std::vector<double>& imp, std::vector<double>& p,
                            const std::vector<double>& endForces) {
     SwayImperfectionLoads(run, State(run), imp, p, endForces);
@@ -274,15 +298,27 @@ void SwayImperfectionLoads(RunState& run, FeState& st, const std::vector<double>
     const int32_t ne = run.cdltr.fe.nStab;
     if (imp.size() < Z(4 * (ne + 1)) || endForces.size() < Z(14 * ne)) return;
     const FeRunConstants& c = RunConstants(run, st);
+    // A sway (kind 0) leaves every element straight and only inclines it:
+    // its equivalent loads are the transverse forces N phi at the element's
+    // ends of EN 1993-1-1 5.3.2 (7), which the normal-force part of the
+    // geometric stiffness gives for the element's chord. The bending
+    // moments of an inclined straight element turn with it and twist
+    // nothing, so they take no part. A bow or a buckling mode curves the
+    // member: there the whole geometric stiffness acts on the curved
+    // initial shape, whose curvature under My twists the member.
+    const bool sway = run.cdltr.vorvType == 0;
     Vec14 f;
     Mat14 K, Kg;
     static const std::vector<LinePieceRecord> kNoLoads;
     for (int32_t e = 0; e < ne; ++e) {
         std::copy_n(endForces.begin() + 14 * e, 14, f.begin());
+        if (sway)
+            for (int32_t i = 0; i < 14; ++i)
+                if (i != kU && i != 7 + kU) f[Z(i)] = 0.0;
         bool any = false;
         for (double v : f) any = any || v != 0.0;
         if (!any) continue;
-        const Vec14 d = InitialDeformation(run, imp, e);
+        const Vec14 d = sway ? ChordDeformation(run, imp, e) : InitialDeformation(run, imp, e);
         const ElementValues& ev = c.values[Z(e)];
         // Without released entries the condensation leaves Kg as it is.
         if (c.hinged[Z(e)]) CalcElementMatrices(2, ev, c.hinges[Z(e)], K, Kg, &f, false, kNoLoads, nullptr);

@@ -395,11 +395,12 @@ TEST(FeImperfection, CommonAmplitudes) {
         double x;
         double v, w;
     };
-    // Kind 0: one sway angle of 1 % with no buckling mode or deflection to
-    // give its direction: split evenly, 0.00707 per metre in each direction
-    // (sway angle times the distance from the field's start). Kind 1, one amplitude in the direction of the resultant: in the
-    // second field both shapes are negative and the resultant keeps its size.
-    for (const Row& r : {Row{0, 1.5, 0.01 * M_SQRT1_2 * 1.5, -0.01 * M_SQRT1_2 * 1.5}, Row{1, 9.0, -0.02 / std::sqrt(2.0), -0.02 / std::sqrt(2.0)},
+    // Kind 0: one sway angle of 1 % on two spans held at every support in y
+    // and z: a field held at both ends does not sway, its axis stays
+    // straight. Kind 1, one amplitude in the direction of the resultant: in
+    // the second field both shapes are negative and the resultant keeps its
+    // size.
+    for (const Row& r : {Row{0, 1.5, 0.0, 0.0}, Row{1, 9.0, -0.02 / std::sqrt(2.0), -0.02 / std::sqrt(2.0)},
                          Row{1, 3.0, 0.02 / std::sqrt(2.0), 0.02 / std::sqrt(2.0)}}) {
         Member b;
         b.Spans({6, 6}, 4).Support(0, Fork(true)).Support(1, Fork(false)).Support(2, Fork(false));
@@ -414,6 +415,143 @@ TEST(FeImperfection, CommonAmplitudes) {
         const size_t n = static_cast<size_t>(b.Node(r.x));
         EXPECT_NEAR(imp[4 * n], r.v, 1e-9) << r.kind << " " << r.x;
         EXPECT_NEAR(imp[4 * n + 1], r.w, 1e-9) << r.kind << " " << r.x;
+    }
+}
+
+TEST(FeImperfection, CommonSwayAngleWithoutDirectionIsSplitEvenly) {
+    // A cantilever of 4 m held at its start, no load to give a direction:
+    // one sway angle of 1 % is split evenly, 0.01 / sqrt 2 per metre from
+    // the support in each direction: 0.02828 m at the tip.
+    Member b;
+    b.Spans({4}, 4).Support(0, Fixed());
+    b.m.vorvType = 0;
+    b.m.psiDirekt = 1;
+    b.m.psiGlobal = 0.01f;
+    ASSERT_EQ(b.Prepare(), 0);
+    SetImperfection(*b.run, 0);
+    const auto& imp = b.Ult().imperfection;
+    const size_t tip = static_cast<size_t>(b.Node(4));
+    EXPECT_NEAR(imp[4 * tip], 0.01 * M_SQRT1_2 * 4, 1e-9);
+    EXPECT_NEAR(imp[4 * tip + 1], -0.01 * M_SQRT1_2 * 4, 1e-9);
+    EXPECT_EQ(imp[0], 0.0);
+}
+
+namespace {
+
+// Two spans of 6 m, IPE 300, forks at all three supports, the ultimate load
+// 1.35 x 10 kN/m downwards, 0.5 m elements.
+Member& TwoSpanGirder(Member& b) {
+    return b.Spans({6, 6}, 12)
+        .Support(0, Fork(true))
+        .Support(1, Fork(false))
+        .Support(2, Fork(false))
+        .Line(0, 12, 0, 13.5);
+}
+
+// The largest torsional moment over all element ends and the largest
+// lateral deflection over all nodes.
+double LargestTorque(Member& b, const FeCaseResult& r) {
+    double torque = 0.0;
+    for (int32_t e = 0; e < b.m.fe.nStab; ++e)
+        for (int32_t end = 0; end < 2; ++end)
+            torque = std::max(torque, std::fabs(r.endForces[static_cast<size_t>(14 * e + 7 * end + kTheta)]));
+    return torque;
+}
+double LargestLateral(Member& b, const FeCaseResult& r) {
+    double lateral = 0.0;
+    for (int32_t n = 0; n < b.m.fe.nKnoten; ++n)
+        lateral = std::max(lateral, std::fabs(r.displacements[static_cast<size_t>(7 * n + kV)]));
+    return lateral;
+}
+
+}  // namespace
+
+TEST(FeImperfection, SwayOfAContinuousBeamHeldAtEverySupport) {
+    // Every field end is held in y and z, so no field can sway: the sway
+    // imperfection is none, and without a normal force the equivalent loads
+    // N phi of EN 1993-1-1 5.3.2 (7) are none too. The girder keeps the
+    // first-order state of a straight beam: no lateral deflection, no
+    // torsional moment anywhere, support moment -q L^2 / 8 = -13.5 * 36 / 8
+    // = -60.75 kNm, end reaction 3/8 q L = 30.375 kN, so the moment at
+    // 2.5 m is 30.375 * 2.5 - 13.5 * 2.5^2 / 2 = 33.75 kNm, middle reaction
+    // 10/8 q L = 101.25 kN.
+    for (int32_t psiDirekt : {0, 1}) {
+        Member b;
+        TwoSpanGirder(b);
+        b.m.vorvType = 0;
+        b.m.psiDirekt = psiDirekt;
+        b.m.psiY = b.m.psiZ = 0.5f;     // per cent
+        b.m.psiGlobal = 1.0f / 200.0f;  // radians
+        ASSERT_EQ(b.Ultimate(), 0);
+        const FeCaseResult& r = b.Ult();
+        for (double v : r.imperfection) EXPECT_EQ(v, 0.0) << psiDirekt;
+        EXPECT_LT(LargestTorque(b, r), 1e-9) << psiDirekt;
+        EXPECT_LT(LargestLateral(b, r), 1e-12) << psiDirekt;
+        EXPECT_NEAR(b.Force(r, 6, kPhiY), -60.75, 1e-6) << psiDirekt;
+        EXPECT_NEAR(b.Force(r, 2.5, kPhiY), 33.75, 1e-6) << psiDirekt;
+        EXPECT_NEAR(-b.Reaction(r, 6, kW), 1.25 * 13.5 * 6, 1e-6) << psiDirekt;
+    }
+}
+
+TEST(FeImperfection, SwayOfACantileverWithoutNormalForceLoadsNothing) {
+    // A span of 6 m with a cantilever of 2 m, 1.35 x 10 kN/m: the cantilever
+    // sways by 0.5 % about its support (0.01 m at the tip), the span held at
+    // both ends stays straight. The member carries no normal force, so the
+    // equivalent loads N phi of EN 1993-1-1 5.3.2 (7) are none: an inclined
+    // straight cantilever twists nothing. The result is the straight beam's:
+    // no torsional moment, no lateral deflection, support moment
+    // -q a^2 / 2 = -13.5 * 4 / 2 = -27 kNm.
+    Member b;
+    b.Spans({6, 2}, 12).Support(0, Fork(true)).Support(1, Fork(false)).Line(0, 8, 0, 13.5);
+    b.m.vorvType = 0;
+    b.m.psiY = b.m.psiZ = 0.5f;
+    ASSERT_EQ(b.Ultimate(), 0);
+    const FeCaseResult& r = b.Ult();
+    const auto& imp = r.imperfection;
+    EXPECT_NEAR(imp[static_cast<size_t>(4 * b.Node(8))], 0.005 * 2, 1e-9);
+    EXPECT_NEAR(imp[static_cast<size_t>(4 * b.Node(7))], 0.005 * 1, 1e-9);
+    EXPECT_EQ(imp[static_cast<size_t>(4 * b.Node(6))], 0.0);
+    EXPECT_EQ(imp[static_cast<size_t>(4 * b.Node(3))], 0.0);
+    EXPECT_LT(LargestTorque(b, r), 1e-9);
+    EXPECT_LT(LargestLateral(b, r), 1e-12);
+    EXPECT_NEAR(b.Force(r, 6, kPhiY), -27.0, 1e-6);
+}
+
+TEST(FeImperfection, BowAndModeOfAContinuousBeamTwistNothingAtTheMiddleSupport) {
+    // The bow of the two-span girder is a sine half-wave per field, the
+    // second field's opposite: antisymmetric about the middle support, as
+    // is the lowest buckling mode of the symmetric girder. Under the
+    // symmetric load the lateral and torsional response is then
+    // antisymmetric too: the twist is odd about x = 6 m and the torsional
+    // moment (GIt times the first, EIw times the third derivative of the
+    // twist) even, so it is the same on both sides of the middle support
+    // and the fork there takes no torque and no lateral force. Both
+    // imperfections leave the held support where it is.
+    for (int32_t kind : {1, 2}) {
+        Member b;
+        TwoSpanGirder(b);
+        b.m.vorvType = kind;
+        b.m.v0 = 2;        // cm, lateral bow
+        b.m.ausmitte = 2;  // cm at the largest deflection of the mode
+        ASSERT_EQ(b.Ultimate(), 0) << kind;
+        const FeCaseResult& r = b.Ult();
+        const int32_t mid = b.Node(6);
+        EXPECT_NEAR(r.imperfection[static_cast<size_t>(4 * mid)], 0.0, 1e-9) << kind;
+        EXPECT_NEAR(r.imperfection[static_cast<size_t>(4 * mid + 1)], 0.0, 1e-9) << kind;
+        // The imperfection is there: its largest lateral value is 2 cm.
+        double amplitude = 0.0;
+        for (int32_t n = 0; n < b.m.fe.nKnoten; ++n)
+            amplitude = std::max(amplitude, std::fabs(r.imperfection[static_cast<size_t>(4 * n)]));
+        EXPECT_NEAR(amplitude, 0.02, 1e-6) << kind;
+        // It twists the girder ...
+        const double largest = LargestTorque(b, r);
+        EXPECT_GT(largest, 1e-3) << kind;
+        // ... with the same torque on both sides of the middle support.
+        const double left = r.endForces[static_cast<size_t>(14 * (mid - 1) + 7 + kTheta)];
+        const double right = r.endForces[static_cast<size_t>(14 * mid + kTheta)];
+        EXPECT_NEAR(left, right, 1e-3 * largest) << kind;
+        EXPECT_NEAR(r.reactions[static_cast<size_t>(7 * mid + kTheta)], 0.0, 1e-3 * largest) << kind;
+        EXPECT_NEAR(r.reactions[static_cast<size_t>(7 * mid + kV)], 0.0, 1e-3) << kind;
     }
 }
 
