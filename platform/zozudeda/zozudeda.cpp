@@ -3,7 +3,9 @@
 #include <atomic>
 #include <charconv>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,11 +40,22 @@ constexpr int kHookStep = 1000;  // instructions between two checks of the count
 // The reasons a call is stopped; the report puts the macro's name in front.
 const char* const kMemoryMessage = "Speichergrenze von 64 MiB je Sitzung überschritten";
 const char* const kInstructionMessage = "mehr als 100000000 Anweisungen in einem Aufruf";
-const char* const kTimeMessage = "länger als 10 Sekunden gelaufen";
-const char* const kSessionTimeMessage = "die Makros dieser Sitzung liefen zusammen länger als 15 Sekunden";
 const char* const kPatternMessage = "Suchmuster braucht mehr als 10000000 Vergleichsschritte";
 const char* const kSubjectMessage = "Suchmuster auf einen Text von mehr als 1000000 Zeichen angewandt";
 const char* const kFinalizerMessage = "__gc-Metamethoden sind in Makros nicht erlaubt";
+
+// The time limits in force (ZOZUDEDA_SetTimeLimits) and the messages that
+// name them; changed only under g_mutex, while no call runs.
+struct TimeLimits {
+    Clock::duration call = std::chrono::seconds(kCallSeconds);
+    Clock::duration session = std::chrono::seconds(kSessionSeconds);
+    std::string callMessage = "länger als 10 Sekunden gelaufen";
+    std::string sessionMessage = "die Makros dieser Sitzung liefen zusammen länger als 15 Sekunden";
+};
+TimeLimits& Limits() {
+    static TimeLimits limits;
+    return limits;
+}
 
 struct Session {
     lua_State* L = nullptr;
@@ -55,8 +68,10 @@ struct Session {
     std::string strResult;
     std::string callName;             // the function or macro text of the current call
     Clock::time_point deadline{};     // the current call stops here
+    const char* deadlineMessage = "";  // the limit that set the deadline (call or session)
     Clock::duration spent{};          // time of all calls since the session was (re)started
     std::atomic<bool> timedOut{false};  // set by the watchdog when the deadline passed
+    std::uint64_t watchToken = 0;       // the watchdog's number of the current call
 
     ~Session() { Close(); }
     void Close() {
@@ -85,60 +100,98 @@ Session* Find(int handle) {
 // ---- the watchdog ------------------------------------------------------------------
 //
 // A call may be stuck where the interpreter's own count does not reach (a C
-// function of the libraries running long). A thread of its own watches the
-// clock of the running call and, once its deadline is past, makes the
-// interpreter stop at its next instruction: lua_sethook may be called from
-// outside the running interpreter.
-
-struct Watch {
-    std::mutex mutex;
-    std::condition_variable wake;
-    Session* running = nullptr;  // the session whose call runs (calls are serialised by g_mutex)
-    bool started = false;
-};
-
-Watch& TheWatch() {
-    static Watch* watch = new Watch;  // lives as long as the process: the thread may outlive statics
-    return *watch;
-}
+// function of the libraries running long, called again and again between two
+// checks of the count). A thread of its own watches the clock of the running
+// call and, once its deadline is past, makes the interpreter stop at its next
+// instruction: lua_sethook may be called from outside the running
+// interpreter. Every call is watched under a number of its own, so a call
+// that follows a stopped one of the same session is watched afresh. The
+// thread runs while sessions exist: the last session's end stops and joins
+// it, and so does the end of the process (or the unloading of the library).
 
 void CountHook(lua_State* L, lua_Debug*);
 
-void WatchLoop() {
-    Watch& w = TheWatch();
-    std::unique_lock<std::mutex> lock(w.mutex);
-    for (;;) {
-        if (!w.running) {
-            w.wake.wait(lock);
-            continue;
-        }
-        Session* s = w.running;
-        const Clock::time_point deadline = s->deadline;  // the session may end while this waits
-        if (Clock::now() >= deadline) {
-            if (!s->timedOut.exchange(true) && s->L) lua_sethook(s->L, CountHook, LUA_MASKCOUNT, 1);
-            w.wake.wait(lock, [&] { return w.running != s; });
-            continue;
-        }
-        w.wake.wait_until(lock, deadline);
-    }
-}
+class Watchdog {
+public:
+    ~Watchdog() { Stop(); }
 
-void WatchCall(Session* s) {
-    Watch& w = TheWatch();
-    std::lock_guard<std::mutex> lock(w.mutex);
-    if (!w.started) {
-        std::thread(WatchLoop).detach();
-        w.started = true;
+    // Watches a call until Unwatch with the number returned.
+    std::uint64_t Watch(Session* s, Clock::time_point deadline) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!thread_.joinable()) {
+            const std::uint64_t generation = generation_;
+            thread_ = std::thread([this, generation] { Loop(generation); });
+        }
+        call_ = Watched{++lastToken_, s, deadline, false};
+        wake_.notify_all();
+        return call_.token;
     }
-    w.running = s;
-    w.wake.notify_all();
-}
 
-void UnwatchCall() {
-    Watch& w = TheWatch();
-    std::lock_guard<std::mutex> lock(w.mutex);
-    w.running = nullptr;
-    w.wake.notify_all();
+    void Unwatch(std::uint64_t token) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (call_.token == token) call_ = Watched{};
+        wake_.notify_all();
+    }
+
+    // Stops the thread and waits for its end; a later Watch starts a new one.
+    void Stop() {
+        std::thread ending;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++generation_;
+            call_ = Watched{};
+            ending = std::move(thread_);
+            wake_.notify_all();
+        }
+        if (ending.joinable()) ending.join();
+    }
+
+    // The number of calls stopped by the thread so far.
+    std::uint64_t Fired() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return fired_;
+    }
+
+private:
+    struct Watched {
+        std::uint64_t token = 0;  // 0: no call is watched
+        Session* session = nullptr;
+        Clock::time_point deadline{};
+        bool fired = false;
+    };
+
+    void Loop(std::uint64_t generation) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (generation_ == generation) {
+            if (call_.token == 0 || call_.fired) {
+                wake_.wait(lock);
+                continue;
+            }
+            if (Clock::now() < call_.deadline) {
+                wake_.wait_until(lock, call_.deadline);
+                continue;
+            }
+            // The call is still registered under its number, so its session
+            // and interpreter are alive: Unwatch waits for this lock.
+            call_.fired = true;
+            ++fired_;
+            call_.session->timedOut = true;
+            if (call_.session->L) lua_sethook(call_.session->L, CountHook, LUA_MASKCOUNT, 1);
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::thread thread_;
+    std::uint64_t generation_ = 0;  // raised by Stop: the running loop ends
+    std::uint64_t lastToken_ = 0;
+    std::uint64_t fired_ = 0;
+    Watched call_;  // calls are serialised by g_mutex: one at a time
+};
+
+Watchdog& TheWatchdog() {
+    static Watchdog watchdog;  // its destructor joins the thread at the end of the process
+    return watchdog;
 }
 
 // ---- interpreter with limits -----------------------------------------------------
@@ -172,7 +225,7 @@ bool PastDeadline(Session* s) {
     if (s->abort) return true;
     if (s->timedOut || Clock::now() >= s->deadline) {
         s->timedOut = true;
-        s->abort = s->spent >= std::chrono::seconds(kSessionSeconds) ? kSessionTimeMessage : kTimeMessage;
+        s->abort = s->deadlineMessage;
         return true;
     }
     return false;
@@ -220,18 +273,15 @@ int LuaSetMetatable(lua_State* L) {
     return CallWrapped(L);
 }
 
-// print of a macro: never on standard output, where the program's own
-// results stand; on standard error, each line marked as the macro's.
-int LuaPrint(lua_State* L) {
-    Session* s = SessionOf(L);
+// The texts of print's n arguments stand on top of the stack. False when
+// the line could not be made.
+bool PrintLine(Session* s, lua_State* L, int n) noexcept try {
     std::string line;
-    const int n = lua_gettop(L);
-    for (int i = 1; i <= n; ++i) {
+    for (int i = 0; i < n; ++i) {
         size_t len = 0;
-        const char* text = luaL_tolstring(L, i, &len);
-        if (i > 1) line += '\t';
+        const char* text = lua_tolstring(L, -n + i, &len);
+        if (i > 0) line += '\t';
         line.append(text, len);
-        lua_pop(L, 1);
     }
     std::string out;
     size_t start = 0;
@@ -243,6 +293,23 @@ int LuaPrint(lua_State* L) {
     }
     std::fwrite(out.data(), 1, out.size(), stderr);
     std::fflush(stderr);
+    return true;
+} catch (...) {
+    return false;
+}
+
+// print of a macro: never on standard output, where the program's own
+// results stand; on standard error, each line marked as the macro's.
+//
+// The arguments are first turned into texts on the interpreter's stack (a
+// __tostring metamethod may raise an error, which must find no C++ object
+// of this function alive); the line is put together afterwards.
+int LuaPrint(lua_State* L) {
+    Session* s = SessionOf(L);
+    const int n = lua_gettop(L);
+    luaL_checkstack(L, n, "zu viele Werte für print");
+    for (int i = 1; i <= n; ++i) luaL_tolstring(L, i, nullptr);
+    if (!PrintLine(s, L, n)) return luaL_error(L, "%s", kMemoryMessage);
     return 0;
 }
 
@@ -703,17 +770,311 @@ bool WalkPattern(lua_State* L, PatternUse use) {
     return true;
 }
 
+// find without pattern characters, or with its fourth argument true: the
+// library compares the pattern at every place of the subject (time of the
+// product of both lengths). Here Knuth, Morris and Pratt's search instead,
+// with at most 2 * (subject + pattern) comparisons, counted like the
+// matcher's steps; the results are the library's (start and end, or nil).
+bool IsPlainFind(lua_State* L) {
+    const int t1 = lua_type(L, 1), t2 = lua_type(L, 2);
+    if ((t1 != LUA_TSTRING && t1 != LUA_TNUMBER) || (t2 != LUA_TSTRING && t2 != LUA_TNUMBER)) return false;
+    if (lua_toboolean(L, 4)) return true;
+    size_t lp = 0;
+    const char* pattern = lua_tolstring(L, 2, &lp);
+    return !HasSpecials(pattern, lp);
+}
+
+int PlainFind(lua_State* L) {
+    Session* session = SessionOf(L);
+    size_t ls = 0, lp = 0;
+    const char* subject = luaL_checklstring(L, 1, &ls);
+    const char* pattern = luaL_checklstring(L, 2, &lp);
+    const size_t init = StartOffset(luaL_optinteger(L, 3, 1), ls) - 1;
+    if (ls > kPatternSubjectLimit) {
+        session->abort = kSubjectMessage;
+        return luaL_error(L, "%s", session->abort);
+    }
+    if (init > ls) {
+        lua_pushnil(L);
+        return 1;
+    }
+    const char* text = subject + init;
+    const size_t n = ls - init;
+    size_t found = 0;
+    bool hit = false;
+    if (lp == 0) {
+        hit = true;  // the empty text stands at the start
+    } else if (lp <= n) {
+        // fail[i]: the length of the longest proper border of pattern[0..i].
+        auto* fail = static_cast<std::uint32_t*>(lua_newuserdatauv(L, lp * sizeof(std::uint32_t), 0));
+        long long steps = 0;
+        auto step = [&] {
+            if (++steps > kPatternSteps || ((steps & 0xFFFF) == 0 && PastDeadline(session))) {
+                if (!session->abort) session->abort = kPatternMessage;
+                return false;
+            }
+            return true;
+        };
+        bool stopped = false;
+        fail[0] = 0;
+        for (size_t i = 1, k = 0; i < lp && !stopped; ++i) {
+            while (k > 0 && pattern[i] != pattern[k] && !stopped) {
+                k = fail[k - 1];
+                stopped = !step();
+            }
+            if (pattern[i] == pattern[k]) ++k;
+            fail[i] = static_cast<std::uint32_t>(k);
+            stopped = stopped || !step();
+        }
+        for (size_t i = 0, k = 0; i < n && !stopped && !hit; ++i) {
+            while (k > 0 && text[i] != pattern[k] && !stopped) {
+                k = fail[k - 1];
+                stopped = !step();
+            }
+            if (text[i] == pattern[k]) ++k;
+            if (k == lp) {
+                hit = true;
+                found = i + 1 - lp;
+            }
+            stopped = stopped || !step();
+        }
+        if (stopped) return luaL_error(L, "%s", session->abort);
+    }
+    if (!hit) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_pushinteger(L, static_cast<lua_Integer>(init + found + 1));
+    lua_pushinteger(L, static_cast<lua_Integer>(init + found + lp));
+    return 2;
+}
+
 template <PatternUse use>
 int LuaBoundedPattern(lua_State* L) {
+    if constexpr (use == PatternUse::Find) {
+        if (IsPlainFind(L)) return PlainFind(L);
+    }
     if (!WalkPattern(L, use)) return luaL_error(L, "%s", SessionOf(L)->abort);
     return CallWrapped(L);
+}
+
+// ---- library loops counted as instructions --------------------------------------
+//
+// Some library functions loop in C as often as a number the macro gives
+// says, without a single instruction of the interpreter: string.rep("", n)
+// copies nothing n times, table.move({}, 1, n, 2) moves nils n times. Their
+// loops are counted against the call's instructions, one per element, before
+// they run; the functions that move a table's elements one by one (insert,
+// remove, sort) count them as they go when the table has a metatable, whose
+// __len may claim any length and whose __index and __newindex may be C
+// functions that run no instruction either.
+
+// Adds work to the call's count; raises the limit's error past it.
+void Charge(lua_State* L, lua_Unsigned work) {
+    Session* s = SessionOf(L);
+    const lua_Unsigned room =
+        s->steps < kInstructionLimit ? static_cast<lua_Unsigned>(kInstructionLimit - s->steps) : 0u;
+    if (work > room) {
+        s->steps = kInstructionLimit + 1;
+        if (!s->abort) s->abort = kInstructionMessage;
+    } else {
+        s->steps += static_cast<long long>(work);
+    }
+    if (s->abort || PastDeadline(s)) luaL_error(L, "%s", s->abort);
+}
+
+// The number of elements from f to e (0 when e < f), without overflow.
+lua_Unsigned RangeCount(lua_Integer f, lua_Integer e) {
+    if (e < f) return 0;
+    const lua_Unsigned span = static_cast<lua_Unsigned>(e) - static_cast<lua_Unsigned>(f);
+    return span == ~lua_Unsigned{0} ? span : span + 1u;
+}
+
+// Counts element steps of a loop as it goes, in blocks.
+class StepCounter {
+public:
+    explicit StepCounter(lua_State* L) : L_(L) {}
+    void Step() {
+        if (++pending_ == 4096) Flush();
+    }
+    void Flush() {
+        const lua_Unsigned n = pending_;
+        pending_ = 0;
+        Charge(L_, n);
+    }
+
+private:
+    lua_State* L_;
+    lua_Unsigned pending_ = 0;
+};
+
+int LuaRep(lua_State* L) {
+    luaL_checklstring(L, 1, nullptr);
+    const lua_Integer n = luaL_checkinteger(L, 2);
+    if (n > 0) Charge(L, static_cast<lua_Unsigned>(n));
+    return CallWrapped(L);
+}
+
+int LuaMove(lua_State* L) {
+    const lua_Integer f = luaL_checkinteger(L, 2);
+    const lua_Integer e = luaL_checkinteger(L, 3);
+    Charge(L, RangeCount(f, e));
+    return CallWrapped(L);
+}
+
+// concat(list, sep, i, j): the range is counted; the length is taken once
+// here and handed on, so that a __len cannot answer the library otherwise.
+int LuaConcat(lua_State* L) {
+    if (lua_type(L, 1) != LUA_TTABLE) return CallWrapped(L);  // the library names the wrong argument
+    luaL_optlstring(L, 2, "", nullptr);
+    const lua_Integer i = luaL_optinteger(L, 3, 1);
+    const lua_Integer j = lua_isnoneornil(L, 4) ? luaL_len(L, 1) : luaL_checkinteger(L, 4);
+    lua_settop(L, 4);
+    lua_pushinteger(L, j);
+    lua_replace(L, 4);
+    Charge(L, RangeCount(i, j));
+    return CallWrapped(L);
+}
+
+bool HasMetatable(lua_State* L, int index) {
+    if (!lua_getmetatable(L, index)) return false;
+    lua_pop(L, 1);
+    return true;
+}
+
+// insert(list, [pos,] value) on a table with a metatable, element by element
+// as the library does it, each shift counted.
+int LuaInsert(lua_State* L) {
+    if (lua_type(L, 1) != LUA_TTABLE || !HasMetatable(L, 1)) return CallWrapped(L);
+    const lua_Integer e = static_cast<lua_Integer>(static_cast<lua_Unsigned>(luaL_len(L, 1)) + 1u);  // first empty
+    lua_Integer pos = e;
+    switch (lua_gettop(L)) {
+    case 2: break;
+    case 3: {
+        pos = luaL_checkinteger(L, 2);
+        luaL_argcheck(L, static_cast<lua_Unsigned>(pos) - 1u < static_cast<lua_Unsigned>(e), 2,
+                      "position out of bounds");
+        StepCounter counter(L);
+        for (lua_Integer k = e; k > pos; k--) {
+            counter.Step();
+            lua_geti(L, 1, k - 1);
+            lua_seti(L, 1, k);
+        }
+        counter.Flush();
+        break;
+    }
+    default: return luaL_error(L, "wrong number of arguments to 'insert'");
+    }
+    lua_seti(L, 1, pos);
+    return 0;
+}
+
+// remove(list [, pos]) on a table with a metatable, each shift counted.
+int LuaRemove(lua_State* L) {
+    if (lua_type(L, 1) != LUA_TTABLE || !HasMetatable(L, 1)) return CallWrapped(L);
+    const lua_Integer size = luaL_len(L, 1);
+    lua_Integer pos = luaL_optinteger(L, 2, size);
+    if (pos != size)
+        luaL_argcheck(L, static_cast<lua_Unsigned>(pos) - 1u <= static_cast<lua_Unsigned>(size), 2,
+                      "position out of bounds");
+    lua_geti(L, 1, pos);  // the result
+    StepCounter counter(L);
+    for (; pos < size; pos++) {
+        counter.Step();
+        lua_geti(L, 1, pos + 1);
+        lua_seti(L, 1, pos);
+    }
+    counter.Flush();
+    lua_pushnil(L);
+    lua_seti(L, 1, pos);
+    return 1;
+}
+
+// sort(list [, comp]) on a table with a metatable: a heap sort (at most
+// 2 n log2 n comparisons, whatever the order function answers), each
+// comparison counted. Without a metatable the library sorts: its length is
+// the table's own and its elements are read without any metamethod.
+class CountedSort {
+public:
+    CountedSort(lua_State* L, bool comparator) : L_(L), comparator_(comparator), counter_(L) {}
+
+    void Sort(lua_Integer n) {
+        for (lua_Integer k = n / 2; k >= 1; --k) SiftDown(k, n);
+        for (lua_Integer end = n; end > 1; --end) {
+            Swap(1, end);
+            SiftDown(1, end - 1);
+        }
+        counter_.Flush();
+    }
+
+private:
+    // Whether list[a] < list[b] by the order function (or the < operator).
+    bool Less(lua_Integer a, lua_Integer b) {
+        counter_.Step();
+        if (comparator_) {
+            lua_pushvalue(L_, 2);
+            lua_geti(L_, 1, a);
+            lua_geti(L_, 1, b);
+            lua_call(L_, 2, 1);
+            const bool less = lua_toboolean(L_, -1);
+            lua_pop(L_, 1);
+            return less;
+        }
+        lua_geti(L_, 1, a);
+        lua_geti(L_, 1, b);
+        const bool less = lua_compare(L_, -2, -1, LUA_OPLT);
+        lua_pop(L_, 2);
+        return less;
+    }
+
+    void Swap(lua_Integer a, lua_Integer b) {
+        counter_.Step();
+        lua_geti(L_, 1, a);
+        lua_geti(L_, 1, b);
+        lua_seti(L_, 1, a);
+        lua_seti(L_, 1, b);
+    }
+
+    void SiftDown(lua_Integer root, lua_Integer n) {
+        while (2 * root <= n) {
+            lua_Integer child = 2 * root;
+            if (child + 1 <= n && Less(child, child + 1)) ++child;
+            if (!Less(root, child)) return;
+            Swap(root, child);
+            root = child;
+        }
+    }
+
+    lua_State* L_;
+    bool comparator_;
+    StepCounter counter_;
+};
+
+int LuaSort(lua_State* L) {
+    if (lua_type(L, 1) != LUA_TTABLE || !HasMetatable(L, 1)) return CallWrapped(L);
+    const lua_Integer n = luaL_len(L, 1);
+    if (n > 1) {
+        luaL_argcheck(L, n < INT_MAX, 1, "array too big");
+        const bool comparator = !lua_isnoneornil(L, 2);
+        if (comparator) luaL_checktype(L, 2, LUA_TFUNCTION);
+        lua_settop(L, 2);
+        CountedSort(L, comparator).Sort(n);
+    }
+    return 0;
+}
+
+bool AssignText(std::string& to, const char* text, size_t n) noexcept try {
+    to.assign(text, n);
+    return true;
+} catch (...) {
+    return false;
 }
 
 int LuaSetStrResult(lua_State* L) {
     Session* s = SessionOf(L);
     size_t n = 0;
     const char* text = luaL_checklstring(L, 1, &n);
-    s->strResult.assign(text, n);
+    if (!AssignText(s->strResult, text, n)) return luaL_error(L, "%s", kMemoryMessage);
     return 0;
 }
 
@@ -789,6 +1150,19 @@ bool OpenSandbox(lua_State* L) {
         lua_pushcclosure(L, function, 1);
         lua_setfield(L, -2, name);
     }
+    lua_getfield(L, -1, "rep");
+    lua_pushcclosure(L, LuaRep, 1);
+    lua_setfield(L, -2, "rep");
+    lua_pop(L, 1);
+    lua_getglobal(L, "table");
+    const std::pair<const char*, lua_CFunction> counted[] = {
+        {"move", LuaMove}, {"concat", LuaConcat}, {"insert", LuaInsert}, {"remove", LuaRemove}, {"sort", LuaSort},
+    };
+    for (const auto& [name, function] : counted) {
+        lua_getfield(L, -1, name);
+        lua_pushcclosure(L, function, 1);
+        lua_setfield(L, -2, name);
+    }
     lua_pop(L, 1);
     return true;
 }
@@ -842,8 +1216,19 @@ void TakeError(Session& s, int status) {
         text = "Makro '" + s.callName + "' abgebrochen: " + s.abort;
     } else if (status == LUA_ERRMEM || s.memoryExceeded) {
         text = "Makro '" + s.callName + "' abgebrochen: " + kMemoryMessage;
-    } else if (const char* m = lua_tostring(s.L, -1)) {
-        text = "Makro '" + s.callName + "': " + m;
+    } else if (lua_type(s.L, -1) == LUA_TSTRING) {
+        // Only a text is read as it stands: turning a number into a text
+        // would take the interpreter's memory outside any protection.
+        size_t len = 0;
+        const char* m = lua_tolstring(s.L, -1, &len);
+        text = "Makro '" + s.callName + "': " + std::string(m, len);
+    } else if (lua_type(s.L, -1) == LUA_TNUMBER) {
+        char number[64];
+        if (lua_isinteger(s.L, -1))
+            std::snprintf(number, sizeof number, "%lld", static_cast<long long>(lua_tointeger(s.L, -1)));
+        else
+            std::snprintf(number, sizeof number, "%.14g", static_cast<double>(lua_tonumber(s.L, -1)));
+        text = "Makro '" + s.callName + "': " + number;
     } else {
         text = "Makro '" + s.callName + "': Makrofehler";
     }
@@ -862,31 +1247,39 @@ void BeginCall(Session& s, const std::string& name) {
     s.abort = nullptr;
     s.callName = name;
     s.timedOut = false;
-    const Clock::time_point now = Clock::now();
-    const Clock::duration left = std::chrono::seconds(kSessionSeconds) - s.spent;
-    s.deadline = now + std::min<Clock::duration>(std::chrono::seconds(kCallSeconds), std::max(left, Clock::duration{}));
+    const TimeLimits& limits = Limits();
+    const Clock::duration left = std::max(limits.session - s.spent, Clock::duration{});
+    // The call stops at its own limit or where the session's time runs out,
+    // whichever comes first; the message names the limit that stops it.
+    const bool sessionFirst = left < limits.call;
+    s.deadline = Clock::now() + (sessionFirst ? left : limits.call);
+    s.deadlineMessage = sessionFirst ? limits.sessionMessage.c_str() : limits.callMessage.c_str();
     lua_sethook(s.L, CountHook, LUA_MASKCOUNT, kHookStep);
-    WatchCall(&s);
+    s.watchToken = TheWatchdog().Watch(&s, s.deadline);
 }
 
 void EndCall(Session& s, Clock::time_point began) {
-    UnwatchCall();
+    TheWatchdog().Unwatch(s.watchToken);
+    s.watchToken = 0;
     s.spent += Clock::now() - began;
     if (s.L) lua_sethook(s.L, CountHook, LUA_MASKCOUNT, kHookStep);
 }
 
 // The session's time is used up: the call is refused at once.
-bool RefuseSpent(Session& s, const std::string& name) {
-    if (s.spent < std::chrono::seconds(kSessionSeconds)) return false;
-    SetError(s, "Makro '" + name + "' nicht ausgeführt: " + kSessionTimeMessage, -1);
-    return true;
+bool SessionSpent(const Session& s) { return s.spent >= Limits().session; }
+
+void RefuseSpent(Session& s, const std::string& name) {
+    SetError(s, "Makro '" + name + "' nicht ausgeführt: " + Limits().sessionMessage, -1);
 }
 
 // Compiles and runs a chunk of text in the session.
 // name: how reports name the chunk (the file's name, or the position's macro text).
 int RunChunk(Session& s, const std::string& text, const std::string& chunkName, const std::string& shownName) {
     ClearError(s);
-    if (RefuseSpent(s, shownName)) return 0;
+    if (SessionSpent(s)) {
+        RefuseSpent(s, shownName);
+        return 0;
+    }
     const Clock::time_point began = Clock::now();
     BeginCall(s, shownName);
     size_t skip = 0;
@@ -997,34 +1390,88 @@ std::optional<Call> ParseCall(const std::string& command, std::string& problem) 
     return call;
 }
 
+// The host's whole access to the interpreter for one command, run as a
+// protected call under the limits of the call: the look-up of the function
+// (which may run a metamethod of the globals), its arguments, the call and
+// the choice of its results. Leaves the first number and the first text the
+// function returned (nil where there is none); an error of any of these
+// steps ends the protected call, never the process.
+struct HostCall {
+    const Call* call = nullptr;
+    bool found = false;    // the name gave a function
+    bool tooMany = false;  // the arguments do not fit on the stack
+};
+
+int ProtectedHostCall(lua_State* L) {
+    auto* hc = static_cast<HostCall*>(lua_touserdata(L, 1));
+    lua_settop(L, 0);
+    if (lua_getglobal(L, hc->call->name.c_str()) != LUA_TFUNCTION) return 0;
+    hc->found = true;
+    const int n = static_cast<int>(hc->call->args.size());
+    if (hc->call->args.size() > 1000000 || !lua_checkstack(L, n + 2)) {
+        hc->tooMany = true;
+        return 0;
+    }
+    for (const Argument& a : hc->call->args) {
+        if (const double* d = std::get_if<double>(&a)) {
+            lua_pushnumber(L, *d);
+        } else if (const std::string* text = std::get_if<std::string>(&a)) {
+            lua_pushlstring(L, text->data(), text->size());
+        }
+    }
+    lua_call(L, n, LUA_MULTRET);
+    const int top = lua_gettop(L);
+    int number = 0, text = 0;
+    for (int i = 1; i <= top; ++i) {  // the results stand where the function stood
+        const int t = lua_type(L, i);
+        if (t == LUA_TNUMBER && !number) number = i;
+        if (t == LUA_TSTRING && !text) text = i;
+    }
+    luaL_checkstack(L, 2, nullptr);
+    if (number) lua_pushvalue(L, number); else lua_pushnil(L);
+    if (text) lua_pushvalue(L, text); else lua_pushnil(L);
+    return 2;
+}
+
+// Whether a name may stand for a function, looked at without running any of
+// the macro's code: a function stored under it, or globals with a metatable
+// (whose __index could give one). Protected: the name's string is made in
+// the interpreter's memory.
+int ProtectedRawLookup(lua_State* L) {
+    const auto* name = static_cast<const std::string*>(lua_touserdata(L, 1));
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    lua_pushlstring(L, name->data(), name->size());
+    const bool function = lua_rawget(L, -2) == LUA_TFUNCTION;
+    const bool meta = lua_getmetatable(L, -2) != 0;
+    lua_pushboolean(L, function || meta);
+    return 1;
+}
+
 double RunCall(Session& s, const Call& call) {
     ClearError(s);
     s.strResult.clear();
     lua_State* L = s.L;
     const int base = lua_gettop(L);
-    if (lua_getglobal(L, call.name.c_str()) != LUA_TFUNCTION) {
+    if (SessionSpent(s)) {
+        // No more of the macro's code runs: only a name that may be there
+        // is said to be left out, any other is unknown as always.
+        lua_pushcfunction(L, ProtectedRawLookup);
+        lua_pushlightuserdata(L, const_cast<std::string*>(&call.name));
+        const bool maybe = lua_pcall(L, 1, 1, 0) != LUA_OK || lua_toboolean(L, -1);
         lua_settop(L, base);
-        SetError(s, "Unbekannte Makrofunktion '" + call.name + "'", -1);
-        return 0;
-    }
-    if (!lua_checkstack(L, static_cast<int>(call.args.size()) + 1)) {
-        lua_settop(L, base);
-        SetError(s, "Zu viele Argumente für '" + call.name + "'", -1);
-        return 0;
-    }
-    if (RefuseSpent(s, call.name)) {
-        lua_settop(L, base);
-        return 0;
-    }
-    for (const Argument& a : call.args) {
-        if (const double* d = std::get_if<double>(&a))
-            lua_pushnumber(L, *d);
+        if (maybe)
+            RefuseSpent(s, call.name);
         else
-            lua_pushlstring(L, std::get<std::string>(a).data(), std::get<std::string>(a).size());
+            SetError(s, "Unbekannte Makrofunktion '" + call.name + "'", -1);
+        return 0;
     }
+    HostCall hc;
+    hc.call = &call;
     const Clock::time_point began = Clock::now();
     BeginCall(s, call.name);
-    const int status = lua_pcall(L, static_cast<int>(call.args.size()), LUA_MULTRET, 0);
+    lua_pushcfunction(L, ProtectedHostCall);
+    lua_pushlightuserdata(L, &hc);
+    const int status = lua_pcall(L, 1, 2, 0);
     if (status != LUA_OK) {
         TakeError(s, status);
         EndCall(s, began);
@@ -1032,19 +1479,19 @@ double RunCall(Session& s, const Call& call) {
         return 0;
     }
     EndCall(s, began);
+    if (!hc.found || hc.tooMany) {
+        lua_settop(L, base);
+        SetError(s, hc.tooMany ? "Zu viele Argumente für '" + call.name + "'"
+                               : "Unbekannte Makrofunktion '" + call.name + "'",
+                 -1);
+        return 0;
+    }
     double result = 0;
-    bool haveNumber = false, haveText = false;
-    for (int i = base + 1; i <= lua_gettop(L); ++i) {
-        const int t = lua_type(L, i);
-        if (t == LUA_TNUMBER && !haveNumber) {
-            result = lua_tonumber(L, i);
-            haveNumber = true;
-        } else if (t == LUA_TSTRING && !haveText) {
-            size_t len = 0;
-            const char* text = lua_tolstring(L, i, &len);
-            s.strResult.assign(text, len);
-            haveText = true;
-        }
+    if (lua_type(L, base + 1) == LUA_TNUMBER) result = lua_tonumber(L, base + 1);
+    if (lua_type(L, base + 2) == LUA_TSTRING) {
+        size_t len = 0;
+        const char* text = lua_tolstring(L, base + 2, &len);
+        s.strResult.assign(text, len);
     }
     lua_settop(L, base);
     return result;
@@ -1070,6 +1517,9 @@ void ZOZUDEDA_EndSession(int session) {
     if (it == Sessions().end()) return;
     gone = std::move(it->second);
     Sessions().erase(it);
+    // With the last session the watch thread ends: no thread of the engine
+    // runs while no macro can run.
+    if (Sessions().empty()) TheWatchdog().Stop();
 }
 
 void ZOZUDEDA_ClearSession(int session) {
@@ -1141,6 +1591,31 @@ std::string ZOZUDEDA_EditMacro(int, const std::string& text, const std::string& 
         editor = Editor();
     }
     return editor ? editor(text, errorText, line, column) : text;
+}
+
+void ZOZUDEDA_SetTimeLimits(int callMilliseconds, int sessionMilliseconds) {
+    // The limit as the messages give it: whole seconds, or seconds with the
+    // decimals needed.
+    auto seconds = [](long long ms) {
+        char text[32];
+        if (ms % 1000 == 0)
+            std::snprintf(text, sizeof text, "%lld", ms / 1000);
+        else
+            std::snprintf(text, sizeof text, "%.3f", static_cast<double>(ms) / 1000.0);
+        std::string t = text;
+        if (t.find('.') != std::string::npos) {
+            while (t.back() == '0') t.pop_back();
+        }
+        return t;
+    };
+    const long long call = callMilliseconds > 0 ? callMilliseconds : kCallSeconds * 1000LL;
+    const long long session = sessionMilliseconds > 0 ? sessionMilliseconds : kSessionSeconds * 1000LL;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    TimeLimits& limits = Limits();
+    limits.call = std::chrono::milliseconds(call);
+    limits.session = std::chrono::milliseconds(session);
+    limits.callMessage = "länger als " + seconds(call) + " Sekunden gelaufen";
+    limits.sessionMessage = "die Makros dieser Sitzung liefen zusammen länger als " + seconds(session) + " Sekunden";
 }
 
 zozudeda::MacroEditor ZOZUDEDA_SetMacroEditor(zozudeda::MacroEditor editor) {

@@ -25,8 +25,16 @@
 // together; a thread beside the interpreter stops a call whose time is up).
 // Objects get no finalisers (a __gc metamethod is refused), and the pattern
 // functions of the string library take subjects of at most
-// kPatternSubjectLimit bytes and kPatternSteps matcher steps. Past any limit
-// the call stops with a message that names the macro and the limit.
+// kPatternSubjectLimit bytes and kPatternSteps matcher steps; a plain search
+// (no pattern characters, or find's fourth argument true) runs in time
+// linear in its texts. Library loops whose length a macro gives as a number
+// (string.rep's count, table.move's range, table.concat's range) and the
+// element moves of table.insert, table.remove and table.sort on a table with
+// a metatable count against the call's instructions, one per element.
+// Everything the host does in the interpreter (the look-up of a function,
+// which may run a metamethod of the globals, its arguments, the call, the
+// reading of its results) runs protected and under these limits. Past any
+// limit the call stops with a message that names the macro and the limit.
 // print writes to standard error, each line marked as the macro's.
 #pragma once
 
@@ -72,6 +80,11 @@ ZOZUDEDA_API std::string ZOZUDEDA_GetLastError(int session, int* line = nullptr,
 // the text comes back unchanged.
 ZOZUDEDA_API std::string ZOZUDEDA_EditMacro(int session, const std::string& text, const std::string& errorText,
                                             int line, int column);
+// Sets the time limits of one call and of the calls of a session together,
+// in milliseconds (tests shorten them); a value of 0 or less restores the
+// default (kCallSeconds, kSessionSeconds). Takes effect for calls that begin
+// afterwards; the messages name the limits in force.
+ZOZUDEDA_API void ZOZUDEDA_SetTimeLimits(int callMilliseconds, int sessionMilliseconds);
 // Registers the editor of ZOZUDEDA_EditMacro (an empty function removes it);
 // returns the previous one.
 ZOZUDEDA_API zozudeda::MacroEditor ZOZUDEDA_SetMacroEditor(zozudeda::MacroEditor editor);

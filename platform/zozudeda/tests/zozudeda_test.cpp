@@ -8,6 +8,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -259,3 +261,273 @@ TEST(SessionEditor, EditMacroUsesTheRegisteredEditor) {
 }
 
 }  // namespace
+
+namespace {
+
+// A session with shortened time limits, restored afterwards.
+class ShortLimits : public ::testing::Test {
+protected:
+    void SetUp() override { ZOZUDEDA_SetTimeLimits(100, 60000); }
+    void TearDown() override { ZOZUDEDA_SetTimeLimits(0, 0); }
+};
+
+// Seconds a command takes.
+double Timed(int session, const std::string& command) {
+    const auto t0 = std::chrono::steady_clock::now();
+    ZOZUDEDA_Execute(session, command);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Sorting an array of 300000 numbers is one C call of the library that runs
+// many milliseconds; the interpreter's own count (every 1000 instructions)
+// would look at the clock only after some 250 of them, the watch thread
+// stops the loop after the one running when the time is up.
+const char* const kLongCalls =
+    "t = {} for i = 1, 300000 do t[i] = (i * 7919) % 300007 end\n"
+    "function Lang() while true do table.sort(t) end end\n"
+    "function Kurz() return 3 end\n";
+
+}  // namespace
+
+// The host's look-up of a function and its reading of the results run
+// protected: a metamethod of the globals that raises or never ends, a full
+// memory, an error that is no text, a __tostring that raises. Each is an
+// error naming the macro; the process and the session go on.
+TEST(SessionHostAccess, LookUpsAndResultsNeverEndTheProcess) {
+    struct Case {
+        const char* what;
+        const char* macro;
+        std::string command;
+        std::vector<const char*> said;
+    } cases[] = {
+        {"__index raises, event removed",
+         "OnInitDocument = nil\nsetmetatable(_G, {__index = function(t, k) error('kein ' .. k) end})\n",
+         "OnInitDocument( \"Pos\", \"/d\")", {"Makro 'OnInitDocument'", "kein OnInitDocument"}},
+        {"__index raises, name unknown",
+         "setmetatable(_G, {__index = function(t, k) error('kein ' .. k) end})\n", "Name( 1)",
+         {"Makro 'Name'", "kein Name"}},
+        {"__index never ends", "setmetatable(_G, {__index = function() while true do end end})\n", "Name( 1)",
+         {"Makro 'Name' abgebrochen", "100000000 Anweisungen"}},
+        {"memory full when the argument is made",
+         "function F(s) return #s end\nhort = {}\n"
+         "pcall(function() for i = 1, 1e9 do hort[i] = string.rep('x', 1000) .. i end end)\n",
+         "F( \"" + std::string(4 * 1024 * 1024, 'y') + "\")", {"Makro 'F' abgebrochen", "64 MiB"}},
+        {"error value a number", "function E() error(12.5) end\n", "E()", {"Makro 'E': 12.5"}},
+        {"__tostring raises in print",
+         "function P() print(setmetatable({}, {__tostring = function() error('kein Text') end})) end\n", "P()",
+         {"Makro 'P'", "kein Text"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int s = ZOZUDEDA_StartSession();
+        ZOZUDEDA_AddMacro(s, c.macro);
+        EXPECT_DOUBLE_EQ(ZOZUDEDA_Execute(s, c.command), 0);
+        const std::string error = ZOZUDEDA_GetLastError(s);
+        for (const char* part : c.said) EXPECT_NE(error.find(part), std::string::npos) << error;
+        // The session goes on: new macro text loads and runs.
+        ZOZUDEDA_ClearSession(s);
+        ASSERT_EQ(ZOZUDEDA_AddMacro(s, "function G() return 4 end"), 1) << ZOZUDEDA_GetLastError(s);
+        EXPECT_DOUBLE_EQ(ZOZUDEDA_Execute(s, "G()"), 4);
+        ZOZUDEDA_EndSession(s);
+    }
+}
+
+// A function a metamethod of the globals gives is called as before, and a
+// name nothing defines is unknown (the events are optional).
+TEST(SessionHostAccess, MetamethodFunctionsAreCalledAndUnknownNamesSaidSo) {
+    const int s = ZOZUDEDA_StartSession();
+    ASSERT_EQ(ZOZUDEDA_AddMacro(s, "setmetatable(_G, {__index = function(t, k)\n"
+                                   "  if k == 'Doppelt' then return function(x) return 2 * x end end\n"
+                                   "end})\n"),
+              1);
+    EXPECT_DOUBLE_EQ(ZOZUDEDA_Execute(s, "Doppelt( 21)"), 42);
+    EXPECT_EQ(ZOZUDEDA_GetLastError(s), "");
+    ZOZUDEDA_Execute(s, "OnExitDocument( \"a\", \"b\")");
+    EXPECT_EQ(ZOZUDEDA_GetLastError(s), "Unbekannte Makrofunktion 'OnExitDocument'");
+    ZOZUDEDA_EndSession(s);
+}
+
+// Two, three and ten calls in a row of one session that each run past the
+// time limit: every one is watched and stopped soon after its limit. A call
+// not watched runs on until the interpreter's own check, after some 250
+// sorts (many seconds).
+TEST_F(ShortLimits, EveryOverlongCallOfASessionIsStopped) {
+    for (const int count : {2, 3, 10}) {
+        SCOPED_TRACE(count);
+        ZOZUDEDA_SetTimeLimits(0, 0);
+        const int s = ZOZUDEDA_StartSession();
+        ASSERT_EQ(ZOZUDEDA_AddMacro(s, kLongCalls), 1) << ZOZUDEDA_GetLastError(s);
+        ZOZUDEDA_SetTimeLimits(100, 60000);
+        for (int k = 0; k < count; ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_LT(Timed(s, "Lang()"), 5.0) << "the call was not stopped at its limit";
+            EXPECT_EQ(ZOZUDEDA_GetLastError(s), "Makro 'Lang' abgebrochen: länger als 0.1 Sekunden gelaufen");
+        }
+        EXPECT_DOUBLE_EQ(ZOZUDEDA_Execute(s, "Kurz()"), 3);
+        EXPECT_EQ(ZOZUDEDA_GetLastError(s), "");
+        ZOZUDEDA_EndSession(s);
+    }
+}
+
+// Top-level code, then an event, both over time: the second is stopped
+// where the session's time runs out, and says so; a third is not run, and a
+// name nothing defines is still unknown.
+TEST_F(ShortLimits, TheSessionsTimeStopsTheSecondCallAndRefusesTheThird) {
+    ZOZUDEDA_SetTimeLimits(200, 300);
+    const int s = ZOZUDEDA_StartSession();
+    ASSERT_EQ(ZOZUDEDA_AddMacro(s, "function Endlos() while true do end end\nfunction Kurz() return 3 end\n"), 1);
+    ZOZUDEDA_Execute(s, "Endlos()");
+    EXPECT_EQ(ZOZUDEDA_GetLastError(s), "Makro 'Endlos' abgebrochen: länger als 0.2 Sekunden gelaufen");
+    ZOZUDEDA_Execute(s, "Endlos()");
+    EXPECT_EQ(ZOZUDEDA_GetLastError(s),
+              "Makro 'Endlos' abgebrochen: die Makros dieser Sitzung liefen zusammen länger als 0.3 Sekunden");
+    EXPECT_DOUBLE_EQ(ZOZUDEDA_Execute(s, "Kurz()"), 0);
+    EXPECT_EQ(ZOZUDEDA_GetLastError(s),
+              "Makro 'Kurz' nicht ausgeführt: die Makros dieser Sitzung liefen zusammen länger als 0.3 Sekunden");
+    ZOZUDEDA_Execute(s, "Nix()");
+    EXPECT_EQ(ZOZUDEDA_GetLastError(s), "Unbekannte Makrofunktion 'Nix'");
+    ZOZUDEDA_EndSession(s);
+}
+
+// Calls that end shortly before their limit are not stopped, and no watch
+// of an ended call reaches the calls after it. The busy wait counts the
+// process's processor time, which never runs ahead of the clock; a call the
+// loaded machine made slower than the margin is not judged.
+TEST_F(ShortLimits, CallsEndingJustBeforeTheLimitRunToTheirEnd) {
+    ZOZUDEDA_SetTimeLimits(400, 60000);
+    const int s = ZOZUDEDA_StartSession();
+    ASSERT_EQ(ZOZUDEDA_AddMacro(s, "function Knapp()\n"
+                                   "  local t0 = os.clock()\n"
+                                   "  while os.clock() - t0 < 0.3 do end\n"
+                                   "  return 1\n"
+                                   "end\n"
+                                   "function Kurz() return 3 end\n"),
+              1);
+    for (int k = 0; k < 6; ++k) {
+        SCOPED_TRACE(k);
+        const double seconds = Timed(s, "Knapp()");
+        if (seconds < 0.37) EXPECT_EQ(ZOZUDEDA_GetLastError(s), "") << seconds;
+        // The next call starts its own watch: a quick call is never stopped.
+        EXPECT_DOUBLE_EQ(ZOZUDEDA_Execute(s, "Kurz()"), 3);
+        EXPECT_EQ(ZOZUDEDA_GetLastError(s), "");
+    }
+    ZOZUDEDA_EndSession(s);
+}
+
+// Searches and library loops a macro could make run for ever in C: each is
+// stopped by its limit, with the limit's message, and soon.
+TEST(SessionSearches, EverySearchAndLibraryLoopIsBounded) {
+    struct Case {
+        const char* what;
+        const char* body;  // of a function that should not come back
+        const char* limit;
+    } cases[] = {
+        // 500000 comparisons at each of the first 20 places reach 10^7.
+        {"match, plain text", "return s:match(p)", "Vergleichsschritte"},
+        {"gmatch, plain text", "for w in s:gmatch(p) do end", "Vergleichsschritte"},
+        {"gsub, plain text", "return s:gsub(p, '')", "Vergleichsschritte"},
+        {"find, pattern", "return s:find(p .. '.')", "Vergleichsschritte"},
+        {"rep of nothing", "return #string.rep('', 1e18)", "100000000 Anweisungen"},
+        {"rep with empty separator", "return #string.rep('', 1e18, '')", "100000000 Anweisungen"},
+        {"move of nils", "table.move({}, 1, math.maxinteger - 1, 2)", "100000000 Anweisungen"},
+        {"concat of a C __index", "return table.concat(setmetatable({}, {__index = rawlen}), '', 1, 1e15)",
+         "100000000 Anweisungen"},
+        {"insert below a claimed length",
+         "table.insert(setmetatable({}, {__len = function() return math.maxinteger - 1 end}), 1, 0)",
+         "100000000 Anweisungen"},
+        {"remove below a claimed length",
+         "table.remove(setmetatable({}, {__len = function() return math.maxinteger - 1 end}), 1)",
+         "100000000 Anweisungen"},
+        {"sort of a claimed length",
+         "table.sort(setmetatable({}, {__len = function() return 2^31 - 2 end, __index = rawlen}))",
+         "100000000 Anweisungen"},
+    };
+    const int s = ZOZUDEDA_StartSession();
+    ASSERT_EQ(ZOZUDEDA_AddMacro(s, "s = string.rep('a', 1000000)\np = string.rep('a', 500000) .. 'b'\n"), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(ZOZUDEDA_AddMacro(s, std::string("function Probe() ") + c.body + " end"), 1)
+            << ZOZUDEDA_GetLastError(s);
+        EXPECT_LT(Timed(s, "Probe()"), 30.0) << "stopped, not run to its end";
+        const std::string error = ZOZUDEDA_GetLastError(s);
+        EXPECT_NE(error.find("Makro 'Probe' abgebrochen: "), std::string::npos) << error;
+        EXPECT_NE(error.find(c.limit), std::string::npos) << error;
+    }
+    ZOZUDEDA_EndSession(s);
+}
+
+// A plain search runs in time linear in its texts: three searches of half a
+// megabyte in one megabyte, which compared 2.5 * 10^11 bytes each place by
+// place, end at once with the library's answer.
+TEST(SessionSearches, PlainSearchesAreLinear) {
+    const int s = ZOZUDEDA_StartSession();
+    ASSERT_EQ(ZOZUDEDA_AddMacro(s, "s = string.rep('a', 1000000)\np = string.rep('a', 500000) .. 'b'\n"
+                                   "function Drei()\n"
+                                   "  local n = 0\n"
+                                   "  if s:find(p, 1, true) == nil then n = n + 1 end\n"
+                                   "  if string.find(s, p) == nil then n = n + 1 end\n"
+                                   "  if s:find(p, 300000, true) == nil then n = n + 1 end\n"
+                                   "  return n\n"
+                                   "end\n"),
+              1);
+    double value = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    value = ZOZUDEDA_Execute(s, "Drei()");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_EQ(ZOZUDEDA_GetLastError(s), "");
+    EXPECT_DOUBLE_EQ(value, 3);
+    EXPECT_LT(seconds, 5.0);
+    ZOZUDEDA_EndSession(s);
+}
+
+// The plain search and the table functions replaced on tables with a
+// metatable give the library's results (worked out by hand below).
+TEST(SessionSearches, ReplacedFunctionsGiveTheLibrarysResults) {
+    const int s = ZOZUDEDA_StartSession();
+    ASSERT_EQ(ZOZUDEDA_AddMacro(s, "function Probe(code) return load('return ' .. code)() end"), 1);
+    struct Case {
+        const char* code;
+        double value;
+        const char* text;
+    } cases[] = {
+        {"('hallo welt'):find('welt')", 7, ""},                   // "welt" starts at the 7th byte
+        {"select(2, ('hallo welt'):find('o w', 1, true))", 7, ""},  // "o w" = bytes 5..7
+        {"('x.y and x.y'):find('x.y', 2, true)", 9, ""},          // the second "x.y" at 9
+        {"('abcabc'):find('abc', -3, true)", 4, ""},              // from the 4th byte on
+        {"('abc'):find('', 3, true)", 3, ""},                     // the empty text at the start
+        {"('abc'):find('', 4, true)", 4, ""},                     // ... also just past the end
+        {"('abc'):find('', 5, true) == nil and 1 or 0", 1, ""},   // not beyond it
+        {"('abc'):find('abc', 10, true) == nil and 1 or 0", 1, ""},
+        // Borders of the pattern: "aabaaab" first stands at 4..10 in
+        // "aabaabaaab" (at 1 the 7th byte is an a, not a b).
+        {"('aabaabaaab'):find('aabaaab', 1, true)", 4, ""},
+        {"select(2, ('aabaabaaab'):find('aabaaab'))", 10, ""},
+        {"('ab\\0cd'):find('\\0c', 1, true)", 3, ""},
+        {"(function() local t = setmetatable({1, 2, 3}, {}) table.insert(t, 2, 9) table.insert(t, 7)\n"
+         "  return table.remove(t, 1), table.concat(t, ',') end)()",
+         1, "9,2,3,7"},
+        {"(function() local t = setmetatable({5, 3, 9, 1, 7}, {}) table.sort(t)\n"
+         "  return t[1] * 10000 + t[2] * 1000 + t[3] * 100 + t[4] * 10 + t[5] end)()",
+         13579, ""},
+        {"(function() local t = setmetatable({5, 3, 9, 1, 7}, {}) table.sort(t, function(a, b) return a > b end)\n"
+         "  return #t, table.concat(t, ' ') end)()",
+         5, "9 7 5 3 1"},
+        {"(function() local t = setmetatable({}, {__index = function(_, k) return k * k end, __len = function() "
+         "return 4 end})\n  return 0, table.concat(t, '+') end)()",
+         0, "1+4+9+16"},
+        {"(function() local t = setmetatable({'a'}, {}) return table.remove(t), #t end)()", 0, "a"},
+        {"#string.rep('ab', 3, '-')", 8, ""},  // "ab-ab-ab"
+        {"(function() local t = table.move({1, 2, 3}, 1, 3, 2) return t[1] * 1000 + t[2] * 100 + t[3] * 10 + t[4] "
+         "end)()",
+         1123, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        std::string quoted;
+        for (const char* p = c.code; *p; ++p) quoted += *p == '"' ? std::string("\"\"") : std::string(1, *p);
+        EXPECT_DOUBLE_EQ(ZOZUDEDA_Execute(s, "Probe( \"" + quoted + "\")"), c.value);
+        EXPECT_EQ(ZOZUDEDA_GetLastError(s), "");
+        EXPECT_EQ(ZOZUDEDA_GetStrResult(s), c.text);
+    }
+    ZOZUDEDA_EndSession(s);
+}
