@@ -105,24 +105,49 @@ std::string StoredPage(const fs::path& file) {
 
 }  // namespace
 
-// Macros that never end: a finaliser (run by Lua with its instruction count
-// off), a backtracking pattern (the C matcher is not counted) and a loop of
-// long C calls (only the clock stops it). Each is stopped and named, and the
-// position is calculated without it.
+// Macros that never end or that attack the program's own access to the
+// interpreter: a finaliser (run by Lua with its instruction count off), a
+// backtracking pattern (the C matcher is not counted), a loop of long C calls
+// (only the clock stops it), two such calls in a row in one session, globals
+// whose __index raises or never ends when the program looks up an event,
+// library loops of a length the macro names, plain searches that compared
+// place by place. Each is stopped and named (or, for the searches, simply
+// ends), the position is calculated without it, and no lock is left.
 TEST_F(HostileDocument, MacrosThatNeverEndAreStoppedAndTheCalculationGoesOn) {
     struct Case {
         const char* name;
         const char* macro;
-        const char* reason;
+        std::vector<const char*> said;  // on standard error; none: no macro message at all
+        double seconds;                 // the run's bound
     } cases[] = {
-        {"finaliser", "setmetatable({}, {__gc = function() while true do end end})\ncollectgarbage()\n", "__gc"},
-        {"muster", "string.find(string.rep('a', 60), string.rep('a*', 30) .. 'b')\n", "Vergleichsschritte"},
+        {"finaliser", "setmetatable({}, {__gc = function() while true do end end})\ncollectgarbage()\n", {"__gc"}, 120},
+        {"muster", "string.find(string.rep('a', 60), string.rep('a*', 30) .. 'b')\n", {"Vergleichsschritte"}, 120},
         {"uhr",
          "function OnInitDocument(name, folder)\n"
          "  local t = {} for i = 1, 300000 do t[i] = (i * 7919) % 300007 end\n"
          "  while true do table.sort(t, nil) end\n"
          "end\n",
-         "10 Sekunden"},
+         {"10 Sekunden"}, 120},
+        {"zweimal",
+         "t = {} for i = 1, 300000 do t[i] = (i * 7919) % 300007 end\n"
+         "function OnInitDocument(name, folder) while true do table.sort(t, nil) end end\n"
+         "while true do table.sort(t, nil) end\n",
+         {"Makro 'Makrotext der Position' abgebrochen: länger als 10 Sekunden gelaufen",
+          "Makro 'OnInitDocument' abgebrochen: die Makros dieser Sitzung liefen zusammen länger als 15 Sekunden"},
+         120},
+        {"indexfehler",
+         "OnInitDocument = nil\nsetmetatable(_G, {__index = function(t, k) error('kein ' .. k) end})\n",
+         {"Makro 'OnInitDocument': ", "kein OnInitDocument"}, 120},
+        {"indexschleife", "setmetatable(_G, {__index = function() while true do end end})\n",
+         {"Makro 'OnInitDocument' abgebrochen: mehr als 100000000 Anweisungen"}, 120},
+        {"leer", "x = string.rep('', 1e18)\n", {"100000000 Anweisungen"}, 60},
+        {"verschieben", "table.move({}, 1, math.maxinteger - 1, 2)\n", {"100000000 Anweisungen"}, 60},
+        {"laenge", "table.insert(setmetatable({}, {__len = function() return math.maxinteger - 1 end}), 1, 0)\n",
+         {"100000000 Anweisungen"}, 120},
+        {"suche",
+         "s = string.rep('a', 1000000) p = string.rep('a', 500000) .. 'b'\n"
+         "function OnInitDocument() for i = 1, 3 do assert(s:find(p, 1, true) == nil and s:find(p) == nil) end end\n",
+         {}, 60},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,10 +155,34 @@ TEST_F(HostileDocument, MacrosThatNeverEndAreStoppedAndTheCalculationGoesOn) {
         const HostRun r = Calc(file, 240);
         ASSERT_FALSE(r.killed) << "the macro hung the program";
         EXPECT_EQ(r.code, host::ExitOk) << r.out << r.err;
-        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find("Makro '"), std::string::npos) << "the macro is named: " << r.err;
+        for (const char* part : c.said) EXPECT_NE(r.err.find(part), std::string::npos) << part << "\n" << r.err;
+        if (c.said.empty())
+            EXPECT_EQ(r.err.find("Makro '"), std::string::npos) << r.err;
+        else
+            EXPECT_NE(r.err.find("Makro '"), std::string::npos) << "the macro is named: " << r.err;
         EXPECT_NE(r.out.find("erfüllt"), std::string::npos) << r.out;
+        EXPECT_LT(r.seconds, c.seconds);
+        for (const auto& e : fs::directory_iterator(file.parent_path()))
+            EXPECT_NE(e.path().extension(), ".lck") << e.path();
     }
+}
+
+// A formula of the free text that calls a macro no one defines while the
+// globals' __index raises: an error at the formula naming the macro, the
+// text and the position calculated.
+TEST_F(HostileDocument, AFormulaMacroLookUpThatRaisesIsAnErrorAtTheFormula) {
+    Setting("bQuill", "1");
+    const fs::path file =
+        WithEditor("formelmakro.vkx", Page("a = 2\\par\r\nc = @Name(1)\\par\r\nk = a*3 = #.##"),
+                   "setmetatable(_G, {__index = function(t, k) error('kein ' .. k) end})\n");
+    const HostRun r = Calc(file, 240);
+    ASSERT_FALSE(r.killed);
+    EXPECT_EQ(r.code, host::ExitOk) << r.out << r.err;
+    EXPECT_NE(r.err.find("Makro 'Name': "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("kein Name"), std::string::npos) << r.err;
+    EXPECT_NE(StoredPage(file).find("k = a*3 = 6.00"), std::string::npos) << StoredPage(file);
+    for (const auto& e : fs::directory_iterator(file.parent_path()))
+        EXPECT_NE(e.path().extension(), ".lck") << e.path();
 }
 
 // A macro's print is no line of the program's: it goes to standard error,

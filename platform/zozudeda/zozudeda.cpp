@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <optional>
 #include <thread>
 #include <variant>
@@ -120,7 +121,12 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         if (!thread_.joinable()) {
             const std::uint64_t generation = generation_;
-            thread_ = std::thread([this, generation] { Loop(generation); });
+            try {
+                thread_ = std::thread([this, generation] { Loop(generation); });
+            } catch (const std::system_error&) {
+                // No thread to be had: the interpreter's own count still
+                // looks at the clock every kHookStep instructions.
+            }
         }
         call_ = Watched{++lastToken_, s, deadline, false};
         wake_.notify_all();

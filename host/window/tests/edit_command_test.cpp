@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/wl/testing/gui_test.h"
+#include "platform/zevud/zevud.h"
 #include "testsupport/host_process.h"
 
 namespace fs = std::filesystem;
@@ -94,6 +95,54 @@ TEST_F(EditCommand, ScreenshotOfTheMainWindow) {
                                        [&](QRgb c) { return wl::guitest::Near(c, band, 8); }),
               100);
     EXPECT_EQ(ReadAll(file), example);
+}
+
+// Positions whose macro text attacks the program's own look-up of the
+// events in the interpreter, or runs a library loop of a length it names: the
+// window opens and its screenshot is taken, the macro is named with the
+// reason, the file stays as it was and no lock is left.
+TEST_F(EditCommand, HostileMacrosAreNamedAndTheWindowOpens) {
+    struct Case {
+        const char* name;
+        const char* macro;
+        const char* said;
+    } cases[] = {
+        {"indexfehler", "OnInitDocument = nil\nsetmetatable(_G, {__index = function(t, k) error('kein ' .. k) end})\n",
+         "Makro 'OnInitDocument': "},
+        {"indexschleife", "setmetatable(_G, {__index = function() while true do end end})\n",
+         "Makro 'OnInitDocument' abgebrochen: mehr als 100000000 Anweisungen"},
+        {"leer", "x = string.rep('', 1e18)\n", "100000000 Anweisungen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir / (std::string(c.name) + ".vkx");
+        WriteAll(file, example);
+        {
+            ZVDOC d = ZEVUD_OpenDocQuiet(file.c_str());
+            ASSERT_NE(d, 0u);
+            ZVELEM input = ZEVUD_FindFirstChild(ZEVUD_GetRootElement(d), "input");
+            ZVELEM quill = ZEVUD_FindFirstChild(input, "Quill");
+            if (!quill) quill = ZEVUD_AddChildElement(input, "Quill");
+            const std::string code = std::string(c.macro) + '\0';
+            ZEVUD_SetBinData(quill, "VBScript", static_cast<int>(code.size()), code.data(), 0);
+            ASSERT_EQ(ZEVUD_SaveDoc(d), 1);
+            ZEVUD_CloseDoc(d);
+        }
+        const std::string before = ReadAll(file);
+        const fs::path png =
+            wl::guitest::ScreenshotFolder() / ("host_edit_hostile_macro_" + std::string(c.name) + "_" + Platform() + ".png");
+        fs::create_directories(png.parent_path());
+        fs::remove(png);
+        const auto r = RunHostProcess({"edit", file.string(), "--screenshot", png.string()}, DisplayEnv());
+        ASSERT_EQ(r.code, 0) << r.out;
+        EXPECT_NE(r.out.find(c.said), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("Bildschirmfoto: " + png.string()), std::string::npos) << r.out;
+        QImage img(QString::fromStdString(png.string()));
+        ASSERT_FALSE(img.isNull());
+        EXPECT_EQ(img.width(), 1400);
+        EXPECT_EQ(ReadAll(file), before);
+        for (const auto& e : fs::directory_iterator(dir)) EXPECT_NE(e.path().extension(), ".lck") << e.path();
+    }
 }
 
 // Refused before any window: exit 2, the cause named, the file as it was.
