@@ -873,7 +873,8 @@ int LuaBoundedPattern(lua_State* L) {
 // they run; the functions that move a table's elements one by one (insert,
 // remove, sort) count them as they go when the table has a metatable, whose
 // __len may claim any length and whose __index and __newindex may be C
-// functions that run no instruction either.
+// functions that run no instruction either: each element read or written and
+// each comparison counts as one instruction.
 
 // Adds work to the call's count; raises the limit's error past it.
 void Charge(lua_State* L, lua_Unsigned work) {
@@ -900,8 +901,9 @@ lua_Unsigned RangeCount(lua_Integer f, lua_Integer e) {
 class StepCounter {
 public:
     explicit StepCounter(lua_State* L) : L_(L) {}
-    void Step() {
-        if (++pending_ == 4096) Flush();
+    void Step(unsigned n = 1) {
+        pending_ += n;
+        if (pending_ >= 4096) Flush();
     }
     void Flush() {
         const lua_Unsigned n = pending_;
@@ -962,7 +964,7 @@ int LuaInsert(lua_State* L) {
                       "position out of bounds");
         StepCounter counter(L);
         for (lua_Integer k = e; k > pos; k--) {
-            counter.Step();
+            counter.Step(2);  // one element read, one written
             lua_geti(L, 1, k - 1);
             lua_seti(L, 1, k);
         }
@@ -986,7 +988,7 @@ int LuaRemove(lua_State* L) {
     lua_geti(L, 1, pos);  // the result
     StepCounter counter(L);
     for (; pos < size; pos++) {
-        counter.Step();
+        counter.Step(2);  // one element read, one written
         lua_geti(L, 1, pos + 1);
         lua_seti(L, 1, pos);
     }
@@ -1016,7 +1018,7 @@ public:
 private:
     // Whether list[a] < list[b] by the order function (or the < operator).
     bool Less(lua_Integer a, lua_Integer b) {
-        counter_.Step();
+        counter_.Step(3);  // two elements read, one comparison
         if (comparator_) {
             lua_pushvalue(L_, 2);
             lua_geti(L_, 1, a);
@@ -1034,7 +1036,7 @@ private:
     }
 
     void Swap(lua_Integer a, lua_Integer b) {
-        counter_.Step();
+        counter_.Step(4);  // two elements read, two written
         lua_geti(L_, 1, a);
         lua_geti(L_, 1, b);
         lua_seti(L_, 1, a);

@@ -28,9 +28,10 @@
 // kPatternSubjectLimit bytes and kPatternSteps matcher steps; a plain search
 // (no pattern characters, or find's fourth argument true) runs in time
 // linear in its texts. Library loops whose length a macro gives as a number
-// (string.rep's count, table.move's range, table.concat's range) and the
-// element moves of table.insert, table.remove and table.sort on a table with
-// a metatable count against the call's instructions, one per element.
+// (string.rep's count, table.move's range, table.concat's range) count
+// against the call's instructions, one per element, and so do the element
+// reads, writes and comparisons of table.insert, table.remove and table.sort
+// on a table with a metatable.
 // Everything the host does in the interpreter (the look-up of a function,
 // which may run a metamethod of the globals, its arguments, the call, the
 // reading of its results) runs protected and under these limits. Past any

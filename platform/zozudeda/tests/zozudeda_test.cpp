@@ -309,9 +309,9 @@ TEST(SessionHostAccess, LookUpsAndResultsNeverEndTheProcess) {
         {"__index never ends", "setmetatable(_G, {__index = function() while true do end end})\n", "Name( 1)",
          {"Makro 'Name' abgebrochen", "100000000 Anweisungen"}},
         {"memory full when the argument is made",
-         "function F(s) return #s end\nhort = {}\n"
-         "pcall(function() for i = 1, 1e9 do hort[i] = string.rep('x', 1000) .. i end end)\n",
-         "F( \"" + std::string(4 * 1024 * 1024, 'y') + "\")", {"Makro 'F' abgebrochen", "64 MiB"}},
+         "function F(s) return #s end\n"
+         "hort = {} for i = 1, 3 do hort[i] = string.rep('x', 15000000) end hort[4] = string.rep('x', 8000000)\n",
+         "F( \"" + std::string(16 * 1024 * 1024, 'y') + "\")", {"Makro 'F' abgebrochen", "64 MiB"}},
         {"error value a number", "function E() error(12.5) end\n", "E()", {"Makro 'E': 12.5"}},
         {"__tostring raises in print",
          "function P() print(setmetatable({}, {__tostring = function() error('kein Text') end})) end\n", "P()",
@@ -406,7 +406,9 @@ TEST_F(ShortLimits, CallsEndingJustBeforeTheLimitRunToTheirEnd) {
     for (int k = 0; k < 6; ++k) {
         SCOPED_TRACE(k);
         const double seconds = Timed(s, "Knapp()");
-        if (seconds < 0.37) EXPECT_EQ(ZOZUDEDA_GetLastError(s), "") << seconds;
+        if (seconds < 0.37) {
+            EXPECT_EQ(ZOZUDEDA_GetLastError(s), "") << seconds;
+        }
         // The next call starts its own watch: a quick call is never stopped.
         EXPECT_DOUBLE_EQ(ZOZUDEDA_Execute(s, "Kurz()"), 3);
         EXPECT_EQ(ZOZUDEDA_GetLastError(s), "");
@@ -442,18 +444,20 @@ TEST(SessionSearches, EverySearchAndLibraryLoopIsBounded) {
          "table.sort(setmetatable({}, {__len = function() return 2^31 - 2 end, __index = rawlen}))",
          "100000000 Anweisungen"},
     };
-    const int s = ZOZUDEDA_StartSession();
-    ASSERT_EQ(ZOZUDEDA_AddMacro(s, "s = string.rep('a', 1000000)\np = string.rep('a', 500000) .. 'b'\n"), 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_EQ(ZOZUDEDA_AddMacro(s, std::string("function Probe() ") + c.body + " end"), 1)
+        const int s = ZOZUDEDA_StartSession();  // each case with the session's whole time
+        ASSERT_EQ(ZOZUDEDA_AddMacro(s, std::string("s = string.rep('a', 1000000)\np = string.rep('a', 500000) .. 'b'\n"
+                                                    "function Probe() ") +
+                                           c.body + " end"),
+                  1)
             << ZOZUDEDA_GetLastError(s);
         EXPECT_LT(Timed(s, "Probe()"), 30.0) << "stopped, not run to its end";
         const std::string error = ZOZUDEDA_GetLastError(s);
         EXPECT_NE(error.find("Makro 'Probe' abgebrochen: "), std::string::npos) << error;
         EXPECT_NE(error.find(c.limit), std::string::npos) << error;
+        ZOZUDEDA_EndSession(s);
     }
-    ZOZUDEDA_EndSession(s);
 }
 
 // A plain search runs in time linear in its texts: three searches of half a
