@@ -152,12 +152,6 @@ public:
         if (ending.joinable()) ending.join();
     }
 
-    // The number of calls stopped by the thread so far.
-    std::uint64_t Fired() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return fired_;
-    }
-
 private:
     struct Watched {
         std::uint64_t token = 0;  // 0: no call is watched
@@ -180,7 +174,6 @@ private:
             // The call is still registered under its number, so its session
             // and interpreter are alive: Unwatch waits for this lock.
             call_.fired = true;
-            ++fired_;
             call_.session->timedOut = true;
             if (call_.session->L) lua_sethook(call_.session->L, CountHook, LUA_MASKCOUNT, 1);
         }
@@ -191,7 +184,6 @@ private:
     std::thread thread_;
     std::uint64_t generation_ = 0;  // raised by Stop: the running loop ends
     std::uint64_t lastToken_ = 0;
-    std::uint64_t fired_ = 0;
     Watched call_;  // calls are serialised by g_mutex: one at a time
 };
 
