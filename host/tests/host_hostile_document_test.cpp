@@ -140,6 +140,8 @@ TEST_F(HostileDocument, MacrosThatNeverEndAreStoppedAndTheCalculationGoesOn) {
          {"Makro 'OnInitDocument': ", "kein OnInitDocument"}, 120},
         {"indexschleife", "setmetatable(_G, {__index = function() while true do end end})\n",
          {"Makro 'OnInitDocument' abgebrochen: mehr als 100000000 Anweisungen"}, 120},
+        {"fehlerbehandlung", "x = xpcall(function() while true do end end, function(m) while true do end end)\n",
+         {"100000000 Anweisungen"}, 120},
         {"leer", "x = string.rep('', 1e18)\n", {"100000000 Anweisungen"}, 60},
         {"verschieben", "table.move({}, 1, math.maxinteger - 1, 2)\n", {"100000000 Anweisungen"}, 60},
         {"laenge", "table.insert(setmetatable({}, {__len = function() return math.maxinteger - 1 end}), 1, 0)\n",

@@ -260,6 +260,24 @@ int CallWrapped(lua_State* L) {
 
 int LuaGuardedPcall(lua_State* L) { return RethrowLimit(L, CallWrapped(L)); }
 
+// The message handler of xpcall, wrapped: once a limit has stopped the call
+// the macro's handler is not run. Lua calls the handler where the error was
+// raised, and an error raised by the count hook leaves the interpreter's
+// hooks off until a protected call catches it: the macro's handler would run
+// there without any count, and a handler that loops would never end.
+int LuaMessageHandler(lua_State* L) {
+    if (SessionOf(L)->abort) return lua_gettop(L) > 0 ? 1 : 0;  // the message as it is
+    return CallWrapped(L);
+}
+
+int LuaGuardedXpcall(lua_State* L) {
+    luaL_checktype(L, 2, LUA_TFUNCTION);
+    lua_pushvalue(L, 2);
+    lua_pushcclosure(L, LuaMessageHandler, 1);
+    lua_replace(L, 2);
+    return RethrowLimit(L, CallWrapped(L));
+}
+
 // setmetatable without finalisers: Lua runs a __gc metamethod with the
 // instruction count switched off, so a finaliser could run for ever.
 int LuaSetMetatable(lua_State* L) {
@@ -1124,11 +1142,12 @@ bool OpenSandbox(lua_State* L) {
     lua_getglobal(L, "load");
     lua_pushcclosure(L, LuaTextLoad, 1);
     lua_setglobal(L, "load");
-    for (const char* name : {"pcall", "xpcall"}) {
-        lua_getglobal(L, name);
-        lua_pushcclosure(L, LuaGuardedPcall, 1);
-        lua_setglobal(L, name);
-    }
+    lua_getglobal(L, "pcall");
+    lua_pushcclosure(L, LuaGuardedPcall, 1);
+    lua_setglobal(L, "pcall");
+    lua_getglobal(L, "xpcall");
+    lua_pushcclosure(L, LuaGuardedXpcall, 1);
+    lua_setglobal(L, "xpcall");
     lua_pushcfunction(L, LuaSetStrResult);
     lua_setglobal(L, "SetStrResult");
     lua_getglobal(L, "setmetatable");

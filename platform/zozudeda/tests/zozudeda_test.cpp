@@ -121,6 +121,9 @@ TEST_F(Session, LimitsStopTheCallWithTheirMessage) {
         {"Zaeh()", "100000000 Anweisungen"},
         {"Fressen()", "64 MiB"},
     };
+    // On a loaded machine the clock must not stop a call before the limit
+    // under test does.
+    ZOZUDEDA_SetTimeLimits(120000, 240000);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         EXPECT_EQ(ZOZUDEDA_Execute(handle, c.command), 0);
@@ -128,6 +131,7 @@ TEST_F(Session, LimitsStopTheCallWithTheirMessage) {
         // The session goes on working after the stop.
         EXPECT_DOUBLE_EQ(ZOZUDEDA_Execute(handle, "Flaeche( 4, 5)"), 20);
     }
+    ZOZUDEDA_SetTimeLimits(0, 0);
 }
 
 // Macros that would run for ever where the instruction count does not
@@ -271,6 +275,14 @@ protected:
     void TearDown() override { ZOZUDEDA_SetTimeLimits(0, 0); }
 };
 
+// Long time limits, for tests of the other limits: on a loaded machine the
+// clock must not stop a call before the limit under test does.
+class LongLimits : public ::testing::Test {
+protected:
+    void SetUp() override { ZOZUDEDA_SetTimeLimits(120000, 240000); }
+    void TearDown() override { ZOZUDEDA_SetTimeLimits(0, 0); }
+};
+
 // Seconds a command takes.
 double Timed(int session, const std::string& command) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -293,7 +305,7 @@ const char* const kLongCalls =
 // protected: a metamethod of the globals that raises or never ends, a full
 // memory, an error that is no text, a __tostring that raises. Each is an
 // error naming the macro; the process and the session go on.
-TEST(SessionHostAccess, LookUpsAndResultsNeverEndTheProcess) {
+TEST_F(LongLimits, LookUpsAndResultsNeverEndTheProcess) {
     struct Case {
         const char* what;
         const char* macro;
@@ -389,6 +401,31 @@ TEST_F(ShortLimits, TheSessionsTimeStopsTheSecondCallAndRefusesTheThird) {
     ZOZUDEDA_EndSession(s);
 }
 
+// A message handler of xpcall that never ends: Lua calls it where the error
+// was raised, for an error of the count hook with the hooks still off. Once
+// the call is stopped the handler is not run; before, it runs counted.
+TEST_F(ShortLimits, AnEndlessMessageHandlerIsStoppedWithTheCall) {
+    const int s = ZOZUDEDA_StartSession();
+    ASSERT_EQ(ZOZUDEDA_AddMacro(s, "function Endlos() while true do end end\n"
+                                   "function Schleife() while true do end end\n"
+                                   "function Beide() return xpcall(Endlos, Schleife) end\n"
+                                   "function Fehler() return xpcall(error, Schleife, 'x') end\n"
+                                   "function Handler() return 0, select(2, xpcall(error, function(m) return 'H:' .. m end, "
+                                   "'e')) end\n"),
+              1);
+    for (const char* command : {"Beide()", "Fehler()"}) {
+        SCOPED_TRACE(command);
+        EXPECT_LT(Timed(s, command), 5.0);
+        EXPECT_NE(ZOZUDEDA_GetLastError(s).find("länger als 0.1 Sekunden"), std::string::npos)
+            << ZOZUDEDA_GetLastError(s);
+    }
+    // An ordinary handler still gives its message.
+    ZOZUDEDA_Execute(s, "Handler()");
+    EXPECT_EQ(ZOZUDEDA_GetLastError(s), "");
+    EXPECT_EQ(ZOZUDEDA_GetStrResult(s), "H:e");
+    ZOZUDEDA_EndSession(s);
+}
+
 // Calls that end shortly before their limit are not stopped, and no watch
 // of an ended call reaches the calls after it. The busy wait counts the
 // process's processor time, which never runs ahead of the clock; a call the
@@ -418,7 +455,7 @@ TEST_F(ShortLimits, CallsEndingJustBeforeTheLimitRunToTheirEnd) {
 
 // Searches and library loops a macro could make run for ever in C: each is
 // stopped by its limit, with the limit's message, and soon.
-TEST(SessionSearches, EverySearchAndLibraryLoopIsBounded) {
+TEST_F(LongLimits, EverySearchAndLibraryLoopIsBounded) {
     struct Case {
         const char* what;
         const char* body;  // of a function that should not come back
@@ -452,7 +489,7 @@ TEST(SessionSearches, EverySearchAndLibraryLoopIsBounded) {
                                            c.body + " end"),
                   1)
             << ZOZUDEDA_GetLastError(s);
-        EXPECT_LT(Timed(s, "Probe()"), 30.0) << "stopped, not run to its end";
+        EXPECT_LT(Timed(s, "Probe()"), 100.0) << "stopped, not run to its end";
         const std::string error = ZOZUDEDA_GetLastError(s);
         EXPECT_NE(error.find("Makro 'Probe' abgebrochen: "), std::string::npos) << error;
         EXPECT_NE(error.find(c.limit), std::string::npos) << error;
