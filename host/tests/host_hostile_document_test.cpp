@@ -138,7 +138,7 @@ TEST_F(HostileDocument, MacrosThatNeverEndAreStoppedAndTheCalculationGoesOn) {
         {"indexfehler",
          "OnInitDocument = nil\nsetmetatable(_G, {__index = function(t, k) error('kein ' .. k) end})\n",
          {"Makro 'OnInitDocument': ", "kein OnInitDocument"}, 120},
-        {"indexschleife", "setmetatable(_G, {__index = function() while true do end end})\n",
+        {"indexschleife", "OnInitDocument = nil\nsetmetatable(_G, {__index = function() while true do end end})\n",
          {"Makro 'OnInitDocument' abgebrochen: mehr als 100000000 Anweisungen"}, 120},
         {"fehlerbehandlung", "x = xpcall(function() while true do end end, function(m) while true do end end)\n",
          {"100000000 Anweisungen"}, 120},

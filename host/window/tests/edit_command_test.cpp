@@ -109,7 +109,7 @@ TEST_F(EditCommand, HostileMacrosAreNamedAndTheWindowOpens) {
     } cases[] = {
         {"indexfehler", "OnInitDocument = nil\nsetmetatable(_G, {__index = function(t, k) error('kein ' .. k) end})\n",
          "Makro 'OnInitDocument': "},
-        {"indexschleife", "setmetatable(_G, {__index = function() while true do end end})\n",
+        {"indexschleife", "OnInitDocument = nil\nsetmetatable(_G, {__index = function() while true do end end})\n",
          "Makro 'OnInitDocument' abgebrochen: mehr als 100000000 Anweisungen"},
         {"leer", "x = string.rep('', 1e18)\n", "100000000 Anweisungen"},
     };
