@@ -98,14 +98,41 @@ void ApplyMaxAbsEnvelope(CModuleData& d, int check) {
 
 void CalcPlateBuckling(CModuleData& d) {
     CPlateStressTable& t = d.m_bucklRes;
-    if (!t.HasData()) return;
+    d.m_bBucklingUnproven = false;
+    d.m_bucklingUnprovenReason.clear();
+    auto unproven = [&d](const char* reason) {
+        if (d.m_bBucklingUnproven) return;
+        d.m_bBucklingUnproven = true;
+        d.m_bucklingUnprovenReason = lingo::Translate("VKT Ausgabe", "velor_o_rigel", "VORIZiviREV", reason);
+    };
+    // Plates buckle under the ultimate checks 0..2 only.
+    bool ultimate = false;
+    for (int c = 0; c < 3 && c < CModuleData::kCraneChecks; ++c) ultimate = ultimate || d.m_craneSettings.m_checkEnabled[c];
+    if (!ultimate) {
+        unproven("kein Nachweis der Tragsicherheit gewählt");
+        return;
+    }
+    if (!t.HasData() || std::none_of(t.m_plateEnabled.begin(), t.m_plateEnabled.end(), [](int32_t e) { return e != 0; })) {
+        unproven("keine Blechspannungen aus der Berechnung");
+        return;
+    }
     const double fy = d.m_sections.empty() ? 0.0 : d.m_sections.front().m_strength;
+    if (!(fy > 0)) {
+        unproven("keine Streckgrenze des Querschnitts");
+        return;
+    }
     const int bottomFlange = d.m_craneSettings.m_craneTyp != 0 ? 1 : 0;
     const int railInSection = d.m_rail.m_bCalculation != 0 ? 1 : 0;
+    // k of EN 1993-1-5 8(1): the checks of the runway use the elastic moment
+    // resistance, the plastic one where the buckling check is plastic; the
+    // global analysis is elastic, so no plastic rotation is used.
+    const double fibFactor = d.m_craneSettings.m_plasticLTB != 0 ? ferrum::FlangeInducedBucklingFactor(ferrum::kFibPlasticMoment)
+                                                                 : ferrum::FlangeInducedBucklingFactor(ferrum::kFibElastic);
     FER_VaduLocalSection points{};
     FillFER_VaduLocalResultWithPOI(d, points);
     const FER_VaduLocalSection* given = d.m_craneSettings.m_autoPOI != 0 ? nullptr : &points;
-    for (int c = 0; c < t.m_numOfChecks; ++c) {
+    for (int c = 0; c < t.m_numOfChecks && c < 3; ++c) {
+        if (!d.m_craneSettings.m_checkEnabled[c]) continue;
         for (int f = 0; f < t.m_numOfFields; ++f) {
             const double fieldEnd = t.m_field[static_cast<size_t>(f)];
             const double length = f == 0 ? fieldEnd : fieldEnd - t.m_field[static_cast<size_t>(f - 1)];
@@ -118,30 +145,40 @@ void CalcPlateBuckling(CModuleData& d) {
                 const long e = t.Entry(f, c, p);
                 if (e < 0) continue;
                 const auto entry = static_cast<size_t>(e);
-                for (const CCrane& crane : d.m_cranes) {
-                    for (int j = 0; j < CModuleData::kCraneGroups; ++j) {
-                        if (!(crane.m_groupClass[j] & (1 << c))) continue;
-                        for (int i = 0; i < crane.m_numOfAxis; ++i) {
-                            FER_VaduLocalInput in;
-                            FillVaduLocalInput(crane, d, in, j, i, (i + 1) % crane.m_numOfAxis);
-                            // The state of the governing normal stress, then
-                            // that of the governing shear stress.
-                            for (int from = 0; from < 2; ++from) {
-                                const double* state =
-                                    (from == 0 ? t.m_valSx : t.m_valTau).data() + entry * CPlateStressTable::kStateValues;
-                                if (!(state[5] > 0)) continue;  // no state stored for this field
-                                FER_PlateBucklingResult r{};
-                                const int h = d.m_steelSections.GetSteelCheckSectionHandle(state[0]);
-                                if (FER_hCalc_PlateBuckling_RedStress(h, panels, fy, state, length * 100.0,
-                                                                      bottomFlange, railInSection, &in, given,
-                                                                      &r) != 0)
-                                    continue;
-                                if (r.utilisation > t.m_util[entry]) {
-                                    t.m_util[entry] = r.utilisation;
-                                    t.m_maxFrom[entry] = from;
-                                }
-                                t.m_utilFib[fc] = std::max(t.m_utilFib[fc], r.utilFib);
-                                t.m_utilFy[fc] = std::max(t.m_utilFy[fc], r.utilFy);
+                // The state of the governing normal stress, then that of the
+                // governing shear stress: each alone, and with the wheel of
+                // every axle of every crane group active in the check over
+                // it (EN 1993-6 5.7.1, the transverse stress of the web).
+                for (int from = 0; from < 2; ++from) {
+                    const double* stored =
+                        (from == 0 ? t.m_valSx : t.m_valTau).data() + entry * CPlateStressTable::kStateValues;
+                    if (!(stored[5] > 0)) continue;  // no state stored for this field
+                    double state[CPlateStressTable::kStateValues];
+                    std::copy(stored, stored + CPlateStressTable::kStateValues, state);
+                    state[6] = fibFactor;
+                    const int h = d.m_steelSections.GetSteelCheckSectionHandle(state[0]);
+                    auto check = [&](const FER_VaduLocalInput* wheel) {
+                        FER_PlateBucklingResult r{};
+                        if (FER_hCalc_PlateBuckling_RedStress(h, panels, fy, state, length * 100.0, bottomFlange,
+                                                              railInSection, wheel, given, &r) != 0) {
+                            unproven("der Querschnitt des Beulfelds konnte nicht berechnet werden");
+                            return;
+                        }
+                        if (r.utilisation > t.m_util[entry]) {
+                            t.m_util[entry] = r.utilisation;
+                            t.m_maxFrom[entry] = from;
+                        }
+                        t.m_utilFib[fc] = std::max(t.m_utilFib[fc], r.utilFib);
+                        t.m_utilFy[fc] = std::max(t.m_utilFy[fc], r.utilFy);
+                    };
+                    check(nullptr);
+                    for (const CCrane& crane : d.m_cranes) {
+                        for (int j = 0; j < CModuleData::kCraneGroups; ++j) {
+                            if (!(crane.m_groupClass[j] & (1 << c))) continue;
+                            for (int i = 0; i < crane.m_numOfAxis; ++i) {
+                                FER_VaduLocalInput in;
+                                FillVaduLocalInput(crane, d, in, j, i, (i + 1) % crane.m_numOfAxis);
+                                check(&in);
                             }
                         }
                     }

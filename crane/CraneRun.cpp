@@ -1271,6 +1271,8 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
         data.m_strMessage = Tr("Der Ermüdungsnachweis konnte nicht geführt werden.");
         return stopped(false);
     }
+    data.m_bBucklingUnproven = false;
+    data.m_bucklingUnprovenReason.clear();
     if (settings.m_bBuckling) steps.plateBuckling(data);
     steps.railWeld(data);
 
@@ -1299,6 +1301,9 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
         ZEVUD_SetInt(result, "kranErmNichtNachgewiesen", data.m_bFatigueUnproven ? 1 : 0);
         ZEVUD_SetString(result, "kranErmGrund", data.m_fatigueUnprovenReason.c_str());
         StoreUnprovenChecks(data, result);
+        // Likewise plate buckling switched on that could not check its plates.
+        ZEVUD_SetInt(result, "kranBeulNichtNachgewiesen", data.m_bBucklingUnproven ? 1 : 0);
+        ZEVUD_SetString(result, "kranBeulGrund", data.m_bucklingUnprovenReason.c_str());
     }
     data.StoreInputFingerprint();
     progress.Close();

@@ -292,8 +292,13 @@ float WriterContext::Value(const SeriesDefinition& d, int32_t k, int32_t p) cons
                 // the crane passes has the range of both magnitudes.
                 if (idx >= 0 && Z(idx) < ups.size()) v = At(kind == 0 ? ups[Z(idx)].sigX : ups[Z(idx)].tau, at);
             }
-            // The plate stresses have no table in this kernel: 0, so their
-            // series are not written.
+            if (kind >= 2) {
+                // Plate idx: the smallest normal stress (kind 2) and the
+                // largest shear stress (kind 3) of its points.
+                const section::SectionCache& c = section::Sections(run);
+                const int64_t plates = c.PlateCount();
+                if (idx >= 0 && idx < plates) v = At(c.PlateStress(), (at * plates + idx) * 2 + (kind - 2));
+            }
         }
     }
     return static_cast<float>(v * d.scale);

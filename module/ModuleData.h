@@ -292,6 +292,11 @@ public:
     bool m_bFatigueUnproven = false;
     // Why the fatigue check is not proven (shown beside "nicht nachgewiesen").
     std::string m_fatigueUnprovenReason;
+    // Set by the plate-buckling check when it is switched on but could not
+    // check every plate it should (no plate stresses, no ultimate check, a
+    // section the steel-design library could not build), with the reason.
+    bool m_bBucklingUnproven = false;
+    std::string m_bucklingUnprovenReason;
 
     // ---- crane report: check chapters (defined in reports/) ----------------------
     // The summary of every enabled check: mode 0 into the open report, any

@@ -512,6 +512,8 @@ void CModuleData::ReadCraneResults(ZVELEM result) {
     m_strMessage = zevud::GetString(result, "message");
     m_bFatigueUnproven = ZEVUD_GetInt(result, "kranErmNichtNachgewiesen") != 0;
     m_fatigueUnprovenReason = zevud::GetString(result, "kranErmGrund");
+    m_bBucklingUnproven = ZEVUD_GetInt(result, "kranBeulNichtNachgewiesen") != 0;
+    m_bucklingUnprovenReason = zevud::GetString(result, "kranBeulGrund");
     if (ZVELEM e = ZEVUD_FindFirstChild(result, "fatDetailResult")) m_fatDetail.ReadData(e);
     if (ZVELEM e = ZEVUD_FindFirstChild(result, "railWeldingResult")) m_railWeld.ReadData(e);
     if (ZVELEM r = ZEVUD_FindFirstChild(result, "Reactions")) ReadReactions(r, m_reactions);

@@ -215,6 +215,14 @@ void CModuleData::WritePlateBucklingTable(int check, int summaryMode, int messag
             if (best >= 0) t.SetRowAttr(best, 1);
         }
     }
+    // Plate buckling that could not check its plates says so, with its
+    // reason, in the summary and in the chapter.
+    if (m_bBucklingUnproven) {
+        const int row = t.AddRow();
+        t.SetTextCell(row, 0, Tr("nicht nachgewiesen"), 9);
+        t.SetTextCell(row, 1, m_bucklingUnprovenReason, 1);
+        for (int col = 2; col < 6; ++col) t.SetTextCell(row, col, "", 1);
+    }
     if (messageMode) {
         t.GetText(m_strMessage);
         return;

@@ -95,6 +95,12 @@ inline Verdict Read(ZVELEM root) {
         }
         const std::string off = zevud::GetString(result, "kranNichtUntersucht");
         if (!off.empty()) add({off, true});
+        if (ZEVUD_GetInt(result, "kranBeulNichtNachgewiesen") != 0) {
+            // Plate buckling was switched on but could not check its plates.
+            std::string why = zevud::GetString(result, "kranBeulGrund");
+            if (why.empty()) why = "keine Blechspannungen aus der Berechnung";
+            add({"Beulen: nicht erfüllt - nicht nachgewiesen (" + why + ")", false});
+        }
     }
     if (ZEVUD_HasAttr(result, "dMaxAusGebr"))
         add(UtilisationLine("Gebrauchstauglichkeit", ZEVUD_GetDouble(result, "dMaxAusGebr")));

@@ -9,12 +9,14 @@
 #include <functional>
 #include <initializer_list>
 #include <vector>
+#include <iostream>
 
 #include "crane/CraneOperations.h"
 #include "crane/CraneRun.h"
 #include "crane/CraneResults.h"
 #include "crane/tests/crane_fixture.h"
 #include "crane/tests/kernel_fixture.h"
+#include "reports/DesignVerdict.h"
 #include "module/tests/moddata_fixture.h"
 #include "reports/DesignVerdict.h"
 
@@ -552,4 +554,81 @@ TEST_F(CraneRunKernel, LateralDeflectionAtTheRailHeadAddsTheTwist) {
     // The utilisation is formed at the rail head against L/600.
     const double u = rail / (1000.0 * kL / 600.0);
     EXPECT_NEAR(AtX(env, kL / 2, 2), u, 0.015 * u);
+}
+
+// Plate buckling through the whole calculation (EN 1993-1-5), on the 8 m
+// HEB 300 (S235) under F = 70 kN at 0, L/2 and L, check S/V only:
+//   Ed at midspan 1.35 (g L²/8 + F L/4) = 1.35 (1.1704 x 8 + 140) = 201.64
+//   kNm; sigma at the top face M z / Iy = 20164 x 15 / 25170 = 12.017
+//   kN/cm² = -120.2 N/mm² (compression).
+//   Top flange, an outstand (EN 1993-1-5 4.4, Table 4.2, psi 1, k_sigma
+//   0.43): c = (300 - 11) / 2 = 144.5 mm, t = 19 mm; sigma_cr = 0.43 x
+//   189800 (19 / 144.5)² = 1411 N/mm²; lambda_p = sqrt(235 / 1411) = 0.41
+//   <= 0.748: rho = 1; the shear stress of the flange (about 4 N/mm²)
+//   adds below 0.1 % in (10.5): u = 120.2 x 1.1 / 235 = 0.563.
+//   Flange-induced buckling (EN 1993-1-5 8(1), elastic moment resistance,
+//   k = 0.55): hw = 300 - 19 = 281 mm between the flanges' centre lines,
+//   tw = 11, Aw = 3091, Afc = 300 x 19 = 5700 mm²: limit 0.55 x 210000 /
+//   235 x sqrt(3091 / 5700) = 361.93; 25.545 / 361.93 = 0.0706.
+TEST_F(CraneRunKernel, PlateBucklingOfTheFlangeAndTheWeb) {
+    OneAxleRunway({0}, 0, 10);
+    d_.m_craneSettings.m_bBuckling = 1;
+    d_.m_craneSettings.m_bPlateStresses = 1;
+    d_.m_bucklFields.assign(2, 1);
+
+    const CRecalcResult r = d_.Recalc(0, 0);
+    for (auto& m : sink_.messages) std::cerr << "MSG " << m.text << "\n";
+    ASSERT_EQ(r.bCalculated, 1) << d_.m_strMessage;
+    const CPlateStressTable& t = d_.m_bucklRes;
+    ASSERT_TRUE(t.HasData());
+    ASSERT_EQ(t.m_numOfFields, 1);
+    EXPECT_FALSE(d_.m_bBucklingUnproven) << d_.m_bucklingUnprovenReason;
+    // The most compressed plate is the top flange: its smallest stress is
+    // that of the top face at midspan, and its utilisation is the hand one.
+    int top = -1;
+    for (int p = 0; p < t.m_numOfPlates; ++p) {
+        if (!t.m_plateEnabled[static_cast<size_t>(p)]) continue;
+        if (top < 0 || t.GetSigma(0, p, 0) < t.GetSigma(0, top, 0)) top = p;
+    }
+    ASSERT_GE(top, 0);
+    int enabled = 0;
+    for (int32_t e : t.m_plateEnabled) enabled += e != 0;
+    EXPECT_GE(enabled, 2);  // the top flange and the web at least
+    EXPECT_NEAR(t.GetSigma(0, top, 0), -120.2, 0.6);
+    EXPECT_NEAR(t.m_valSx[static_cast<size_t>(t.Entry(0, 0, top)) * CPlateStressTable::kStateValues], kL / 2, 0.01);
+    EXPECT_NEAR(t.m_util[static_cast<size_t>(t.Entry(0, 0, top))], 0.563, 0.004);
+    EXPECT_NEAR(t.m_utilFib[0], 0.0706, 0.0005);
+    // Every enabled plate of an enabled check was checked.
+    for (int p = 0; p < t.m_numOfPlates; ++p)
+        if (t.m_plateEnabled[static_cast<size_t>(p)]) EXPECT_GT(t.m_util[static_cast<size_t>(t.Entry(0, 0, p))], 0.0) << p;
+    // The check summary lists the field with its governing plate.
+    EXPECT_NE(d_.m_strMessage.find("(Beulen)"), std::string::npos) << d_.m_strMessage;
+    EXPECT_NE(d_.m_strMessage.find("Beulfeld-1"), std::string::npos) << d_.m_strMessage;
+    ZVELEM result = ZEVUD_FindFirstChild(ZEVUD_GetRootElement(doc_), "result");
+    ASSERT_NE(result, 0u);
+    EXPECT_EQ(ZEVUD_GetInt(result, "kranBeulNichtNachgewiesen"), 0);
+    EXPECT_GE(ZEVUD_GetDouble(result, "dMaxAusKran"), t.m_util[static_cast<size_t>(t.Entry(0, 0, top))] - 1e-9);
+}
+
+// Plate buckling switched on with no ultimate check to take its stresses
+// from checks nothing: it is not proven, with its reason, and the verdict
+// says so.
+TEST_F(CraneRunKernel, PlateBucklingWithoutUltimateCheckIsNotProven) {
+    OneAxleRunway({3}, 10, 10);
+    d_.m_craneSettings.m_bBuckling = 1;
+
+    const CRecalcResult r = d_.Recalc(0, 0);
+    ASSERT_EQ(r.bCalculated, 1) << d_.m_strMessage;
+    EXPECT_TRUE(d_.m_bBucklingUnproven);
+    EXPECT_EQ(d_.m_bucklingUnprovenReason, "kein Nachweis der Tragsicherheit gewählt");
+    ZVELEM result = ZEVUD_FindFirstChild(ZEVUD_GetRootElement(doc_), "result");
+    ASSERT_NE(result, 0u);
+    EXPECT_EQ(ZEVUD_GetInt(result, "kranBeulNichtNachgewiesen"), 1);
+    const design_verdict::Verdict v = design_verdict::Read(ZEVUD_GetRootElement(doc_));
+    EXPECT_FALSE(v.fulfilled);
+    EXPECT_EQ(v.overall, "Ergebnis: Nachweis nicht erfüllt");
+    bool said = false;
+    for (const design_verdict::Line& l : v.lines)
+        said = said || l.text == "Beulen: nicht erfüllt - nicht nachgewiesen (kein Nachweis der Tragsicherheit gewählt)";
+    EXPECT_TRUE(said);
 }

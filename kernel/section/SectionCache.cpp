@@ -346,6 +346,7 @@ void SectionCache::Compute(int32_t handle, ProfileValues& v) {
                     p.tVz = u[6];
                     v.points.push_back(p);
                     v.plate.push_back(k);
+                    v.line.push_back(E.line);
                     // User points are keyed by element and position with two decimals.
                     std::vector<int32_t> served;
                     const std::string key = winsys::FormatC("<%ld><%.2lf>", static_cast<long>(k), s);
@@ -798,12 +799,22 @@ std::vector<fe::FeStressPoint> SectionCache::StressPoints(int32_t e) const {
 }
 
 void SectionCache::PointStress(int32_t e, int32_t end, int32_t point, int32_t k, double sigma, double tau) const {
-    if (run_->reader.UserPoints.empty()) return;
     // The points of element e are those of its start profile at both ends
-    // (StressPoints); the user points count element ends 2e and 2e + 1.
+    // (StressPoints); the stores count element ends 2e and 2e + 1.
     const int32_t h = ElementEndProfile(2 * e);
     if (h < 0) return;
-    const_cast<SectionCache*>(this)->UpdateUserPointExtremes(h, point, k, 2 * e + (end ? 1 : 0), sigma, tau);
+    auto* self = const_cast<SectionCache*>(this);
+    const int32_t at = 2 * e + (end ? 1 : 0);
+    // The plate the point lies on keeps its smallest normal stress and its
+    // largest shear stress (the stresses the plate-buckling check takes).
+    // A plate is a wall line of the profile, as the steel-design library
+    // numbers them: a flange that the web meets in its middle is one plate,
+    // though its two halves are two wall elements.
+    if (plates_ > 0 && point >= 0) {
+        const ProfileValues& v = self->Values(h);
+        if (Z(point) < v.line.size()) self->UpdatePlateStress(v.line[Z(point)], k, at, sigma, tau);
+    }
+    if (!run_->reader.UserPoints.empty()) self->UpdateUserPointExtremes(h, point, k, at, sigma, tau);
 }
 
 fe::FeMaterial SectionCache::Material() const {

@@ -74,6 +74,7 @@ struct ProfileValues {
     std::vector<double> unit[8];              // the eight unit stresses per point
     std::vector<double> y, z, ta, te;         // per position (middle point)
     std::vector<int32_t> plate;               // wall element of every point
+    std::vector<int32_t> line;                // wall line (plate) of every point
     std::vector<double> esp;                  // the first seven unit stresses of the two face points per position
     std::vector<std::vector<int32_t>> users;  // per point: the user points (reader index) it serves
     int32_t positions = 0;
@@ -141,6 +142,7 @@ public:
     void SizePlateStressStore(int64_t doubles, int32_t plates);
     void UpdatePlateStress(int32_t k, int32_t lc, int32_t end, double sigma, double tau);
     const std::vector<double>& PlateStress() const { return plateStress_; }
+    int32_t PlateCount() const { return plates_; }
 
     // Writes "numOfNodes", "numOfValues" and the binary "esp" of the stress
     // points per finite-element node.
@@ -160,8 +162,9 @@ public:
     fe::FeSectionValues AtElementEnd(int32_t e, int32_t end) const override;
     std::vector<fe::FeStressPoint> StressPoints(int32_t e) const override;
     fe::FeMaterial Material() const override;
-    // Keeps the extremes of the user points that point `point` of element
-    // e's stress points serves (UpdateUserPointExtremes).
+    // Keeps the extremes of the plate that point `point` of element e's
+    // stress points lies on (UpdatePlateStress) and of the user points it
+    // serves (UpdateUserPointExtremes).
     void PointStress(int32_t e, int32_t end, int32_t point, int32_t k, double sigma, double tau) const override;
 
     // The material the calculation uses for a section number (1-based): the

@@ -15,7 +15,6 @@ namespace {
 
 constexpr double kNu = 0.3;
 constexpr double kEta = 1.2;         // EN 1993-1-5 5.1(2), steel up to S460
-constexpr double kFibK = 0.55;       // 8(1), elastic moment resistance used
 constexpr double kCurveA = 0.21;     // imperfection factor of buckling curve a
 constexpr double kOutstandPsi1 = 0.43;  // k_sigma of Table 4.2, psi = 1
 
@@ -99,6 +98,21 @@ double ColumnReductionCurveA(double lambdaC) {
     if (!(lambdaC > 0.2)) return 1.0;
     const double phi = 0.5 * (1.0 + kCurveA * (lambdaC - 0.2) + lambdaC * lambdaC);
     return std::min(1.0, 1.0 / (phi + std::sqrt(phi * phi - lambdaC * lambdaC)));
+}
+
+double FlangeInducedBucklingFactor(FlangeRotationUse use) {
+    switch (use) {
+    case kFibPlasticRotation: return 0.3;
+    case kFibPlasticMoment: return 0.4;
+    case kFibElastic: break;
+    }
+    return 0.55;
+}
+
+double FlangeInducedBucklingUtilisation(double hw, double tw, double Afc, double E, double fyf, double k) {
+    if (!(hw > 0) || !(tw > 0) || !(Afc > 0) || !(E > 0) || !(fyf > 0) || !(k > 0)) return 0.0;
+    const double limit = k * E / fyf * std::sqrt(hw * tw / Afc);
+    return (hw / tw) / limit;
 }
 
 double ShearReduction(double lambdaW) {
@@ -215,9 +229,8 @@ int FER_hCalc_PlateBuckling_RedStress(int h, double nPanels, double fy, const do
         // Flange-induced buckling (8): the flange at the more compressed end.
         const bool topCompressed = fl.startIsTop ? c1 >= c2 : c2 >= c1;
         const double Afc = topCompressed ? fl.areaTop : fl.areaBottom;
-        const double Aw = b * t;
-        if (Afc > 0)
-            result->utilFib = (b / t) / (kFibK * E / fy * std::sqrt(Aw / Afc));
+        const double k = state.fibFactor > 0 ? state.fibFactor : ferrum::FlangeInducedBucklingFactor(ferrum::kFibElastic);
+        result->utilFib = ferrum::FlangeInducedBucklingUtilisation(b, t, Afc, E, fy, k);
         // Resistance to the wheel load (6).
         if (Fz > 0 && Fcr > 0 && leff > 0) {
             const double tfMm = 10.0 * fl.tfTop, bfMm = 10.0 * fl.bfTop;

@@ -41,8 +41,11 @@
 // local wheel-load check forms it (the rigid form when the rail is counted
 // in the section)                                                           (EN 1993-6 5.7.1)
 // Flange-induced buckling (web plate only), EN 1993-1-5 section 8:
-//   utilFib = (hw/tw) / (k E/fyf sqrt(Aw/Afc)), k = 0.55, Afc the flange at
-//   the more compressed end of the web                                       (8.1)
+//   utilFib = (hw/tw) / (k E/fyf sqrt(Aw/Afc)), Afc the flange (with its
+//   flange plates) at the more compressed end of the web, hw the web's wall
+//   line, Aw = hw tw; k by the use made of the flange's rotation: 0.3
+//   plastic rotation, 0.4 plastic moment resistance, 0.55 elastic moment
+//   resistance (the state's value 6; 0 there means 0.55)                    (8.1)
 // Resistance to the wheel load (web plate, rail on the top flange), EN
 // 1993-1-5 section 6, type (a):
 //   ly = ss + 2 tf (1 + sqrt(m1 + m2)) <= a, m1 = fyf bf / (fyw tw),
@@ -67,7 +70,8 @@ struct FER_PlateBucklingState {
     double sigmaEnd;   // 3  sigma_x at the plate's end, N/mm²
     double tau;        // 4  shear stress, N/mm²
     double a;          // 5  panel length, cm (0: field length / number of panels)
-    double spare[2];   // 6
+    double fibFactor;  // 6  k of EN 1993-1-5 8(1) (0: 0.55, elastic moment resistance)
+    double spare;      // 7
 };
 
 // The result record.
@@ -107,6 +111,14 @@ FERRUM_API int FER_hCalc_PlateBuckling_RedStress(int h, double nPanels, double f
 
 #ifdef __cplusplus
 namespace ferrum {
+// The use made of the compression flange's rotation, EN 1993-1-5 8(1).
+enum FlangeRotationUse { kFibPlasticRotation = 0, kFibPlasticMoment = 1, kFibElastic = 2 };
+// k of EN 1993-1-5 8(1): 0.3, 0.4 or 0.55.
+FERRUM_API double FlangeInducedBucklingFactor(FlangeRotationUse use);
+// Utilisation of EN 1993-1-5 8(1), hw/tw <= k E/fyf sqrt(Aw/Afc): (hw/tw)
+// over its limit. Any consistent length unit; E and fyf in one stress unit.
+// 0 when a value is not positive.
+FERRUM_API double FlangeInducedBucklingUtilisation(double hw, double tw, double Afc, double E, double fyf, double k);
 // rho of EN 1993-1-5 4.4(2) for the slenderness lambda_p.
 FERRUM_API double PlateReduction(double lambdaP, double psi, bool outstand);
 // chi_c of a column of buckling curve a (alpha 0.21) for lambda_c.

@@ -183,3 +183,47 @@ TEST(PlateBuckling, BadInputIsRefused) {
     EXPECT_EQ(FER_hCalc_PlateBuckling_RedStress(g.h, 5, 355, noA, 800, 0, 0, nullptr, nullptr, &r), 0);
     EXPECT_NEAR(r.utilisation, 0.540, 0.0005);
 }
+
+// EN 1993-1-5 8(1): hw/tw <= k E/fyf sqrt(Aw/Afc), k by the use made of the
+// compression flange's rotation.
+TEST(FlangeInducedBuckling, FactorAndLimitByHand) {
+    EXPECT_EQ(ferrum::FlangeInducedBucklingFactor(ferrum::kFibPlasticRotation), 0.3);
+    EXPECT_EQ(ferrum::FlangeInducedBucklingFactor(ferrum::kFibPlasticMoment), 0.4);
+    EXPECT_EQ(ferrum::FlangeInducedBucklingFactor(ferrum::kFibElastic), 0.55);
+    struct Case {
+        double hw, tw, Afc, fy, k, expected;
+    };
+    // HEB 300 (h 300, b 300, tw 11, tf 19 mm), web between the flanges'
+    // centre lines hw = 300 - 19 = 281 mm, Aw = 281 x 11 = 3091 mm², Afc =
+    // 300 x 19 = 5700 mm², S235: sqrt(3091/5700) = 0.73640; hw/tw = 25.545;
+    //   k 0.55: limit 0.55 x 210000/235 x 0.73640 = 361.93 -> 0.070581
+    //   k 0.4:  limit 263.22 -> 0.097049;  k 0.3: limit 197.42 -> 0.12940
+    // Slender welded web 1500 x 6 mm, flange 200 x 10 mm, S355: Aw 9000,
+    // Afc 2000, sqrt 4.5 = 2.12132; hw/tw 250;
+    //   k 0.3: limit 0.3 x 210000/355 x 2.12132 = 376.46 -> 0.66408
+    //   k 0.55: limit 690.18 -> 0.36223
+    const Case cases[] = {
+        {281, 11, 5700, 235, 0.55, 0.070581}, {281, 11, 5700, 235, 0.4, 0.097049},
+        {281, 11, 5700, 235, 0.3, 0.12940},   {1500, 6, 2000, 355, 0.3, 0.66408},
+        {1500, 6, 2000, 355, 0.55, 0.36223},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(ferrum::FlangeInducedBucklingUtilisation(c.hw, c.tw, c.Afc, 210000.0, c.fy, c.k), c.expected,
+                    2e-5)
+            << c.hw << " k " << c.k;
+    EXPECT_EQ(ferrum::FlangeInducedBucklingUtilisation(0, 11, 5700, 210000, 235, 0.55), 0.0);
+    EXPECT_EQ(ferrum::FlangeInducedBucklingUtilisation(281, 11, 0, 210000, 235, 0.55), 0.0);
+}
+
+TEST(FlangeInducedBuckling, CheckTakesTheFactorOfTheState) {
+    // The girder of the hand cases: hw/tw 80, Aw 8000, Afc 6000 mm², S355:
+    // 80 / (k x 210000/355 x sqrt(8000/6000)) = 0.11712 / k; k 0.4 gives
+    // 0.29280, no factor (0) the elastic 0.55: 0.21294.
+    Girder g;
+    for (auto [k, expected] : {std::pair{0.4, 0.29280}, std::pair{0.0, 0.21294}, std::pair{0.3, 0.39040}}) {
+        const double state[8] = {4.0, kWeb, -50.0, -50.0, 0.0, 160.0, k, 0};
+        FER_PlateBucklingResult r{};
+        ASSERT_EQ(FER_hCalc_PlateBuckling_RedStress(g.h, 5, 355.0, state, 800.0, 0, 0, nullptr, nullptr, &r), 0);
+        EXPECT_NEAR(r.utilFib, expected, 2e-5) << k;
+    }
+}
