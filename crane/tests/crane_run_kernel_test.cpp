@@ -9,7 +9,6 @@
 #include <functional>
 #include <initializer_list>
 #include <vector>
-#include <iostream>
 
 #include "crane/CraneOperations.h"
 #include "crane/CraneRun.h"
@@ -577,7 +576,6 @@ TEST_F(CraneRunKernel, PlateBucklingOfTheFlangeAndTheWeb) {
     d_.m_bucklFields.assign(2, 1);
 
     const CRecalcResult r = d_.Recalc(0, 0);
-    for (auto& m : sink_.messages) std::cerr << "MSG " << m.text << "\n";
     ASSERT_EQ(r.bCalculated, 1) << d_.m_strMessage;
     const CPlateStressTable& t = d_.m_bucklRes;
     ASSERT_TRUE(t.HasData());
