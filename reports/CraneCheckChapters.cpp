@@ -180,7 +180,8 @@ void CModuleData::WritePlateBucklingTable(int check, int summaryMode, int messag
             const double u = at(b.m_util, e);
             t.SetDoubleCell(row, 2, u, "", 0, SummaryDigits(u), 4);
             t.SetTextCell(row, 3, "", 1);
-            t.SetIntCell(row, 4, pos, 4);
+            // Crane positions counted from 1, as in the other rows.
+            t.SetIntCell(row, 4, pos + 1, 4);
             t.SetDoubleCell(row, 5, x, "", 0, 2, 4);
         }
         fieldRows.emplace_back(first, t.GetRowCount());

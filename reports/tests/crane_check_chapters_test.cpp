@@ -127,14 +127,30 @@ TEST_F(CraneCheckChapters, PlateBucklingSummaryOnePlatePerField) {
     d.WritePlateBucklingTable(0, 1, 1);
     std::vector<std::string> lines = Lines(d.m_strMessage);
     ASSERT_EQ(lines.size(), 3u) << d.m_strMessage;
-    EXPECT_EQ(lines[1], "Beulfeld-1\tBlech-2\t0.70\t\t2\t0.00");
-    EXPECT_EQ(lines[2], "Beulfeld-2\tBlech-1\t0.90\t\t4\t0.00");  // the first of equal ones
+    // The stored crane positions 1 and 3 (counted from 0) are positions 2 and 4.
+    EXPECT_EQ(lines[1], "Beulfeld-1\tBlech-2\t0.70\t\t3\t0.00");
+    EXPECT_EQ(lines[2], "Beulfeld-2\tBlech-1\t0.90\t\t5\t0.00");  // the first of equal ones
     d.m_strMessage.clear();
     d.WritePlateBucklingTable(0, 0, 1);
     lines = Lines(d.m_strMessage);
     ASSERT_EQ(lines.size(), 1u + 2 * (3 + 2));
     EXPECT_EQ(lines[5], "\tF\\sub y\t0.25\t\t--\t--");
     EXPECT_EQ(lines[10], "\tF\\sub y\t0.35\t\t--\t--");
+}
+
+// Plate buckling that could not check its plates says "nicht nachgewiesen"
+// with its reason, in the summary (where the plate rows are thinned out)
+// and in the chapter.
+TEST_F(CraneCheckChapters, PlateBucklingNotProvenSaysWhy) {
+    d.m_bBucklingUnproven = true;
+    d.m_bucklingUnprovenReason = "keine Blechspannungen aus der Berechnung";
+    for (int summary : {1, 0}) {
+        d.m_strMessage.clear();
+        d.WritePlateBucklingTable(0, summary, 1);
+        const std::vector<std::string> lines = Lines(d.m_strMessage);
+        ASSERT_GE(lines.size(), 2u) << d.m_strMessage;
+        EXPECT_EQ(lines.back(), "nicht nachgewiesen\tkeine Blechspannungen aus der Berechnung\t\t\t\t") << summary;
+    }
 }
 
 // The detailed fatigue check: crane rows only with more than one entry, the
