@@ -810,9 +810,13 @@ void SectionCache::PointStress(int32_t e, int32_t end, int32_t point, int32_t k,
     // A plate is a wall line of the profile, as the steel-design library
     // numbers them: a flange that the web meets in its middle is one plate,
     // though its two halves are two wall elements.
+    // The profile's values exist once the element has stress points; they
+    // are only looked up here (analyses of several combinations run side by
+    // side, each writing its own load case's entries).
     if (plates_ > 0 && point >= 0) {
-        const ProfileValues& v = self->Values(h);
-        if (Z(point) < v.line.size()) self->UpdatePlateStress(v.line[Z(point)], k, at, sigma, tau);
+        auto it = values_.find(h);
+        if (it != values_.end() && Z(point) < it->second.line.size())
+            self->UpdatePlateStress(it->second.line[Z(point)], k, at, sigma, tau);
     }
     if (!run_->reader.UserPoints.empty()) self->UpdateUserPointExtremes(h, point, k, at, sigma, tau);
 }
