@@ -16,6 +16,7 @@
 
 #include "crane/RunPreparation.h"
 #include "crane/VaduProgress.h"
+#include "module/CraneChoices.h"
 #include "module/frame/CalcDLL.h"
 #include "module/frame/HostRoutines.h"
 #include "module/frame/ModuleState.h"
@@ -975,6 +976,10 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
     }
     const size_t nCranes = data.m_cranes.size();
     if (nCranes > 3) return refuse(Tr("Es können höchstens drei Krane berechnet werden."));
+    // A class or kind outside its choices (a crane's hoisting class, a
+    // detail category ...) has no values to calculate with.
+    if (const std::vector<CCraneChoiceProblem> bad = FindCraneChoiceProblems(data); !bad.empty())
+        return refuse(CraneChoiceProblemText(bad.front()));
     // A crane whose axles were cut to fit the record is not the crane the
     // user entered: it is refused, not calculated with fewer axles.
     for (const CCrane& crane : data.m_cranes) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "input/StdProfile.h"
+#include "module/CraneChoices.h"
 #include "module/ModuleData.h"
 #include "module/ModuleDataDialog.h"
 #include "module/frame/ModuleState.h"
@@ -411,6 +412,12 @@ void CModuleData::ReadModulePart(ZVELEM root) {
 
     if (crane && !m_bRunning && m_dVersion > kCraneResultVersion)
         if (ZVELEM result = ZEVUD_FindFirstChild(root, "result")) ReadCraneResults(result);
+
+    // A class or kind outside its choices is no input the calculation can
+    // use: without a user the calculation is refused, as for an unknown
+    // steel grade (with a user the crane calculation refuses it).
+    if (crane && IsBatchRun())
+        for (const CCraneChoiceProblem& p : FindCraneChoiceProblems(*this, input)) RefuseInput(p.field, p.value, p.reason);
 }
 
 void CModuleData::ReadSystem(ZVELEM system) {

@@ -221,7 +221,7 @@ void CModuleData::WriteCranes() {
         const int r = t.AddRow();
         t.SetTextCell(r, 0, c.m_strDesc, kRtfLeft);
         t.SetIntCell(r, 1, c.m_numOfAxis, kRtfRight, "%ld");
-        t.SetTextCell(r, 2, report_text::FormatRaw("HC%ld", static_cast<long>(c.m_hubKlasse + 1)), kRtfRight);
+        t.SetTextCell(r, 2, report_text::FormatRaw("HC%ld", static_cast<long>(c.m_hubKlasse) + 1), kRtfRight);
         t.SetTextCell(r, 3, report_text::FormatRaw("S%ld", static_cast<long>(c.m_BGruppe)), kRtfRight);
     }
     t.WriteRtf();
