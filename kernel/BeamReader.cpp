@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kernel/CombinationRules.h"
+#include "kernel/InputRanges.h"
 #include "kernel/KernelErrors.h"
 #include "kernel/section/SectionCache.h"
 #include "kernel/KernelUtil.h"
@@ -19,9 +20,8 @@ using winsys::FormatC;
 int32_t GetInt(ZVELEM e, const char* a) { return ZEVUD_GetInt(e, a); }
 double GetDbl(ZVELEM e, const char* a) { return ZEVUD_GetDouble(e, a); }
 
-// Largest length or load value (in the document's units) taken as one of a
-// real girder.
-constexpr double kLargestInputValue = 1e6;
+// The one range table of the kernel's readers.
+constexpr double kLargestInputValue = input_ranges::kLargestValue;
 float GetFlt(ZVELEM e, const char* a) { return static_cast<float>(ZEVUD_GetDouble(e, a)); }
 
 // The only child of that name, or 0 when there is none or more than one.
@@ -157,7 +157,7 @@ bool BeamReader::ReadLoads(ZVELEM gen) {
         // Values beyond any real girder never reach the arithmetic.
         for (const char* a : {"offset", "length", "ey", "ez", "val0", "val1"}) {
             const double v = GetDbl(e, a);
-            if (!std::isfinite(v) || std::fabs(v) > kLargestInputValue) {
+            if (!input_ranges::IsUsableValue(v)) {
                 run_.Stop(codes::kBadValue, FormatC("Last im Lastfall %d: der Wert %s = %g liegt außerhalb des "
                                                     "sinnvollen Bereichs (Betrag höchstens %g)",
                                                     lc, a, v, kLargestInputValue));

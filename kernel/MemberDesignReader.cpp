@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kernel/CombinationRules.h"
+#include "kernel/InputRanges.h"
 #include "kernel/KernelErrors.h"
 #include "kernel/section/SectionCache.h"
 #include "kernel/MaterialValues.h"
@@ -19,9 +20,8 @@ std::atomic<bool> g_overflowWarning{true};
 
 using winsys::FormatC;
 
-// Largest length or load value (in the document's units) taken as one of a
-// real girder.
-constexpr double kLargestInputValue = 1e6;
+// The one range table of the kernel's readers.
+constexpr double kLargestInputValue = input_ranges::kLargestValue;
 
 int32_t GetInt(ZVELEM e, const char* a) { return ZEVUD_GetInt(e, a); }
 double GetDbl(ZVELEM e, const char* a) { return ZEVUD_GetDouble(e, a); }
@@ -227,7 +227,7 @@ int32_t Reader::ReadSystem(ZVELEM system, ZVELEM calcSettings, ZVELEM craneSetti
         r_.Feld_L[static_cast<size_t>(f)] = static_cast<float>(length);
         r_.Kn_Lager[static_cast<size_t>(i)] = i + 1;
         const int32_t teil = GetInt(section, "nTeilung");
-        if (teil < 0 || teil > limits::kMaxFeElements)
+        if (!input_ranges::IsUsableSubdivision(teil))
             return Fail(codes::kBadValue, FormatC("Feld %d: Teilung %d außerhalb 0..%d", i, teil, limits::kMaxFeElements));
         r_.nTeilung[static_cast<size_t>(f)] = (teil & ~1) + 2;
         elements += r_.nTeilung[static_cast<size_t>(f)];
@@ -365,7 +365,7 @@ int32_t Reader::ReadLoads(ZVELEM loads) {
         if (cases.empty())
             return Fail(codes::kBadValue, FormatC("Last %d: ungültige Lastfallangabe \"%s\"", j + 1, lcText.c_str()));
         for (int32_t lc : cases) {
-            if (lc < 1 || lc > limits::kMaxLoadCases)
+            if (!input_ranges::IsUsableLoadCase(lc))
                 return Fail(codes::kBadValue,
                             FormatC("Last %d: Lastfall %d außerhalb 1..%d", j + 1, lc, limits::kMaxLoadCases));
         }
@@ -393,7 +393,7 @@ int32_t Reader::ReadLoad(ZVELEM e, int32_t j, int32_t lc) {
     // would overflow, an integer conversion of a drawing coordinate too).
     for (const char* a : {"offset", "length", "ey", "ez", "val0", "val1", "val2", "val3"}) {
         const double v = GetDbl(e, a);
-        if (!std::isfinite(v) || std::fabs(v) > kLargestInputValue)
+        if (!input_ranges::IsUsableValue(v))
             return Fail(codes::kBadValue, FormatC("Last %d: der Wert %s = %g liegt außerhalb des sinnvollen Bereichs "
                                                   "(Betrag höchstens %g)",
                                                   j + 1, a, v, kLargestInputValue));

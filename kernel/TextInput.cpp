@@ -2,12 +2,14 @@
 
 #include <charconv>
 #include <cstring>
+#include <initializer_list>
 #include <filesystem>
 #include <cmath>
 #include <system_error>
 #include <type_traits>
 
 #include "kernel/CombinationRules.h"
+#include "kernel/InputRanges.h"
 #include "kernel/KernelErrors.h"
 #include "kernel/KernelRun.h"
 #include "kernel/KernelUtil.h"
@@ -107,34 +109,82 @@ private:
         field = utf8;
         return true;
     }
+    // The values of one entry, refused with an error line when one lies
+    // outside the range every reader of a member takes.
+    struct Named {
+        const char* name;
+        float value;
+    };
+    bool Values(const char* what, int32_t index, std::initializer_list<Named> values) {
+        for (const Named& v : values) {
+            if (input_ranges::IsUsableValue(v.value)) continue;
+            run_.Stop(codes::kBadValue,
+                      FormatC("Eingabedatei: %s %d: der Wert %s = %g liegt außerhalb des sinnvollen Bereichs (Betrag "
+                              "höchstens %g)",
+                              what, index + 1, v.name, static_cast<double>(v.value), input_ranges::kLargestValue));
+            return false;
+        }
+        return true;
+    }
+    // The load case and node of a load: a load case 1..kMaxLoadCases, a
+    // node of the member (1 .. fields + 1).
+    bool LoadPlace(const char* what, int32_t index, int32_t lc, int32_t node) {
+        if (!input_ranges::IsUsableLoadCase(lc)) {
+            run_.Stop(codes::kBadValue, FormatC("Eingabedatei: %s %d: Lastfall %d außerhalb 1..%d", what, index + 1,
+                                                lc, limits::kMaxLoadCases));
+            return false;
+        }
+        if (node < 1 || node > r_.nFeld + 1) {
+            run_.Stop(codes::kBadValue, FormatC("Eingabedatei: %s %d: Knoten %d außerhalb 1..%d", what, index + 1,
+                                                node, r_.nFeld + 1));
+            return false;
+        }
+        return true;
+    }
     template <class T>
-    bool List(LoadList<T>& list, const char* what, bool (Vk1Reader::*entry)(T&)) {
+    bool List(LoadList<T>& list, const char* what, bool (Vk1Reader::*entry)(T&, int32_t)) {
         int32_t n = 0;
         if (!Count(n, 0, limits::kMaxLoadsPerList, what)) return false;
         list.count = 0;
         for (int32_t i = 0; i < n; ++i) {
             T& e = list.items[Z(i)];
-            if (!(this->*entry)(e)) return false;
+            if (!(this->*entry)(e, i)) return false;
             list.count = i + 1;
         }
         return true;
     }
-    bool PointForceEntry(PointForce& e) {
-        return I(e.LCGen) && I(e.node) && F(e.offset) && F(e.ey) && F(e.ez) && F(e.Px) && F(e.Py) && F(e.Pz);
+    bool PointForceEntry(PointForce& e, int32_t i) {
+        return I(e.LCGen) && I(e.node) && F(e.offset) && F(e.ey) && F(e.ez) && F(e.Px) && F(e.Py) && F(e.Pz) &&
+               LoadPlace("Einzellast", i, e.LCGen, e.node) &&
+               Values("Einzellast", i,
+                      {{"offset", e.offset}, {"ey", e.ey}, {"ez", e.ez}, {"Px", e.Px}, {"Py", e.Py}, {"Pz", e.Pz}});
     }
-    bool PointMomentEntry(PointMoment& e) {
-        return I(e.LCGen) && I(e.node) && F(e.offset) && F(e.Mx) && F(e.My) && F(e.Mz);
+    bool PointMomentEntry(PointMoment& e, int32_t i) {
+        return I(e.LCGen) && I(e.node) && F(e.offset) && F(e.Mx) && F(e.My) && F(e.Mz) &&
+               LoadPlace("Einzelmoment", i, e.LCGen, e.node) &&
+               Values("Einzelmoment", i, {{"offset", e.offset}, {"Mx", e.Mx}, {"My", e.My}, {"Mz", e.Mz}});
     }
-    bool ZwangEntry(ImposedDisplacement& e) {
-        return I(e.LCGen) && I(e.node) && F(e.du) && F(e.dv) && F(e.dw) && F(e.dphi) && F(e.dpsi) && F(e.dtet);
+    bool ZwangEntry(ImposedDisplacement& e, int32_t i) {
+        return I(e.LCGen) && I(e.node) && F(e.du) && F(e.dv) && F(e.dw) && F(e.dphi) && F(e.dpsi) && F(e.dtet) &&
+               LoadPlace("Zwangsverformung", i, e.LCGen, e.node) &&
+               Values("Zwangsverformung", i,
+                      {{"du", e.du}, {"dv", e.dv}, {"dw", e.dw}, {"dphi", e.dphi}, {"dpsi", e.dpsi}, {"dtet", e.dtet}});
     }
-    bool LineEntry(LineLoad& e) {
+    bool LineEntry(LineLoad& e, int32_t i) {
         return I(e.LCGen) && I(e.node) && F(e.offset) && F(e.length) && F(e.ey0) && F(e.ez0) && F(e.px0) &&
-               F(e.px1) && F(e.py0) && F(e.py1) && F(e.pz0) && F(e.pz1) && F(e.ey1) && F(e.ez1);
+               F(e.px1) && F(e.py0) && F(e.py1) && F(e.pz0) && F(e.pz1) && F(e.ey1) && F(e.ez1) &&
+               LoadPlace("Streckenlast", i, e.LCGen, e.node) &&
+               Values("Streckenlast", i,
+                      {{"offset", e.offset}, {"length", e.length}, {"ey0", e.ey0}, {"ez0", e.ez0}, {"px0", e.px0},
+                       {"px1", e.px1}, {"py0", e.py0}, {"py1", e.py1}, {"pz0", e.pz0}, {"pz1", e.pz1},
+                       {"ey1", e.ey1}, {"ez1", e.ez1}});
     }
-    bool TempEntry(TemperatureLoad& e) {
+    bool TempEntry(TemperatureLoad& e, int32_t i) {
         return I(e.LCGen) && I(e.node) && F(e.offset) && F(e.length) && F(e.TempA) && F(e.TempB) && F(e.dT0) &&
-               F(e.dT1) && F(e.dT2);
+               F(e.dT1) && F(e.dT2) && LoadPlace("Temperaturlast", i, e.LCGen, e.node) &&
+               Values("Temperaturlast", i,
+                      {{"offset", e.offset}, {"length", e.length}, {"TempA", e.TempA}, {"TempB", e.TempB},
+                       {"dT0", e.dT0}, {"dT1", e.dT1}, {"dT2", e.dT2}});
     }
     bool Terms(std::vector<CombinationTerm>& terms, int32_t n) {
         terms.assign(Z(n), CombinationTerm{});
@@ -176,6 +226,18 @@ bool Vk1Reader::Body() {
         if (!(F(r_.Feld_L[Z(i)]) && I(r_.Kn_Lager[Z(i + 1)]) && I(r_.nTeilung[Z(i)]) && I(r_.Feld_QsA[Z(i)]) &&
               I(r_.Feld_QsE[Z(i)]) && I(r_.Feld_GelA[Z(i)]) && I(r_.Feld_GelE[Z(i)])))
             return false;
+        const double length = r_.Feld_L[Z(i)];
+        if (!input_ranges::IsUsableLength(length)) {
+            run_.Stop(codes::kBadValue, FormatC("Eingabedatei: Feld %d: die Feldlänge %g liegt außerhalb des "
+                                                "sinnvollen Bereichs (größer als 0, höchstens %g)",
+                                                i + 1, length, input_ranges::kLargestValue));
+            return false;
+        }
+        if (!input_ranges::IsUsableSubdivision(r_.nTeilung[Z(i)])) {
+            run_.Stop(codes::kBadValue, FormatC("Eingabedatei: Feld %d: Teilung %d außerhalb 0..%d", i + 1,
+                                                r_.nTeilung[Z(i)], limits::kMaxFeElements));
+            return false;
+        }
     }
     // Line 6: hinge types, only in a system with hinges.
     if (r_.OhneGelenke == 0) {
@@ -213,12 +275,16 @@ bool Vk1Reader::Body() {
         if (!(I(e.node) && F(e.posX) && F(e.length) && F(e.cx) && F(e.cy) && F(e.ez) && F(e.cz) && F(e.ey) &&
               F(e.cmx) && F(e.ey2) && F(e.ez2)))
             return false;
+        if (!Values("Bettung", i,
+                    {{"posX", e.posX}, {"length", e.length}, {"ey", e.ey}, {"ez", e.ez}, {"ey2", e.ey2}, {"ez2", e.ez2}}))
+            return false;
     }
     // Line 10: single springs.
     if (!Count(r_.nFeder, 0, limits::kMaxSprings, "der Federn")) return false;
     for (int32_t i = 0; i < r_.nFeder; ++i) {
         Spring& e = r_.Feder[Z(i)];
         if (!(I(e.node) && F(e.posX) && F(e.ey) && F(e.ez) && F(e.cy) && F(e.cz))) return false;
+        if (!Values("Feder", i, {{"posX", e.posX}, {"ey", e.ey}, {"ez", e.ez}})) return false;
     }
     // Line 11: self weight.
     if (!(F(r_.Gamma) && I(r_.GammaOpt))) return false;

@@ -113,3 +113,55 @@ TEST_F(Vk1UnusualInput, MutatedInputsAreReadOrRefused) {
     EXPECT_GT(runs, 20);
     EXPECT_GT(refused, 0);
 }
+
+// The text input takes the ranges every reader of a member takes: a load,
+// a field length or a subdivision outside them, a load on no node of the
+// member or in no load case is refused on reading, with the value named,
+// and never reaches the analysis. The limits themselves are taken.
+TEST_F(Vk1UnusualInput, ValuesOutsideTheRangesOfEveryReaderAreRefused) {
+    const std::string example = ExampleInput();
+    // The example: one field of 6 m on support type 2, 12 elements, section
+    // 1 at both ends; the first line load in load case 1 from node 1,
+    // offset 0, length 6, pz = 5 kN/m at both ends.
+    const std::string field = " 6 2 12 1 1 0 0", load = " 1 1 0 6 0 0 0 0 0 0 5 5 0 0";
+    struct Case {
+        const char* name;
+        const std::string& from;
+        std::string to;
+        const char* said;  // nullptr: read without fault
+    } cases[] = {
+        {"load 1e30", load, " 1 1 0 6 0 0 0 0 0 0 1e30 5 0 0", "Streckenlast 1: der Wert pz0 = 1e+30"},
+        {"load -1e30", load, " 1 1 0 6 0 0 0 0 0 0 5 -1e30 0 0", "der Wert pz1 = -1e+30"},
+        {"load just beyond", load, " 1 1 0 6 0 0 0 0 0 0 1000001 5 0 0", "höchstens 1e+06"},
+        {"load at the limit", load, " 1 1 0 6 0 0 0 0 0 0 1000000 5 0 0", nullptr},
+        {"eccentricity 1e9", load, " 1 1 0 6 1e9 0 0 0 0 0 5 5 0 0", "der Wert ey0 = 1e+09"},
+        {"load length 1e30", load, " 1 1 0 1e30 0 0 0 0 0 0 5 5 0 0", "der Wert length = 1e+30"},
+        {"node beyond the member", load, " 1 3 0 6 0 0 0 0 0 0 5 5 0 0", "Streckenlast 1: Knoten 3 außerhalb 1..2"},
+        {"node 0", load, " 1 0 0 6 0 0 0 0 0 0 5 5 0 0", "Knoten 0 außerhalb 1..2"},
+        {"load case 0", load, " 0 1 0 6 0 0 0 0 0 0 5 5 0 0", "Lastfall 0 außerhalb 1..500"},
+        {"load case 501", load, " 501 1 0 6 0 0 0 0 0 0 5 5 0 0", "Lastfall 501 außerhalb 1..500"},
+        {"field length 1e30", field, " 1e30 2 12 1 1 0 0", "Feld 1: die Feldlänge 1e+30"},
+        {"field length 0", field, " 0 2 12 1 1 0 0", "Feld 1: die Feldlänge 0"},
+        {"field length -6", field, " -6 2 12 1 1 0 0", "Feld 1: die Feldlänge -6"},
+        {"field length at the limit", field, " 1000000 2 12 1 1 0 0", nullptr},
+        {"subdivision 500", field, " 6 2 500 1 1 0 0", "Feld 1: Teilung 500 außerhalb 0..499"},
+        {"subdivision -2", field, " 6 2 -2 1 1 0 0", "Teilung -2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = example;
+        const size_t at = bytes.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        bytes.replace(at, c.from.size(), c.to);
+        int32_t rc = 0;
+        auto run = Read(bytes, rc);
+        if (!c.said) {
+            EXPECT_EQ(rc, 0) << run->ErrorLines;
+            EXPECT_FALSE(run->stopped) << run->ErrorLines;
+            continue;
+        }
+        EXPECT_NE(rc, 0);
+        EXPECT_TRUE(run->stopped);
+        EXPECT_NE(run->ErrorLines.find(c.said), std::string::npos) << run->ErrorLines;
+    }
+}
