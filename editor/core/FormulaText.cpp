@@ -256,6 +256,17 @@ bool SplitCall(const std::string& text, size_t at, std::string& name, std::vecto
 }
 
 void TakeTableMessage(CFormulaRecord& r, const CVariableTable& table) {
+    // An undefined name is the reason a line has no value: its message wins
+    // over a note that a variable was defined again.
+    for (const CFormulaMessage& m : table.GetMessages()) {
+        if (m.m_nCode != kFormulaUndefined) continue;
+        r.usesMissingValue = true;
+        if (r.messageText.empty() || r.messageCode == kFormulaOverwritten) {
+            r.messageCode = m.m_nCode;
+            r.messageText = m.m_strText;
+        }
+        break;
+    }
     if (!r.messageText.empty() || table.GetMessages().empty()) return;
     r.messageCode = table.GetMessages().front().m_nCode;
     r.messageText = table.GetMessages().front().m_strText;
@@ -587,14 +598,24 @@ void EvaluateTextFunctions(std::vector<CFormulaRecord>& records, int index, int 
             }
         }
         double sum = 0;
+        // A summed line without a number leaves the sum without one.
+        auto add = [&](const CFormulaRecord& summed) {
+            sum += NumberOf(summed.result);
+            if (!summed.noNumber) return;
+            r.usesMissingValue = true;
+            if (r.messageText.empty()) {
+                r.messageCode = kFormulaBadNumber;
+                r.messageText = "Die Summe enthält eine Zeile ohne Wert.";
+            }
+        };
         if (withCount) {
             for (long k = index - count; k < index; ++k)
-                if (k >= 0) sum += NumberOf(records[static_cast<size_t>(k)].result);
+                if (k >= 0) add(records[static_cast<size_t>(k)]);
         } else {
             int j = index;
             while (j >= 0 && !records[static_cast<size_t>(j)].inSumRange) --j;
             while (j >= 0 && records[static_cast<size_t>(j)].inSumRange) {
-                sum += NumberOf(records[static_cast<size_t>(j)].result);
+                add(records[static_cast<size_t>(j)]);
                 --j;
             }
         }
@@ -687,6 +708,7 @@ void EvaluateFormulaRecord(std::vector<CFormulaRecord>& records, int index, int 
     CFormulaRecord& r = records[static_cast<size_t>(index)];
     r.messageCode = 0;
     r.messageText.clear();
+    r.usesMissingValue = false;
     ClearTableMessages(table);
     EvaluateTextFunctions(records, index, session, table);
     if (r.kind != CFormulaRecord::Definition && r.kind != CFormulaRecord::Evaluation &&
@@ -699,8 +721,10 @@ void EvaluateFormulaRecord(std::vector<CFormulaRecord>& records, int index, int 
     // A value that is no finite number (an overflow, inf - inf, a division
     // by zero) is an error at the formula: no number goes into the text, and
     // the name stays undefined, so that later lines say so instead of
-    // calculating on with it.
-    const bool noNumber = !std::isfinite(value) || r.messageCode == kFormulaDivideByZero;
+    // calculating on with it. So is a value calculated from an undefined
+    // name (which the evaluation takes as 0) or from a line without a
+    // number: a number nobody entered never reaches the text.
+    const bool noNumber = !std::isfinite(value) || r.messageCode == kFormulaDivideByZero || r.usesMissingValue;
     if (noNumber && r.messageText.empty()) {
         r.messageCode = kFormulaBadNumber;
         r.messageText = "Das Ergebnis ist keine endliche Zahl.";
@@ -734,9 +758,10 @@ void EvaluateFormulaRecord(std::vector<CFormulaRecord>& records, int index, int 
 
     if (!r.messageText.empty()) {
         // A line without a number always shows why.
-        bool shown = Setting("bGenErrors") != 0 || noNumber;
+        bool shown = Setting("bGenErrors") != 0;
         if (r.messageCode == 1) shown = shown && Setting("bVariableOverwritten") != 0;
         if (r.messageCode == 32) shown = shown && Setting("bUnknownVar") != 0;
+        shown = shown || noNumber;
         if (shown && t.find("\\ulwave") == std::string::npos) {
             t.insert(0, !t.empty() && t[0] == '\\' ? "\\ulwave" : "\\ulwave ");
             t += "\\ulnone ";

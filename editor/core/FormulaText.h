@@ -34,6 +34,9 @@ struct CFormulaRecord {
     int inSumRange = 0;
     // The value was no finite number: the line shows the error, not a number.
     bool noNumber = false;
+    // The line uses a value that does not exist (an undefined name, a summed
+    // line without a number): it gets no number either.
+    bool usesMissingValue = false;
 };
 
 // The whole pipeline on page 0: cut, parse, evaluate (in text order), and

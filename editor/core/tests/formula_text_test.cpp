@@ -175,13 +175,52 @@ TEST(FormulaLines, MessagesAreEscapedAndSettingsSilenceThem) {
     EXPECT_EQ(depth, 0) << run.text;
     for (unsigned char c : run.text) EXPECT_LT(c, 0x80) << run.text;
 
-    // "bGenErrors" 0: no marks.
+    // "bGenErrors" 0: no marks for a line that has its value (a name
+    // defined again); a line without a value still says why.
     GetRegSettings().SetInt("Quill", "bGenErrors", 0);
     Calc silent;
-    Calculate(silent, Page({"A = x*2 = #.##"}));
+    Calculate(silent, Page({"b = 1", "b = 2"}));
+    Calc undefined;
+    Calculate(undefined, Page({"A = x*2 = #.##"}));
     GetRegSettings().SetInt("Quill", "bGenErrors", 1);
+    ASSERT_EQ(silent.records.size(), 2u);
+    EXPECT_EQ(silent.records[1].messageCode, 1) << silent.records[1].messageText;
     EXPECT_FALSE(Contains(silent.text, "\\ulwave")) << silent.text;
     EXPECT_FALSE(Contains(silent.text, "[(")) << silent.text;
+    EXPECT_TRUE(Contains(undefined.text, "A = x*2 = #.##[('x' nicht definiert)]")) << undefined.text;
+}
+
+// An undefined name is no 0: the line that uses it has no value, names the
+// name, defines nothing, and every line calculated from it (directly, as an
+// argument of a function, or in a sum) has no value either. Lines that do
+// not use it are calculated.
+TEST(FormulaLines, AnUndefinedNameLeavesEveryLineUsingItWithoutAValue) {
+    struct Case {
+        std::vector<std::string> lines;
+        std::vector<const char*> written;  // text the page holds afterwards
+        std::vector<const char*> undefinedNames;
+    } cases[] = {
+        {{"a = nix*2", "b = a + 1 = #.##", "k = 2*3 = #.##"},
+         {"a = nix*2[('nix' nicht definiert)]", "b = a + 1 = #.##[('a' nicht definiert)]", "k = 2*3 = 6.00\\par"},
+         {"a", "b"}},
+        {{"c = @max(nix; 3) = #.##"}, {"c = @max(nix; 3) = #.##[('nix' nicht definiert)]"}, {"c"}},
+        {{"nix*0 = #.#"}, {"nix*0 = #.#[('nix' nicht definiert)]"}, {}},
+        {{"x = nix", "y = 2", "S = SUMME(2) = #.##"},
+         {"S = SUMME(2) = #.##[(Die Summe enthält eine Zeile ohne Wert.)]", "y = 2\\par"},
+         {"x", "S"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.front());
+        Calc run;
+        Calculate(run, Page(c.lines));
+        for (const char* part : c.written) EXPECT_TRUE(Contains(run.text, part)) << part << "\n" << run.text;
+        for (const char* name : c.undefinedNames) EXPECT_FALSE(Defined(run.table, name)) << name;
+        // A value nix = 0 would make 0.00, 1.00 and 3.00 appear.
+        for (const char* bad : {"0.00", "1.00", "3.00", "= 0.0"}) EXPECT_FALSE(Contains(run.text, bad)) << bad;
+        size_t without = 0;
+        for (const CFormulaRecord& r : run.records) without += r.noNumber ? 1 : 0;
+        EXPECT_EQ(without, std::max<size_t>(1, c.undefinedNames.size())) << run.text;
+    }
 }
 
 TEST(FormulaLines, TextFunctions) {
