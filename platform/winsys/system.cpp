@@ -388,6 +388,71 @@ fs::path FileLock::LockFileOf(const fs::path& given) {
     return lock;
 }
 
+namespace {
+
+// The lock file beside the name covers the name (and a symbolic link to
+// it, and its folder reached under another path, where the lock file is the
+// same file). A second name of the same file (a hard link, possibly in
+// another folder) has a lock file of its own: the file itself is locked
+// too, by its identity (device and inode), which every name of it shares.
+// A save replaces the file by a rename, which gives the name a new inode;
+// the old one stays locked until the lock is released, so that its other
+// names stay excluded, and the name itself is covered by its lock file
+// meanwhile.
+//
+// The descriptor of the locked file, by the descriptor of the lock file
+// that holds it.
+std::mutex g_fileLocksMutex;
+std::map<int, int> g_fileLocks;
+
+// Locks the file the path leads to. True when it is locked or there is no
+// regular file to lock (nothing there yet, a pipe or a device, not
+// readable: the reader of the file says why); false with the reason when
+// another process holds it.
+bool LockTheFile(const fs::path& given, int lockFd, std::string& why) {
+    std::error_code ec;
+    fs::path file = fs::weakly_canonical(given, ec);
+    if (ec || file.empty()) file = given;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        // Not blocking on a pipe or a device that stands under the name.
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0) return true;
+        struct stat held {};
+        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+            ::close(fd);
+            return true;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int e = errno;
+            ::close(fd);
+            why = e == EWOULDBLOCK ? "sie wird gerade von einem anderen Programm berechnet"
+                                   : std::string("die Datei kann nicht gesperrt werden (") + std::strerror(e) + ")";
+            return false;
+        }
+        // The name must still lead to the file locked: a save through another
+        // name of it may have put a new file under this name in between.
+        struct stat named {};
+        if (::stat(file.c_str(), &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev) {
+            std::lock_guard<std::mutex> guard(g_fileLocksMutex);
+            g_fileLocks[lockFd] = fd;
+            return true;
+        }
+        ::close(fd);
+    }
+    why = "die Datei '" + file.string() + "' wechselt fortwährend";
+    return false;
+}
+
+void UnlockTheFile(int lockFd) {
+    std::lock_guard<std::mutex> guard(g_fileLocksMutex);
+    const auto it = g_fileLocks.find(lockFd);
+    if (it == g_fileLocks.end()) return;
+    ::close(it->second);
+    g_fileLocks.erase(it);
+}
+
+}  // namespace
+
 bool FileLock::Acquire(const fs::path& file, std::string& why) {
     Release();
     const fs::path lock = LockFileOf(file);
@@ -412,7 +477,9 @@ bool FileLock::Acquire(const fs::path& file, std::string& why) {
             held.st_dev == named.st_dev) {
             fd_ = fd;
             path_ = lock;
-            return true;
+            if (LockTheFile(file, fd_, why)) return true;
+            Release();
+            return false;
         }
         ::close(fd);
     }
@@ -422,6 +489,7 @@ bool FileLock::Acquire(const fs::path& file, std::string& why) {
 
 void FileLock::Release() {
     if (fd_ < 0) return;
+    UnlockTheFile(fd_);
     ::unlink(path_.c_str());
     ::close(fd_);
     fd_ = -1;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -256,4 +257,59 @@ TEST(Environment, GetEnv) {
     EXPECT_EQ(GetEnv("WINSYS_TEST_VALUE"), "Wert ä");
     unsetenv("WINSYS_TEST_VALUE");
     EXPECT_EQ(GetEnv("WINSYS_TEST_VALUE"), std::nullopt);
+}
+
+// The lock follows the file, not its name: every name of one file (a hard
+// link beside it or in another folder) shares the lock, while the file's
+// other names are excluded. After a save by rename under the locked name
+// (the name gets a new file) neither the name nor the old file's other
+// names can be locked until the holder releases; then both can.
+TEST_F(Folder, EveryNameOfAFileSharesItsLock) {
+    const fs::path file = dir_ / "pos.vkx", link = dir_ / "zweiter.vkx";
+    fs::create_directories(dir_ / "sub");
+    const fs::path far = dir_ / "sub" / "dritter.vkx";
+    std::ofstream(file) << "alt";
+    fs::create_hard_link(file, link);
+    fs::create_hard_link(file, far);
+    std::string why;
+    {
+        FileLock held;
+        ASSERT_TRUE(held.Acquire(file, why)) << why;
+        for (const fs::path& other : {file, link, far}) {
+            FileLock second;
+            EXPECT_FALSE(second.Acquire(other, why)) << other;
+            EXPECT_NE(why.find("anderen Programm"), std::string::npos) << why;
+        }
+        // A file of its own under another name is not touched by the lock.
+        std::ofstream(dir_ / "fremd.vkx") << "x";
+        FileLock unrelated;
+        EXPECT_TRUE(unrelated.Acquire(dir_ / "fremd.vkx", why)) << why;
+
+        // The holder saves by rename: the name now leads to a new file.
+        std::string reason;
+        ASSERT_TRUE(WriteFileAtomic(file.string(), "neu", reason)) << reason;
+        ASSERT_EQ(fs::hard_link_count(link), 2u) << "the old file keeps its other names";
+        for (const fs::path& other : {file, link, far}) {
+            FileLock second;
+            EXPECT_FALSE(second.Acquire(other, why)) << other;
+        }
+    }
+    for (const fs::path& other : {file, link, far}) {
+        FileLock again;
+        EXPECT_TRUE(again.Acquire(other, why)) << other << ": " << why;
+    }
+}
+
+// A name with nothing under it yet, or a pipe under it, is locked by its
+// lock file alone, without waiting on the pipe.
+TEST_F(Folder, ANameWithoutARegularFileIsLockedByItsLockFile) {
+    std::string why;
+    FileLock none;
+    EXPECT_TRUE(none.Acquire(dir_ / "neu.vkx", why)) << why;
+    FileLock again;
+    EXPECT_FALSE(again.Acquire(dir_ / "neu.vkx", why));
+    const fs::path pipe = dir_ / "rohr.vkx";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    FileLock onPipe;
+    EXPECT_TRUE(onPipe.Acquire(pipe, why)) << why;
 }
