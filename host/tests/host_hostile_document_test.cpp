@@ -351,3 +351,192 @@ TEST_F(HostileDocument, AThousandFieldsAreRefusedByThePlausibilityCheck) {
     EXPECT_NE(r.err.find("höchstens 30"), std::string::npos) << r.err;
     EXPECT_EQ(ReadAll(file), text);
 }
+
+// ---- input ranges, free-text values and the lock of the file ---------------------------
+
+// A crane runway whose classes or kinds lie outside their choices is refused
+// on reading, as an unknown steel grade is: the field and the value as the
+// file holds it are named, the file stays byte for byte. The ends of the
+// ranges are taken and printed as the classes they are.
+TEST_F(HostileDocument, CraneChoicesOutsideTheirRangesAreRefused) {
+    const std::string example = Example("Kranbahntraeger.vkx");
+    struct Case {
+        const char* name;
+        const char* from;
+        const char* to;
+        std::vector<std::string> said;
+    } cases[] = {
+        {"hubklasse99", "hubKlasse=\"1\"", "hubKlasse=\"99\"", {"Kran 1, Hubklasse: '99'", "HC1 bis HC4"}},
+        {"hubklasse2hoch31", "hubKlasse=\"1\"", "hubKlasse=\"2147483648\"", {"Kran 1, Hubklasse: '2147483648'"}},
+        {"hubklasseminus1", "hubKlasse=\"1\"", "hubKlasse=\"-1\"", {"Kran 1, Hubklasse: '-1'"}},
+        {"bgruppe10", "BGruppe=\"2\"", "BGruppe=\"10\"", {"Kran 1, Beanspr.Gruppe: '10'", "S0 bis S9"}},
+        {"bgruppeminus1", "BGruppe=\"2\"", "BGruppe=\"-1\"", {"Kran 1, Beanspr.Gruppe: '-1'"}},
+        {"krantyp2", "craneTyp=\"0\"", "craneTyp=\"2\"", {"Steuerung, Krantyp: '2'"}},
+        {"ergebnisart7", "resultType_3=\"2\"", "resultType_3=\"7\"",
+         {"Steuerung (Nachweis 4), Ergebnisse pro Kranstellung: '7'"}},
+        {"befestigung3", "connection=\"1\"", "connection=\"3\"", {"Schiene, Befestigung: '3'"}},
+        {"kerbfall14", "iKerbGruppe=\"7\"", "iKerbGruppe=\"14\"", {"Einzelpunkt 1 \"Quersteife\", Kerbfall: '14'"}},
+        {"nahtkerbfall", "iKerbGruppeW=\"0\"", "iKerbGruppeW=\"-3\"", {"Kerbfall(Naht): '-3'"}},
+        {"spannungstyp3", "iSpTyp=\"0\"", "iSpTyp=\"3\"", {"Spannungstyp: '3'"}},
+        {"geometrie5", "geomType=\"2\"", "geomType=\"5\"", {"Geometrie: '5'"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = Replaced(example, c.from, c.to);
+        const fs::path file = Work(std::string(c.name) + ".vkx");
+        WriteAll(file, text);
+        const HostRun r = Calc(file, 240);
+        ASSERT_FALSE(r.killed);
+        EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
+        EXPECT_NE(r.err.find("diese Eingaben sind nicht verwendbar"), std::string::npos) << r.err;
+        for (const std::string& part : c.said) EXPECT_NE(r.err.find(part), std::string::npos) << part << "\n" << r.err;
+        EXPECT_EQ(r.out.find("erfüllt"), std::string::npos) << r.out;
+        EXPECT_EQ(ReadAll(file), text);
+        EXPECT_FALSE(fs::exists(Work(std::string(c.name) + ".rtf")));
+        EXPECT_LT(r.seconds, 60.0) << "refused on reading";
+    }
+    // The highest classes are taken: hoisting class index 3 is HC4, class 9 is S9.
+    std::string text = Replaced(Replaced(example, "hubKlasse=\"1\"", "hubKlasse=\"3\""), "BGruppe=\"2\"", "BGruppe=\"9\"");
+    const fs::path file = Work("hc4s9.vkx");
+    WriteAll(file, text);
+    const HostRun r = Calc(file, 600);
+    ASSERT_FALSE(r.killed);
+    EXPECT_TRUE(r.code == host::ExitOk || r.code == host::ExitNotFulfilled) << r.out << r.err;
+    EXPECT_EQ(r.err.find("nicht verwendbar"), std::string::npos) << r.err;
+    const std::string report = ReadAll(Work("hc4s9.rtf"));
+    EXPECT_NE(report.find("HC4"), std::string::npos);
+    EXPECT_NE(report.find("S9"), std::string::npos);
+}
+
+// A formula of the free text that uses an undefined name has no value: the
+// line shows why, standard error says it, and what is calculated from it
+// has no value either; the rest of the text is calculated.
+TEST_F(HostileDocument, AnUndefinedNameInTheFreeTextGivesNoNumber) {
+    Setting("bQuill", "1");
+    const fs::path file = WithEditor("undefiniert.vkx",
+                                     Page("a = nix*2\\par\r\nb = a + 1 = #.##\\par\r\nc = @max(nix; 3) = #.##\\par\r\n"
+                                          "k = 2*3 = #.##"),
+                                     "");
+    const HostRun r = Calc(file, 240);
+    ASSERT_FALSE(r.killed);
+    const std::string page = StoredPage(file);
+    // nix taken as 0 would give a = 0.00, b = 1.00 and c = 3.00.
+    for (const char* bad : {"0.00", "1.00", "3.00"}) EXPECT_EQ(page.find(bad), std::string::npos) << bad << "\n" << page;
+    EXPECT_NE(page.find("'nix' nicht definiert"), std::string::npos) << page;
+    EXPECT_NE(page.find("b = a + 1 = #.##[('a' nicht definiert)]"), std::string::npos) << page;
+    EXPECT_NE(page.find("k = 2*3 = 6.00"), std::string::npos) << page;
+    EXPECT_NE(r.err.find("Formel 'a = nix*2': 'nix' nicht definiert"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Formel 'b = a + 1 = #.##': 'a' nicht definiert"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("'nix' nicht definiert", r.err.find("Formel 'c = ")), std::string::npos) << r.err;
+}
+
+namespace {
+
+// The command prefix that runs a shell command in a mount namespace of its
+// own in which a folder can be bound over another; empty when the machine
+// allows neither (no namespaces, no rights).
+std::string MountNamespacePrefix(const fs::path& from, const fs::path& to) {
+    for (const char* prefix : {"unshare -m", "unshare -Urm"}) {
+        const std::string probe = std::string(prefix) + " sh -c " +
+                                  Quoted("mount --bind " + Quoted(from.string()) + " " + Quoted(to.string())) +
+                                  " >/dev/null 2>&1";
+        if (std::system(probe.c_str()) == 0) return prefix;
+    }
+    return {};
+}
+
+}  // namespace
+
+// The lock belongs to the file, not to a name of it: a second name (a hard
+// link, here and in another folder) is excluded while the first is locked,
+// whichever is locked; after a run through one name, the other calculates.
+TEST_F(HostileDocument, TwoHardLinksOfOneFileShareOneLock) {
+    const std::string example = Example("Einfeldtraeger.vkx");
+    const fs::path file = Work("pos.vkx"), beside = Work("zweiter.vkx");
+    fs::create_directories(dir_ / "anderswo");
+    const fs::path elsewhere = dir_ / "anderswo" / "dritter.vkx";
+    WriteAll(file, example);
+    fs::create_hard_link(file, beside);
+    fs::create_hard_link(file, elsewhere);
+    struct Case {
+        const char* name;
+        fs::path locked, calculated;
+    } cases[] = {
+        {"file locked, link calculated", file, beside},
+        {"link locked, file calculated", beside, file},
+        {"link in another folder calculated", file, elsewhere},
+        {"link in another folder locked", elsewhere, beside},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        winsys::FileLock held;
+        std::string why;
+        ASSERT_TRUE(held.Acquire(c.locked, why)) << why;
+        const HostRun r = Calc(c.calculated, 120);
+        ASSERT_FALSE(r.killed);
+        EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
+        EXPECT_NE(r.err.find("anderen Programm"), std::string::npos) << r.err;
+        for (const fs::path& name : {file, beside, elsewhere}) EXPECT_EQ(ReadAll(name), example) << name;
+        EXPECT_EQ(fs::hard_link_count(file), 3u) << "nothing saved";
+    }
+    // Released: the calculation through one name runs and saves it.
+    const HostRun r = Calc(beside, 240);
+    EXPECT_EQ(r.code, host::ExitOk) << r.out << r.err;
+    EXPECT_NE(ReadAll(beside), example);
+    EXPECT_FALSE(fs::exists(winsys::FileLock::LockFileOf(beside)));
+    EXPECT_FALSE(fs::exists(winsys::FileLock::LockFileOf(file)));
+}
+
+// Two calculations started together through two hard links: one of them is
+// refused, the other saves; no two runs write the one file.
+TEST_F(HostileDocument, TwoCalculationsThroughTwoHardLinksDoNotBothRun) {
+    const std::string example = Example("Einfeldtraeger.vkx");
+    const fs::path file = Work("pos.vkx"), link = Work("verknuepft.vkx");
+    WriteAll(file, example);
+    fs::create_hard_link(file, link);
+    const std::string host = Quoted((fs::path(RIGEL_BUILD_ROOT) / "bin" / "velor2005").string());
+    const std::string env = "VELOR_REGISTRY_DIR=" + Quoted((dir_ / "registry").string());
+    // The lock is taken before the module is loaded, the save comes after the
+    // calculation: a first run holds the lock while the second one starts.
+    const std::string cmd = "cd " + Quoted(Work("").string()) + " && (" + env + " timeout -s KILL 240 " + host +
+                            " calc pos.vkx >" + Quoted((dir_ / "io" / "a.out").string()) + " 2>&1; echo $? >" +
+                            Quoted((dir_ / "io" / "a.rc").string()) + ") & (" + env + " timeout -s KILL 240 " + host +
+                            " calc verknuepft.vkx >" + Quoted((dir_ / "io" / "b.out").string()) + " 2>&1; echo $? >" +
+                            Quoted((dir_ / "io" / "b.rc").string()) + ") & wait";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const int a = std::stoi(ReadAll(dir_ / "io" / "a.rc")), b = std::stoi(ReadAll(dir_ / "io" / "b.rc"));
+    const std::string outA = ReadAll(dir_ / "io" / "a.out"), outB = ReadAll(dir_ / "io" / "b.out");
+    // Exactly one ran (exit 0), the other was refused by the lock (exit 1).
+    EXPECT_EQ(std::min(a, b), host::ExitOk) << outA << outB;
+    EXPECT_EQ(std::max(a, b), host::ExitCalcFailed) << outA << outB;
+    EXPECT_NE((a == host::ExitOk ? outB : outA).find("anderen Programm"), std::string::npos) << outA << outB;
+    // The refused name still holds the position as it was.
+    EXPECT_EQ(ReadAll(a == host::ExitOk ? link : file), example);
+}
+
+// The folder bound under a second path (a bind mount): the file reached
+// through the other path is excluded too. Skipped where the machine allows
+// no mount namespace.
+TEST_F(HostileDocument, AFolderMountedTwiceSharesOneLock) {
+    const std::string example = Example("Einfeldtraeger.vkx");
+    const fs::path file = Work("pos.vkx");
+    const fs::path second = dir_ / "zweiter_pfad";
+    fs::create_directories(second);
+    WriteAll(file, example);
+    const std::string prefix = MountNamespacePrefix(Work(""), second);
+    if (prefix.empty()) GTEST_SKIP() << "no mount namespace allowed here";
+    winsys::FileLock held;
+    std::string why;
+    ASSERT_TRUE(held.Acquire(file, why)) << why;
+    const std::string inner = "mount --bind " + Quoted(Work("").string()) + " " + Quoted(second.string()) +
+                              " && cd " + Quoted(second.string()) + " && test -f pos.vkx && VELOR_REGISTRY_DIR=" +
+                              Quoted((dir_ / "registry").string()) + " timeout -s KILL 120 " +
+                              Quoted((fs::path(RIGEL_BUILD_ROOT) / "bin" / "velor2005").string()) + " calc pos.vkx";
+    const fs::path out = dir_ / "io" / "out";
+    const int status = std::system((prefix + " sh -c " + Quoted(inner) + " >" + Quoted(out.string()) + " 2>&1").c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << ReadAll(out);
+    EXPECT_EQ(WEXITSTATUS(status), host::ExitCalcFailed) << ReadAll(out);
+    EXPECT_NE(ReadAll(out).find("anderen Programm"), std::string::npos) << ReadAll(out);
+    EXPECT_EQ(ReadAll(file), example);
+    EXPECT_TRUE(fs::is_empty(second)) << "the bind lived only in its namespace";
+}
