@@ -974,6 +974,10 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
                 Tr("Die gewählten Querschnitte müssen gleichförmig sein, d.h. die gleiche Anzahl Bleche besitzen."));
         }
     }
+    // The kernel calculates at most kMaxFields fields.
+    if (data.m_fieldLengths.size() > static_cast<size_t>(CModuleData::kMaxFields) + 1)
+        return refuse(TrFormat("Kapitel 'System': Es wurden %d Felder eingegeben, berechnet werden höchstens %d.",
+                               static_cast<int>(data.m_fieldLengths.size() - 1), int(CModuleData::kMaxFields)));
     const size_t nCranes = data.m_cranes.size();
     if (nCranes > 3) return refuse(Tr("Es können höchstens drei Krane berechnet werden."));
     // A class or kind outside its choices (a crane's hoisting class, a

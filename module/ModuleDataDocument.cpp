@@ -159,7 +159,10 @@ void CModuleData::WriteModulePart(ZVELEM root) {
     ZVELEM dataFile = FindOrAdd(root, "dataFile");
     std::string file = GetSectionFile();
     std::error_code ec;
-    if (file.empty() || !std::filesystem::is_regular_file(file, ec)) {
+    // Not for a member of more fields than the kernel calculates, which is
+    // refused: the file would be written once per field.
+    if ((file.empty() || !std::filesystem::is_regular_file(file, ec)) &&
+        m_fieldLengths.size() <= static_cast<size_t>(kMaxFields) + 1) {
         WriteSectionFile();
         file = GetSectionFile();
     }
@@ -328,7 +331,10 @@ void CModuleData::ReadModulePart(ZVELEM root) {
     ExtractSectionFile(root);
 
     if (ZVELEM system = ZEVUD_FindFirstChild(input, "system")) ReadSystem(system);
-    CompleteSectionFile();
+    // A member of more fields than the kernel calculates is refused before
+    // any file is written: completing its section file would write it once
+    // per field.
+    if (m_fieldLengths.size() <= static_cast<size_t>(kMaxFields) + 1) CompleteSectionFile();
 
     if (ZVELEM springs = ZEVUD_FindFirstChild(input, "springs")) {
         const int32_t n = ReadCount(springs, "numOfSprings");
