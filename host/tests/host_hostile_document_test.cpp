@@ -342,14 +342,26 @@ TEST_F(HostileDocument, AThousandFieldsAreRefusedByThePlausibilityCheck) {
     std::string text = example;
     text.replace(from, to + 10 - from, fields);
     text = Replaced(text, "numOfFields=\"2\"", "numOfFields=\"1001\"");
-    const fs::path file = Work("felder.vkx");
-    WriteAll(file, text);
-    const HostRun r = Calc(file, 240);
-    ASSERT_FALSE(r.killed);
-    EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
-    EXPECT_NE(r.err.find("1000 Felder"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("höchstens 30"), std::string::npos) << r.err;
-    EXPECT_EQ(ReadAll(file), text);
+    // Also without the section file stored in the position, which would be
+    // built anew, profile by profile, before the check.
+    const size_t data = text.find("<dataFile "), dataEnd = text.find("/>", data);
+    ASSERT_NE(data, std::string::npos);
+    const std::string withoutSectionFile = text.substr(0, data) + text.substr(dataEnd + 2);
+    for (const std::string& given : {text, withoutSectionFile}) {
+        SCOPED_TRACE(given.size() == text.size() ? "section file stored" : "no section file stored");
+        const fs::path file = Work("felder.vkx");
+        WriteAll(file, given);
+        const HostRun r = Calc(file, 240);
+        ASSERT_FALSE(r.killed);
+        EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
+        EXPECT_NE(r.err.find("1000 Felder"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("höchstens 30"), std::string::npos) << r.err;
+        EXPECT_EQ(ReadAll(file), given);
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(dir_ / "work"))
+            if (e.path().filename() != "felder.vkx") left.push_back(e.path().filename().string());
+        EXPECT_TRUE(left.empty()) << left.front();
+    }
 }
 
 // ---- input ranges, free-text values and the lock of the file ---------------------------
@@ -498,11 +510,11 @@ TEST_F(HostileDocument, TwoCalculationsThroughTwoHardLinksDoNotBothRun) {
     const std::string env = "VELOR_REGISTRY_DIR=" + Quoted((dir_ / "registry").string());
     // The lock is taken before the module is loaded, the save comes after the
     // calculation: a first run holds the lock while the second one starts.
-    const std::string cmd = "cd " + Quoted(Work("").string()) + " && (" + env + " timeout -s KILL 240 " + host +
+    const std::string cmd = "cd " + Quoted(Work("").string()) + " && { (" + env + " timeout -s KILL 240 " + host +
                             " calc pos.vkx >" + Quoted((dir_ / "io" / "a.out").string()) + " 2>&1; echo $? >" +
                             Quoted((dir_ / "io" / "a.rc").string()) + ") & (" + env + " timeout -s KILL 240 " + host +
                             " calc verknuepft.vkx >" + Quoted((dir_ / "io" / "b.out").string()) + " 2>&1; echo $? >" +
-                            Quoted((dir_ / "io" / "b.rc").string()) + ") & wait";
+                            Quoted((dir_ / "io" / "b.rc").string()) + ") & wait; }";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     const int a = std::stoi(ReadAll(dir_ / "io" / "a.rc")), b = std::stoi(ReadAll(dir_ / "io" / "b.rc"));
     const std::string outA = ReadAll(dir_ / "io" / "a.out"), outB = ReadAll(dir_ / "io" / "b.out");

@@ -201,12 +201,13 @@ TEST(FormulaLines, AnUndefinedNameLeavesEveryLineUsingItWithoutAValue) {
         std::vector<const char*> undefinedNames;
     } cases[] = {
         {{"a = nix*2", "b = a + 1 = #.##", "k = 2*3 = #.##"},
-         {"a = nix*2[('nix' nicht definiert)]", "b = a + 1 = #.##[('a' nicht definiert)]", "k = 2*3 = 6.00\\par"},
+         // A definition without a place for its result is marked with the wavy line.
+         {"\\ulwave\\cf2 a = nix*2\\ulnone", "b = a + 1 = #.##[('a' nicht definiert)]", "k = 2*3 = 6.00\\par"},
          {"a", "b"}},
         {{"c = @max(nix; 3) = #.##"}, {"c = @max(nix; 3) = #.##[('nix' nicht definiert)]"}, {"c"}},
         {{"nix*0 = #.#"}, {"nix*0 = #.#[('nix' nicht definiert)]"}, {}},
         {{"x = nix", "y = 2", "S = SUMME(2) = #.##"},
-         {"S = SUMME(2) = #.##[(Die Summe enthält eine Zeile ohne Wert.)]", "y = 2\\par"},
+         {"S = SUMME(2) = #.##[(Die Summe enth\\'e4lt eine Zeile ohne Wert.)]", "y = 2\\par"},
          {"x", "S"}},
     };
     for (const Case& c : cases) {
