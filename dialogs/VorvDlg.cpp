@@ -63,7 +63,7 @@ const wl::TemplateRegistrar kTemplates({
          {0, Kind::Static, "Ausmitte", 7, 9, 60, 10},
          {CVorvEccDlg::IDC_ECC, Kind::Edit, "", 70, 7, 60, 12, wl::kRight},
          {0, Kind::Static, "[cm]", 134, 9, 20, 10},
-         {CVorvEccDlg::IDC_DIRECT, Kind::CheckBox, "direkte Vorgabe der Ausmiite", 7, 29, 200, 10},
+         {CVorvEccDlg::IDC_DIRECT, Kind::CheckBox, "direkte Vorgabe der Ausmitte", 7, 29, 200, 10},
          {0, Kind::Static, "Bezugsknoten", 7, 47, 60, 10},
          {CVorvEccDlg::IDC_NODE, Kind::Combo, "", 70, 45, 100, 80},
          {0, Kind::Static, "Ausmitte", 7, 65, 60, 10},

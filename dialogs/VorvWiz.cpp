@@ -20,8 +20,6 @@ constexpr const char* kSection = "velor_i_rigel";
 constexpr const char* kDialogName = "VorvWiz";
 // The report text slot of the imperfection chapter.
 constexpr size_t kNoteSlot = 4;
-// Below this a section's width counts as none.
-constexpr double kWidthTolerance = 1e-6;
 
 const wl::TemplateRegistrar kTemplate({
     W::kTemplateId,
@@ -180,28 +178,19 @@ int CVorvWiz::RunOnPosition(CModuleData& data, bool bowOnly) {
     wiz.m_bLtb = v.m_vw_bdk;
     wiz.m_nPlacement = v.m_vw_ktyp;
     wiz.m_nKind = v.m_vw_typ;
-    wiz.m_dLength = v.m_vw_len;
     wiz.m_bLambda = v.m_vw_lambda;
     wiz.m_bNoteToReport = v.m_vw_rtf;
+    // The position gives the code, the check, the spans' sections (I-profile,
+    // largest h/b, their own Wpl/Wel) and the length to start from: the
+    // longest field.
+    const CImperfectionInput given = data.ImperfectionAidInput();
     wiz.m_bElastic = IsPlasticVariant(data) ? 0 : 1;
-    wiz.m_nNorm = data.m_info.m_nNorm;
-    wiz.m_nAnnex = data.m_info.m_nCountryCode;
-    // Every span an I-profile? And the largest h/b of them (1.0 when no
-    // section has a width).
-    wiz.m_bIProfile = 1;
-    double hb = 0.0;
-    for (const CSection& s : data.m_sections) {
-        CSection copy = s;
-        double y1 = 0, z1 = 0, y2 = 0, z2 = 0;
-        copy.ComputeGeometry(0, y1, z1, y2, z2);
-        if (copy.m_ptyp != 0) {
-            wiz.m_bIProfile = 0;
-            continue;
-        }
-        const double b = y2 - y1, h = z2 - z1;
-        hb = std::max(hb, std::fabs(b) < kWidthTolerance ? 1.0 : h / b);
-    }
-    wiz.m_dHB = hb > 0.0 ? hb : 1.0;
+    wiz.m_nNorm = given.norm;
+    wiz.m_nAnnex = given.annexIndex;
+    wiz.m_bIProfile = given.iProfile;
+    wiz.m_dHB = given.hb;
+    wiz.m_dMplMel = given.mplMel;
+    wiz.m_dLength = data.LongestFieldLength() > 0.0 ? given.length : v.m_vw_len;
     const int result = wiz.DoModal();
     if (result != wl::IDOK) return result;
 

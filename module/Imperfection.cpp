@@ -100,6 +100,18 @@ bool CalcImperfection(const CImperfectionInput& in, double& result, std::string&
     return true;
 }
 
+double IShapeFactor(double h, double b, double tf, double tw, double r, double Iy) {
+    if (!(h > 2 * tf) || !(b > tw) || !(tf > 0) || !(tw > 0) || !(Iy > 0) || r < 0) return 0.0;
+    const double hw = h - 2 * tf;
+    // One fillet: area (1 - pi/4) r^2, its centroid (10 - 3 pi) / (12 - 3 pi) r
+    // from the flange face towards the centre.
+    const double fillet = (1.0 - M_PI / 4.0) * r * r;
+    const double lever = h / 2 - tf - (10.0 - 3.0 * M_PI) / (12.0 - 3.0 * M_PI) * r;
+    const double wpl = tw * hw * hw / 4 + b * tf * (h - tf) + 4 * fillet * lever;
+    const double wel = Iy / (h / 2);
+    return wpl / wel;
+}
+
 std::string ImperfectionNoteText(const CImperfectionInput& in) {
     const bool el = in.elastic != 0;
     const char* proof = el ? "elastisch-elastisch" : "elastisch-plastisch";

@@ -25,6 +25,13 @@ struct CImperfectionInput {
 // reason in error when the input makes none (a length that is not above 0).
 bool CalcImperfection(const CImperfectionInput& in, double& result, std::string& error);
 
+// Wpl,y / Wel,y of a doubly symmetric I-section from its height h, flange
+// width b, flange thickness tf, web thickness tw, root radius r (cm) and its
+// second moment of area Iy (cm4): the plastic modulus with the four fillets
+// (EN 1993-1-1 6.2.5 (2)) over Iy / (h/2). 0 when the values make no
+// section.
+double IShapeFactor(double h, double b, double tf, double tw, double r, double Iy);
+
 // The note for the output document, in the German of the program (the
 // caller translates it); the Mpl/Mel factor shown is the one calculated with.
 std::string ImperfectionNoteText(const CImperfectionInput& in);

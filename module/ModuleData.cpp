@@ -375,6 +375,7 @@ void CModuleData::DefineVariables() {
 
     for (CSupport& s : m_springs) s.SetVariableTable(&m_moduleVars);
     for (CLoadDef& l : m_loads) l.SetVariableTable(&m_moduleVars);
+    for (CLoadDef& l : m_spanShareLoads) l.SetVariableTable(&m_moduleVars);
     for (CHinge& h : m_hinges) h.SetVariableTable(&m_moduleVars);
     m_craneSettings.m_loadDistOnBottomFlange.SetVariableTable(&m_moduleVars);
 }
@@ -559,6 +560,12 @@ void CModuleData::BuildSpanShares() {
             for (int j = 0; j < spans; ++j) {
                 const double s = nodes[static_cast<size_t>(j)], e = nodes[static_cast<size_t>(j + 1)];
                 CLoadDef part = l;
+                // A share is made anew by every calculation: it holds the
+                // numbers the load's formulas give now, so that the report
+                // and the windows echo what the calculation used.
+                for (CFormulaValue* value : {&part.m_offset, &part.m_length, &part.m_ey, &part.m_ez})
+                    value->SetValue(value->GetValue());
+                for (CFormulaValue& value : part.m_val) value.SetValue(value.GetValue());
                 part.m_iNode = j;
                 part.m_LCGen.m_strText.clear();
                 if (point) {
@@ -694,6 +701,119 @@ std::vector<CLoadDef> CModuleData::CollectTakeOverLoads(std::vector<std::string>
     return out;
 }
 
+// ---- imperfections the code asks for -------------------------------------------------
+
+double CModuleData::LongestFieldLength() const {
+    double longest = 0.0;
+    for (size_t k = 1; k < m_fieldLengths.size(); ++k) longest = std::max(longest, m_fieldLengths[k].GetValue());
+    return longest;
+}
+
+namespace {
+
+// The gross values and dimensions of a span's start profile from the
+// catalogue or its parametric profile; false when neither has it.
+bool SectionDimensions(CSection& s, SektGqs& gross, SektSqs& sq) {
+    gross = SektGqs{};
+    sq = SektSqs{};
+    if (s.m_profSelType != 0) {
+        if (!s.m_profile.IsValid()) return false;
+        s.m_profile.GetGrossValues(gross);
+        s.m_profile.GetStressValues(sq);
+        return true;
+    }
+    int series = -1, profile = -1;
+    GetStdProfile().FindProfile(s.m_profFamily, s.m_profName, series, profile);
+    return series >= 0 && profile >= 0 && GetStdProfile().GetValues(series, profile, gross, sq, nullptr);
+}
+
+}  // namespace
+
+double CModuleData::SectionShapeFactor() {
+    double factor = 0.0;
+    for (CSection& s : m_sections) {
+        SektGqs gross{};
+        SektSqs sq{};
+        if (!SectionDimensions(s, gross, sq)) continue;
+        // Doubly symmetric I-sections only: flanges of one size.
+        if (sq.Ptyp != 0 || std::fabs(sq.bo - sq.bu) > 1e-9 || std::fabs(sq.to - sq.tu) > 1e-9) continue;
+        factor = std::max(factor, IShapeFactor(sq.hs, sq.bo, sq.to, sq.ts, sq.ro, gross.Ayy));
+    }
+    return factor;
+}
+
+CImperfectionInput CModuleData::ImperfectionAidInput() {
+    const CImperfectionSettings& v = m_vorvSettings;
+    CImperfectionInput in;
+    in.norm = m_info.m_nNorm;
+    in.annexIndex = m_info.m_nCountryCode;
+    in.kind = v.m_vw_typ == 0 ? 0 : 1;
+    in.curve = v.m_vw_ksl;
+    in.ltb = v.m_vw_bdk;
+    in.lambdaRange = v.m_vw_lambda;
+    in.elastic = m_strModuleName == "Deneb" ? 0 : 1;  // the variant that checks elastic-plastic
+    // Every span an I-profile? Their largest h/b (1.0 for a section without
+    // width); welded when one of them is.
+    in.iProfile = 1;
+    double hb = 0.0;
+    for (CSection& s : m_sections) {
+        // The profile's own dimensions; else its drawn outline (a section
+        // of unknown type counts for neither).
+        SektGqs gross{};
+        SektSqs sq{};
+        int type = -1;
+        double b = 0.0, h = 0.0;
+        if (SectionDimensions(s, gross, sq)) {
+            type = sq.Ptyp;
+            b = std::max(sq.bo, sq.bu);
+            h = sq.hs;
+        } else {
+            CSection copy = s;
+            double y1 = 0, z1 = 0, y2 = 0, z2 = 0;
+            copy.ComputeGeometry(0, y1, z1, y2, z2);
+            type = copy.m_ptyp;
+            b = y2 - y1;
+            h = z2 - z1;
+        }
+        if (type < 0) continue;
+        if (type != 0) {
+            in.iProfile = 0;
+            continue;
+        }
+        hb = std::max(hb, std::fabs(b) < 1e-6 ? 1.0 : h / b);
+    }
+    in.hb = hb > 0.0 ? hb : 1.0;
+    const double shape = SectionShapeFactor();
+    if (shape > 0.0) in.mplMel = shape;
+    const double longest = LongestFieldLength();
+    if (longest > 0.0) in.length = longest;
+    return in;
+}
+
+double CModuleData::ImperfectionInUse() const {
+    const CImperfectionSettings& v = m_vorvSettings;
+    switch (v.m_vorvType) {
+        case 0: {
+            // The longest field: held laterally at both ends it keeps its
+            // axis; else it sways by the angle (%) over its length (m): cm.
+            int longest = 0;
+            for (size_t k = 1; k < m_fieldLengths.size(); ++k)
+                if (longest == 0 || m_fieldLengths[k].GetValue() > m_fieldLengths[static_cast<size_t>(longest)].GetValue())
+                    longest = static_cast<int>(k);
+            if (longest == 0) return 0.0;
+            auto held = [&](int node) {
+                return node >= 0 && static_cast<size_t>(node) < m_supports.size() &&
+                       m_supports[static_cast<size_t>(node)].m_cy.GetValue() < 0.0;
+            };
+            if (held(longest - 1) && held(longest)) return 0.0;
+            const double psi = v.m_psiDirekt ? v.m_psiGlobal : v.m_psiZ;
+            return std::fabs(psi) * m_fieldLengths[static_cast<size_t>(longest)].GetValue();
+        }
+        case 1: return v.m_w0Direkt ? v.m_wGlobal : v.m_v0;
+        default: return v.m_ausmitteDirekt ? v.m_ausmitteGlobal : v.m_ausmitte;
+    }
+}
+
 bool CModuleData::CheckInput(CPlauMessageList& list, int) {
     if (m_bRunning) return true;
     m_nCurrentIndex = -1;
@@ -808,6 +928,34 @@ bool CModuleData::CheckInput(CPlauMessageList& list, int) {
             if (a < -0.01 || b > end + 0.01)
                 list.AddGridMessage(PLAU_WARNING, Tr("Kapitel 'Belastung': Eine Last liegt ausserhalb des Systems!"), 6,
                                     loadGrid, static_cast<int>(i + 1), 2);
+        }
+    }
+
+    // The imperfection in use against the lateral-torsional-buckling bow the
+    // chosen code gives for the longest field: EC3 NA (DE) NDP to 5.3.4 (3)
+    // (L/500 .. L/200 for I-profiles), DIN EN 1993-1-1 5.3.4 (3) (k = 0.5 of
+    // Table 5.1), DIN 18800-2 El. (202) (half of Table 3). The stored value
+    // stays as the user set it.
+    const int norm = m_info.m_nNorm;
+    const bool steelCode = norm == kNormDin18800 || norm == kNormEc3 || norm == kNormEc3Na;
+    if (steelCode && m_fieldLengths.size() >= 2 && LongestFieldLength() > 0.0) {
+        CImperfectionInput code = ImperfectionAidInput();
+        code.kind = 1;
+        code.ltb = 1;
+        double required = 0.0;
+        std::string error;
+        const double used = ImperfectionInUse();
+        if (CalcImperfection(code, required, error) && used < required - 0.005) {
+            const char* rule = code.norm == kNormDin18800 ? "DIN 18800-2"
+                               : code.norm == kNormEc3        ? "DIN EN 1993-1-1, 5.3.4"
+                               : code.annexIndex == 0         ? "EC3 NA (DE), 5.3.2 / 5.3.4"
+                                                              : "EC3 NA, 5.3.2 / 5.3.4";
+            list.AddControlMessage(
+                PLAU_WARNING,
+                TrFormat("Kapitel 'Vorverformung': Die angesetzte Vorverformung von %.2f cm ist kleiner als %.2f cm, die "
+                         "%s für das längste Feld (L = %.2f m) beim Biegedrillknicken fordert.",
+                         used, required, rule, code.length),
+                4, nullptr, false);
         }
     }
 

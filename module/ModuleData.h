@@ -21,6 +21,7 @@
 #include "module/CraneTables.h"
 #include "module/Envelope.h"
 #include "module/Hinge.h"
+#include "module/Imperfection.h"
 #include "input/LoadDef.h"
 #include "module/SteelCheckSections.h"
 #include "module/NotchCase.h"
@@ -144,6 +145,21 @@ public:
     void GetProgramTitle(std::string& title) const;
     // The x in m of field entry i (0 for i = 0 and for i out of range).
     double GetFieldStart(int i) const;
+    // The length in m of the longest field (0 without fields).
+    double LongestFieldLength() const;
+    // The largest Wpl,y / Wel,y of the spans' I-sections; 0 when no span has
+    // an I-section whose values are known.
+    double SectionShapeFactor();
+    // The input of the imperfection aid for the position: its code, national
+    // annex, elastic or plastic check, the spans' I-profile switch, largest
+    // h/b, section type and Wpl/Wel, and the aid's last choices; the length
+    // is the longest field's.
+    CImperfectionInput ImperfectionAidInput();
+    // The amplitude in cm of the lateral imperfection in use in the longest
+    // field: the eccentricity of a mode-affine imperfection, the lateral bow,
+    // or for a sway the sway over the field's length (0 in a field held
+    // laterally at both ends, which a sway does not incline).
+    double ImperfectionInUse() const;
     // Rebuilds the section file from the sections.
     void WriteSectionFile();
     // Adds to this object's section file every catalogue profile of the

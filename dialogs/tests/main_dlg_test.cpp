@@ -745,3 +745,29 @@ TEST_F(MainDlgSession, LoadGridShowsStoredDirectionsAndGivesNewLoadsTheirDefault
     EXPECT_TRUE(sink.messages.empty()) << sink.messages.front().text;
     ZEVUD_CloseDoc(doc);
 }
+
+TEST_F(MainDlgSession, AFormulaLoadShowsTheValueItEvaluatesTo) {
+    // The imposed load of the example given as the variable q = 2.5*2: its
+    // cell on the load page shows what the number 5 shows, underlined as a
+    // formula.
+    DIzevoViv* dlg = Create();
+    ZVDOC doc = Open();
+    SetData(dlg, doc);
+    Choose(dlg, PAGE_LOADS);
+    CRigelLoadGrid& loads = dlg->LoadsPage().Grid();
+    ASSERT_GE(dlg->m_data.m_loads.size(), 2u);
+    dlg->m_data.m_loads[1].m_val[0].SetValue(5.0);
+    dlg->LoadsPage().ExchangeData(false);
+    const std::string plain = loads.GetItemText(2, 11);
+    auto q = std::make_unique<CVarDefVariable>();
+    q->m_strVarName = "q";
+    q->m_strUnit = "kN/m";
+    q->m_value.SetFromText("2.5*2");
+    dlg->m_data.m_varDefs.Add(std::move(q));
+    dlg->m_data.DefineVariables();
+    dlg->m_data.m_loads[1].m_val[0].SetFromText("q");
+    dlg->LoadsPage().ExchangeData(false);
+    EXPECT_NE(plain.find('5'), std::string::npos) << plain;
+    EXPECT_EQ(loads.GetItemText(2, 11), plain);
+    ZEVUD_CloseDoc(doc);
+}

@@ -48,6 +48,7 @@ TEST(VorvDlg, KindShowsItsSubDialogAndValuesGoBothWays) {
     EXPECT_TRUE(Shown(page.Ecc()));
     EXPECT_FALSE(Shown(page.Bow()));
     EXPECT_FALSE(Enabled(page.Ecc(), CVorvEccDlg::IDC_NODE));
+    EXPECT_EQ(page.Ecc().GetDlgItemText(CVorvEccDlg::IDC_DIRECT), "direkte Vorgabe der Ausmitte");
     ASSERT_TRUE(gt::Click(page.Ecc(), CVorvEccDlg::IDC_DIRECT));
     EXPECT_TRUE(Enabled(page.Ecc(), CVorvEccDlg::IDC_NODE));
     EXPECT_FALSE(Enabled(page.Ecc(), CVorvEccDlg::IDC_ECC));

@@ -182,3 +182,28 @@ TEST(VorvWiz, CancelAndRefusedLengthLeaveTheRecord) {
     ASSERT_EQ(sink.messages.size(), 2u);
     EXPECT_EQ(sink.messages[0].text, "Die Länge muss größer als 0 sein.");
 }
+
+TEST(VorvWiz, StartsFromTheLongestSpan) {
+    // Spans of 4 m and 6 m: the aid opens with the length 6 m, whatever its
+    // last length was; under the national annex a rolled I-profile with
+    // h/b <= 2 in the elastic check gets the lateral-torsional-buckling bow
+    // L/500 = 1.2 cm (NDP to 5.3.4 (3)).
+    gt::ScriptedUi ui;
+    CModuleData d;
+    d.m_info.m_nNorm = 31;
+    d.m_fieldLengths = {CFormulaValue(0.0), CFormulaValue(4.0), CFormulaValue(6.0)};
+    d.m_vorvSettings.m_vw_len = 5.0;
+    std::string shown;
+    ui.OnModal(W::kTemplateId, [&](wl::Dialog& dlg) {
+        shown = dlg.GetDlgItemText(W::IDC_LENGTH);
+        gt::Click(dlg, W::IDC_KIND_BOW);
+        gt::Click(dlg, W::IDC_AFFINE);
+        gt::Click(dlg, W::IDC_LTB);
+        gt::Click(dlg, wl::IDOK);
+    });
+    ASSERT_EQ(W::RunOnPosition(d), wl::IDOK);
+    EXPECT_EQ(shown, "6");
+    EXPECT_EQ(d.m_vorvSettings.m_vorvType, 2);
+    EXPECT_NEAR(d.m_vorvSettings.m_ausmitte, 1.2, 1e-9);
+    EXPECT_EQ(d.m_vorvSettings.m_vw_len, 6.0);
+}

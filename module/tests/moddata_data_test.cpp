@@ -412,3 +412,109 @@ TEST_F(ModuleDataTest, ResultSummaryOfTheKernel) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace moddatatest;
+
+class ImperfectionCheck : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { UseBuildRoot(); }
+    // The texts of the warnings that name the imperfection page.
+    static std::vector<std::string> ImperfectionWarnings(const CPlauMessageList& list) {
+        std::vector<std::string> out;
+        for (const CPlauMessage& m : list.m_messages)
+            if (m.type == PLAU_WARNING && m.page == 4) out.push_back(m.text);
+        return out;
+    }
+    winsys::ScopedRecordingSink sink;
+};
+
+TEST_F(ImperfectionCheck, AmplitudeBelowTheCodeValueOfTheLongestFieldIsWarned) {
+    // IPE 300 (rolled, h/b = 300/150 = 2.0), the elastic check, a bow for
+    // lateral-torsional buckling of the longest field:
+    //  EC3 NA (DE) NDP to 5.3.4 (3): rolled I, h/b <= 2: e0 = L/500:
+    //    20 m: 4.00 cm; 6 m: 1.20 cm;
+    //  DIN 18800-2 (202) with Table 3, curve d (the aid's curve): w0 = L/150,
+    //    2/3 of it for the elastic check, half for LTB: L/450: 20 m: 4.44 cm.
+    // The position's eccentricity affine to the mode is 1.5 cm unless set.
+    struct Row {
+        const char* name;
+        int norm;
+        std::vector<double> spans;
+        double amplitude;  // cm in use
+        std::string warning;  // "" none
+    };
+    const std::vector<Row> rows = {
+        {"NA, 20 m at 1.5 cm", 31, {20.0}, 1.5,
+         "Kapitel 'Vorverformung': Die angesetzte Vorverformung von 1.50 cm ist kleiner als 4.00 cm, die EC3 NA (DE), "
+         "5.3.2 / 5.3.4 für das längste Feld (L = 20.00 m) beim Biegedrillknicken fordert."},
+        {"NA, longest of 6 m and 20 m at 4 cm", 31, {6.0, 20.0}, 4.0, ""},
+        {"NA, 6 m at 1.5 cm", 31, {6.0}, 1.5, ""},
+        {"DIN, 20 m at 4 cm", 7, {20.0}, 4.0,
+         "Kapitel 'Vorverformung': Die angesetzte Vorverformung von 4.00 cm ist kleiner als 4.44 cm, die DIN 18800-2 "
+         "für das längste Feld (L = 20.00 m) beim Biegedrillknicken fordert."},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        CModuleData d;
+        MakeBeam(d, r.spans, 5.0, 10.0);
+        d.SetNormAndMaterialClass(r.norm, r.norm == 7 ? 1 : 4);
+        d.m_vorvSettings.m_vorvType = 2;
+        d.m_vorvSettings.m_ausmitte = r.amplitude;
+        CPlauMessageList list;
+        EXPECT_TRUE(d.CheckInput(list, 0));
+        const std::vector<std::string> warnings = ImperfectionWarnings(list);
+        if (r.warning.empty()) {
+            EXPECT_TRUE(warnings.empty()) << ::testing::PrintToString(warnings);
+        } else {
+            EXPECT_EQ(warnings, std::vector<std::string>{r.warning});
+        }
+        // The stored value stays as the user set it.
+        EXPECT_EQ(d.m_vorvSettings.m_ausmitte, r.amplitude);
+    }
+}
+
+TEST_F(ImperfectionCheck, TheAmplitudeInUseFollowsTheKind) {
+    // 20 m, held laterally at both ends: the eccentricity (direct or at the
+    // mode's maximum), the lateral bow v0 (or the common one), and a sway,
+    // which does not incline a field held at both ends: 0.
+    CModuleData d;
+    MakeBeam(d, {20.0}, 5.0, 10.0);
+    for (CSupport& s : d.m_supports) s.m_cy.SetValue(-1.0);
+    CImperfectionSettings& v = d.m_vorvSettings;
+    v.m_ausmitte = 1.5;
+    v.m_ausmitteGlobal = 5.0;
+    v.m_v0 = 2.5;
+    v.m_wGlobal = 4.5;
+    v.m_psiZ = 0.5;
+    v.m_vorvType = 2;
+    EXPECT_EQ(d.ImperfectionInUse(), 1.5);
+    v.m_ausmitteDirekt = 1;
+    EXPECT_EQ(d.ImperfectionInUse(), 5.0);
+    v.m_vorvType = 1;
+    EXPECT_EQ(d.ImperfectionInUse(), 2.5);
+    v.m_w0Direkt = 1;
+    EXPECT_EQ(d.ImperfectionInUse(), 4.5);
+    v.m_vorvType = 0;
+    EXPECT_EQ(d.ImperfectionInUse(), 0.0);
+    CPlauMessageList list;
+    d.CheckInput(list, 0);
+    EXPECT_EQ(ImperfectionWarnings(list).size(), 1u);
+}
+
+TEST_F(ImperfectionCheck, TheAidStartsFromTheLongestSpanAndTheSectionsOwnRatio) {
+    // HEA 220 (h 210, b 220, tf 11, tw 7, r 18 mm): Wpl,y = 568.5 cm3,
+    // Wel,y = 515.2 cm3 (tables): 1.10. Spans 4 m and 6 m: the aid's length
+    // is 6 m.
+    CModuleData d;
+    MakeBeam(d, {4.0, 6.0}, 5.0, 10.0);
+    for (CSection& s : d.m_sections) s = RolledSection(d, "HEA", "HEA 220");
+    const CImperfectionInput in = d.ImperfectionAidInput();
+    EXPECT_EQ(in.length, 6.0);
+    EXPECT_NEAR(in.mplMel, 568.5 / 515.2, 0.003);
+    EXPECT_EQ(in.iProfile, 1);
+    EXPECT_NEAR(in.hb, 210.0 / 220.0, 1e-6);
+}
+
+}  // namespace

@@ -134,7 +134,9 @@ TEST_F(TakeOverLoadForms, InactiveRecordsAndLoadsThatCannotBeCalculatedStayOut) 
     EXPECT_EQ(loads[0].m_iLoadType, LOAD_UNIFORM);
     CPlauMessageList list;
     d.CheckInput(list, 0);
-    EXPECT_EQ(list.CountWarnings(), 2);
+    std::string texts;
+    for (const CPlauMessage& m : list.m_messages) texts += m.text + "\n";
+    EXPECT_EQ(list.CountWarnings(), 2) << texts;
 
     // Take-over loads alone are loads of the member.
     d.m_loads.clear();

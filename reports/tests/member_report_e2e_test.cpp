@@ -12,9 +12,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "formula/VarDef.h"
 #include "testsupport/host_process.h"
 #include "module/tests/moddata_fixture.h"
 #include "platform/winsys/winsys.h"
@@ -263,6 +265,82 @@ TEST(NewPositionEndToEnd, MadeFromTheTemplateWithTheDefaultNormAndTheStandardRep
         EXPECT_GT(doc.pictures.size(), 3u);
     }
     fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MemberReportEndToEnd, FormulaLoadInSpanSharesIsEchoedWithItsValue) {
+    // Two spans of 5 m, the imposed load q = `q` with q = 2.5*2 = 5 kN/m in
+    // the variable table. The calculation splits it span by span into two
+    // shares (load cases 3 and 4), each 5 kN/m over 5 m; the report's load
+    // table echoes the user's load and both shares with 5.00, the value the
+    // calculation used.
+    moddatatest::UseBuildRoot();
+    const fs::path dir = moddatatest::Scratch("formula_span_shares_e2e");
+    const fs::path tmp = dir / "tmp";
+    fs::create_directories(tmp);
+    const fs::path file = dir / "Zweifeld.vkx";
+    ZVDOC doc = ZEVUD_CreateDoc(file.string().c_str());
+    ASSERT_NE(doc, 0u);
+    {
+        CModuleData d;
+        moddatatest::MakeBeam(d, {5.0, 5.0}, 3.0, 0.0);
+        auto q = std::make_unique<CVarDefVariable>();
+        q->m_strDescription = "Nutzlast";
+        q->m_strVarName = "q";
+        q->m_strUnit = "kN/m";
+        q->m_value.SetFromText("2.5*2");
+        d.m_varDefs.Add(std::move(q));
+        d.m_loads[1].m_val[0].SetFromText("q");
+        d.m_rtfOptions.assign(CModuleData::kReportOptions, 0);
+        for (int k = 0; k <= 10; ++k) d.m_rtfOptions[static_cast<size_t>(k)] = 1;  // the input tables
+        d.m_hDoc = doc;
+        d.WriteData(doc);
+    }
+    ASSERT_TRUE(ZEVUD_SaveDoc(doc));
+    ZEVUD_CloseDoc(doc);
+
+    const HostRun run = Calc(file, tmp);
+    ASSERT_EQ(run.code, 0) << run.out;
+    const rtftest::Document report = rtftest::ParseRtfFile(winsys::SideFileName(file.string(), ".rtf"));
+    ASSERT_TRUE(report.ok) << report.error;
+    std::vector<std::vector<std::string>> imposed, shares;
+    for (const auto& t : report.tables)
+        for (const auto& row : t) {
+            if (row.cells.size() < 8) continue;
+            if (row.cells[1] == "Nutzlast") imposed.push_back(row.cells);
+            if (row.cells[1].rfind("Feldanteil: Lastfall 2, Feld ", 0) == 0) shares.push_back(row.cells);
+        }
+    ASSERT_EQ(imposed.size(), 1u);
+    EXPECT_EQ(imposed[0][6], "5.00");
+    EXPECT_EQ(imposed[0][7], "5.00");
+    ASSERT_EQ(shares.size(), 2u);
+    for (size_t i = 0; i < shares.size(); ++i) {
+        SCOPED_TRACE(shares[i][1]);
+        EXPECT_EQ(shares[i][1], "Feldanteil: Lastfall 2, Feld " + std::to_string(i + 1));
+        EXPECT_EQ(shares[i][3], "5.00");  // the span's length
+        EXPECT_EQ(shares[i][6], "5.00");
+        EXPECT_EQ(shares[i][7], "5.00");
+    }
+
+    // The shares the position keeps hold the number, the user's load its
+    // formula.
+    doc = ZEVUD_OpenDoc(file.string().c_str());
+    ASSERT_NE(doc, 0u);
+    CModuleData d;
+    d.m_hDoc = doc;
+    d.ReadData(doc);
+    ASSERT_EQ(d.m_spanShareLoads.size(), 2u);
+    for (const CLoadDef& l : d.m_spanShareLoads) {
+        EXPECT_TRUE(l.m_val[0].IsPlain());
+        EXPECT_EQ(l.m_val[0].GetValue(), 5.0);
+    }
+    EXPECT_EQ(d.m_loads[1].m_val[0].GetFormula(), "q");
+    EXPECT_EQ(d.m_loads[1].m_val[0].GetValue(), 5.0);
+    d.RemoveTempSectionFile();
+    ZEVUD_CloseDoc(doc);
 }
 
 }  // namespace
