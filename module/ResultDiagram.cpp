@@ -30,9 +30,13 @@ constexpr int32_t kPositive = 0xFFDAB5;
 constexpr int32_t kNegative = 0x5A5AFF;
 constexpr int32_t kGrid = 0xC0C0C0;
 
+// A value that rounds to zero at the label's digits is labelled 0, not -0,
+// as the report's tables print it.
 std::string Format(const char* format, int digits, double value, const std::string& unit = {}) {
+    digits = std::clamp(digits, 0, 15);
+    if (std::fabs(value) < 0.5 * std::pow(10.0, -digits)) value = 0.0;
     char buf[128];
-    std::snprintf(buf, sizeof buf, format, std::clamp(digits, 0, 15), value, unit.c_str());
+    std::snprintf(buf, sizeof buf, format, digits, value, unit.c_str());
     return buf;
 }
 

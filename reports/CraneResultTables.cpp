@@ -372,7 +372,12 @@ void CModuleData::WriteCraneDeformationTable(const CResultTable& env, const std:
                          "u\\sub wz", "d\\sub wz", "u\\sub dwz1", "u\\sub dwz2"},
                         {"[mm]", "[{\\sub rad/1000}]", "[mm]", "[-]", "[mm]", "[-]", "[mm]", "[-]", "[mm]", "[-]", "[-]"},
                         Ids({0, 10, 1, 2, 3, 4, 5, 6, 7, 8, 9})};
-    WriteTableByX(*this, env, series, layout, true);
+    // Both sides of the envelope, as in the other tables: the deflections
+    // that govern and their utilisations (those the verdict names) lie on
+    // the maximum side under downward wheel loads, the lateral ones on
+    // either side. The minimum side alone showed smaller deflections and
+    // utilisations than the check had found.
+    WriteTableByX(*this, env, series, layout, false);
 }
 
 void CModuleData::WriteCraneSupportReactionTable(const CResultTable& env, const std::vector<int>& series, int) {

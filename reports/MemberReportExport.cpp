@@ -67,6 +67,13 @@ private:
     // The collectives chosen by a mode ("rtfLKgebr", "rtfLKTragSV").
     std::vector<int> Collectives(int mode, bool ultimate) const;
 
+    // Whether the calculation stored any series under the folder path.
+    bool HasResultsUnder(const std::string& folder) const {
+        const std::string prefix = folder + "\\";
+        const auto it = md_.m_resultIndex.lower_bound(prefix);
+        return it != md_.m_resultIndex.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+    }
+
     // The blocks of one index list (1-based number, -1 for "Extremal").
     void Forces(const char* path, int table, int diagrams, const std::vector<int>& idx) {
         Text(-4, Tr("Schnittgrößen"));
@@ -164,6 +171,11 @@ void MemberReportWriter::ServiceabilityChapter() {
             else if (i < static_cast<int>(md_.m_gebrRelKol.size()) && md_.m_gebrRelKol[static_cast<size_t>(i)])
                 Text(0, Tr("Dieses Lastkollektiv ist relevant, d.h. es liefert an mindestens einer Stelle die "
                            "maximale Ausnutzung aus Verformungen."));
+            if (!HasResultsUnder(report_text::FormatRaw("Gebrauchstauglichkeit\\LK %3ld", static_cast<long>(i + 1)))) {
+                Text(0, Tr("Die Einzelergebnisse dieses Lastkollektivs sind nach den Berechnungseinstellungen "
+                           "nicht gespeichert."));
+                continue;
+            }
             if (forces) Forces("Gebrauchstauglichkeit\\LK %3ld\\Schnittgrößen", 50, 80, idx);
             if (deformations) Deformations("Gebrauchstauglichkeit\\LK %3ld\\Verformungen", 100, 120, idx);
         }
@@ -216,6 +228,14 @@ void MemberReportWriter::UltimateChapter(ZVELEM result) {
             else if (i < static_cast<int>(md_.m_tragSVRelKol.size()) && md_.m_tragSVRelKol[static_cast<size_t>(i)])
                 Text(0, Tr("Dieses Lastkollektiv ist relevant, d.h. es liefert an mindestens einer Stelle die "
                            "maximale Ausnutzung aus Spannungen."));
+            // The calculation keeps the single results of the collectives
+            // its settings name (the governing, the relevant or all): one
+            // it did not keep says so instead of printing empty tables.
+            if (!HasResultsUnder(report_text::FormatRaw("Tragsicherheit\\LK %3ld", static_cast<long>(i + 1)))) {
+                Text(0, Tr("Die Einzelergebnisse dieses Lastkollektivs sind nach den Berechnungseinstellungen "
+                           "nicht gespeichert."));
+                continue;
+            }
             if (Any(230, 233) || Any(240, 243)) {
                 Text(-4, Tr("Knickfigur"));
                 Text(0, Tr("Niedrigster Eigenwert > 0 als Laststeigerungsfaktor"));
@@ -228,8 +248,16 @@ void MemberReportWriter::UltimateChapter(ZVELEM result) {
             }
             if (Any(210, 213) || Any(220, 223)) {
                 Text(-4, Tr("Vorverformungen"));
-                md_.WriteRtfPreDeformationTable("Tragsicherheit\\LK %3ld\\Vorverformungen", 210, idx);
-                md_.InsertPreDeformationDiagrams(graph_, "Tragsicherheit\\LK %3ld\\Vorverformungen", 220, idx);
+                // A collective without an imperfection (none chosen, or a sway
+                // where every field is held laterally at both ends) says so
+                // instead of printing a table without a column.
+                const std::string pre = report_text::FormatRaw("Tragsicherheit\\LK %3ld\\Vorverformungen", static_cast<long>(i + 1));
+                if (!md_.FindResultSet(pre + "\\Vorverformung Y") && !md_.FindResultSet(pre + "\\Vorverformung Z")) {
+                    Text(0, Tr("In diesem Lastkollektiv ist keine Vorverformung angesetzt."));
+                } else {
+                    md_.WriteRtfPreDeformationTable("Tragsicherheit\\LK %3ld\\Vorverformungen", 210, idx);
+                    md_.InsertPreDeformationDiagrams(graph_, "Tragsicherheit\\LK %3ld\\Vorverformungen", 220, idx);
+                }
             }
             if (forces) {
                 Forces("Tragsicherheit\\LK %3ld\\Schnittgrößen", 270, 310, idx);

@@ -193,3 +193,18 @@ TEST(SectionOutline, FilledOutlineCentredInItsCellWithTheRailOnTop) {
     EXPECT_DOUBLE_EQ(empty.DrawOutline(g, 12), 12.0);
     EXPECT_TRUE(rec.calls.empty());
 }
+
+TEST(ResultDiagram, AValueThatRoundsToZeroIsLabelledWithoutASign) {
+    // A reaction of -1e-6 at a free end and -0.004 beside it: labels and grid
+    // values read 0.00, as the tables print them; -0.006 keeps its sign.
+    CResultSet s = Set(0, {0, -1e-6f, 1, -0.004f, 2, -0.006f, 3, 10}, -0.006f, 10);
+    s.m_nDigits = 2;
+    s.m_extremes = {0, 1, 2, 3};
+    const auto calls = Draw(s);
+    std::vector<std::string> texts;
+    for (const auto& c : calls)
+        if (const auto q = c.find('"'); q != std::string::npos) texts.push_back(c.substr(q + 1, c.rfind('"') - q - 1));
+    ASSERT_FALSE(texts.empty());
+    for (const auto& t : texts) EXPECT_FALSE(t == "-0.00" || t.rfind("-0.00 ", 0) == 0) << t;
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "-0.01 kN"), texts.end());
+}

@@ -375,6 +375,34 @@ TEST_F(CraneReport, TableByXRowsBoldAndHiddenColumns) {
     }
 }
 
+// The deformation envelope: the minimum side holds small deflections, the
+// maximum side the governing ones and their utilisations; the table shows
+// both, the governing ones in bold.
+TEST_F(CraneReport, DeformationTableShowsBothSidesOfTheEnvelope) {
+    CResultTable env;
+    ASSERT_TRUE(env.Init(2, 3, 30));
+    const double xs[3] = {0.0, 3.0, 6.0};
+    env.SetXPositions(xs, 0, 1);
+    const double minWz[3] = {0.0, 1.0, 0.0}, maxWz[3] = {0.0, 5.0, 0.0};
+    const double minU[3] = {0.0, 0.1, 0.0}, maxU[3] = {0.0, 0.5, 0.0};
+    env.SetRow(0, 5, minWz, 0, 1);
+    env.SetRow(1, 5, maxWz, 0, 1);
+    env.SetRow(0, 6, minU, 0, 1);
+    env.SetRow(1, 6, maxU, 0, 1);
+    Document doc = report_test::WriteAndRead([&] { d.WriteCraneDeformationTable(env, {0, 1}); });
+    ASSERT_TRUE(doc.ok) << doc.error;
+    ASSERT_EQ(doc.tables.size(), 1u);
+    const auto& rows = doc.tables[0];
+    using Cells = std::vector<std::string>;
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].cells, (Cells{"Bei x=", "wz", "uwz"}));
+    EXPECT_EQ(rows[2].cells, (Cells{"3.00", "1.00", "0.10"}));
+    EXPECT_EQ(rows[3].cells, (Cells{"", "5.00", "0.50"}));
+    EXPECT_TRUE(rows[3].bold[1]);
+    EXPECT_TRUE(rows[3].bold[2]);
+    EXPECT_FALSE(rows[2].bold[1]);
+}
+
 TEST_F(CraneReport, ServiceabilityLimits) {
     EXPECT_EQ(CraneLimitDivisor(499.6), 500);
     EXPECT_EQ(CraneLimitDivisor(499.4), 499);

@@ -344,3 +344,140 @@ TEST(MemberReportEndToEnd, FormulaLoadInSpanSharesIsEchoedWithItsValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// The two-span girder of 2 x 6 m under 10 kN/m held laterally at every
+// support, calculated with each kind of imperfection.
+struct ImperfectionCase {
+    int type;               // 0 sway, 1 bow, 3 none
+    bool table;             // the imperfection table is printed
+    const char* midspanDy;  // its dy at x = 3.00 m (bow: v0 = 2 cm)
+};
+
+class TwoSpanImperfection : public ::testing::TestWithParam<ImperfectionCase> {};
+
+TEST_P(TwoSpanImperfection, ReportShowsTheImperfectionInUseAndTorqueOnlyFromABow) {
+    const ImperfectionCase c = GetParam();
+    moddatatest::UseBuildRoot();
+    const fs::path dir = moddatatest::Scratch("two_span_imperfection_" + std::to_string(c.type));
+    const fs::path tmp = dir / "tmp";
+    fs::create_directories(tmp);
+    const fs::path file = dir / "Zweifeld.vkx";
+    ZVDOC doc = ZEVUD_CreateDoc(file.string().c_str());
+    ASSERT_NE(doc, 0u);
+    {
+        CModuleData d;
+        moddatatest::MakeBeam(d, {6.0, 6.0}, 10.0, 0.0);
+        d.m_vorvSettings.m_vorvType = c.type;
+        d.m_vorvSettings.m_v0 = 2.0;
+        d.m_rtfOptions.assign(CModuleData::kReportOptions, 0);
+        for (int k : {210, 211, 270, 271, 272, 273, 274, 275}) d.m_rtfOptions[static_cast<size_t>(k)] = 1;
+        d.m_bRtfChapterTragSV = 1;
+        d.m_rtfLKTragSV = 3;                  // every ultimate combination in the report
+        d.m_calcSettings.m_resultTragSVLK = 2;  // and its results kept
+        d.m_hDoc = doc;
+        d.WriteData(doc);
+    }
+    ASSERT_TRUE(ZEVUD_SaveDoc(doc));
+    ZEVUD_CloseDoc(doc);
+
+    const HostRun run = Calc(file, tmp);
+    ASSERT_EQ(run.code, 0) << run.out;
+    const rtftest::Document report = rtftest::ParseRtfFile(winsys::SideFileName(file.string(), ".rtf"));
+    ASSERT_TRUE(report.ok) << report.error;
+
+    // The imperfection table (x, dy, dz) or the sentence that there is none.
+    const std::string none = "In diesem Lastkollektiv ist keine Vorverformung angesetzt.";
+    const bool sentence = std::any_of(report.paragraphs.begin(), report.paragraphs.end(),
+                                      [&](const rtftest::Paragraph& p) { return p.text == none; });
+    const std::vector<rtftest::Row>* pre = nullptr;
+    const std::vector<rtftest::Row>* forces = nullptr;
+    for (const auto& t : report.tables) {
+        if (t.size() < 2 || t[0].cells.empty() || t[0].cells[0] != "Bei x=") continue;
+        const auto& head = t[0].cells;
+        if (std::find(head.begin(), head.end(), "My") != head.end()) forces = &t;
+        if (head.size() == 3 && head[1] == "dy" && head[2] == "dz") pre = &t;
+    }
+    EXPECT_EQ(sentence, !c.table);
+    EXPECT_EQ(pre != nullptr, c.table);
+    if (pre) {
+        bool found = false;
+        for (const auto& row : *pre)
+            if (row.cells[0] == "3.00") {
+                found = true;
+                EXPECT_EQ(row.cells[1], c.midspanDy);
+            }
+        EXPECT_TRUE(found);
+    }
+    // Held laterally at every support and loaded in its web's plane, the
+    // girder without an imperfection that acts (none, or a sway that no
+    // field can take) twists nowhere: no torsional moment, also not beside
+    // the middle support. The bow's lateral curvature under My twists it.
+    ASSERT_NE(forces, nullptr);
+    const auto& head = (*forces)[0].cells;
+    const auto at = std::find(head.begin(), head.end(), "Mx");
+    bool twisted = false;
+    if (at != head.end()) {
+        const size_t mx = static_cast<size_t>(at - head.begin());
+        for (size_t r = 2; r < forces->size(); ++r) {
+            const auto& cells = (*forces)[r].cells;
+            ASSERT_LT(mx, cells.size());
+            if (cells[mx] != "0.00" && cells[mx] != "-0.00") twisted = true;
+        }
+    }
+    EXPECT_EQ(twisted, c.table);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TwoSpanImperfection,
+                         ::testing::Values(ImperfectionCase{0, false, ""}, ImperfectionCase{1, true, "20.00"},
+                                           ImperfectionCase{3, false, ""}),
+                         [](const auto& info) {
+                             return std::string(info.param.type == 0 ? "Sway" : info.param.type == 1 ? "Bow" : "None");
+                         });
+
+}  // namespace
+
+namespace {
+
+TEST(MemberReportEndToEnd, CollectivesWhoseResultsWereNotKeptSaySoInsteadOfEmptyTables) {
+    // Every ultimate collective in the report, but the calculation keeps the
+    // single results of the relevant ones only (the default): the others
+    // get one sentence and no table without rows.
+    moddatatest::UseBuildRoot();
+    const fs::path dir = moddatatest::Scratch("collectives_not_kept");
+    const fs::path tmp = dir / "tmp";
+    fs::create_directories(tmp);
+    const fs::path file = dir / "Zweifeld.vkx";
+    ZVDOC doc = ZEVUD_CreateDoc(file.string().c_str());
+    ASSERT_NE(doc, 0u);
+    {
+        CModuleData d;
+        moddatatest::MakeBeam(d, {6.0, 6.0}, 10.0, 5.0);
+        d.m_rtfOptions.assign(CModuleData::kReportOptions, 0);
+        for (int k : {270, 274}) d.m_rtfOptions[static_cast<size_t>(k)] = 1;
+        d.m_rtfLKTragSV = 3;
+        d.m_calcSettings.m_resultTragSVLK = 1;
+        d.m_hDoc = doc;
+        d.WriteData(doc);
+    }
+    ASSERT_TRUE(ZEVUD_SaveDoc(doc));
+    ZEVUD_CloseDoc(doc);
+    const HostRun run = Calc(file, tmp);
+    ASSERT_EQ(run.code, 0) << run.out;
+    const rtftest::Document report = rtftest::ParseRtfFile(winsys::SideFileName(file.string(), ".rtf"));
+    ASSERT_TRUE(report.ok) << report.error;
+    const std::string notKept =
+        "Die Einzelergebnisse dieses Lastkollektivs sind nach den Berechnungseinstellungen nicht gespeichert.";
+    size_t sentences = 0, collectives = 0;
+    for (const auto& p : report.paragraphs) {
+        if (p.text == notKept) ++sentences;
+        if (p.text.rfind("Lastkollektiv ", 0) == 0) ++collectives;
+    }
+    EXPECT_GT(sentences, 0u);
+    EXPECT_LT(sentences, collectives);  // the kept ones print their tables
+    for (const auto& t : report.tables)
+        if (!t.empty() && !t[0].cells.empty() && t[0].cells[0] == "Bei x=") EXPECT_GT(t.size(), 2u);
+}
+
+}  // namespace

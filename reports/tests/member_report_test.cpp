@@ -397,6 +397,9 @@ TEST_F(MemberReport, BucklingModeCarriesTheEigenvalueOfItsOwnCollective) {
     On(270, 270);
     // The kernel numbers the texts by load case from 1.
     eigen = {{"ew1_LK1", "1. Eigenwert 5.123"}, {"ew1_LK2", "1. Eigenwert 7.000"}};
+    // Both collectives' results are kept.
+    AddSeries("Tragsicherheit\\LK   1\\Schnittgrößen\\N", {0, 1, 6, 1});
+    AddSeries("Tragsicherheit\\LK   2\\Schnittgrößen\\N", {0, 2, 6, 2});
     const Document doc = Report();
     ASSERT_TRUE(doc.ok) << doc.error;
     const auto trag = Chapter(doc, "Ergebnisse Tragsicherheit");
