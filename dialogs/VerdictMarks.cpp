@@ -28,8 +28,13 @@ int MarkUnfulfilledLines(wl::Window& page, int id, const std::string& text) {
 void UseFixedPitch(wl::Window& page, int id) {
     QWidget* edit = page.GetDlgItemWidget(id);
     if (!edit) return;
-    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    f.setPointSizeF(edit->font().pointSizeF() > 0 ? edit->font().pointSizeF() : f.pointSizeF());
+    // The windows' own monospaced face, not the desktop's: what the system
+    // calls its fixed font depends on the fonts a machine has (an office
+    // suite brings faces that are not monospaced under that name).
+    QFont f(QStringLiteral("DejaVu Sans Mono"));
+    f.setStyleHint(QFont::Monospace);
+    f.setFixedPitch(true);
+    f.setPointSizeF(edit->font().pointSizeF() > 0 ? edit->font().pointSizeF() : 9.0);
     edit->setFont(f);
     // A table's rows stay whole: a narrow box scrolls sideways instead of
     // breaking a row under the next one.

@@ -155,7 +155,7 @@ TEST(DlgFeder, ComputeFromTheSpringValuesGrid) {
     g.GetSupport().GetValueByIdx(3, v, kind);
     EXPECT_EQ(kind, CSpringValGrid::KIND_COMPUTED);
     EXPECT_NEAR(v.GetValue(), 15000.0, 1e-6);
-    EXPECT_EQ(g.GetItemText(g.RowOf(3), CSpringValGrid::COL_VALUE), "1.5e+04 kNm/rad");
+    EXPECT_EQ(g.GetItemText(g.RowOf(3), CSpringValGrid::COL_VALUE), "1.500·10⁴ kNm/rad");
     EXPECT_EQ(g.GetSupport().GetSpringDataByIdx(3).m_uqtyp, 0);
     EXPECT_NEAR(g.GetSupport().GetSpringDataByIdx(3).m_uIy, 4.5e-4, 1e-12);
 }
