@@ -37,7 +37,7 @@ test: deps
 	cmd cmake --build $(BUILD_TST) -j $(JOBS) || rc=$$?; \
 	built=$$(date +%s); \
 	if [ $$rc -eq 0 ]; then \
-	    cd $(BUILD_TST) && cmd env ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+	    cd $(BUILD_TST) && cmd env ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0 \
 	        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	        ctest --output-on-failure -j $(JOBS) --timeout 600 || rc=$$?; \
 	fi; \

@@ -137,8 +137,20 @@ private:
 // document is opened under its absolute path). Counts what it passes on.
 class GivenNameSink : public winsys::MessageSink {
 public:
-    GivenNameSink(std::string absolute, std::string given)
-        : absolute_(std::move(absolute)), given_(std::move(given)), previous_(winsys::SetMessageSink(this)) {}
+    // The names the program may have opened the file under: the absolute
+    // path as it stands, without "." and "..", and with links resolved.
+    GivenNameSink(const fs::path& file, std::string given)
+        : given_(std::move(given)), previous_(winsys::SetMessageSink(this)) {
+        std::error_code ec;
+        const fs::path absolute = fs::absolute(file, ec);
+        if (ec) return;
+        for (const fs::path& p : {absolute, absolute.lexically_normal(), fs::weakly_canonical(absolute, ec)})
+            if (!p.empty() && std::find(absolutes_.begin(), absolutes_.end(), p.string()) == absolutes_.end())
+                absolutes_.push_back(p.string());
+        // The longest first, so that no name is replaced inside a longer one.
+        std::sort(absolutes_.begin(), absolutes_.end(),
+                  [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    }
     ~GivenNameSink() override { winsys::SetMessageSink(previous_); }
     GivenNameSink(const GivenNameSink&) = delete;
     GivenNameSink& operator=(const GivenNameSink&) = delete;
@@ -154,12 +166,15 @@ public:
 
 private:
     void Rename(std::string& text) const {
-        if (absolute_.empty() || absolute_ == given_) return;
-        for (size_t at = text.find(absolute_); at != std::string::npos; at = text.find(absolute_, at + given_.size()))
-            text.replace(at, absolute_.size(), given_);
+        for (const std::string& absolute : absolutes_) {
+            if (absolute.empty() || absolute == given_) continue;
+            for (size_t at = text.find(absolute); at != std::string::npos; at = text.find(absolute, at + given_.size()))
+                text.replace(at, absolute.size(), given_);
+        }
     }
 
-    std::string absolute_, given_;
+    std::vector<std::string> absolutes_;
+    std::string given_;
     winsys::MessageSink* previous_;
     int shown_ = 0;
 };
@@ -356,7 +371,7 @@ int Calc(const fs::path& given, std::ostream& out, std::ostream& err) {
     int64_t answer = 0;
     int said = 0;
     {
-        GivenNameSink named(fs::absolute(file).string(), file.string());
+        GivenNameSink named(file, file.string());
         answer = CalculatePosition(module, doc, file);
         said = named.Shown();
     }

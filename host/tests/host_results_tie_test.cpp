@@ -226,9 +226,9 @@ TEST_F(HostResultsTie, PositionsThatAreNotCalculatedKeepTheirFilesAndSayWhy) {
     }
 }
 
-// A kernel text input whose analysis fails (a load of 1e30 kN/m), and the
-// example itself, calculated from the caller's folder: the report is named
-// as the input was.
+// A kernel text input refused on reading (a load of 1e30 kN/m), and the
+// example itself, calculated from the caller's folder: the report and the
+// error log are named as the input was.
 TEST_F(HostResultsTie, TextInputExitCodesAndReportNamedRelativeToTheCaller) {
     const std::string input = ReadAll(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Einfeldtraeger.vk1");
     const std::string sections = ReadAll(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Einfeldtraeger.skw");
@@ -240,8 +240,10 @@ TEST_F(HostResultsTie, TextInputExitCodesAndReportNamedRelativeToTheCaller) {
         std::vector<const char*> says;
     } cases[] = {
         {"example", input, 0, {"Bericht: sub/Stab_XXX.rtf", "Ergebnis: alle Nachweise erfüllt"}},
-        {"load of 1e30", ReplacedAll(input, " 1 1 0 6 0 0 0 0 0 0 5 5 0 0", " 1 1 0 6 0 0 0 0 0 0 1e30 1e30 0 0"), 4,
-         {"FEHLER", "Nachweis nicht erfüllt", "Bericht: sub/Stab_XXX.rtf", "Fehlerprotokoll: sub/Stab.err"}},
+        // Refused on reading, as in a position: nothing is calculated and
+        // no report written; the error log is named as the input was.
+        {"load of 1e30", ReplacedAll(input, " 1 1 0 6 0 0 0 0 0 0 5 5 0 0", " 1 1 0 6 0 0 0 0 0 0 1e30 1e30 0 0"), 1,
+         {"FEHLER", "pz0 = 1e+30 liegt außerhalb des sinnvollen Bereichs", "Fehlerprotokoll: sub/Stab.err"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -256,7 +258,10 @@ TEST_F(HostResultsTie, TextInputExitCodesAndReportNamedRelativeToTheCaller) {
         for (const char* part : c.says) EXPECT_NE(r.all().find(part), std::string::npos) << part << "\n" << r.all();
         EXPECT_EQ(r.all().find(work().string()), std::string::npos) << "no full path\n" << r.all();
         EXPECT_EQ(ReadAll(work() / "sub" / "Stab.vk1"), c.text);
-        EXPECT_EQ(ReadAll(work() / "sub" / "Stab_XXX.rtf").rfind("{\\rtf", 0), 0u);
+        if (c.code == 1)
+            EXPECT_FALSE(fs::exists(work() / "sub" / "Stab_XXX.rtf"));
+        else
+            EXPECT_EQ(ReadAll(work() / "sub" / "Stab_XXX.rtf").rfind("{\\rtf", 0), 0u);
     }
 }
 

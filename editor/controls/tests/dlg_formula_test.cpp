@@ -143,8 +143,12 @@ TEST(DlgFormula, Screenshot) {
     const QRect grid = gt::RectIn(dlg.GetDlgItemWidget(CDlgFormula::kGridId), dlg.Widget());
     EXPECT_GT(gt::CountInk(img, grid, qRgb(255, 255, 255)), 300);
     EXPECT_EQ(dlg.grid.GetRowCount(), 3);
-    // The widths 20 : 10 : 20 : 5 : 5 : 5 : 5.
-    EXPECT_NEAR(double(dlg.grid.GetColumnWidth(0)) / dlg.grid.GetColumnWidth(3), 4.0, 0.3);
+    // The widths 20 : 10 : 20 : 5 : 5 : 5 : 5, a narrow column widened to
+    // the word of its head ("Ergebnis") where the grid has the room.
+    EXPECT_NEAR(double(dlg.grid.GetColumnWidth(0)) / dlg.grid.GetColumnWidth(2), 1.0, 0.1);
+    EXPECT_NEAR(double(dlg.grid.GetColumnWidth(0)) / dlg.grid.GetColumnWidth(1), 2.0, 0.3);
+    EXPECT_GT(dlg.grid.GetColumnWidth(0), 2 * dlg.grid.GetColumnWidth(3));
+    EXPECT_GE(dlg.grid.GetColumnWidth(3), dlg.grid.GetColumnWidth(6));
 }
 
 }  // namespace

@@ -196,5 +196,7 @@ TEST_F(EditCommand, BatchCommandsNeedNoDisplayAndHelpNamesEdit) {
     // A wrong form of the command is a usage error.
     const auto wrong = RunHostProcess({"edit", file.string(), "--bild", "x.png"}, kNoDisplay);
     EXPECT_EQ(wrong.code, 2);
-    EXPECT_NE(wrong.out.find("unbekannter Aufruf"), std::string::npos);
+    const std::string& said = wrong.out;
+    EXPECT_NE(said.find("'edit' mit 3 Angaben passt nicht zum Aufruf."), std::string::npos) << said;
+    EXPECT_NE(said.find("Aufruf: velor2005 edit <position.vkx> [--screenshot <bild.png>]"), std::string::npos) << said;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
@@ -39,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/PlauCtrl.h"
 #include "host/Host.h"
 #include "host/HostCommand.h"
 #include "host/Module.h"
@@ -800,9 +802,32 @@ TEST_F(EditSession, VariableInTheSpanCellReachesTheFileAndTheCalculation) {
 TEST_F(EditSession, ResultsTabMarksWhatIsNotFulfilled) {
     winsys::ScopedRecordingSink sink;
     host::WindowServices services;
+    // A span of 20 m with the example's imperfection of 1.5 cm: the
+    // plausibility check warns that the code asks for more, and the user
+    // starts the calculation all the same.
+    wl::guitest::ScriptedUi ui;
+    std::vector<std::string> warnings;
+    ui.OnModal(IDD_PLAU_CTRL, [&warnings](wl::Dialog& d) {
+        auto* tree = qobject_cast<QAbstractItemView*>(d.GetDlgItemWidget(IDC_PLAU_TREE));
+        ASSERT_NE(tree, nullptr);
+        const QAbstractItemModel* model = tree->model();
+        std::function<void(const QModelIndex&)> collect = [&](const QModelIndex& parent) {
+            for (int r = 0; r < model->rowCount(parent); ++r) {
+                const QModelIndex i = model->index(r, 0, parent);
+                warnings.push_back(model->data(i).toString().toStdString());
+                collect(i);
+            }
+        };
+        collect(QModelIndex());
+        wl::guitest::Click(d, IDC_PLAU_START);
+    });
     Open();
     TypeSpanLength("20");
     ChooseTab("Ergebnisse");
+    EXPECT_EQ(ui.modalRuns, std::vector<int>{IDD_PLAU_CTRL});
+    EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& w) {
+        return w.find("Vorverformung von 1.50 cm ist kleiner als") != std::string::npos;
+    })) << ::testing::PrintToString(warnings);
     std::vector<QPlainTextEdit*> texts = Visible<QPlainTextEdit>(session->InputArea());
     ASSERT_EQ(texts.size(), 1u);
     QPlainTextEdit* summary = texts.front();
