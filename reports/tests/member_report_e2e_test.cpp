@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -271,21 +272,45 @@ TEST(NewPositionEndToEnd, MadeFromTheTemplateWithTheDefaultNormAndTheStandardRep
 
 namespace {
 
+// A position of the member design made by `make`, written into a scratch
+// folder of the name, calculated through the host program and its report
+// read back.
+struct CalculatedPosition {
+    fs::path file;
+    HostRun run;
+    rtftest::Document report;
+};
+
+CalculatedPosition CalculateMadePosition(const std::string& scratch, const std::function<void(CModuleData&)>& make) {
+    moddatatest::UseBuildRoot();
+    CalculatedPosition out;
+    const fs::path dir = moddatatest::Scratch(scratch);
+    const fs::path tmp = dir / "tmp";
+    fs::create_directories(tmp);
+    out.file = dir / "Zweifeld.vkx";
+    ZVDOC doc = ZEVUD_CreateDoc(out.file.string().c_str());
+    if (!doc) return out;
+    {
+        CModuleData d;
+        make(d);
+        d.m_hDoc = doc;
+        d.WriteData(doc);
+    }
+    const bool saved = ZEVUD_SaveDoc(doc);
+    ZEVUD_CloseDoc(doc);
+    if (!saved) return out;
+    out.run = Calc(out.file, tmp);
+    out.report = rtftest::ParseRtfFile(winsys::SideFileName(out.file.string(), ".rtf"));
+    return out;
+}
+
 TEST(MemberReportEndToEnd, FormulaLoadInSpanSharesIsEchoedWithItsValue) {
     // Two spans of 5 m, the imposed load q = `q` with q = 2.5*2 = 5 kN/m in
     // the variable table. The calculation splits it span by span into two
     // shares (load cases 3 and 4), each 5 kN/m over 5 m; the report's load
     // table echoes the user's load and both shares with 5.00, the value the
     // calculation used.
-    moddatatest::UseBuildRoot();
-    const fs::path dir = moddatatest::Scratch("formula_span_shares_e2e");
-    const fs::path tmp = dir / "tmp";
-    fs::create_directories(tmp);
-    const fs::path file = dir / "Zweifeld.vkx";
-    ZVDOC doc = ZEVUD_CreateDoc(file.string().c_str());
-    ASSERT_NE(doc, 0u);
-    {
-        CModuleData d;
+    const CalculatedPosition calc = CalculateMadePosition("formula_span_shares_e2e", [](CModuleData& d) {
         moddatatest::MakeBeam(d, {5.0, 5.0}, 3.0, 0.0);
         auto q = std::make_unique<CVarDefVariable>();
         q->m_strDescription = "Nutzlast";
@@ -296,16 +321,11 @@ TEST(MemberReportEndToEnd, FormulaLoadInSpanSharesIsEchoedWithItsValue) {
         d.m_loads[1].m_val[0].SetFromText("q");
         d.m_rtfOptions.assign(CModuleData::kReportOptions, 0);
         for (int k = 0; k <= 10; ++k) d.m_rtfOptions[static_cast<size_t>(k)] = 1;  // the input tables
-        d.m_hDoc = doc;
-        d.WriteData(doc);
-    }
-    ASSERT_TRUE(ZEVUD_SaveDoc(doc));
-    ZEVUD_CloseDoc(doc);
-
-    const HostRun run = Calc(file, tmp);
-    ASSERT_EQ(run.code, 0) << run.out;
-    const rtftest::Document report = rtftest::ParseRtfFile(winsys::SideFileName(file.string(), ".rtf"));
+    });
+    ASSERT_EQ(calc.run.code, 0) << calc.run.out;
+    const rtftest::Document& report = calc.report;
     ASSERT_TRUE(report.ok) << report.error;
+    const fs::path& file = calc.file;
     std::vector<std::vector<std::string>> imposed, shares;
     for (const auto& t : report.tables)
         for (const auto& row : t) {
@@ -327,7 +347,7 @@ TEST(MemberReportEndToEnd, FormulaLoadInSpanSharesIsEchoedWithItsValue) {
 
     // The shares the position keeps hold the number, the user's load its
     // formula.
-    doc = ZEVUD_OpenDoc(file.string().c_str());
+    ZVDOC doc = ZEVUD_OpenDoc(file.string().c_str());
     ASSERT_NE(doc, 0u);
     CModuleData d;
     d.m_hDoc = doc;
@@ -359,32 +379,19 @@ class TwoSpanImperfection : public ::testing::TestWithParam<ImperfectionCase> {}
 
 TEST_P(TwoSpanImperfection, ReportShowsTheImperfectionInUseAndTorqueOnlyFromABow) {
     const ImperfectionCase c = GetParam();
-    moddatatest::UseBuildRoot();
-    const fs::path dir = moddatatest::Scratch("two_span_imperfection_" + std::to_string(c.type));
-    const fs::path tmp = dir / "tmp";
-    fs::create_directories(tmp);
-    const fs::path file = dir / "Zweifeld.vkx";
-    ZVDOC doc = ZEVUD_CreateDoc(file.string().c_str());
-    ASSERT_NE(doc, 0u);
-    {
-        CModuleData d;
-        moddatatest::MakeBeam(d, {6.0, 6.0}, 10.0, 0.0);
-        d.m_vorvSettings.m_vorvType = c.type;
-        d.m_vorvSettings.m_v0 = 2.0;
-        d.m_rtfOptions.assign(CModuleData::kReportOptions, 0);
-        for (int k : {210, 211, 270, 271, 272, 273, 274, 275}) d.m_rtfOptions[static_cast<size_t>(k)] = 1;
-        d.m_bRtfChapterTragSV = 1;
-        d.m_rtfLKTragSV = 3;                  // every ultimate combination in the report
-        d.m_calcSettings.m_resultTragSVLK = 2;  // and its results kept
-        d.m_hDoc = doc;
-        d.WriteData(doc);
-    }
-    ASSERT_TRUE(ZEVUD_SaveDoc(doc));
-    ZEVUD_CloseDoc(doc);
-
-    const HostRun run = Calc(file, tmp);
-    ASSERT_EQ(run.code, 0) << run.out;
-    const rtftest::Document report = rtftest::ParseRtfFile(winsys::SideFileName(file.string(), ".rtf"));
+    const CalculatedPosition calc =
+        CalculateMadePosition("two_span_imperfection_" + std::to_string(c.type), [&c](CModuleData& d) {
+            moddatatest::MakeBeam(d, {6.0, 6.0}, 10.0, 0.0);
+            d.m_vorvSettings.m_vorvType = c.type;
+            d.m_vorvSettings.m_v0 = 2.0;
+            d.m_rtfOptions.assign(CModuleData::kReportOptions, 0);
+            for (int k : {210, 211, 270, 271, 272, 273, 274, 275}) d.m_rtfOptions[static_cast<size_t>(k)] = 1;
+            d.m_bRtfChapterTragSV = 1;
+            d.m_rtfLKTragSV = 3;                    // every ultimate combination in the report
+            d.m_calcSettings.m_resultTragSVLK = 2;  // and its results kept
+        });
+    ASSERT_EQ(calc.run.code, 0) << calc.run.out;
+    const rtftest::Document& report = calc.report;
     ASSERT_TRUE(report.ok) << report.error;
 
     // The imperfection table (x, dy, dz) or the sentence that there is none.
@@ -444,28 +451,15 @@ TEST(MemberReportEndToEnd, CollectivesWhoseResultsWereNotKeptSaySoInsteadOfEmpty
     // Every ultimate collective in the report, but the calculation keeps the
     // single results of the relevant ones only (the default): the others
     // get one sentence and no table without rows.
-    moddatatest::UseBuildRoot();
-    const fs::path dir = moddatatest::Scratch("collectives_not_kept");
-    const fs::path tmp = dir / "tmp";
-    fs::create_directories(tmp);
-    const fs::path file = dir / "Zweifeld.vkx";
-    ZVDOC doc = ZEVUD_CreateDoc(file.string().c_str());
-    ASSERT_NE(doc, 0u);
-    {
-        CModuleData d;
+    const CalculatedPosition calc = CalculateMadePosition("collectives_not_kept", [](CModuleData& d) {
         moddatatest::MakeBeam(d, {6.0, 6.0}, 10.0, 5.0);
         d.m_rtfOptions.assign(CModuleData::kReportOptions, 0);
         for (int k : {270, 274}) d.m_rtfOptions[static_cast<size_t>(k)] = 1;
         d.m_rtfLKTragSV = 3;
         d.m_calcSettings.m_resultTragSVLK = 1;
-        d.m_hDoc = doc;
-        d.WriteData(doc);
-    }
-    ASSERT_TRUE(ZEVUD_SaveDoc(doc));
-    ZEVUD_CloseDoc(doc);
-    const HostRun run = Calc(file, tmp);
-    ASSERT_EQ(run.code, 0) << run.out;
-    const rtftest::Document report = rtftest::ParseRtfFile(winsys::SideFileName(file.string(), ".rtf"));
+    });
+    ASSERT_EQ(calc.run.code, 0) << calc.run.out;
+    const rtftest::Document& report = calc.report;
     ASSERT_TRUE(report.ok) << report.error;
     const std::string notKept =
         "Die Einzelergebnisse dieses Lastkollektivs sind nach den Berechnungseinstellungen nicht gespeichert.";
@@ -476,8 +470,11 @@ TEST(MemberReportEndToEnd, CollectivesWhoseResultsWereNotKeptSaySoInsteadOfEmpty
     }
     EXPECT_GT(sentences, 0u);
     EXPECT_LT(sentences, collectives);  // the kept ones print their tables
-    for (const auto& t : report.tables)
-        if (!t.empty() && !t[0].cells.empty() && t[0].cells[0] == "Bei x=") EXPECT_GT(t.size(), 2u);
+    for (const auto& t : report.tables) {
+        if (!t.empty() && !t[0].cells.empty() && t[0].cells[0] == "Bei x=") {
+            EXPECT_GT(t.size(), 2u);
+        }
+    }
 }
 
 }  // namespace
