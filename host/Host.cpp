@@ -22,7 +22,7 @@
 #include "platform/zevud/holds.h"
 #include "platform/zevud/results_tie.h"
 #include "platform/zevud/zevud.h"
-#include "reports/DesignVerdict.h"
+#include "module/DesignVerdict.h"
 
 namespace fs = std::filesystem;
 

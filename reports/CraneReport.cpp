@@ -23,7 +23,7 @@
 #include "module/frame/Utilities.h"
 #include "platform/winsys/winsys.h"
 #include "platform/zadevoz/zadevoz.h"
-#include "reports/DesignVerdict.h"
+#include "module/DesignVerdict.h"
 #include "reports/MemberReport.h"
 #include "reports/ReportText.h"
 #include "reports/RtfTable.h"

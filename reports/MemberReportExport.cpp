@@ -13,7 +13,7 @@
 #include "platform/winsys/winsys.h"
 #include "platform/zadevoz/zadevoz.h"
 #include "platform/zevud/zevud.h"
-#include "reports/DesignVerdict.h"
+#include "module/DesignVerdict.h"
 #include "reports/MemberReport.h"
 #include "reports/ReportText.h"
 #include "reports/RtfTable.h"

@@ -15,9 +15,8 @@
 #include "crane/CraneResults.h"
 #include "crane/tests/crane_fixture.h"
 #include "crane/tests/kernel_fixture.h"
-#include "reports/DesignVerdict.h"
+#include "module/DesignVerdict.h"
 #include "module/tests/moddata_fixture.h"
-#include "reports/DesignVerdict.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "module/ModuleData.h"
-#include "reports/DesignVerdict.h"
+#include "module/DesignVerdict.h"
 #include "module/frame/ModuleMessages.h"
 #include "platform/common/norm_codes.h"
 #include "platform/winsys/winsys.h"
