@@ -382,28 +382,35 @@ void BuildResultSets(CModuleData& data, const CCraneRunSteps& steps, ZVELEM expo
     }
 }
 
-// The largest utilisation of the run: every result whose label is a
-// utilisation or an interaction, over the envelopes of the enabled checks
-// and their buckling passes, the plate-buckling and the rail-weld checks.
-double MaxUtilisation(const CModuleData& data) {
+// Calls rating(v) with each utilisation or interaction check c holds, over
+// the envelopes of its ordinary and buckling runs, until rating returns false.
+template <class Rating>
+void ForEachRating(const CModuleData& data, int c, Rating rating) {
     const int n = static_cast<int>(data.m_userPointNames.size());
-    double top = 0.0;
-    for (int c = 0; c < CModuleData::kCraneChecks; ++c) {
-        if (!data.m_craneSettings.m_checkEnabled[c]) continue;
-        for (int id = 0; id < crane_rows::FirstPlateRow(n); ++id) {
-            if (!data.m_craneResults[c].HasValue(id)) continue;
-            std::string label, unit;
-            GetResultLabel(data, id, c, label, unit, data.m_userPointNames);
-            if (label.find("Ausnutzung") == std::string::npos && label.find("Interaktion") == std::string::npos)
-                continue;
-            for (int env : {c, c < 3 ? 5 + c : -1}) {
-                if (env < 0) continue;
-                int pos = 0, info = 0;
-                double v = 0.0, x = 0.0;
-                if (data.m_summaries[env].GetAt(1, id, pos, v, x, info)) top = std::max(top, v);
-            }
+    for (int id = 0; id < crane_rows::FirstPlateRow(n); ++id) {
+        if (!data.m_craneResults[c].HasValue(id)) continue;
+        std::string label, unit;
+        GetResultLabel(data, id, c, label, unit, data.m_userPointNames);
+        if (label.find("Ausnutzung") == std::string::npos && label.find("Interaktion") == std::string::npos)
+            continue;
+        for (int env : {c, c < 3 ? 5 + c : -1}) {
+            int pos = 0, info = 0;
+            double v = 0.0, x = 0.0;
+            if (env >= 0 && data.m_summaries[env].GetAt(1, id, pos, v, x, info) && !rating(v)) return;
         }
     }
+}
+
+// The largest utilisation of the run: the ratings of the enabled checks,
+// the plate-buckling and the rail-weld checks.
+double MaxUtilisation(const CModuleData& data) {
+    double top = 0.0;
+    for (int c = 0; c < CModuleData::kCraneChecks; ++c)
+        if (data.m_craneSettings.m_checkEnabled[c])
+            ForEachRating(data, c, [&top](double v) {
+                top = std::max(top, v);
+                return true;
+            });
     // Plate buckling (with flange-induced buckling and the web's crushing)
     // and the rail weld are judged by their own tables.
     if (data.m_craneSettings.m_bBuckling)
@@ -417,23 +424,14 @@ double MaxUtilisation(const CModuleData& data) {
     return top;
 }
 
-// Whether check c rated anything: a utilisation or interaction of it holds
-// a value (over the positions of its ordinary or buckling runs).
+// Whether check c rated anything.
 bool CheckRatedAnything(const CModuleData& data, int c) {
-    const int n = static_cast<int>(data.m_userPointNames.size());
-    for (int id = 0; id < crane_rows::FirstPlateRow(n); ++id) {
-        if (!data.m_craneResults[c].HasValue(id)) continue;
-        std::string label, unit;
-        GetResultLabel(data, id, c, label, unit, data.m_userPointNames);
-        if (label.find("Ausnutzung") == std::string::npos && label.find("Interaktion") == std::string::npos)
-            continue;
-        for (int env : {c, c < 3 ? 5 + c : -1}) {
-            int pos = 0, info = 0;
-            double v = 0.0, x = 0.0;
-            if (env >= 0 && data.m_summaries[env].GetAt(1, id, pos, v, x, info)) return true;
-        }
-    }
-    return false;
+    bool rated = false;
+    ForEachRating(data, c, [&rated](double) {
+        rated = true;
+        return false;
+    });
+    return rated;
 }
 
 // The verdict lines of what an enabled check could not prove: a check that

@@ -67,11 +67,17 @@ private:
     // The collectives chosen by a mode ("rtfLKgebr", "rtfLKTragSV").
     std::vector<int> Collectives(int mode, bool ultimate) const;
 
-    // Whether the calculation stored any series under the folder path.
-    bool HasResultsUnder(const std::string& folder) const {
-        const std::string prefix = folder + "\\";
+    // Whether the calculation kept the single results of collective i (from
+    // 0) of the limit state ("Gebrauchstauglichkeit", "Tragsicherheit"): its
+    // settings keep the governing, the relevant or all collectives. One not
+    // kept says so, instead of its blocks printing empty tables.
+    bool ResultsKept(const char* limitState, int i) {
+        const std::string prefix = report_text::FormatRaw("%s\\LK %3ld\\", limitState, static_cast<long>(i + 1));
         const auto it = md_.m_resultIndex.lower_bound(prefix);
-        return it != md_.m_resultIndex.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+        if (it != md_.m_resultIndex.end() && it->first.compare(0, prefix.size(), prefix) == 0) return true;
+        Text(0, Tr("Die Einzelergebnisse dieses Lastkollektivs sind nach den Berechnungseinstellungen "
+                   "nicht gespeichert."));
+        return false;
     }
 
     // The blocks of one index list (1-based number, -1 for "Extremal").
@@ -171,11 +177,7 @@ void MemberReportWriter::ServiceabilityChapter() {
             else if (i < static_cast<int>(md_.m_gebrRelKol.size()) && md_.m_gebrRelKol[static_cast<size_t>(i)])
                 Text(0, Tr("Dieses Lastkollektiv ist relevant, d.h. es liefert an mindestens einer Stelle die "
                            "maximale Ausnutzung aus Verformungen."));
-            if (!HasResultsUnder(report_text::FormatRaw("Gebrauchstauglichkeit\\LK %3ld", static_cast<long>(i + 1)))) {
-                Text(0, Tr("Die Einzelergebnisse dieses Lastkollektivs sind nach den Berechnungseinstellungen "
-                           "nicht gespeichert."));
-                continue;
-            }
+            if (!ResultsKept("Gebrauchstauglichkeit", i)) continue;
             if (forces) Forces("Gebrauchstauglichkeit\\LK %3ld\\Schnittgrößen", 50, 80, idx);
             if (deformations) Deformations("Gebrauchstauglichkeit\\LK %3ld\\Verformungen", 100, 120, idx);
         }
@@ -228,14 +230,7 @@ void MemberReportWriter::UltimateChapter(ZVELEM result) {
             else if (i < static_cast<int>(md_.m_tragSVRelKol.size()) && md_.m_tragSVRelKol[static_cast<size_t>(i)])
                 Text(0, Tr("Dieses Lastkollektiv ist relevant, d.h. es liefert an mindestens einer Stelle die "
                            "maximale Ausnutzung aus Spannungen."));
-            // The calculation keeps the single results of the collectives
-            // its settings name (the governing, the relevant or all): one
-            // it did not keep says so instead of printing empty tables.
-            if (!HasResultsUnder(report_text::FormatRaw("Tragsicherheit\\LK %3ld", static_cast<long>(i + 1)))) {
-                Text(0, Tr("Die Einzelergebnisse dieses Lastkollektivs sind nach den Berechnungseinstellungen "
-                           "nicht gespeichert."));
-                continue;
-            }
+            if (!ResultsKept("Tragsicherheit", i)) continue;
             if (Any(230, 233) || Any(240, 243)) {
                 Text(-4, Tr("Knickfigur"));
                 Text(0, Tr("Niedrigster Eigenwert > 0 als Laststeigerungsfaktor"));

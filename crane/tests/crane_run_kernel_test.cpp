@@ -596,8 +596,11 @@ TEST_F(CraneRunKernel, PlateBucklingOfTheFlangeAndTheWeb) {
     EXPECT_NEAR(t.m_util[static_cast<size_t>(t.Entry(0, 0, top))], 0.563, 0.004);
     EXPECT_NEAR(t.m_utilFib[0], 0.0706, 0.0005);
     // Every enabled plate of an enabled check was checked.
-    for (int p = 0; p < t.m_numOfPlates; ++p)
-        if (t.m_plateEnabled[static_cast<size_t>(p)]) EXPECT_GT(t.m_util[static_cast<size_t>(t.Entry(0, 0, p))], 0.0) << p;
+    for (int p = 0; p < t.m_numOfPlates; ++p) {
+        if (t.m_plateEnabled[static_cast<size_t>(p)]) {
+            EXPECT_GT(t.m_util[static_cast<size_t>(t.Entry(0, 0, p))], 0.0) << p;
+        }
+    }
     // The check summary lists the field with its governing plate.
     EXPECT_NE(d_.m_strMessage.find("(Beulen)"), std::string::npos) << d_.m_strMessage;
     EXPECT_NE(d_.m_strMessage.find("Beulfeld-1"), std::string::npos) << d_.m_strMessage;

@@ -18,6 +18,7 @@
 #include "kernel/ModelRecord.h"
 #include "kernel/fe/FeSolver.h"
 #include "testsupport/ipe300.h"
+#include "testsupport/process_threads.h"
 
 using namespace tovik;
 using namespace tovik::fe;
@@ -131,19 +132,10 @@ TEST(FeParallel, TheCallerStopsTheCombinationsNotYetHandedOn) {
     EXPECT_EQ(handed, (std::vector<int32_t>{0, 1}));
 }
 
-// The threads of this process, as the kernel counts them.
-int ThreadsOfThisProcess() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
-    return -1;
-}
-
 TEST(FeParallel, AFailingHandOnLeavesNoWorkerRunning) {
     ipe300::Sections sections;
     auto run = ipe300::TwoSpanGirder(20, sections, 5);
-    const int before = ThreadsOfThisProcess();
+    const int before = test_support::ThreadsOfThisProcess();
     ASSERT_GT(before, 0);
     std::vector<int32_t> handed;
     // The caller's hand-on fails at the second combination while the
@@ -159,7 +151,7 @@ TEST(FeParallel, AFailingHandOnLeavesNoWorkerRunning) {
                                          }),
                  std::runtime_error);
     EXPECT_EQ(handed, (std::vector<int32_t>{0, 1}));
-    EXPECT_EQ(ThreadsOfThisProcess(), before);
+    EXPECT_EQ(test_support::ThreadsOfThisProcess(), before);
 }
 
 TEST(FeParallel, ThreadCountFromTheSettingTheEnvironmentOrTheHardware) {

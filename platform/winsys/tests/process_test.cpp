@@ -1,5 +1,6 @@
 // Processes from an argument vector, program lookup, library loading.
 #include "platform/winsys/winsys.h"
+#include "testsupport/process_threads.h"
 
 #include <gtest/gtest.h>
 
@@ -223,14 +224,6 @@ TEST_F(Process, ShellOpenSaysWhatIsMissing) {
     EXPECT_EQ(sink.messages.size(), 2u);
 }
 
-int ThreadsOfThisProcess() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
-    return -1;
-}
-
 // A viewer started for a document runs on by itself: the call returns while
 // it still runs, no thread of ours waits for it and no child of ours is left
 // (neither running nor as a zombie), so nothing of ours outlives the process.
@@ -241,12 +234,12 @@ TEST_F(Process, ADetachedProgramRunsOnWithoutAChildOrThreadOfOurs) {
         std::ofstream(script) << "#!/bin/sh\nsleep 0.3\necho \"$1\" > '" << done.string() << "'\n";
     }
     fs::permissions(script, fs::perms::owner_all);
-    const int threads = ThreadsOfThisProcess();
+    const int threads = test_support::ThreadsOfThisProcess();
     std::string error = "old";
     ASSERT_TRUE(StartDetachedProcess({script.string(), "zwei Worte"}, &error)) << error;
     EXPECT_EQ(error, "");
     EXPECT_FALSE(fs::exists(done));  // it still runs
-    EXPECT_EQ(ThreadsOfThisProcess(), threads);
+    EXPECT_EQ(test_support::ThreadsOfThisProcess(), threads);
     errno = 0;
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);  // we have no child at all
     EXPECT_EQ(errno, ECHILD);
