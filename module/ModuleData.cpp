@@ -703,10 +703,17 @@ std::vector<CLoadDef> CModuleData::CollectTakeOverLoads(std::vector<std::string>
 
 // ---- imperfections the code asks for -------------------------------------------------
 
-double CModuleData::LongestFieldLength() const {
-    double longest = 0.0;
-    for (size_t k = 1; k < m_fieldLengths.size(); ++k) longest = std::max(longest, m_fieldLengths[k].GetValue());
+int CModuleData::LongestField() const {
+    int longest = 0;
+    for (size_t k = 1; k < m_fieldLengths.size(); ++k)
+        if (longest == 0 || m_fieldLengths[k].GetValue() > m_fieldLengths[static_cast<size_t>(longest)].GetValue())
+            longest = static_cast<int>(k);
     return longest;
+}
+
+double CModuleData::LongestFieldLength() const {
+    const int longest = LongestField();
+    return longest == 0 ? 0.0 : std::max(0.0, m_fieldLengths[static_cast<size_t>(longest)].GetValue());
 }
 
 namespace {
@@ -796,10 +803,7 @@ double CModuleData::ImperfectionInUse() const {
         case 0: {
             // The longest field: held laterally at both ends it keeps its
             // axis; else it sways by the angle (%) over its length (m): cm.
-            int longest = 0;
-            for (size_t k = 1; k < m_fieldLengths.size(); ++k)
-                if (longest == 0 || m_fieldLengths[k].GetValue() > m_fieldLengths[static_cast<size_t>(longest)].GetValue())
-                    longest = static_cast<int>(k);
+            const int longest = LongestField();
             if (longest == 0) return 0.0;
             auto held = [&](int node) {
                 return node >= 0 && static_cast<size_t>(node) < m_supports.size() &&

@@ -145,6 +145,9 @@ public:
     void GetProgramTitle(std::string& title) const;
     // The x in m of field entry i (0 for i = 0 and for i out of range).
     double GetFieldStart(int i) const;
+    // The number of the longest field (from 1; the first of equal ones), 0
+    // without fields.
+    int LongestField() const;
     // The length in m of the longest field (0 without fields).
     double LongestFieldLength() const;
     // The largest Wpl,y / Wel,y of the spans' I-sections; 0 when no span has
