@@ -53,6 +53,32 @@ bool IsStressPointActive(const CModuleData& d, int p) {
 bool HasWeldResults(const CNotchCase& n) { return std::fabs(n.m_tWeld.GetValue()) > 0.01; }
 bool IsWeldDetail(const CNotchCase& n) { return n.m_geomType == 2 && HasWeldResults(n); }
 
+// Where normal and shear ranges act together, EN 1993-1-9 8(3), eq. (8.3),
+// checks each against the detail category of its own stress type. A point
+// of interest gives the category of its stress type ("iSpTyp" 0 normal, 1
+// shear); the other one comes from the point of interest of the other
+// stress type at the same place of the section (same "iPlace", "tqe" and
+// "idx": "Stegansatz (Sx)" with "Stegansatz (Tau)"), of the plate (kind 0)
+// or of the weld (kind 1). A normal-stress point without such a partner
+// takes the shear category of the code: Delta tau_C = 100 in a plate
+// (EN 1993-1-9 Table 8.1, details 6 and 7), 80 in a fillet weld carrying
+// shear (Table 8.5, detail 8). A shear point without a normal-stress
+// partner, and a principal-stress point, are checked by their own range.
+int OtherCategory(const CModuleData& d, const CNotchCase& poi, int kind) {
+    if (poi.m_iSpTyp != 0 && poi.m_iSpTyp != 1) return 0;
+    const int other = 1 - poi.m_iSpTyp;
+    for (const CNotchCase& n : d.m_notchCases) {
+        if (&n == &poi || n.m_iSpTyp != other || n.m_iPlace != poi.m_iPlace || n.m_tqe != poi.m_tqe ||
+            std::fabs(n.m_idx.GetValue() - poi.m_idx.GetValue()) > 1e-6)
+            continue;
+        if (kind == 1 && !IsWeldDetail(n)) continue;
+        const int index = kind == 0 ? n.m_iKerbGruppe : n.m_iKerbGruppeW;
+        if (index >= 0 && index < kNotchCases) return kDetailCategory[index];
+    }
+    if (poi.m_iSpTyp == 0) return kind == 0 ? 100 : 80;
+    return 0;
+}
+
 // The record's values 1 .. 24 from the library's last values.
 void RecordValues(const FER_VaduFatLastValues& v, double out[24]) {
     const double* last = &v.reserved0;
@@ -115,9 +141,10 @@ struct FatigueRun {
         const int category = kDetailCategory[kind == 0 ? poi.m_iKerbGruppe : poi.m_iKerbGruppeW];
         const int h = d.m_steelSections.GetSteelCheckSectionHandle(x);
         FER_VaduFatResult result{};
-        const int rc = FER_hCalcVaduFat(h, stresses ? s1 : 0.0, stresses ? s2 : 0.0, stresses ? t1 : 0.0,
-                                        stresses ? t2 : 0.0, gammaMf, poi.m_iPlace, craneClass, category, poi.m_iSpTyp,
-                                        tPlate, tWeld, local, section, &result);
+        const int rc = FER_hCalcVaduFatInteraction(
+            h, stresses ? s1 : 0.0, stresses ? s2 : 0.0, stresses ? t1 : 0.0, stresses ? t2 : 0.0, gammaMf,
+            poi.m_iPlace, craneClass, category, poi.m_iSpTyp, OtherCategory(d, poi, kind), tPlate, tWeld, local,
+            section, &result);
         if (rc != 0) incomplete = true;
         FER_VaduFatLastValues last{};
         FER_hGetLastValues(h, &last);
@@ -190,6 +217,7 @@ bool CalcFatigue(CModuleData& d) {
     // wheel's stresses only; without a rail (wheels on the bottom flange)
     // every weld detail is one of the girder and carries its stresses.
     const bool railCounts = d.m_rail.m_bCalculation != 0 || d.m_craneSettings.m_craneTyp != 0;
+    const bool intermittent = d.m_rail.m_connection == 1;
     bool incomplete = false, anyPoint = false;
     std::string missing;  // the points without stresses, named for the message
 
@@ -224,18 +252,37 @@ bool CalcFatigue(CModuleData& d) {
                     run.t2 = src.GetValue(0, n, TauXZ(p));
                     if (poi.m_iPlace != 0 && crane.m_numOfAxis >= 2) {
                         FER_VaduLocalInput in{};
+                        const int h = d.m_steelSections.GetSteelCheckSectionHandle(x);
+                        // The panel length for the web bending; for the rail
+                        // weld the values of the rail-weld check (its kind,
+                        // lengths, the eccentricity) and the wheel's fatigue
+                        // forces Hy, Hx: one model for both checks.
+                        auto setValues = [&](int wheel) {
+                            const double additional[10] = {210000.0,
+                                                           81000.0,
+                                                           GetPanelLength(d, x),
+                                                           intermittent ? 1.0 : 0.0,
+                                                           intermittent ? d.m_rail.m_SchweissnahtL.GetValue() : 0.0,
+                                                           intermittent ? d.m_rail.m_SchweissnahtUnterbrochenL.GetValue() : 0.0,
+                                                           d.m_craneSettings.m_loadEcc.GetValue(),
+                                                           crane.GetWheelLoad(wheel, kFatigueGroup, 1),
+                                                           crane.GetWheelLoad(wheel, kFatigueGroup, 0),
+                                                           0.0};
+                            FER_hSetAdditionalValues(h, additional, 10);
+                        };
                         for (int a = 0; a + 1 < crane.m_numOfAxis; ++a) {
-                            // The panel length for the web bending.
-                            const double additional[3] = {210000.0, 81000.0, GetPanelLength(d, x)};
-                            FER_hSetAdditionalValues(d.m_steelSections.GetSteelCheckSectionHandle(x), additional, 3);
+                            setValues(a);
                             FillVaduLocalInput(crane, d, in, kFatigueGroup, a, a + 1);
                             run.Call(0, true, 0.0, 0.0, &in, sectionOfAxles);
+                            setValues(a + 1);
                             FillVaduLocalInput(crane, d, in, kFatigueGroup, a + 1, a);
                             run.Call(0, true, 0.0, 0.0, &in, sectionOfAxles);
                             if (weld) {
                                 // Without the rail in the section the weld takes the wheel's stresses only.
+                                setValues(a);
                                 FillVaduLocalInput(crane, d, in, kFatigueGroup, a, a + 1);
                                 run.Call(1, railCounts, tPlate, tWeld, &in, sectionOfAxles);
+                                setValues(a + 1);
                                 FillVaduLocalInput(crane, d, in, kFatigueGroup, a + 1, a);
                                 run.Call(1, railCounts, tPlate, tWeld, &in, sectionOfAxles);
                             }

@@ -15,6 +15,9 @@ namespace {
 
 std::string Tr(const char* text) { return lingo::Translate("VKT Eingabe", "velor_i_rigel", "RigelData", text); }
 
+// The utilisation of a wheel whose spread holds no weld: failed.
+constexpr double kNotCarried = 999.99;
+
 // Value ids of the shear forces in the result tables.
 constexpr int kVy = 12;
 constexpr int kVz = 13;
@@ -62,7 +65,7 @@ void CalcRailWeld(CModuleData& d) {
         }
         const bool intermittent = d.m_rail.m_connection == 1;
         const std::vector<std::vector<double>> factors = CraneActionFactors(d);
-        bool incomplete = false;
+        bool incomplete = false, uncarried = false;
 
         for (int g = 0; g < d.CModuleData::kCraneGroups; ++g) {
             const int check = CCrane::GetGroupCheck(g);
@@ -78,16 +81,22 @@ void CalcRailWeld(CModuleData& d) {
                 for (int p = 0; p < positions && crane.m_numOfAxis >= 2; ++p) {
                     const double x = d.m_cranePositions[static_cast<size_t>(p) * static_cast<size_t>(K) +
                                                       static_cast<size_t>(c)];
-                    // The wheel's eccentricity acts on every weld, continuous or not.
-                    const double additional[7] = {210000.0,
-                                                  81000.0,
-                                                  GetPanelLength(d, x),
-                                                  intermittent ? 1.0 : 0.0,
-                                                  intermittent ? d.m_rail.m_SchweissnahtL.GetValue() : 0.0,
-                                                  intermittent ? d.m_rail.m_SchweissnahtUnterbrochenL.GetValue() : 0.0,
-                                                  d.m_craneSettings.m_loadEcc.GetValue()};
+                    // The wheel's eccentricity acts on every weld, continuous or
+                    // not. An intermittent weld's segments count with their
+                    // effective lengths (EN 1993-1-8 4.5.1 (1)): the input
+                    // holds nothing that makes their ends full size.
+                    const double additional[10] = {210000.0,
+                                                   81000.0,
+                                                   GetPanelLength(d, x),
+                                                   intermittent ? 1.0 : 0.0,
+                                                   intermittent ? d.m_rail.m_SchweissnahtL.GetValue() : 0.0,
+                                                   intermittent ? d.m_rail.m_SchweissnahtUnterbrochenL.GetValue() : 0.0,
+                                                   d.m_craneSettings.m_loadEcc.GetValue(),
+                                                   0.0,
+                                                   0.0,
+                                                   0.0};
                     const int h = d.m_steelSections.GetSteelCheckSectionHandle(x);
-                    FER_hSetAdditionalValues(h, additional, 7);
+                    FER_hSetAdditionalValues(h, additional, 10);
                     for (int a = 0; a + 1 < crane.m_numOfAxis; ++a) {
                         // Each wheel of the pair with its own forces and its neighbour.
                         for (const auto& [wheel, neighbour] : {std::pair{a, a + 1}, std::pair{a + 1, a}}) {
@@ -99,7 +108,16 @@ void CalcRailWeld(CModuleData& d) {
                             in.Fneighbour *= factor;
                             FER_VaduLocalSection points{};
                             FER_VaduRailWeldResult out{};
-                            if (FER_hCalcVaduSchieneSchweissnaht(h, aw, Hy, Hx, Qz, Qy, &in, &points, &out) != 0) {
+                            const int rc = FER_hCalcVaduSchieneSchweissnaht(h, aw, Hy, Hx, Qz, Qy, &in, &points, &out);
+                            if (rc == -2) {
+                                // No weld within the wheel's spread: the weld is
+                                // not shown to carry the wheel; the entry fails.
+                                uncarried = true;
+                                d.m_railWeld.Update(g, c, p, wheel, aw, out.Pz, Hx, Hy, Qz, Qy, kNotCarried, 0.0, 0.0,
+                                                    0.0, 0.0);
+                                continue;
+                            }
+                            if (rc != 0) {
                                 incomplete = true;
                                 continue;
                             }
@@ -110,6 +128,10 @@ void CalcRailWeld(CModuleData& d) {
                 }
             }
         }
+        if (uncarried)
+            winsys::MessageBox(Tr("Die unterbrochene Schienenschweißnaht hat bei einer Radstellung über einer "
+                                  "Unterbrechung keine Naht innerhalb der Lastausbreitung des Rades; sie ist "
+                                  "nicht nachgewiesen."));
         if (incomplete)
             winsys::MessageBox(Tr("Die Schienenschweißnaht konnte nicht an allen Kranstellungen nachgewiesen "
                                   "werden (Querschnitt, Schiene oder Werkstoff ohne die nötigen Werte)."));

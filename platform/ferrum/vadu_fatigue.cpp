@@ -8,6 +8,7 @@
 #include <map>
 
 #include "platform/ferrum/onfly_section.h"
+#include "platform/ferrum/vadu_rail_weld.h"
 #include "platform/ferrum/vadu_local_rules.h"
 
 namespace {
@@ -130,20 +131,28 @@ double WebBendingStress(double F, double ey, double a, double hw, double tw, dou
 
 }  // namespace ferrum
 
-int FER_hCalcVaduFat(int h, double sigma1, double sigma2, double tau1, double tau2, double gammaMf, int place,
-                     int craneClass, int category, int stressType, double tPlate, double tWeld,
-                     const FER_VaduLocalInput* local, const FER_VaduLocalSection* section,
-                     FER_VaduFatResult* result) {
+namespace {
+
+// The fatigue check of one detail; categoryOther the detail category of the
+// other stress type at the detail (0: none).
+int CalcFatigue(int h, double sigma1, double sigma2, double tau1, double tau2, double gammaMf, int place,
+                int craneClass, int category, int stressType, int categoryOther, double tPlate, double tWeld,
+                const FER_VaduLocalInput* local, const FER_VaduLocalSection* section, FER_VaduFatResult* result) {
     FER_VaduFatLastValues& last = LastValues()[h];
     last = FER_VaduFatLastValues{};
     if (!result) return -1;
     *result = FER_VaduFatResult{};
     double lambdaSigma, lambdaTau;
-    if (!ferrum::FatigueLambda(craneClass, lambdaSigma, lambdaTau) || !(category > 0) || !(gammaMf > 0) ||
-        stressType < 0 || stressType > 2 || place < 0 || place > 5 ||
+    if (!ferrum::FatigueLambda(craneClass, lambdaSigma, lambdaTau) || !(category > 0) || categoryOther < 0 ||
+        !(gammaMf > 0) || stressType < 0 || stressType > 2 || place < 0 || place > 5 ||
         !std::isfinite(sigma1 + sigma2 + tau1 + tau2 + tPlate + tWeld))
         return -1;
 
+    const bool weldDetail = tPlate > 0 && tWeld > 0;
+    // The plate whose stresses pass through the welds (EN 1993-1-9 Table
+    // 8.10, details 3 and 4: the web's under a web-to-flange weld).
+    double tThrough = tPlate;
+    bool railWeld = false;  // the weld of the rail on the top flange
     int rc = 0;
     LocalStresses loc;
     if (local && place != 0) {
@@ -152,6 +161,26 @@ int FER_hCalcVaduFat(int h, double sigma1, double sigma2, double tau1, double ta
         bool ok = s && s->profile > 0;
         if (ok && local->craneType == 0) ok = TopFlangeStresses(h, *s, place, *local, points, section != nullptr, loc);
         else if (ok) ok = BottomFlangeStresses(h, *s, place, *local, points, section != nullptr, loc);
+        if (ok && weldDetail && local->craneType == 0) {
+            if (place == 1 || place == 4) {
+                // The rail weld: the model of the rail-weld check under the
+                // fatigue wheel (vadu_rail_weld.h): the wheel bears on the
+                // flange by contact; the welds carry Hx, Hy and the couple
+                // of the eccentricity over the weld within the spread.
+                double additional[FER_H_MAX_ADDITIONAL] = {};
+                FER_hGetAdditionalValues(h, additional);
+                ferrum::RailWeldStress w;
+                ok = ferrum::RailWeldStresses(h, *local, 10.0 * tWeld, local->F, additional[8], additional[7], 0.0,
+                                              w) == 0;
+                railWeld = true;
+                loc.sigmaZWheel = std::sqrt(w.sigmaPerp * w.sigmaPerp + w.tauPerp * w.tauPerp);
+                loc.sigmaZWeb = 0.0;
+                loc.tau = w.tauPar;
+            } else {
+                const ferrum::LocalGeometry g = ferrum::FindLocalGeometry(*s, 1);
+                if (g.ok) tThrough = g.tw;
+            }
+        }
         if (!ok) {
             loc = LocalStresses{};
             rc = -1;
@@ -163,13 +192,15 @@ int FER_hCalcVaduFat(int h, double sigma1, double sigma2, double tau1, double ta
     const double lambdaTauWheel = std::max(lambdaTau, lambdaTau * std::pow(loc.wheels, 0.2));
 
     // A weld detail: the stresses that cross the weld in the throats.
-    const double throat = tPlate > 0 && tWeld > 0 ? std::max(1.0, tPlate / (2.0 * tWeld)) : 1.0;
+    const double throat = weldDetail ? std::max(1.0, tThrough / (2.0 * tWeld)) : 1.0;
+    // The rail weld's local stresses are those of its throats already.
+    const double localThroat = railWeld ? 1.0 : throat;
 
     const double dSigmaX = std::fabs(sigma1 - sigma2);
     const double dTau = std::fabs(tau1 - tau2) * throat;
-    const double sigmaZWheel = loc.sigmaZWheel * throat, sigmaZWeb = loc.sigmaZWeb * throat;
+    const double sigmaZWheel = loc.sigmaZWheel * localThroat, sigmaZWeb = loc.sigmaZWeb * localThroat;
     const double sigmaZ = sigmaZWheel + sigmaZWeb;
-    const double tauWheel = loc.tau * throat;
+    const double tauWheel = loc.tau * localThroat;
 
     last.lambdaSigma = lambdaSigma;
     last.lambdaTau = lambdaTau;
@@ -197,32 +228,54 @@ int FER_hCalcVaduFat(int h, double sigma1, double sigma2, double tau1, double ta
     const double centre = 0.5 * (last.rangeX + transverse), half = 0.5 * (last.rangeX - transverse);
     last.rangeRes = std::fabs(centre) + std::sqrt(half * half + last.rangeTau * last.rangeTau);
 
-    // EN 1993-1-9 8(2), eq. (8.2), and 8(3), eq. (8.3).
-    const double resistance = category / gammaMf;
-    auto util = [&](double range) { return kGammaFf * range / resistance; };
-    result->resistance = resistance;
-    switch (stressType) {
-    case 0:
-        result->utilX = last.utilX = util(last.rangeX);
-        result->utilY = last.utilY = util(last.rangeY);
-        result->utilZ = last.utilZ = util(last.rangeZ);
-        last.utilisation = std::max({last.utilX, last.utilY, last.utilZ});
-        last.interaction = Cube(last.utilX) + Cube(last.utilY) + Cube(last.utilZ);
-        break;
-    case 1:
-        result->utilTau = last.utilTau = util(last.rangeTau);
-        last.utilisation = last.utilTau;
-        last.interaction = std::pow(last.utilTau, 5.0);
-        break;
-    default:
-        result->utilRes = util(last.rangeRes);
+    // EN 1993-1-9 8(2), eq. (8.2), each range against the detail category
+    // of its stress type, and 8(3), eq. (8.3), where normal and shear
+    // ranges act together.
+    const int normalCategory = stressType == 0 ? category : stressType == 1 ? categoryOther : 0;
+    const int shearCategory = stressType == 1 ? category : stressType == 0 ? categoryOther : 0;
+    auto util = [&](double range, int detail) { return kGammaFf * range / (detail / gammaMf); };
+    result->resistance = category / gammaMf;
+    if (stressType == 2) {
+        result->utilRes = util(last.rangeRes, category);
         last.utilisation = result->utilRes;
         last.interaction = Cube(result->utilRes);
-        break;
+    } else {
+        last.utilisation = 0.0;
+        last.interaction = 0.0;
+        if (normalCategory > 0) {
+            result->utilX = last.utilX = util(last.rangeX, normalCategory);
+            result->utilY = last.utilY = util(last.rangeY, normalCategory);
+            result->utilZ = last.utilZ = util(last.rangeZ, normalCategory);
+            last.utilisation = std::max({last.utilX, last.utilY, last.utilZ});
+            last.interaction = Cube(last.utilX) + Cube(last.utilY) + Cube(last.utilZ);
+        }
+        if (shearCategory > 0) {
+            result->utilTau = last.utilTau = util(last.rangeTau, shearCategory);
+            last.utilisation = std::max(last.utilisation, last.utilTau);
+            last.interaction += std::pow(last.utilTau, 5.0);
+        }
     }
     result->utilisation = last.utilisation;
     result->interaction = last.interaction;
     return rc;
+}
+
+}  // namespace
+
+int FER_hCalcVaduFat(int h, double sigma1, double sigma2, double tau1, double tau2, double gammaMf, int place,
+                     int craneClass, int category, int stressType, double tPlate, double tWeld,
+                     const FER_VaduLocalInput* local, const FER_VaduLocalSection* section,
+                     FER_VaduFatResult* result) {
+    return CalcFatigue(h, sigma1, sigma2, tau1, tau2, gammaMf, place, craneClass, category, stressType, 0, tPlate,
+                       tWeld, local, section, result);
+}
+
+int FER_hCalcVaduFatInteraction(int h, double sigma1, double sigma2, double tau1, double tau2, double gammaMf,
+                                int place, int craneClass, int category, int stressType, int categoryOther,
+                                double tPlate, double tWeld, const FER_VaduLocalInput* local,
+                                const FER_VaduLocalSection* section, FER_VaduFatResult* result) {
+    return CalcFatigue(h, sigma1, sigma2, tau1, tau2, gammaMf, place, craneClass, category, stressType,
+                       categoryOther, tPlate, tWeld, local, section, result);
 }
 
 int FER_hGetLastValues(int h, FER_VaduFatLastValues* values) {

@@ -39,10 +39,23 @@
 //   lies within the spread of the local check (leff, or 1.5 b below).
 //   leff (last value 3, cm): EN 1993-6 Table 5.1 of the local check.
 //
-// Weld details (plate and weld thickness both above 0, one unit): the
-// stresses that cross the weld, sigma_z and tau, are those in the throats of
-// two fillet welds, times t / (2 a_w), not less than 1 (EN 1993-1-9
-// Table 8.10, details 3 and 4: stress range in the weld throat).
+// Weld details (plate and weld thickness both above 0, in cm):
+//   The rail weld (place 1 under a rail on the top flange, with a local
+//   input record): the model of the rail-weld check (vadu_rail_weld.h) under
+//   the fatigue wheel F, with Hy, Hx (additional values 7, 8), the kind,
+//   lengths and eccentricity of the weld (additional values 3 .. 6, 9): the
+//   wheel bears on the flange by contact, the welds carry the horizontal
+//   forces and the eccentricity's couple over the weld within the spread:
+//     sigma_z,rad = Delta sigma_wf = sqrt(sigma_perp² + tau_perp²)
+//     tau_rad     = Delta tau_wf   = tau_par        (EN 1993-1-9 5, Figure 5.1)
+//   Other weld details: the stresses that cross the weld, sigma_z and tau,
+//   are those in the throats of two fillet welds, times t / (2 a_w), not
+//   less than 1 (EN 1993-1-9 Table 8.10, details 3 and 4: stress range in
+//   the weld throat), t the thickness of the plate whose stresses pass
+//   through the welds: the web's under a rail (place 2, 3), else the
+//   detail's plate.
+//   The global Delta tau crosses the weld in the throats as above (t the
+//   detail's plate); the global Delta sigma_x runs along it and stays.
 //
 // Damage-equivalent ranges per direction:
 //   Delta sigma_E,x = lambda_sigma Delta sigma_x + lambda_sigma,rad sigma_x,rad
@@ -60,13 +73,20 @@
 // Verification, EN 1993-1-9 8(2) eq. (8.2) with gamma_Ff = 1.0 (EN 1993-6
 // 9.2(1)) and gamma_Mf of the call:
 //   utilisation = gamma_Ff Delta sigma_E,2 / (Delta sigma_C / gamma_Mf)
-//   The detail category Delta sigma_C applies by the stress type:
-//     0 normal stresses: directions x, y and z are checked
-//     1 shear: tau is checked
+//   The detail category of the call applies by the stress type:
+//     0 normal stresses (Delta sigma_C): directions x, y and z are checked
+//     1 shear (Delta tau_C): tau is checked
 //     2 the principal-stress range is checked
+//   The category of the other stress type at the same detail (Delta tau_C
+//   of a normal-stress detail, Delta sigma_C of a shear detail; given to
+//   FER_hCalcVaduFatInteraction, 0 none) checks the other ranges too, each
+//   against its own category:
 //   total utilisation = the largest checked one
-//   interaction = sum over the checked normal directions of utl³ + utl_tau⁵
-//   (EN 1993-1-9 8(3) eq. (8.3))
+//   interaction, EN 1993-1-9 8(3) eq. (8.3) where both act:
+//     sum over the checked normal directions of
+//       (gamma_Ff Delta sigma_E,2 / (Delta sigma_C / gamma_Mf))³
+//     + (gamma_Ff Delta tau_E,2 / (Delta tau_C / gamma_Mf))⁵ <= 1
+//   principal range: utl_res³
 #pragma once
 
 #include "platform/ferrum/ferrum.h"
@@ -134,8 +154,8 @@ static_assert(offsetof(FER_VaduFatLastValues, lambdaSigma) == 1 * 8 && offsetof(
 // extreme stresses at the detail, N/mm²; place the detail's place in the
 // section (0: no local stresses, 1 .. 5); craneClass 0 .. 9 for S0 .. S9;
 // category Delta sigma_C (or Delta tau_C) in N/mm²; stressType 0, 1, 2;
-// tPlate, tWeld the thicknesses of a weld detail (0: a plate detail), one
-// unit; local the local input record of the wheel (none: no local
+// tPlate, tWeld the thicknesses of a weld detail (0: a plate detail), cm;
+// local the local input record of the wheel (none: no local
 // stresses); section the points of the local check (none: the library's own
 // points), not changed. The result record and the handle's last values are
 // filled. Returns 0 when checked; -1 for input outside these ranges or a
@@ -146,6 +166,16 @@ FERRUM_API int FER_hCalcVaduFat(int h, double sigma1, double sigma2, double tau1
                                 int place, int craneClass, int category, int stressType, double tPlate,
                                 double tWeld, const FER_VaduLocalInput* local, const FER_VaduLocalSection* section,
                                 FER_VaduFatResult* result);
+
+// As FER_hCalcVaduFat; categoryOther the detail category of the other
+// stress type at the same detail (Delta tau_C for stress type 0, Delta
+// sigma_C for type 1; 0 none, not used with type 2): both ranges are
+// checked, each against its own category, and combined by eq. (8.3).
+FERRUM_API int FER_hCalcVaduFatInteraction(int h, double sigma1, double sigma2, double tau1, double tau2,
+                                           double gammaMf, int place, int craneClass, int category, int stressType,
+                                           int categoryOther, double tPlate, double tWeld,
+                                           const FER_VaduLocalInput* local, const FER_VaduLocalSection* section,
+                                           FER_VaduFatResult* result);
 
 // The last values of the fatigue call on handle h (zeros before the first).
 // 0 ok, -1 for a missing buffer.

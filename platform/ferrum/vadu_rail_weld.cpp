@@ -56,6 +56,86 @@ bool WeldStrength(double fy, double& fu, double& betaW) {
     return fu > 0;
 }
 
+namespace {
+
+// The effective part [start, end] of the segment that begins at 0, mm;
+// false when it carries nothing.
+bool EffectiveSegment(double L, double a, bool endsFullSize, double& start, double& end) {
+    // EN 1993-1-8 4.5.1 (1): the length over which the fillet is full size.
+    start = endsFullSize ? 0.0 : a;
+    end = endsFullSize ? L : L - a;
+    // EN 1993-1-8 4.5.1 (2): too short a segment carries nothing.
+    return end - start >= std::max(30.0, 6.0 * a);
+}
+
+}  // namespace
+
+double WeldWithinSpread(double s, double l, double L, double g, double a, bool endsFullSize) {
+    double start, end;
+    if (!(l > 0) || !(L > 0) || g < 0 || !EffectiveSegment(L, a, endsFullSize, start, end)) return 0.0;
+    const double p = L + g;
+    // The weld within the window [s, s + l] of the segments [k p + start, k p + end].
+    double sum = 0.0;
+    const long first = static_cast<long>(std::floor((s - end) / p)) - 1;
+    const long last = static_cast<long>(std::ceil((s + l - start) / p)) + 1;
+    for (long k = first; k <= last; ++k) {
+        const double lo = std::max(s, k * p + start), hi = std::min(s + l, k * p + end);
+        if (hi > lo) sum += hi - lo;
+    }
+    return sum;
+}
+
+double CarriedWeldLength(double l, double L, double g, double a, bool endsFullSize) {
+    double start, end;
+    if (!(l > 0) || !(L > 0) || g < 0 || !EffectiveSegment(L, a, endsFullSize, start, end)) return 0.0;
+    const double p = L + g;
+    // The weld within the window is piecewise linear in the window's
+    // position: its least value lies where a window edge meets a segment edge.
+    double least = WeldWithinSpread(0.0, l, L, g, a, endsFullSize);
+    for (double edge : {start, end})
+        for (double shift : {0.0, l}) {
+            double s = std::fmod(edge - shift, p);
+            if (s < 0) s += p;
+            least = std::min(least, WeldWithinSpread(s, l, L, g, a, endsFullSize));
+        }
+    return std::max(0.0, least);
+}
+
+int RailWeldStresses(int h, const FER_VaduLocalInput& in, double aw, double F, double Hx, double Hy,
+                     double shearFlow, RailWeldStress& out) {
+    out = RailWeldStress{};
+    const OnTheFlySection* s = FindOnTheFly(h);
+    if (!s || s->profile <= 0 || !(aw > 0)) return -1;
+    const LocalGeometry g = FindLocalGeometry(*s, 1);
+    if (!g.ok || !(in.railIy75 > 0) || !(in.railB1 > 0) || !std::isfinite(aw + F + Hx + Hy + shearFlow)) return -1;
+    double additional[FER_H_MAX_ADDITIONAL] = {};
+    FER_hGetAdditionalValues(h, additional);
+    // mm and N.
+    const double tw = 10.0 * g.tw, Ir = 1.0e4 * in.railIy75;
+    const double l = 3.25 * std::cbrt(Ir / tw);  // EN 1993-6 Table 5.1 (b), If,eff = 0
+    double carried = l, flowFactor = 1.0;
+    if (additional[3] == 1.0) {
+        const double L = 10.0 * additional[4], gap = 10.0 * additional[5];
+        const bool fullEnds = additional[9] == 1.0;
+        if (!(L > 0) || gap < 0) return -1;
+        carried = CarriedWeldLength(l, L, gap, aw, fullEnds);
+        const double le = fullEnds ? L : L - 2.0 * aw;
+        flowFactor = le > 0 ? (L + gap) / le : 0.0;
+    }
+    out.l = l;
+    out.carried = carried;
+    if (!(carried > 0) || !(flowFactor > 0)) return -1;
+    const double b1 = 10.0 * in.railB1, h75 = 10.0 * in.railH75, e = 10.0 * additional[6];
+    // Hx and the shear flow may act in either sense: their magnitudes add.
+    out.tauPar = std::fabs(1000.0 * Hx) / (2.0 * aw * carried) + std::fabs(shearFlow) * flowFactor / (2.0 * aw);
+    // The eccentricity on the side that adds to Hy (EN 1991-3 2.5.2.1 (2)).
+    const double M = 1000.0 * (std::fabs(Hy) * h75 + std::fabs(F * e));
+    const double Fperp = M / b1 + 0.5 * std::fabs(1000.0 * Hy);
+    out.sigmaPerp = Fperp / (std::sqrt(2.0) * aw * carried);
+    out.tauPerp = out.sigmaPerp;
+    return 0;
+}
+
 }  // namespace ferrum
 
 int FER_hCalcVaduSchieneSchweissnaht(int h, double aw, double Hy, double Hx, double Qz, double Qy,
@@ -72,35 +152,23 @@ int FER_hCalcVaduSchieneSchweissnaht(int h, double aw, double Hy, double Hx, dou
     if (!(aw > 0)) return 0;
     const ferrum::OnTheFlySection* s = ferrum::FindOnTheFly(h);
     if (!s || s->profile <= 0) return -1;
-    const ferrum::LocalGeometry g = ferrum::FindLocalGeometry(*s, 1);
     double fu, betaW;
-    if (!g.ok || !(local->railIy75 > 0) || !(local->railB1 > 0) || !ferrum::WeldStrength(local->fy, fu, betaW) ||
-        !(s->gM2 > 0) || !std::isfinite(aw + Hy + Hx + Qz + local->F))
-        return -1;
-    double additional[FER_H_MAX_ADDITIONAL] = {};
-    FER_hGetAdditionalValues(h, additional);
-    double intermittent = 1.0;
-    if (additional[3] == 1.0) {
-        if (!(additional[4] > 0) || additional[5] < 0) return -1;
-        intermittent = (additional[4] + additional[5]) / additional[4];
+    if (!ferrum::WeldStrength(local->fy, fu, betaW) || !(s->gM2 > 0) || !std::isfinite(Qz)) return -1;
+    const double shearFlow = 100.0 * Qz * RailShearFlowFactor(*s, *local);  // N/mm
+    ferrum::RailWeldStress w;
+    if (ferrum::RailWeldStresses(h, *local, aw, local->F, Hx, Hy, shearFlow, w) != 0) {
+        if (!(w.l > 0)) return -1;
+        result->Pz = local->F;
+        result->length = w.l;
+        return -2;  // no weld within the spread
     }
 
-    // mm and N.
-    const double tw = 10.0 * g.tw, Ir = 1.0e4 * local->railIy75;
-    const double l = 3.25 * std::cbrt(Ir / tw);  // EN 1993-6 Table 5.1 (b), If,eff = 0
-    const double b1 = 10.0 * local->railB1, h75 = 10.0 * local->railH75, e = 10.0 * additional[6];
-    const double shearFlow = 100.0 * Qz * RailShearFlowFactor(*s, *local);  // N/mm
-    // Hx and the shear flow may act in either sense: their magnitudes add.
-    const double tauPar = std::fabs(1000.0 * Hx) / (2.0 * aw * l) + std::fabs(shearFlow) / (2.0 * aw);
-    const double M = 1000.0 * (Hy * h75 + local->F * e);
-    const double Fperp = std::fabs(M) / b1 + 0.5 * std::fabs(1000.0 * Hy);
-    const double sigmaPerp = Fperp / (std::sqrt(2.0) * aw * l);
-
     result->Pz = local->F;
-    result->length = l;
-    result->tauPar = tauPar * intermittent;
-    result->sigmaPerp = sigmaPerp * intermittent;
-    result->tauPerp = result->sigmaPerp;
+    result->length = w.l;
+    result->carried = w.carried;
+    result->tauPar = w.tauPar;
+    result->sigmaPerp = w.sigmaPerp;
+    result->tauPerp = w.tauPerp;
     // EN 1993-1-8 4.5.3.2(6), eq. (4.1).
     result->sigmaV = std::sqrt(result->sigmaPerp * result->sigmaPerp +
                                3.0 * (result->tauPerp * result->tauPerp + result->tauPar * result->tauPar));

@@ -49,7 +49,7 @@ TEST(OnTheFlySection, WeldedIGivesTheSectionLibrarysValuesAndRoles) {
 }
 
 TEST(OnTheFlySection, HandleZeroAndClosedHandlesDoNothing) {
-    double v[FER_H_MAX_ADDITIONAL] = {1, 1, 1, 1, 1, 1, 1};
+    double v[FER_H_MAX_ADDITIONAL] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     EXPECT_EQ(FER_hAddLine(0, 0, 0, 0, 1, 0, 1, 1, 0, 0, 0, 0), -1);
     EXPECT_EQ(FER_hCalculate(0), -1);
     EXPECT_EQ(FER_hSetAdditionalValues(0, v, 3), -1);
@@ -100,11 +100,11 @@ TEST(OnTheFlySection, AdditionalValuesKeptUntilSetAgain) {
     EXPECT_EQ(v[0], 210000.0);  // E
     EXPECT_EQ(v[1], 81000.0);   // G
     EXPECT_EQ(v[2], 0.0);       // length
-    const double seven[7] = {200000, 80000, 2.5, 1, 3, 4, 5};
-    EXPECT_EQ(FER_hSetAdditionalValues(s.h, seven, 9), 7);  // at most seven
+    const double twelve[12] = {200000, 80000, 2.5, 1, 3, 4, 5, 6, 7, 8, 9, 10};
+    EXPECT_EQ(FER_hSetAdditionalValues(s.h, twelve, 12), 10);  // at most ten
     FER_hCalculate(s.h);
     ASSERT_EQ(FER_hGetAdditionalValues(s.h, v), 0);
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(v[i], seven[i]);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(v[i], twelve[i]);
     const double three[3] = {210000, 81000, 1.5};
     EXPECT_EQ(FER_hSetAdditionalValues(s.h, three, 3), 3);
     ASSERT_EQ(FER_hGetAdditionalValues(s.h, v), 0);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/ferrum/vadu_fatigue.h"
+#include "platform/ferrum/vadu_rail_weld.h"
 
 namespace {
 
@@ -177,6 +178,118 @@ TEST(VaduFatigue, LocalWheelStressesOnTheWeb) {
     // Place 0 takes no local stresses, whatever the record.
     FER_hCalcVaduFat(g.h, 80, 20, 0, 0, 1.0, 0, 7, 90, 0, 0, 0, &in, nullptr, &r);
     EXPECT_NEAR(r.utilisation, 60.0 / 90.0, 1e-12);
+}
+
+// Normal and shear ranges at one detail, each against the detail category
+// of its own stress type, EN 1993-1-9 8(2) eq. (8.2), together by 8(3)
+// eq. (8.3) with gamma_Ff = 1.0 (EN 1993-6 9.2(1)):
+//   S7 (lambda_sigma = lambda_tau = 1.0, EN 1991-3 Table 2.12), gamma_Mf 1.0,
+//   Delta sigma = 81 - 0 = 81 against Delta sigma_C 90: 81 / 90 = 0.9,
+//   Delta tau = 45 - (-45) = 90 against Delta tau_C 100: 90 / 100 = 0.9,
+//   (8.3): 0.9³ + 0.9⁵ = 0.729 + 0.59049 = 1.31949 > 1 (both terms alone
+//   pass); the same for the shear point with the normal category as the
+//   other one. Without the other category only the own term: 0.729.
+//   S4 (lambda_sigma 0.500, lambda_tau 0.660), gamma_Mf 1.15:
+//   Delta sigma = 80 - 20 = 60 -> 0.5 x 60 = 30 -> 30 / (90 / 1.15) = 0.38333,
+//   Delta tau = 50 - 10 = 40 -> 0.66 x 40 = 26.4 -> 26.4 / (100 / 1.15) = 0.30360,
+//   (8.3): 0.38333³ + 0.30360⁵ = 0.056329 + 0.002579 = 0.058908.
+TEST(VaduFatigue, NormalAndShearRangesTogether) {
+    struct Row {
+        const char* name;
+        double s1, s2, t1, t2, gammaMf;
+        int craneClass, category, stressType, other;
+        double util, utilTau, interaction;
+    } const rows[] = {
+        {"normal point, shear category given", 81, 0, 45, -45, 1.0, 7, 90, 0, 100, 0.9, 0.9, 1.31949},
+        {"shear point, normal category given", 81, 0, 45, -45, 1.0, 7, 100, 1, 90, 0.9, 0.9, 1.31949},
+        {"normal point alone", 81, 0, 45, -45, 1.0, 7, 90, 0, 0, 0.9, 0.0, 0.729},
+        {"S4, gamma_Mf 1.15", 80, 20, 50, 10, 1.15, 4, 90, 0, 100, 0.383333, 0.3036, 0.058908},
+        {"principal range ignores the other", 80, 20, -20, 20, 1.0, 7, 100, 2, 36, 0.8, 0.0, 0.512},
+    };
+    for (const Row& c : rows) {
+        SCOPED_TRACE(c.name);
+        FER_VaduFatResult r{};
+        ASSERT_EQ(FER_hCalcVaduFatInteraction(0, c.s1, c.s2, c.t1, c.t2, c.gammaMf, 0, c.craneClass, c.category,
+                                              c.stressType, c.other, 0, 0, nullptr, nullptr, &r),
+                  0);
+        FER_VaduFatLastValues v{};
+        FER_hGetLastValues(0, &v);
+        EXPECT_NEAR(r.utilisation, c.util, 5e-6);
+        EXPECT_NEAR(r.utilTau, c.utilTau, 5e-6);
+        EXPECT_NEAR(r.interaction, c.interaction, 5e-6);
+        EXPECT_NEAR(v.interaction, c.interaction, 5e-6);
+    }
+    // FER_hCalcVaduFat is the call without the other category.
+    FER_VaduFatResult r{};
+    FER_hCalcVaduFat(0, 81, 0, 45, -45, 1.0, 0, 7, 90, 0, 0, 0, nullptr, nullptr, &r);
+    EXPECT_NEAR(r.interaction, 0.729, 1e-12);
+    EXPECT_EQ(FER_hCalcVaduFatInteraction(0, 81, 0, 0, 0, 1.0, 0, 7, 90, 0, -1, 0, 0, nullptr, nullptr, &r), -1);
+}
+
+// The rail weld under the fatigue wheel: the model of the rail-weld check
+// (vadu_rail_weld.h). Girder and flat rail of FlatRailWheel: web 12 mm,
+// Iy75 18 cm⁴, foot b1 80 mm, h75 30 mm; wheel F 50 kN of two axles,
+// Hy 5 kN, Hx 4 kN, eccentricity e 20 mm, throat a_w 4 mm, class S4,
+// weld category 36 (normal) and 80 (shear, EN 1993-1-9 Table 8.5 detail 8),
+// gamma_Mf 1.0.
+//   spread l = 3.25 (180 000 / 12)^(1/3) = 80.1519 mm (EN 1993-6 Table 5.1 (b))
+//   M = 5 000 x 30 + 50 000 x 20 = 1.15e6 Nmm (contact carries F itself),
+//   F_perp = 1.15e6 / 80 + 5 000 / 2 = 16 875 N
+//   continuous, l_c = l: sigma_perp = tau_perp = 16 875 / (sqrt 2 x 4 x 80.1519) = 37.2182,
+//     Delta sigma_wf = sqrt(sigma_perp² + tau_perp²) = 52.6344 (EN 1993-1-9 Figure 5.1),
+//     tau_par = 4 000 / (2 x 4 x 80.1519) = 6.23816
+//   intermittent 100 + 50 mm, segment ends reduced by a_w (EN 1993-1-8
+//     4.5.1 (1)): segments [4, 96], effective gap 58 mm; the wheel over a
+//     gap: l_c = 80.1519 - 58 = 22.1519 mm: Delta sigma_wf = 190.4465, tau_par = 22.5714
+//   the same with full-size ends: gap 50 mm, l_c = 30.1519: 139.9166, 16.5827
+//   lambda_sigma,rad = 0.5 x 2^(1/3) = 0.62996, lambda_tau,rad = 0.66 x 2^(1/5) = 0.75814
+//   utilisations: continuous 0.62996 x 52.6344 / 36 = 0.921045, 0.75814 x 6.23816 / 80 = 0.059118,
+//     (8.3) 0.921045³ + 0.059118⁵ = 0.781345;
+//   over a gap 3.332605, 0.213904, 37.013200; full-size ends 2.448387, 0.157150, 14.677192.
+TEST(VaduFatigue, RailWeldUnderTheFatigueWheel) {
+    Girder g(30.0, 2.5, 1.2);
+    const FER_VaduLocalInput in = FlatRailWheel();
+    struct Row {
+        const char* name;
+        double flag, L, gap, full;
+        double sigmaWf, tauPar, utilSigma, utilTau, interaction;
+    } const rows[] = {
+        {"continuous", 0, 0, 0, 0, 52.6344, 6.23816, 0.921045, 0.059118, 0.781345},
+        {"intermittent, over a gap", 1, 10, 5, 0, 190.4465, 22.5714, 3.332605, 0.213904, 37.013200},
+        {"intermittent, full-size ends", 1, 10, 5, 1, 139.9166, 16.5827, 2.448387, 0.157150, 14.677192},
+    };
+    for (const Row& c : rows) {
+        SCOPED_TRACE(c.name);
+        const double additional[10] = {210000.0, 81000.0, 2.5, c.flag, c.L, c.gap, 2.0, 5.0, 4.0, c.full};
+        FER_hSetAdditionalValues(g.h, additional, 10);
+        FER_VaduFatResult r{};
+        ASSERT_EQ(FER_hCalcVaduFatInteraction(g.h, 0, 0, 0, 0, 1.0, 1, 4, 36, 0, 80, 2.5, 0.4, &in, nullptr, &r), 0);
+        FER_VaduFatLastValues v{};
+        FER_hGetLastValues(g.h, &v);
+        EXPECT_NEAR(v.sigmaZWheel, c.sigmaWf, 5e-4);
+        EXPECT_EQ(v.sigmaZWeb, 0.0);
+        EXPECT_NEAR(v.tauWheel, c.tauPar, 5e-5);
+        EXPECT_NEAR(r.utilZ, c.utilSigma, 5e-6);
+        EXPECT_NEAR(r.utilTau, c.utilTau, 5e-6);
+        EXPECT_NEAR(r.utilisation, c.utilSigma, 5e-6);
+        EXPECT_NEAR(r.interaction, c.interaction, 5e-5);
+        EXPECT_NEAR(v.leff, 10.059, 5e-4);  // the plate's local check is unchanged
+    }
+    // The same weld through the rail-weld model: the same throat stresses.
+    const double additional[10] = {210000.0, 81000.0, 2.5, 1, 10, 5, 2.0, 0, 0, 0};
+    FER_hSetAdditionalValues(g.h, additional, 10);
+    ferrum::RailWeldStress w;
+    ASSERT_EQ(ferrum::RailWeldStresses(g.h, in, 4.0, 50.0, 4.0, 5.0, 0.0, w), 0);
+    EXPECT_NEAR(w.carried, 22.1519, 5e-4);
+    EXPECT_NEAR(std::hypot(w.sigmaPerp, w.tauPerp), 190.4465, 5e-4);
+    // A web-to-flange weld under the rail (place 2) takes the web's
+    // thickness in the throat rule: 12 / (2 x 4) = 1.5 (not the flange's
+    // 25 / 8): sigma_z,wheel = 1.5 x 41.423 = 62.134.
+    FER_VaduFatResult r{};
+    FER_hCalcVaduFat(g.h, 0, 0, 0, 0, 1.0, 2, 7, 71, 0, 2.5, 0.4, &in, nullptr, &r);
+    FER_VaduFatLastValues v{};
+    FER_hGetLastValues(g.h, &v);
+    EXPECT_NEAR(v.sigmaZWheel, 1.5 * 41.423, 1e-3);
 }
 
 // Without stiffeners (panel length 0): the limit a -> infinity,

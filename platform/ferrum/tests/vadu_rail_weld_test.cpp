@@ -21,10 +21,11 @@ struct Girder {
         FER_hCalculate(h);
     }
     ~Girder() { FER_hClose(h); }
-    // Additional values: E, G, panel, intermittent flag, L, gap, e (cm).
-    void Set(double flag, double L, double gap, double e) const {
-        const double v[7] = {210000.0, 81000.0, 2.0, flag, L, gap, e};
-        FER_hSetAdditionalValues(h, v, 7);
+    // Additional values: E, G, panel, intermittent flag, L, gap, e (cm),
+    // Hy, Hx (fatigue only), segment ends full size.
+    void Set(double flag, double L, double gap, double e, double fullEnds = 0) const {
+        const double v[10] = {210000.0, 81000.0, 2.0, flag, L, gap, e, 0, 0, fullEnds};
+        FER_hSetAdditionalValues(h, v, 10);
     }
 };
 
@@ -53,7 +54,12 @@ struct WeldCase {
 // l = 100 mm, gamma_M2 1.25.
 //   Hx 12 kN, aw 5: tau_par = 12 000 / (2 x 5 x 100) = 12; sigma_v = sqrt(3) 12 = 20.785;
 //     S235: fu / (beta_w gamma_M2) = 360 / (0.8 x 1.25) = 360 -> 0.05774
-//   intermittent 50 / 50: x (50 + 50) / 50 = 2 -> 24, 41.569, 0.11547
+//   intermittent 100 + 50 mm (L 10 cm, g 5 cm), segments counted by their
+//     effective lengths L - 2 a_w = 90 mm (EN 1993-1-8 4.5.1 (1)): [5, 95],
+//     effective gap 60 mm; the spread of 100 mm over a gap holds
+//     100 - 60 = 40 mm of weld (EN 1993-1-8 4.5.1: only the weld within the
+//     spread carries): tau_par = 12 000 / (2 x 5 x 40) = 30, sigma_v = sqrt(3) 30
+//     = 51.962 -> 0.144338 (the average over the pitch, x 150 / 100, would give 18)
 //   Hy 10 kN at h75 50 mm, Pz 100 kN at e 10 mm: M = 10 000 x 50 + 100 000 x 10 = 1.5e6 Nmm;
 //     F_perp = 1.5e6 / 125 + 5 000 = 17 000 N; sigma_perp = tau_perp = 17 000 / (sqrt 2 x 5 x 100) = 24.042;
 //     sigma_v = 2 x 24.042 = 48.083; S355: 510 / (0.9 x 1.25) = 453.33 -> 0.10607
@@ -65,7 +71,7 @@ struct WeldCase {
 //     (with sigma_perp = tau_perp, sigma_v = 2 sigma_perp always governs for beta_w >= 0.56)
 const WeldCase kCases[] = {
     {"Hx only", 235, 5, 0, 12, 0, 0, 0, 0, 0, 12, 0, 20.7846, 0.057735},
-    {"Hx intermittent", 235, 5, 0, 12, 0, 1.0, 50, 50, 0, 24, 0, 41.5692, 0.115470},
+    {"Hx intermittent", 235, 5, 0, 12, 0, 1.0, 10, 5, 0, 30, 0, 51.9615, 0.144338},
     {"Hy and eccentricity", 355, 5, 10, 0, 100, 0, 0, 0, 1.0, 0, 24.0416, 48.0833, 0.106066},
     {"grade between", 300, 5, 10, 0, 100, 0, 0, 0, 1.0, 0, 24.0416, 48.0833, 0.139777},
     {"S460", 460, 3, 0, 0, 400, 0, 0, 0, 2.0, 0, 150.8494, 301.6988, 0.698377},
@@ -108,6 +114,71 @@ TEST(VaduRailWeld, ShearFlowOfTheCompositeSection) {
     EXPECT_NEAR(r.tauPar, v / (2 * 5.0), 1e-9);
     EXPECT_GT(r.tauPar, 10.0);  // a sizeable flow: the rail lies far from the centroid
     EXPECT_NEAR(r.sigmaV, std::sqrt(3.0) * r.tauPar, 1e-9);
+}
+
+// The weld that carries under the wheel, EN 1993-1-8 4.5.1. The issue's
+// case: spread 75 mm on segments of 100 mm with gaps of 50 mm (pitch 150),
+// throat 5 mm.
+//   full-size ends: the wheel over a segment [0, 100]: 75 mm; over the gap
+//     [100, 150] centred (window [87.5, 162.5]): 12.5 + 12.5 = 25 mm
+//     (75 / 25 = 3 times the continuous stress, twice the pitch average 1.5)
+//   ends reduced by a_w (4.5.1 (1)): segments [5, 95]; over the gap centred
+//     (window [87.5, 162.5]): 7.5 + 7.5 = 15 mm; over a segment 75 mm
+//   segments shorter than max(30, 6 a_w) carry nothing (4.5.1 (2)): L 35 mm,
+//     a_w 5, ends reduced: 25 mm effective -> 0 (full-size ends: 35 mm carry, 75 - 50 = 25)
+//   spread 300 mm over several pitches, ends reduced: least 180 mm (two
+//     segments of 90 whatever the position: 300 = 2 x 150)
+TEST(VaduRailWeld, WeldThatCarriesUnderTheWheel) {
+    EXPECT_NEAR(ferrum::WeldWithinSpread(0.0, 75, 100, 50, 5, true), 75.0, 1e-12);
+    EXPECT_NEAR(ferrum::WeldWithinSpread(87.5, 75, 100, 50, 5, true), 25.0, 1e-12);
+    EXPECT_NEAR(ferrum::WeldWithinSpread(87.5, 75, 100, 50, 5, false), 15.0, 1e-12);
+    EXPECT_NEAR(ferrum::WeldWithinSpread(10.0, 75, 100, 50, 5, false), 75.0, 1e-12);
+    EXPECT_NEAR(ferrum::WeldWithinSpread(87.5 + 3 * 150, 75, 100, 50, 5, false), 15.0, 1e-12);
+    EXPECT_NEAR(ferrum::CarriedWeldLength(75, 100, 50, 5, true), 25.0, 1e-12);
+    EXPECT_NEAR(ferrum::CarriedWeldLength(75, 100, 50, 5, false), 15.0, 1e-12);
+    EXPECT_EQ(ferrum::CarriedWeldLength(75, 35, 50, 5, false), 0.0);
+    EXPECT_NEAR(ferrum::CarriedWeldLength(75, 35, 50, 5, true), 75.0 - 50.0, 1e-12);  // 35 mm full size
+    EXPECT_NEAR(ferrum::CarriedWeldLength(300, 100, 50, 5, false), 180.0, 1e-12);
+    EXPECT_EQ(ferrum::CarriedWeldLength(75, 100, 100, 5, false), 0.0);  // a spread within a gap
+
+    // The ultimate check of the rail above (l = 100 mm, a_w 5 mm), Hy 10 kN
+    // at h75 50 mm, Pz 100 kN at e 10 mm: F_perp = 17 000 N (see HandCases):
+    //   continuous: sigma_perp = 17 000 / (sqrt 2 x 5 x 100) = 24.042, sigma_v = 48.083
+    //   intermittent 100 + 50 mm, the wheel over a gap: l_c = 40 mm:
+    //     sigma_perp = 17 000 / (sqrt 2 x 5 x 40) = 60.104, sigma_v = 2 x 60.104 = 120.208,
+    //     S355 510 / (0.9 x 1.25) = 453.33 -> 0.265165
+    //   full-size ends: l_c = 100 - 50 = 50: 48.083, sigma_v 96.167 -> 0.212132
+    //   a gap of 150 mm holds the whole spread: no weld carries (-2)
+    Girder g;
+    const FER_VaduLocalInput in = Rail(355, 100);
+    struct Row {
+        const char* name;
+        double flag, L, gap, full;
+        int rc;
+        double carried, sigmaPerp, util;
+    } const rows[] = {
+        {"continuous", 0, 0, 0, 0, 0, 100.0, 24.0416, 0.106066},
+        {"intermittent, over a gap", 1, 10, 5, 0, 0, 40.0, 60.1041, 0.265165},
+        {"intermittent, full-size ends", 1, 10, 5, 1, 0, 50.0, 48.0833, 0.212132},
+        {"spread within a gap", 1, 10, 15, 0, -2, 0.0, 0.0, 0.0},
+    };
+    for (const Row& c : rows) {
+        SCOPED_TRACE(c.name);
+        g.Set(c.flag, c.L, c.gap, 1.0, c.full);
+        FER_VaduRailWeldResult r{};
+        ASSERT_EQ(FER_hCalcVaduSchieneSchweissnaht(g.h, 5, 10, 0, 0, 0, &in, nullptr, &r), c.rc);
+        EXPECT_NEAR(r.length, 100.0, 1e-9);
+        EXPECT_NEAR(r.carried, c.carried, 1e-9);
+        EXPECT_NEAR(r.sigmaPerp, c.sigmaPerp, 1e-4);
+        EXPECT_NEAR(r.utilisation, c.util, 1e-6);
+        EXPECT_EQ(r.Pz, 100.0);
+    }
+    // The eccentricity on either side: a negative Hy with a positive e takes
+    // the side where both add (the same 17 000 N).
+    g.Set(0, 0, 0, 1.0);
+    FER_VaduRailWeldResult r{};
+    ASSERT_EQ(FER_hCalcVaduSchieneSchweissnaht(g.h, 5, -10, 0, 0, 0, &in, nullptr, &r), 0);
+    EXPECT_NEAR(r.sigmaPerp, 24.0416, 1e-4);
 }
 
 TEST(VaduRailWeld, NoWeldAndRefusals) {
