@@ -241,6 +241,100 @@ void ClearCheck(CModuleData& data, int check) {
         data.m_checkReactions[static_cast<size_t>(check)].Clear();
 }
 
+// Fatigue with the wheel's eccentricity on either side of the rail's axis.
+//
+// In the fatigue check the wheel loads of cranes of class S3 and above
+// stand eccentric on the rail head by e = 0.25 b_r (EN 1991-3 2.5.2.1 (2)),
+// and the wheel may stand on either side of the rail's axis: the girder's
+// torsion, and so the ranges on the two halves of a flange, change with
+// the side. The check runs once with the eccentricity on each side; every
+// stress point keeps the results of the side that governs it (the larger
+// utilisation or interaction of plate or weld).
+bool FatigueEccentricOnBothSides(const CModuleData& data) {
+    if (data.m_craneSettings.m_craneTyp != 0 || data.m_bLoadEccAlways == 1 ||
+        !(std::fabs(data.m_craneSettings.m_loadEcc.GetValue()) > 1e-9))
+        return false;
+    for (const CCrane& c : data.m_cranes)
+        if (c.m_BGruppe >= 3) return true;
+    return false;
+}
+
+// The fatigue results of one side.
+struct FatigueSide {
+    CResultTable fat[3];
+    CResultTable env;
+    CEnvelope summary;
+    CFatigueDetailTable detail;
+    bool unproven = false;
+    std::string reason;
+};
+
+FatigueSide TakeFatigueSide(CModuleData& data) {
+    FatigueSide s;
+    for (int k = 0; k < 3; ++k) s.fat[k] = data.m_fatResults[k];
+    s.env = data.m_craneResults[4];
+    s.summary = data.m_summaries[4];
+    s.detail = data.m_fatDetail;
+    s.unproven = data.m_bFatigueUnproven;
+    s.reason = data.m_fatigueUnprovenReason;
+    return s;
+}
+
+// The largest utilisation or interaction of stress point p (plate or weld)
+// in load case 1 of the check's envelope table.
+double FatigueRating(const CResultTable& env, int p) {
+    double top = 0.0;
+    if (!env.IsValid()) return top;
+    for (int id = 38 + 8 * p; id <= 41 + 8 * p; ++id) {
+        if (id >= env.GetNumValues() || !env.HasValue(id)) continue;
+        for (int n = 0; n < env.GetNumNodes(); ++n) top = std::max(top, env.GetValue(1, n, id));
+    }
+    return top;
+}
+
+// Copies the values of stress point p (ids 34 + 8p .. 41 + 8p) of every
+// load case from one table into another of the same layout.
+void CopyPointRows(const CResultTable& from, CResultTable& to, int p) {
+    if (!from.IsValid() || !to.IsValid() || from.GetNumNodes() != to.GetNumNodes() ||
+        from.GetNumLoadCases() != to.GetNumLoadCases())
+        return;
+    std::vector<double> row(static_cast<size_t>(from.GetNumNodes()));
+    for (int id = 34 + 8 * p; id <= 41 + 8 * p; ++id) {
+        if (id >= from.GetNumValues() || id >= to.GetNumValues() || !from.HasValue(id) || !to.HasValue(id)) continue;
+        for (int lc = 0; lc < from.GetNumLoadCases(); ++lc) {
+            from.GetRow(lc, id, row.data(), 0, 1);
+            to.SetRow(lc, id, row.data(), 0, 1);
+        }
+    }
+}
+
+// Every stress point with the side that governs it: the module data holds
+// the second side's results; the first side's replace them where they
+// govern.
+void KeepGoverningFatigueSide(CModuleData& data, const FatigueSide& first) {
+    const int P = static_cast<int>(data.m_userPointNames.size());
+    for (int p = 0; p < P; ++p) {
+        if (!(FatigueRating(first.env, p) > FatigueRating(data.m_craneResults[4], p))) continue;
+        for (int k = 0; k < 3; ++k) CopyPointRows(first.fat[k], data.m_fatResults[k], p);
+        CopyPointRows(first.env, data.m_craneResults[4], p);
+        data.m_fatDetail.CopyPoint(first.detail, p);
+        CEnvelope& to = data.m_summaries[4];
+        for (int id = 34 + 8 * p; id <= 41 + 8 * p; ++id)
+            for (int side = 0; side < 2; ++side) {
+                const size_t i = static_cast<size_t>(id), s = static_cast<size_t>(side);
+                if (i >= first.summary.m_value[s].size() || i >= to.m_value[s].size()) continue;
+                to.m_cranePos[s][i] = first.summary.m_cranePos[s][i];
+                to.m_value[s][i] = first.summary.m_value[s][i];
+                to.m_xpos[s][i] = first.summary.m_xpos[s][i];
+                to.m_info[s][i] = first.summary.m_info[s][i];
+            }
+    }
+    if (first.unproven && !data.m_bFatigueUnproven) {
+        data.m_bFatigueUnproven = true;
+        data.m_fatigueUnprovenReason = first.reason;
+    }
+}
+
 // The name of a step that the run needs but cannot do; empty when all are there.
 std::string MissingStep(const CModuleData& data, const CCraneRunSteps& steps) {
     const CCraneSettings& s = data.m_craneSettings;
@@ -1104,6 +1198,7 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
 
     auto stopped = [&](bool failed) {
         if (failed) CancelCalculation(data, 1);
+        data.m_dFatigueEccSide = 1.0;
         data.ScaleImperfections(imperfectionFactor);
         imperfectionFactor = 1.0;
         data.m_bRunning = 0;
@@ -1243,65 +1338,93 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
     data.m_userPointNames.clear();
     ClearRunResults(data);
 
+    // The fatigue check runs with the wheel's eccentricity on each side of
+    // the rail's axis when it applies (see FatigueEccentricOnBothSides); it
+    // is then done within the check's loop.
+    const bool fatigueBothSides = settings.m_checkEnabled[4] && FatigueEccentricOnBothSides(data);
+    bool fatigueDone = false;
+    FatigueSide firstSide;
+    data.m_dFatigueEccSide = 1.0;
     for (int c = 0; c < CModuleData::kCraneChecks; ++c) {
-        if (!settings.m_checkEnabled[c]) continue;
-        std::string checkName;
-        GetCheckName(c, checkName);
-        progress.SetPartRange(positions + 2);
-        ClearCheck(data, c);
-        int nextLoadCase = 1;
-        std::vector<std::string> names;
-        PrepareLoadCases(data, c, nextLoadCase, names);
-        const int loadCases = nextLoadCase - 1;
-        const std::vector<bool> listed = ParsePositionList(settings.m_sResultPos[c]);
+        const int sides = c == 4 && fatigueBothSides ? 2 : 1;
+        for (int side = 0; side < sides; ++side) {
+            if (!settings.m_checkEnabled[c]) continue;
+            data.m_dFatigueEccSide = side == 0 ? 1.0 : -1.0;
+            if (side == 1)
+                for (CResultTable& t : data.m_fatResults) t = CResultTable();
+            std::string checkName;
+            GetCheckName(c, checkName);
+            progress.SetPartRange(positions + 2);
+            ClearCheck(data, c);
+            int nextLoadCase = 1;
+            std::vector<std::string> names;
+            PrepareLoadCases(data, c, nextLoadCase, names);
+            const int loadCases = nextLoadCase - 1;
+            const std::vector<bool> listed = ParsePositionList(settings.m_sResultPos[c]);
 
-        std::vector<std::pair<int, bool>> all;
-        for (int p = 0; p < positions; ++p) all.emplace_back(p, true);
-        switch (runSeries(all, "%s - Kranstellung %ld", checkName, c, 1, loadCases, names, log.get())) {
-        case SeriesEnd::Failed: return stopped(true);
-        case SeriesEnd::Cancelled: return stopped(false);
-        case SeriesEnd::Done: break;
-        }
-        steps.envelope(data, c);
-        progress.StepTotal();
-
-        std::map<int, int> percents;
-        int maxPercent = 0;
-        int threshold = 0;
-        if (c < 3 && settings.m_LTBEnabled) {
-            bool first = true;
-            for (const auto& [p, u] : steps.ratings(data, c)) {
-                const int percent = UtilisationPercent(u);
-                auto [it, added] = percents.emplace(p, percent);
-                if (!added) it->second = std::max(it->second, percent);
-                maxPercent = first ? percent : std::max(maxPercent, percent);
-                first = false;
-            }
-            threshold = BucklingThreshold(settings.m_iMinUtilForLTB, maxPercent);
-            PrepareCheckRun(data, c);
-            imperfectionFactor = settings.m_craneTyp != 0 ? -1.0 : 1.0;
-            data.ScaleImperfections(imperfectionFactor);
-            progress.SetPartRange(static_cast<int>(percents.size()) + 2);
-            // Ascending position: the runs are repeatable whatever the map.
-            std::vector<std::pair<int, bool>> rated;
-            for (const auto& [p, percent] : percents)
-                rated.emplace_back(p, RunsInBucklingLoop(percent, threshold, maxPercent));
-            switch (runSeries(rated, "%s (BDK) - Kranstellung %ld", checkName, c, 3, loadCases, names, nullptr)) {
+            std::vector<std::pair<int, bool>> all;
+            for (int p = 0; p < positions; ++p) all.emplace_back(p, true);
+            switch (runSeries(all, "%s - Kranstellung %ld", checkName, c, 1, loadCases, names, log.get())) {
             case SeriesEnd::Failed: return stopped(true);
             case SeriesEnd::Cancelled: return stopped(false);
             case SeriesEnd::Done: break;
             }
-            data.ScaleImperfections(imperfectionFactor);
-            imperfectionFactor = 1.0;
-            std::copy(switches.begin(), switches.end(), std::begin(data.LK().m_bChecks));
+            steps.envelope(data, c);
             progress.StepTotal();
-        }
-        SelectCheckResults(data.m_craneResultSets[c], settings.m_resultType[c], percents, threshold, listed);
-    }
 
-    data.m_bFatigueUnproven = false;
-    data.m_fatigueUnprovenReason.clear();
-    if (settings.m_checkEnabled[4] && !steps.fatigue(data)) {
+            std::map<int, int> percents;
+            int maxPercent = 0;
+            int threshold = 0;
+            if (c < 3 && settings.m_LTBEnabled) {
+                bool first = true;
+                for (const auto& [p, u] : steps.ratings(data, c)) {
+                    const int percent = UtilisationPercent(u);
+                    auto [it, added] = percents.emplace(p, percent);
+                    if (!added) it->second = std::max(it->second, percent);
+                    maxPercent = first ? percent : std::max(maxPercent, percent);
+                    first = false;
+                }
+                threshold = BucklingThreshold(settings.m_iMinUtilForLTB, maxPercent);
+                PrepareCheckRun(data, c);
+                imperfectionFactor = settings.m_craneTyp != 0 ? -1.0 : 1.0;
+                data.ScaleImperfections(imperfectionFactor);
+                progress.SetPartRange(static_cast<int>(percents.size()) + 2);
+                // Ascending position: the runs are repeatable whatever the map.
+                std::vector<std::pair<int, bool>> rated;
+                for (const auto& [p, percent] : percents)
+                    rated.emplace_back(p, RunsInBucklingLoop(percent, threshold, maxPercent));
+                switch (runSeries(rated, "%s (BDK) - Kranstellung %ld", checkName, c, 3, loadCases, names, nullptr)) {
+                case SeriesEnd::Failed: return stopped(true);
+                case SeriesEnd::Cancelled: return stopped(false);
+                case SeriesEnd::Done: break;
+                }
+                data.ScaleImperfections(imperfectionFactor);
+                imperfectionFactor = 1.0;
+                std::copy(switches.begin(), switches.end(), std::begin(data.LK().m_bChecks));
+                progress.StepTotal();
+            }
+            SelectCheckResults(data.m_craneResultSets[c], settings.m_resultType[c], percents, threshold, listed);
+            if (sides == 2) {
+                // The fatigue check of this side; the first side's results wait
+                // for the second's.
+                if (!steps.fatigue(data)) {
+                    data.m_dFatigueEccSide = 1.0;
+                    data.m_strMessage = Tr("Der Ermüdungsnachweis konnte nicht geführt werden.");
+                    return stopped(false);
+                }
+                if (side == 0) firstSide = TakeFatigueSide(data);
+                else KeepGoverningFatigueSide(data, firstSide);
+                fatigueDone = true;
+            }
+        }
+    }
+    data.m_dFatigueEccSide = 1.0;
+
+    if (!fatigueDone) {
+        data.m_bFatigueUnproven = false;
+        data.m_fatigueUnprovenReason.clear();
+    }
+    if (settings.m_checkEnabled[4] && !fatigueDone && !steps.fatigue(data)) {
         data.m_strMessage = Tr("Der Ermüdungsnachweis konnte nicht geführt werden.");
         return stopped(false);
     }

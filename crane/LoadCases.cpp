@@ -195,12 +195,15 @@ void PrepareLoadCases(CModuleData& d, int check, int& nextLoadCase, std::vector<
         double ey = 0.0, ez = 0.0;
         if (craneTyp == 0) {
             // Rail on top: the wheel load stands eccentric on the rail head
-            // (EN 1993-6, 5.6.2: e_y = 0.25 b_r, "loadEcc") always with the
-            // switch, else in the fatigue check for cranes of class S3 and
-            // above.
+            // (EN 1991-3 2.5.2.1 (2): e_y = 0.25 b_r, "loadEcc") always with
+            // the switch, else in the fatigue check for cranes of class S3
+            // and above, there on the side of the rail's axis that the run
+            // takes (the fatigue check runs with each side).
             ey = d.m_dLateralEcc;
-            if (d.m_bLoadEccAlways == 1 || (check == 4 && crane.m_BGruppe >= 3))
+            if (d.m_bLoadEccAlways == 1)
                 ey += d.m_craneSettings.m_loadEcc.GetValue();
+            else if (check == 4 && crane.m_BGruppe >= 3)
+                ey += d.m_dFatigueEccSide * d.m_craneSettings.m_loadEcc.GetValue();
             ez = -depth - rail.h;
         } else {
             // Underhung crane: the mean lateral place of the wheel-load points.

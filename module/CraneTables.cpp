@@ -205,6 +205,21 @@ bool CFatigueDetailTable::SetSize(int numOfCranes, int numOfPOIs)
     return true;
 }
 
+bool CFatigueDetailTable::CopyPoint(const CFatigueDetailTable& from, int poi)
+{
+    if (from.m_numOfCranes != m_numOfCranes || from.m_numOfPOIs != m_numOfPOIs || from.m_val.size() != m_val.size() ||
+        from.m_bUsed.size() != m_bUsed.size())
+        return false;
+    for (int crane = 0; crane < m_numOfCranes; ++crane)
+        for (int side = 0; side < 2; ++side) {
+            const long r = RecordIndex(poi, crane, side);
+            if (r < 0) return false;
+            std::copy_n(from.m_val.begin() + r * kRecordValues, kRecordValues, m_val.begin() + r * kRecordValues);
+            m_bUsed[static_cast<size_t>(r)] = from.m_bUsed[static_cast<size_t>(r)];
+        }
+    return true;
+}
+
 long CFatigueDetailTable::RecordIndex(int poi, int crane, int side) const
 {
     if (poi < 0 || poi >= m_numOfPOIs || crane < 0 || crane >= m_numOfCranes || side < 0 || side > 1) return -1;

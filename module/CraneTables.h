@@ -87,6 +87,9 @@ public:
     // The 25 values of a record; nullptr outside the table.
     const double* Record(int poi, int crane, int side) const;
     bool IsUsed(int poi, int crane, int side) const;
+    // Takes the records of notch case poi (every crane and side, with their
+    // flags) from a table of the same size; false (nothing changed) else.
+    bool CopyPoint(const CFatigueDetailTable& from, int poi);
 
     // false: counts that no calculation gives; the table is dropped (empty).
     bool ReadData(ZVELEM element);

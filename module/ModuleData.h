@@ -625,6 +625,11 @@ public:
     // class S3 and above); not stored.
     double m_dLateralEcc = 0.0;
     int32_t m_bLoadEccAlways = 0;
+    // The side of the rail's axis (+1, -1) on which "loadEcc" acts in the
+    // fatigue check of cranes of class S3 and above: the check runs with
+    // each side in turn (EN 1991-3 2.5.2.1 (2): the wheel's eccentricity on
+    // either side); not stored.
+    double m_dFatigueEccSide = 1.0;
     // psi2 of the crane actions: the cranes' share of permanent load.
     double m_dCranePsi2 = 0.77;
 

@@ -254,6 +254,90 @@ TEST(CraneFatigue, WeldDetails) {
     }
 }
 
+// Normal and shear ranges at one place, EN 1993-1-9 (8.3), each against
+// the detail category of its own stress type: "Sx" (normal, Delta sigma_C
+// 90, index 8) and "Tau" (shear, Delta tau_C 112, index 10) stand at the
+// same place of the section; S7 (lambda 1.0, EN 1991-3 Table 2.12),
+// gamma_Ff 1.0 (EN 1993-6 9.2(1)), gamma_Mf 1.0:
+//   Delta sigma = 81 - 0 = 81 -> 81 / 90 = 0.9
+//   Delta tau = 50.4 - (-50.4) = 100.8 -> 100.8 / 112 = 0.9
+//   both points: 0.9³ + 0.9⁵ = 0.729 + 0.59049 = 1.31949 (each alone passes)
+// A normal-stress point without a shear partner checks its shear against
+// Delta tau_C = 100 (EN 1993-1-9 Table 8.1, details 6 and 7):
+//   100.8 / 100 = 1.008 -> 0.729 + 1.008⁵ = 0.729 + 1.040645 = 1.769645.
+TEST(CraneFatigue, NormalAndShearRangesTogether) {
+    for (bool partner : {true, false}) {
+        SCOPED_TRACE(partner);
+        Fixture f;
+        f.d.m_sections[0].m_gamma_mf = 1.0;
+        CNotchCase sx = Point("Sx", 8), tau = Point("Tau", 10);
+        tau.m_iSpTyp = 1;
+        for (CNotchCase* n : {&sx, &tau}) {
+            n->m_tqe = 4;
+            n->m_idx.SetValue(0.0);
+        }
+        if (!partner) tau.m_tqe = 3;  // another place of the section
+        f.d.m_userPointNames = {"Sx", "Tau"};
+        f.d.m_notchCases = {sx, tau};
+        SetStresses(f.d.m_fatResults[0], 0, 81, 0, 50.4, -50.4);
+        SetStresses(f.d.m_fatResults[0], 1, 81, 0, 50.4, -50.4);
+        ASSERT_TRUE(CalcFatigue(f.d));
+        const double expected = partner ? 1.31949 : 1.769645;
+        EXPECT_NEAR(f.Record(0, 0, 0)[kInteraction], expected, 5e-6);
+        EXPECT_NEAR(f.d.m_fatResults[0].GetValue(1, 0, 40), expected, 5e-6);
+        EXPECT_NEAR(f.d.m_craneResults[4].GetValue(1, 0, 40), expected, 5e-6);
+        // The shear point: its own range against 112, with the partner's 90
+        // for the normal range; alone it checks its shear only: 0.9⁵.
+        EXPECT_NEAR(f.Record(1, 0, 0)[kInteraction], partner ? 1.31949 : 0.59049, 5e-6);
+        EXPECT_NEAR(f.Record(1, 0, 0)[kTotal], 0.9, 5e-6);
+    }
+}
+
+// The rail weld's fatigue with the model of its ultimate check (the wheel
+// bears on the flange by contact; the welds carry the couple of the
+// eccentricity over the weld within the spread). Fixture girder: web 12 mm;
+// flat rail worn 80 x 30 mm: Iy75 = 8 x 3³ / 12 = 18 cm⁴, b1 80 mm;
+// fatigue wheel F 60 kN on each of two axles, e = 20 mm, throat 4 mm,
+// class S2, weld category 36 (index 0), gamma_Mf 1.0:
+//   spread l = 3.25 (180 000 / 12)^(1/3) = 80.1519 mm (EN 1993-6 Table 5.1 (b))
+//   F_perp = 60 000 x 20 / 80 = 15 000 N per weld
+//   continuous: Delta sigma_wf = sqrt(2) F_perp / (sqrt(2) a_w l) = 15 000 / (4 x 80.1519) = 46.7862
+//     lambda_sigma,rad = 0.315 x 2^(1/3) = 0.39688 -> 18.5683 -> 18.5683 / 36 = 0.515785
+//   intermittent 100 + 50 mm, segments [4, 96] (EN 1993-1-8 4.5.1 (1)), the
+//     wheel over a gap: l_c = 80.1519 - 58 = 22.1519 mm -> 169.2858 -> 67.1853 -> 1.866259
+TEST(CraneFatigue, RailWeldWithTheModelOfItsUltimateCheck) {
+    struct Row {
+        const char* name;
+        int connection;
+        double sigmaWf, util;
+    } const rows[] = {{"continuous", 0, 46.7862, 0.515785}, {"intermittent", 1, 169.2858, 1.866259}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Fixture f;
+        f.d.m_sections[0].m_gamma_mf = 1.0;
+        f.d.m_cranes[0].m_BGruppe = 2;
+        f.d.m_rail.m_connection = row.connection;
+        f.d.m_rail.m_SchweissnahtL.SetValue(10.0);
+        f.d.m_rail.m_SchweissnahtUnterbrochenL.SetValue(5.0);
+        f.d.m_craneSettings.m_loadEcc.SetValue(2.0);
+        CNotchCase& p = f.d.m_notchCases[0];
+        p.m_iPlace = 1;
+        p.m_geomType = 2;
+        p.m_iKerbGruppeW = 0;
+        p.m_thickness.SetValue(25.0);
+        p.m_tWeld.SetValue(4.0);
+        SetWheelLoad(f.d.m_cranes[0], 0, 18, 2, 60);
+        SetWheelLoad(f.d.m_cranes[0], 1, 18, 2, 60);
+        ASSERT_TRUE(CalcFatigue(f.d));
+        ASSERT_TRUE(f.d.m_fatDetail.IsUsed(0, 0, 1));
+        const double* r = f.Record(0, 0, 1);
+        EXPECT_NEAR(r[kTotal], row.util, 5e-6);
+        EXPECT_NEAR(f.d.m_fatResults[0].GetValue(1, 0, 38), row.util, 5e-6);
+        // "Spannung z aus Radlast" (record value 11): the weld's normal range.
+        EXPECT_NEAR(r[11], row.sigmaWf, 5e-4);
+    }
+}
+
 // Stress point p takes its activity from point of interest p: a second
 // stress point without a second point of interest is inactive.
 TEST(CraneFatigue, StressPointWithoutPointOfInterestIsInactive) {

@@ -102,6 +102,9 @@ TEST(LocalEffects, SystemPointsOfTheRailCase) {
     EXPECT_EQ(sx->m_iKerbGruppe, 13);
     EXPECT_EQ(tau->m_iKerbGruppe, 9);
     EXPECT_EQ(tau->m_iKerbGruppeW, 9);
+    // The shear point is one of shear stresses (Delta tau_C 100), the other one of normal stresses.
+    EXPECT_EQ(tau->m_iSpTyp, 1);
+    EXPECT_EQ(sx->m_iSpTyp, 0);
     // Rail-foot edges at y = +4 cm (right, side 0) and -4 cm on the top flange.
     EXPECT_EQ(Where(d, *right).line, 0);
     EXPECT_NEAR(Where(d, *right).y, 4.0, 1e-12);

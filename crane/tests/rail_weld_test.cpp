@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "crane/CraneOperations.h"
 #include "crane_fixture.h"
+#include "platform/winsys/winsys.h"
 #include "testsupport/scratch.h"
 
 namespace {
@@ -51,6 +53,23 @@ struct Fixture {
         const long i = d.m_railWeld.RailWeldIndex(g, 0, p, a);
         return i < 0 ? nullptr : d.m_railWeld.m_val.data() + i;
     }
+};
+
+// The messages of a run, answered as a run without a user does.
+class Messages : public winsys::MessageSink {
+public:
+    Messages() : previous_(winsys::SetMessageSink(this)) {}
+    ~Messages() override { winsys::SetMessageSink(previous_); }
+    Messages(const Messages&) = delete;
+    Messages& operator=(const Messages&) = delete;
+    int Show(const winsys::Message& m) override {
+        texts.push_back(m.text);
+        return winsys::BatchAnswer(m);
+    }
+    std::vector<std::string> texts;
+
+private:
+    winsys::MessageSink* previous_;
 };
 
 // Entry values: 4 aw, 5 Pz, 6 Hx, 7 Hy, 8 Qz, 9 Qy, 10 utl, 11 Gv, 12 Gz, 13 Ts, 14 Tp.
@@ -123,17 +142,36 @@ TEST(RailWeld, FrenchFactorAndActionsKept) {
     EXPECT_FALSE(f.d.LK().m_bChecks[0]);
 }
 
-// Intermittent welds 50 / 50 double the stresses; a bolted rail has no weld
-// and no entries; a one-axle crane gives no entries.
+// An intermittent weld of segments 100 mm and gaps 50 mm (L 10 cm, g 5 cm):
+// only the weld within the wheel's spread carries (EN 1993-1-8 4.5.1), each
+// segment by its effective length L - 2 a_w = 90 mm (4.5.1 (1)): segments
+// [5, 95], effective gap 60 mm; the governing wheel stands over a gap:
+// l_c = 80.152 - 60 = 20.152 mm (the average over the pitch would take
+// 80.152 x 100 / 150 = 53.4 mm). Hx 13.5 kN:
+//   tau_par = 13 500 / (2 x 5 x 20.152) = 66.991, sigma_v = sqrt 3 x 66.991 = 116.032 -> 0.322311
+// Gaps of 150 mm hold the whole spread: the weld is not shown to carry the
+// wheel, the entry fails (999.99) and the calculation says so. A bolted rail
+// has no weld and no entries; a one-axle crane gives no entries.
 TEST(RailWeld, WeldKindsAndAxles) {
     {
         Fixture f(1);
-        f.d.m_rail.m_SchweissnahtL.SetValue(50.0);
-        f.d.m_rail.m_SchweissnahtUnterbrochenL.SetValue(50.0);
+        f.d.m_rail.m_SchweissnahtL.SetValue(10.0);
+        f.d.m_rail.m_SchweissnahtUnterbrochenL.SetValue(5.0);
         f.Wheel(0, 10, 0, 0);
         CalcRailWeld(f.d);
-        EXPECT_NEAR(f.Entry(0, 0, 0)[10], 2 * 0.081036, 2e-6);
-        EXPECT_NEAR(f.Entry(0, 0, 0)[14], 2 * 16.8430, 2e-4);
+        EXPECT_NEAR(f.Entry(0, 0, 0)[10], 0.322311, 2e-6);
+        EXPECT_NEAR(f.Entry(0, 0, 0)[14], 66.9913, 2e-4);
+    }
+    {
+        Fixture f(1);
+        f.d.m_rail.m_SchweissnahtL.SetValue(10.0);
+        f.d.m_rail.m_SchweissnahtUnterbrochenL.SetValue(15.0);
+        f.Wheel(0, 10, 0, 0);
+        Messages said;
+        CalcRailWeld(f.d);
+        EXPECT_EQ(f.Entry(0, 0, 0)[10], 999.99);
+        ASSERT_EQ(said.texts.size(), 1u);
+        EXPECT_NE(said.texts[0].find("keine Naht innerhalb der Lastausbreitung"), std::string::npos);
     }
     {
         Fixture f(2);
