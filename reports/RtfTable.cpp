@@ -34,6 +34,8 @@ std::string GetRtfFormatCodes(int flags) {
     else if (flags & kRtfLeft) codes = "\\ql ";
     if (flags & kRtfBold) codes += "\\b ";
     if (flags & kRtfItalic) codes += "\\i ";
+    // Colour 4 of the report's colour table.
+    if (flags & kRtfRed) codes += "\\cf4 ";
     return codes;
 }
 

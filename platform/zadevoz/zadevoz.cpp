@@ -319,7 +319,8 @@ State& S() {
 detail::Tables BaseTables() {
     detail::Tables t;
     t.fonts = {{"Arial", 0, "fswiss"}, {"Arial", 0, "fswiss"}, {"Symbol", 2, "ftech"}, {"Courier New", 0, "fmodern"}};
-    t.colors = {{0, 0, 0, true}, {0, 0, 0}, {0, 0, 255}, {230, 230, 230}};
+    // Automatic, black, blue, grey, and red for results that are not fulfilled.
+    t.colors = {{0, 0, 0, true}, {0, 0, 0}, {0, 0, 255}, {230, 230, 230}, {192, 0, 0}};
     return t;
 }
 
