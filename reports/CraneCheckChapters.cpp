@@ -39,6 +39,14 @@ bool InSummary(int id, int check, int points, bool all) {
     return false;
 }
 
+// Whether result id of check c is a utilisation or an interaction, as the
+// calculation's verdict takes them.
+bool IsRating(const CModuleData& d, int id, int c) {
+    std::string label, unit;
+    GetResultLabel(d, id, c, label, unit, d.m_userPointNames);
+    return label.find("Ausnutzung") != std::string::npos || label.find("Interaktion") != std::string::npos;
+}
+
 // The header row of a summary or buckling table: check name, suffix, and
 // the column titles in the first table (else empty cells).
 void HeaderRow(CRtfTable& t, const std::string& name, const std::string& suffix, bool titles) {
@@ -100,9 +108,13 @@ void CModuleData::WriteCheckSummary(int mode) {
             std::string lastGroup;
             bool haveGroup = false;
             for (int id = 0; id <= last; ++id) {
-                if (!list.HasValue(id) || !InSummary(id, c, n, all)) continue;
+                if (!list.HasValue(id)) continue;
                 std::string text, unit;
                 GetResultLabelRtf(*this, id, c, pass == 0, text, unit, m_userPointNames);
+                // Every utilisation and interaction the verdict judges has
+                // its row, so that the summary shows the value the verdict
+                // names.
+                if (!InSummary(id, c, n, all) && !IsRating(*this, id, c)) continue;
                 const size_t cut = text.find('\\');
                 const std::string group = cut == std::string::npos ? text : text.substr(0, cut);
                 const std::string label = cut == std::string::npos ? std::string() : text.substr(cut + 1);

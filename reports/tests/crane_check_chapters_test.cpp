@@ -83,6 +83,22 @@ TEST_F(CraneCheckChapters, SummaryAsMessage) {
     EXPECT_EQ(d.m_strMessage.find("{"), std::string::npos);
 }
 
+// The message lists every utilisation and interaction the verdict judges,
+// also those the short summary leaves out (the fatigue check's interaction
+// of the point and of its weld, EN 1993-1-9 8 (3)), so that the verdict's
+// largest value stands in a row; other values stay out.
+TEST_F(CraneCheckChapters, SummaryMessageShowsEveryRating) {
+    d.m_userPointNames = {"Punkt 1"};
+    // Point 0: 34 sigma x, 39 utilisation, 40 interaction, 41 the weld's interaction.
+    SetCheck(4, {{34, 55.0, 0.0, 0, 1.0}, {39, 0.3, 0.0, 0, 1.0}, {40, 0.2, 0.0, 0, 1.5}, {41, 1.5, 0.0, 0, 2.0}});
+    BuildCalcMessage(d);
+    const std::vector<std::string> lines = Lines(d.m_strMessage, "\r\n");
+    ASSERT_EQ(lines.size(), 5u) << d.m_strMessage;
+    EXPECT_EQ(lines[1], "Punkt 1\tAusn.\t0.30\t\t--\t1.00");
+    EXPECT_EQ(lines[2], "\tInteraktion\t0.20\t\t--\t1.50");
+    EXPECT_EQ(lines[3], "\tInteraktions-naht\t1.50\t\t--\t2.00");
+}
+
 // Fatigue: "--" for the crane position; the buckling pass of checks 0..2 is
 // a second table of ids up to 33 headed " (BDK)".
 TEST_F(CraneCheckChapters, SummaryTablesInTheReport) {
