@@ -57,7 +57,7 @@ public:
 CRtfTableOutput& GetReportTableOutput();
 
 // The alignment and emphasis codes of a flag word ("\qc ", "\b ", "\i ",
-// "\cf4 " for red).
+// and for red the open report's colour "\cfN ").
 std::string GetRtfFormatCodes(int flags);
 
 // One cell. Kind 1 text, 2 integer, 3 number; 0 for the base.

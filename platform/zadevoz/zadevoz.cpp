@@ -319,8 +319,7 @@ State& S() {
 detail::Tables BaseTables() {
     detail::Tables t;
     t.fonts = {{"Arial", 0, "fswiss"}, {"Arial", 0, "fswiss"}, {"Symbol", 2, "ftech"}, {"Courier New", 0, "fmodern"}};
-    // Automatic, black, blue, grey, and red for results that are not fulfilled.
-    t.colors = {{0, 0, 0, true}, {0, 0, 0}, {0, 0, 255}, {230, 230, 230}, {192, 0, 0}};
+    t.colors = {{0, 0, 0, true}, {0, 0, 0}, {0, 0, 255}, {230, 230, 230}};
     return t;
 }
 
@@ -1056,6 +1055,17 @@ int RtfWriteCell(std::string_view rtf) {
     if (!s.doc.open || !s.doc.table.open) return 0;
     AddCell(s.doc, EscapeRtf(rtf, s.doc.tables.SymbolFonts()));
     return 1;
+}
+
+int RtfColorIndex(int r, int g, int b) {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    if (!s.doc.open) return 0;
+    detail::Color c;
+    c.r = r;
+    c.g = g;
+    c.b = b;
+    return s.doc.tables.ColorIndex(c);
 }
 
 int RtfWriteIntCell(std::string_view format, int value) { return RtfWriteCell(FormatCellNumber(format, value)); }
