@@ -17,6 +17,7 @@
 
 #include "crane/RunPreparation.h"
 #include "crane/VaduProgress.h"
+#include "crane/CheckSummaryRules.h"
 #include "module/CraneChoices.h"
 #include "module/frame/CalcDLL.h"
 #include "module/frame/HostRoutines.h"
@@ -551,9 +552,18 @@ void StoreUnprovenChecks(const CModuleData& data, ZVELEM result) {
     std::vector<std::string> unproven, limits;
     std::string switchedOff;
     for (int c = 0; c < 4; ++c) {
-        if (!data.m_craneSettings.m_checkEnabled[c] || CheckRatedAnything(data, c)) continue;
+        if (!data.m_craneSettings.m_checkEnabled[c]) continue;
         std::string name;
         GetCheckName(c, name);
+        // The test-load check without a test load rates the crane's own
+        // weight only (EN 1991-3 2.10): it proves nothing, whatever it rated.
+        if (c == 2) {
+            if (const std::string why = TestLoadMissingReason(data); !why.empty()) {
+                unproven.push_back(name + ": " + Tr("nicht erfüllt - nicht nachgewiesen") + ": " + why);
+                continue;
+            }
+        }
+        if (CheckRatedAnything(data, c)) continue;
         unproven.push_back(name + ": " + Tr("nicht erfüllt - nicht nachgewiesen: keine Ausnutzung ermittelt"));
     }
     GetCraneLimitVerdict(data, limits, switchedOff);
@@ -1113,6 +1123,19 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
                                        "Die Achsabstände dürfen nicht negativ sein.",
                                        crane.m_strDesc, a + 1, winsys::FormatDoubleC("%g", spacing)));
         }
+    }
+    // The wheel stands on the rail head: its horizontal eccentricity (b/4,
+    // EN 1993-6 5.6.2 (2)) lies within half the head's width, or the wheel
+    // load would act beside the rail.
+    if (settings.m_craneTyp == 0) {
+        CRailValues rail;
+        data.m_rail.GetRailValues(rail);
+        const double e = settings.m_loadEcc.GetValue();
+        if (rail.k > 0.0 && !(std::fabs(e) <= 0.5 * rail.k + 1e-9))
+            return refuse(TrFormat("Kapitel 'Lasten': Die horizontale Exzentrizität der Radlast (Hor. Exzentrizität "
+                                   "%s cm) liegt außerhalb des Schienenkopfs; sie darf höchstens die halbe Kopfbreite "
+                                   "(%s cm) betragen.",
+                                   winsys::FormatDoubleC("%.2f", e), winsys::FormatDoubleC("%.2f", 0.5 * rail.k)));
     }
     // Every crane position is a kernel run per check: a runway with more
     // positions than the limit would run for hours.

@@ -403,7 +403,9 @@ void CKranloadGeneralGrid::AddFields() {
     AddFormulaField(t("Kranstellungen alle"), &s.m_craneMaxDist, "%.2lf m");
     AddFormulaField(t("Zus.Eigengewicht"), &s.m_craneAddLoad, "%.2lf kN/m");
     AddDisplayField(t("Vorverformung"), &m_pPage->m_strImperfection);
-    AddFormulaField(t("Hor. Exzentrizität"), &s.m_loadEcc, "%.2lf");
+    // The wheel load's eccentricity on the rail head, in cm like the head
+    // width "b" it is formed from (b/4, EN 1993-6 5.6.2 (2)).
+    AddFormulaField(t("Hor. Exzentrizität"), &s.m_loadEcc, "%.2lf cm");
 }
 
 void CKranloadGeneralGrid::OnCellValueChanged(int row, int col, int /*kind*/) {

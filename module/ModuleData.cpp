@@ -354,7 +354,9 @@ void CModuleData::DefineVariables() {
     if (IsCraneRunway()) {
         CRailValues rv;
         m_rail.GetRailValues(rv);
-        m_moduleVars.Define(Tr("Schiene\\b"), Tr("Kopfbreite"), "cm", rv.b1);
+        // The rail head's width b_r, on which the wheel's eccentricity b_r/4
+        // stands (EN 1993-6 5.6.2 (2)); the foot's width b1 is wider.
+        m_moduleVars.Define(Tr("Schiene\\b"), Tr("Kopfbreite"), "cm", rv.k);
         m_craneSettings.m_loadEcc.SetVariableTable(&m_moduleVars);
     }
 

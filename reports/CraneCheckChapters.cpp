@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "crane/CheckSummaryRules.h"
 #include "crane/CraneOperations.h"
 #include "crane/RunPreparation.h"
 #include "module/ModuleData.h"
@@ -36,6 +37,14 @@ bool InSummary(int id, int check, int points, bool all) {
         if (check == 4 && id == 38 + 8 * k) return true;
     }
     return false;
+}
+
+// Whether result id of check c is a utilisation or an interaction, as the
+// calculation's verdict takes them.
+bool IsRating(const CModuleData& d, int id, int c) {
+    std::string label, unit;
+    GetResultLabel(d, id, c, label, unit, d.m_userPointNames);
+    return label.find("Ausnutzung") != std::string::npos || label.find("Interaktion") != std::string::npos;
 }
 
 // The header row of a summary or buckling table: check name, suffix, and
@@ -70,6 +79,11 @@ std::string FillSide(const std::string& label, bool maximum) {
 
 }  // namespace
 
+namespace {
+// The rail weld's line of the summary (report or message).
+void WriteRailWeldSummary(CModuleData& d, bool report, bool titles);
+}  // namespace
+
 void CModuleData::WriteCheckSummary(int mode) {
     const bool report = mode == 0;
     if (report) WriteRtfAnnotation(7);
@@ -94,9 +108,13 @@ void CModuleData::WriteCheckSummary(int mode) {
             std::string lastGroup;
             bool haveGroup = false;
             for (int id = 0; id <= last; ++id) {
-                if (!list.HasValue(id) || !InSummary(id, c, n, all)) continue;
+                if (!list.HasValue(id)) continue;
                 std::string text, unit;
                 GetResultLabelRtf(*this, id, c, pass == 0, text, unit, m_userPointNames);
+                // Every utilisation and interaction the verdict judges has
+                // its row, so that the summary shows the value the verdict
+                // names.
+                if (!InSummary(id, c, n, all) && !IsRating(*this, id, c)) continue;
                 const size_t cut = text.find('\\');
                 const std::string group = cut == std::string::npos ? text : text.substr(0, cut);
                 const std::string label = cut == std::string::npos ? std::string() : text.substr(cut + 1);
@@ -118,9 +136,11 @@ void CModuleData::WriteCheckSummary(int mode) {
                     haveGroup = true;
                     t.SetTextCell(row, 1, FillSide(label, side == 1), 1);
                     const bool bold = !ausn.empty() && text.find(ausn) != std::string::npos;
-                    const int num = bold ? 12 : 4;
+                    // A utilisation above 1 is not fulfilled: red.
+                    const int red = bold && v > 1.0 ? kRtfRed : 0;
+                    const int num = (bold ? 12 : 4) | red;
                     t.SetDoubleCell(row, 2, v, "", 0, SummaryDigits(v), num);
-                    t.SetTextCell(row, 3, unit, bold ? 9 : 1);
+                    t.SetTextCell(row, 3, unit, (bold ? 9 : 1) | red);
                     if (c == 4)
                         t.SetTextCell(row, 4, "--", num);
                     else
@@ -128,11 +148,15 @@ void CModuleData::WriteCheckSummary(int mode) {
                     t.SetDoubleCell(row, 5, x, "", 0, 2, num);
                 }
             }
-            // A fatigue check that proved nothing says so, with its reason.
-            if (c == 4 && m_bFatigueUnproven) {
+            // A fatigue check that proved nothing says so, with its reason;
+            // so does a test-load check without a test load (EN 1991-3 2.10).
+            const std::string unproven = c == 4 && m_bFatigueUnproven ? m_fatigueUnprovenReason
+                                         : c == 2 && pass == 0        ? TestLoadMissingReason(*this)
+                                                                      : std::string();
+            if (!unproven.empty()) {
                 const int row = t.AddRow();
-                t.SetTextCell(row, 0, Tr("nicht nachgewiesen"), 9);
-                t.SetTextCell(row, 1, m_fatigueUnprovenReason, 1);
+                t.SetTextCell(row, 0, Tr("nicht nachgewiesen"), 9 | kRtfRed);
+                t.SetTextCell(row, 1, unproven, 1 | kRtfRed);
                 for (int col = 2; col < 6; ++col) t.SetTextCell(row, col, "", 1);
             }
             const bool plates = pass == 0 && c < 3 && m_craneSettings.m_bBuckling;
@@ -150,7 +174,39 @@ void CModuleData::WriteCheckSummary(int mode) {
         }
         if (!report) m_strMessage += "-------------------------------------------------------\n";
     }
+    WriteRailWeldSummary(*this, report, firstTable);
 }
+
+namespace {
+
+void WriteRailWeldSummary(CModuleData& d, bool report, bool titles) {
+    // The rail weld is checked for the load groups of the ultimate checks
+    // together, beside them: its governing utilisation with the crane
+    // position and the place.
+    CRailWeldRow governing;
+    if (!RailWeldGoverning(d, governing)) return;
+    CRtfTable t;
+    SixColumns(t);
+    HeaderRow(t, Tr("Schienen-Schweißnaht"), std::string(), titles);
+    const double u = governing.Utilisation();
+    const int red = u > 1.0 ? kRtfRed : 0;
+    const int row = t.AddRow();
+    t.SetTextCell(row, 0, Tr("Schweißnaht"), 9 | red);
+    t.SetTextCell(row, 1, Tr("Ausnutzung"), 1 | red);
+    t.SetDoubleCell(row, 2, u, "", 0, SummaryDigits(u), 12 | red);
+    t.SetTextCell(row, 3, "", 9);
+    t.SetIntCell(row, 4, governing.position + 1, 12 | red);
+    t.SetDoubleCell(row, 5, governing.x, "", 0, 2, 12 | red);
+    if (report) {
+        t.WriteRtf();
+        zadevoz::RtfWriteText(0, "");
+    } else {
+        t.GetText(d.m_strMessage);
+        d.m_strMessage += "-------------------------------------------------------\n";
+    }
+}
+
+}  // namespace
 
 void CModuleData::WritePlateBucklingTable(int check, int summaryMode, int messageMode) {
     const CPlateStressTable& b = m_bucklRes;
@@ -346,44 +402,19 @@ void CModuleData::WriteRailWeld() {
     t.SetSize(2, 8, 16.0);
     for (int c = 0; c < 8; ++c) t.SetColumnWidth(c, c < 2 ? 12 : 15);
     const char* titles[8] = {"Bei x=", "aw", "Pz", "Hx", "Hy", "Vz", "Vy", "Ausn."};
-    const char* units[8] = {"[m]", "[mm]", "kN", "kN", "kN", "kN", "kN", ""};
+    const char* units[8] = {"[m]", "[mm]", "[kN]", "[kN]", "[kN]", "[kN]", "[kN]", "[-]"};
     for (int c = 0; c < 8; ++c) {
         t.SetTextCell(0, c, Tr(titles[c]), kRtfHeader);
         t.SetTextCell(1, c, units[c], kRtfHeader);
     }
-    const CRailWeldTable& w = m_railWeld;
-    const size_t nCranes = std::max<size_t>(1, m_cranes.size());
-    bool haveLast = false;
-    double lastX = 0.0;
-    for (int p = 0; p < w.m_numOfxPos; ++p) {
-        const size_t at = static_cast<size_t>(p) * nCranes;
-        if (at >= m_cranePositions.size()) break;
-        const double x = m_cranePositions[at];
-        if (haveLast && std::fabs(x - lastX) < 0.01) continue;
-        haveLast = true;
-        lastX = x;
-        const double* best = nullptr;
-        double top = 0.0;
-        for (int g = 0; g < w.m_numOfGroupe; ++g)
-            for (int c = 0; c < w.m_numOfCranes; ++c)
-                for (int a = 0; a < w.m_numOfAxis; ++a) {
-                    const long entry = ((static_cast<long>(g) * w.m_numOfCranes + c) * w.m_numOfxPos + p) *
-                                           w.m_numOfAxis + a;
-                    const size_t i = static_cast<size_t>(entry) * CRailWeldTable::kRecordValues;
-                    if (i + CRailWeldTable::kRecordValues > w.m_val.size()) continue;
-                    const double* v = w.m_val.data() + i;
-                    if (static_cast<int>(v[0]) != g) continue;
-                    if (v[10] > top) {
-                        top = v[10];
-                        best = v;
-                    }
-                }
-        if (!best || top <= 0.0001) continue;
+    // Per place along the runway its governing result, in the order of x.
+    for (const CRailWeldRow& r : RailWeldRowsByX(*this)) {
+        const int red = r.Utilisation() > 1.0 ? kRtfRed : 0;
         const int row = t.AddRow();
-        t.SetDoubleCell(row, 0, x, "", 0, 2, 4);
-        t.SetDoubleCell(row, 1, best[4], "", 0, 1, 4);
-        for (int k = 0; k < 5; ++k) t.SetDoubleCell(row, 2 + k, best[5 + k], "", 0, 2, 4);
-        t.SetDoubleCell(row, 7, best[10], "", 0, 2, 4);
+        t.SetDoubleCell(row, 0, r.x, "", 0, 2, 4);
+        t.SetDoubleCell(row, 1, r.values[4], "", 0, 1, 4);
+        for (int k = 0; k < 5; ++k) t.SetDoubleCell(row, 2 + k, r.values[5 + k], "", 0, 2, 4);
+        t.SetDoubleCell(row, 7, r.Utilisation(), "", 0, 2, 4 | red);
     }
     t.WriteRtf();
 }

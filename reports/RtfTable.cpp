@@ -34,6 +34,10 @@ std::string GetRtfFormatCodes(int flags) {
     else if (flags & kRtfLeft) codes = "\\ql ";
     if (flags & kRtfBold) codes += "\\b ";
     if (flags & kRtfItalic) codes += "\\i ";
+    // Red, entered in the open report's colour table where it is used.
+    if (flags & kRtfRed) {
+        if (const int red = zadevoz::RtfColorIndex(192, 0, 0); red > 0) codes += "\\cf" + std::to_string(red) + " ";
+    }
     return codes;
 }
 

@@ -34,6 +34,8 @@ enum : int {
     kRtfBold = 8,
     kRtfItalic = 16,
     kRtfHeaderRow = 32,
+    // Text in the report's red: a result that is not fulfilled.
+    kRtfRed = 64,
     // Combinations the report writers use.
     kRtfHeader = kRtfBold | kRtfHeaderRow,                   // 40
     kRtfHeaderLeft = kRtfHeader | kRtfLeft,                  // 41
@@ -54,7 +56,8 @@ public:
 // The output to the report library's open document.
 CRtfTableOutput& GetReportTableOutput();
 
-// The alignment and emphasis codes of a flag word ("\qc ", "\b ", "\i ").
+// The alignment and emphasis codes of a flag word ("\qc ", "\b ", "\i ",
+// and for red the open report's colour "\cfN ").
 std::string GetRtfFormatCodes(int flags);
 
 // One cell. Kind 1 text, 2 integer, 3 number; 0 for the base.

@@ -17,6 +17,7 @@ struct GroupState {
     bool inTable = false;
     bool bold = false;
     bool super = false;
+    int color = 0;
     std::string align = "ql";
 };
 
@@ -207,14 +208,14 @@ private:
         else if (w == "par") EndParagraph(g);
         else if (w == "pard") { g.inTable = false; g.align = "ql"; style_ = 0; }
         else if (w == "intbl") g.inTable = true;
-        else if (w == "plain") { g.bold = false; g.super = false; }
+        else if (w == "plain") { g.bold = false; g.super = false; g.color = 0; }
         else if (w == "b") g.bold = !hasParam || param != 0;
         else if (w == "super") g.super = true;
         else if (w == "nosupersub" || w == "sub") g.super = false;
         else if (w == "ql" || w == "qc" || w == "qr" || w == "qj") g.align = w;
         else if (w == "s" && hasParam) style_ = static_cast<int>(param);
         else if (w == "f" && hasParam) para_.fonts.push_back(static_cast<int>(param));
-        else if (w == "cf" && hasParam) para_.colors.push_back(static_cast<int>(param));
+        else if (w == "cf" && hasParam) { para_.colors.push_back(static_cast<int>(param)); g.color = static_cast<int>(param); }
         else if (w == "tab") Char(g, '\t');
         else if (w == "line") Char(g, '\n');
         else if (w == "trowd") { row_ = Row{}; inRowDef_ = true; }
@@ -223,11 +224,13 @@ private:
         else if (w == "cell") {
             row_.cells.push_back(cellText_);
             row_.bold.push_back(cellBold_);
+            row_.color.push_back(cellColor_);
             row_.super.push_back(cellSuper_);
             row_.align.push_back(g.align);
             cellText_.clear();
             cellSuper_.clear();
             cellBold_ = false;
+            cellColor_ = 0;
         }
         else if (w == "row") {
             current_.push_back(row_);
@@ -256,6 +259,7 @@ private:
             if (g.inTable) {
                 AppendUtf8(cellText_, cp);
                 if (g.bold && cp != ' ') cellBold_ = true;
+                if (g.color != 0 && cp != ' ') cellColor_ = g.color;
                 if (g.super) AppendUtf8(cellSuper_, cp);
             } else {
                 AppendUtf8(para_.text, cp);
@@ -327,6 +331,7 @@ private:
     int style_ = 0;
     bool inRowDef_ = false;
     bool cellBold_ = false;
+    int cellColor_ = 0;
     std::string cellSuper_;
     bool tableOpen_ = false;
     Row row_;

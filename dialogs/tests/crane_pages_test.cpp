@@ -14,12 +14,14 @@
 #include <QPlainTextEdit>
 #include <QSlider>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextLayout>
 #include <QTest>
 #include <QCheckBox>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +32,7 @@
 
 #include "crane/VaduProgress.h"
 #include "dialogs/CraneDialogs.h"
+#include "dialogs/core/ResultPaths.h"
 #include "dialogs/GeneralSettingsDlg.h"
 #include "dialogs/MainDlg.h"
 #include "dialogs/VorvWiz.h"
@@ -449,6 +452,25 @@ TEST_F(CranePages, CraneCountAxlesSpacingAndAxleCopy) {
     ZEVUD_CloseDoc(doc);
 }
 
+// The wheel's horizontal eccentricity on the rail head ("b/4" of the
+// example's 60 mm flat bar: 6.0 cm / 4) shows its unit.
+TEST_F(CranePages, HorizontalEccentricityShowsItsUnit) {
+    DIzevoViv* dlg = Opened();
+    Choose(dlg, PAGE_LOADS);
+    CKranloadDlg& page = dlg->KranloadPage();
+    CKranloadGeneralGrid& g = page.GeneralGrid();
+    const CGridCellId name = g.NameCell(4), value = g.ValueCell(4);
+    EXPECT_EQ(g.GetItemText(name.row, name.col), "Hor. Exzentrizität");
+    EXPECT_EQ(g.GetItemText(value.row, value.col), "1.50 cm");
+    QApplication::processEvents();
+    const QImage img = wl::guitest::GrabToPng(page.Widget(), "crane_page_loads_eccentricity");
+    ASSERT_FALSE(img.isNull());
+    const QRect cell = wl::guitest::RectIn(g.Widget(), page.Widget());
+    EXPECT_TRUE(img.rect().contains(cell));
+    EXPECT_GT(wl::guitest::CountInk(img, cell, qRgb(255, 255, 255)), 200);
+    ZEVUD_CloseDoc(doc);
+}
+
 TEST_F(CranePages, LoadGroupsDialogShowsDashes) {
     DIzevoViv* dlg = Opened();
     CModuleData& d = dlg->m_data;
@@ -667,6 +689,56 @@ TEST_F(CranePages, ResultsOfTheExampleByCheckAndCranePosition) {
     EXPECT_GT(wl::guitest::CountInk(img, t, qRgb(255, 255, 255)), 200);
     EXPECT_GT(wl::guitest::CountInk(img, m, qRgb(255, 255, 255)), 500);
     EXPECT_EQ(wl::guitest::CountPixels(img, m, [](QRgb c) { return qRed(c) > 150 && qGreen(c) < 80 && qBlue(c) < 80; }), 0);
+    ZEVUD_CloseDoc(doc);
+}
+
+// A rail weld that fails (throat 1 mm instead of 5 mm): its line stands in
+// the results page's summary with the governing utilisation, crane position
+// and x, in red like the verdict's line that fails.
+TEST_F(CranePages, RailWeldLineOfTheResultsPageIsRedWhenItFails) {
+    {
+        std::string text = test_support::ReadAllBytes(file);
+        for (size_t at = text.find("tWeld=\"5\""); at != std::string::npos; at = text.find("tWeld=\"5\"", at))
+            text.replace(at, 9, "tWeld=\"1\"");
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    }
+    DIzevoViv* dlg = Opened();
+    CModuleData& d = dlg->m_data;
+    Choose(dlg, PAGE_RESULTS);
+    ASSERT_FALSE(d.m_resultSets.empty()) << d.m_strMessage;
+    CVaduResultDlg& page = dlg->VaduResultPage();
+    const std::string& text = page.MessageText();
+    EXPECT_EQ(text.rfind("Ergebnis: Nachweis nicht erfüllt\r\n", 0), 0u) << text;
+    const size_t head = text.find("Schienen-Schweißnaht");
+    ASSERT_NE(head, std::string::npos) << text;
+    const size_t row = text.find("\r\n", head) + 2;
+    const std::string line = text.substr(row, text.find("\r\n", row) - row);
+    // "Schweißnaht  Ausnutzung  1.62  3  2.50": the value above 1.
+    ASSERT_EQ(line.rfind("Schweißnaht", 0), 0u) << line;
+    const size_t value = line.find_first_of("0123456789");
+    ASSERT_NE(value, std::string::npos) << line;
+    EXPECT_GT(std::stod(line.substr(value)), 1.0) << line;
+    // The line's number within the text is one the page marks.
+    const int lineNumber = static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(row), '\n'));
+    const std::vector<int> marked = UnfulfilledLines(text);
+    EXPECT_NE(std::find(marked.begin(), marked.end(), lineNumber), marked.end()) << line;
+
+    QWidget* message = page.GetDlgItemWidget(CVaduResultDlg::IDC_MESSAGE);
+    ASSERT_NE(message, nullptr);
+    auto* plain = qobject_cast<QPlainTextEdit*>(message);
+    ASSERT_NE(plain, nullptr);
+    plain->setCenterOnScroll(false);
+    // The rail weld's line in view.
+    QTextCursor cursor(plain->document()->findBlockByNumber(lineNumber));
+    plain->setTextCursor(cursor);
+    plain->ensureCursorVisible();
+    QApplication::processEvents();
+    const QImage img = wl::guitest::GrabToPng(page.Widget(), "crane_page_results_rail_weld_fails");
+    ASSERT_FALSE(img.isNull());
+    const QRect block = plain->cursorRect(cursor).translated(wl::guitest::RectIn(plain->viewport(), page.Widget()).topLeft());
+    const QRect band(wl::guitest::RectIn(message, page.Widget()).left(), block.top(), message->width(), block.height());
+    auto red = [](QRgb c) { return qRed(c) > 150 && qGreen(c) < 80 && qBlue(c) < 80; };
+    EXPECT_GT(wl::guitest::CountPixels(img, band.intersected(img.rect()), red), 20);
     ZEVUD_CloseDoc(doc);
 }
 

@@ -114,6 +114,14 @@ const std::vector<std::pair<std::string, std::function<void(CModuleData&)>>>& Ex
              d.m_craneSettings.m_craneMaxDist.SetValue(0.5);
              d.m_craneSettings.m_autoPOI = 1;
              for (int c = 0; c < 5; ++c) d.m_craneSettings.m_checkEnabled[c] = 1;
+             // The test load of the test-load check (EN 1991-3 2.10): the
+             // dynamic test load, 1.1 times the hoist load's wheel load
+             // (1.1 x 23.75 kN), with phi 6 = 0.5 (1 + phi 2) = 1.085.
+             {
+                 CCrane& crane = d.m_cranes[0];
+                 crane.m_phi[5].SetValue(1.085);
+                 for (int a = 0; a < crane.m_numOfAxis; ++a) crane.AxisValue(a, 12)->SetValue(26.125);
+             }
              // The change of the rail distance needs both rails and their
              // frames, which the girder's calculation does not form: off.
              d.m_craneSettings.m_SLSCheckEnabled[4] = 0;

@@ -1057,6 +1057,17 @@ int RtfWriteCell(std::string_view rtf) {
     return 1;
 }
 
+int RtfColorIndex(int r, int g, int b) {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    if (!s.doc.open) return 0;
+    detail::Color c;
+    c.r = r;
+    c.g = g;
+    c.b = b;
+    return s.doc.tables.ColorIndex(c);
+}
+
 int RtfWriteIntCell(std::string_view format, int value) { return RtfWriteCell(FormatCellNumber(format, value)); }
 
 int RtfWriteNumberCell(std::string_view format, double value) {

@@ -127,6 +127,10 @@ ZADEVOZ_API int RtfBeginTable(const std::vector<double>& widthsCm);
 // ordinal 12: row mode, 1 header rows, 0 body rows. It applies to the row that
 // is being filled (empty leading cells may come before it) and the rows after.
 ZADEVOZ_API int RtfBeginRow(int header);
+// The number of the colour (r, g, b) in the open document's colour table,
+// added when the table lacks it; 0 (the automatic colour) without an open
+// document.
+ZADEVOZ_API int RtfColorIndex(int r, int g, int b);
 // ordinal 18: text cell (RTF text).
 ZADEVOZ_API int RtfWriteCell(std::string_view rtf);
 // ordinal 15: integer cell. In the format, "@" and a digit d is replaced by the

@@ -3,9 +3,11 @@
 // table, the detailed fatigue check and the rail-weld check.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
+#include "crane/CheckSummaryRules.h"
 #include "crane/CraneOperations.h"
 #include "module/tests/moddata_fixture.h"
 #include "support/report_capture.h"
@@ -79,6 +81,22 @@ TEST_F(CraneCheckChapters, SummaryAsMessage) {
     EXPECT_EQ(lines[3], "\tAz min\t-3.00\tkN\t3\t3.00");
     EXPECT_EQ(lines[4], "-------------------------------------------------------");
     EXPECT_EQ(d.m_strMessage.find("{"), std::string::npos);
+}
+
+// The message lists every utilisation and interaction the verdict judges,
+// also those the short summary leaves out (the fatigue check's interaction
+// of the point and of its weld, EN 1993-1-9 8 (3)), so that the verdict's
+// largest value stands in a row; other values stay out.
+TEST_F(CraneCheckChapters, SummaryMessageShowsEveryRating) {
+    d.m_userPointNames = {"Punkt 1"};
+    // Point 0: 34 sigma x, 39 utilisation, 40 interaction, 41 the weld's interaction.
+    SetCheck(4, {{34, 55.0, 0.0, 0, 1.0}, {39, 0.3, 0.0, 0, 1.0}, {40, 0.2, 0.0, 0, 1.5}, {41, 1.5, 0.0, 0, 2.0}});
+    BuildCalcMessage(d);
+    const std::vector<std::string> lines = Lines(d.m_strMessage, "\r\n");
+    ASSERT_EQ(lines.size(), 5u) << d.m_strMessage;
+    EXPECT_EQ(lines[1], "Punkt 1\tAusn.\t0.30\t\t--\t1.00");
+    EXPECT_EQ(lines[2], "\tInteraktion\t0.20\t\t--\t1.50");
+    EXPECT_EQ(lines[3], "\tInteraktions-naht\t1.50\t\t--\t2.00");
 }
 
 // Fatigue: "--" for the crane position; the buckling pass of checks 0..2 is
@@ -191,17 +209,16 @@ TEST_F(CraneCheckChapters, FatigueDetail) {
 }
 
 // The rail weld: shown for continuous and interrupted welds, not for a
-// bolted rail; positions 0.005 m apart give one row.
+// bolted rail. Its rows go by x whatever the order of the crane positions;
+// positions 0.005 m apart are one place, whose row is the result with the
+// larger utilisation of the two; the units stand in brackets.
 TEST_F(CraneCheckChapters, RailWeld) {
-    d.m_cranePositions = {1.0, 1.005, 2.0};
+    d.m_cranePositions = {2.0, 1.0, 1.005};
     CRailWeldTable& w = d.m_railWeld;
     ASSERT_TRUE(w.SetSize(1, 1, 3, 1));
     for (int p = 0; p < 3; ++p) {
-        double* v = w.m_val.data() + p * 15;
-        v[0] = 0;           // group
-        v[4] = 4.0;         // a_w
-        v[5] = 100.0 + p;   // P_z
-        v[10] = 0.5 + 0.1 * p;
+        // group 0, crane 0, position p, axle 0: a_w, P_z, utilisation
+        ASSERT_TRUE(w.Update(0, 0, p, 0, 4.0, 100.0 + p, 0, 0, 0, 0, 0.5 + 0.1 * p, 0, 0, 0, 0));
     }
     for (int connection : {0, 1, 2}) {
         d.m_rail.m_connection = connection;
@@ -214,11 +231,131 @@ TEST_F(CraneCheckChapters, RailWeld) {
         ASSERT_EQ(doc.tables.size(), 1u) << connection;
         const auto& rows = doc.tables[0];
         ASSERT_EQ(rows.size(), 4u) << connection;
+        EXPECT_EQ(rows[1].cells, (std::vector<std::string>{"[m]", "[mm]", "[kN]", "[kN]", "[kN]", "[kN]", "[kN]", "[-]"}));
+        // x 1.0 (position 2, u 0.5) and 1.005 (position 3, u 0.6): the latter.
         EXPECT_EQ(rows[2].cells[0], "1.00");
         EXPECT_EQ(rows[2].cells[1], "4.0");
-        EXPECT_EQ(rows[2].cells[2], "100.00");
+        EXPECT_EQ(rows[2].cells[2], "102.00");
+        EXPECT_EQ(rows[2].cells[7], "0.70");
+        // x 2.0: position 1.
         EXPECT_EQ(rows[3].cells[0], "2.00");
-        EXPECT_EQ(rows[3].cells[7], "0.70");
+        EXPECT_EQ(rows[3].cells[2], "100.00");
+        EXPECT_EQ(rows[3].cells[7], "0.50");
+    }
+}
+
+// The places of the rail weld's results with several cranes: each result
+// stands at its own crane's x; an entry without its flag (never checked)
+// and one stored under another load group give no row.
+TEST_F(CraneCheckChapters, RailWeldRowsOfSeveralCranes) {
+    // Two cranes, two positions: (crane 1, crane 2) at (4.0, 1.0) and (5.0, 2.0).
+    d.m_cranes.resize(2);
+    d.m_cranePositions = {4.0, 1.0, 5.0, 2.0};
+    CRailWeldTable& w = d.m_railWeld;
+    ASSERT_TRUE(w.SetSize(2, 2, 2, 2));
+    ASSERT_TRUE(w.Update(0, 0, 0, 0, 4.0, 10.0, 0, 0, 0, 0, 0.30, 0, 0, 0, 0));  // x 4.0
+    ASSERT_TRUE(w.Update(0, 1, 1, 1, 4.0, 20.0, 0, 0, 0, 0, 0.40, 0, 0, 0, 0));  // x 2.0
+    ASSERT_TRUE(w.Update(1, 1, 1, 0, 4.0, 30.0, 0, 0, 0, 0, 0.45, 0, 0, 0, 0));  // x 2.0, larger
+    ASSERT_TRUE(w.Update(1, 0, 1, 0, 4.0, 40.0, 0, 0, 0, 0, 0.90, 0, 0, 0, 0));  // x 5.0, group 0 stored
+    w.m_val[static_cast<size_t>(w.RailWeldIndex(1, 0, 1, 0))] = 0.0;
+    const long unset = w.RailWeldIndex(0, 1, 0, 0);  // x 1.0, value without its flag
+    w.m_val[static_cast<size_t>(unset) + 10] = 0.99;
+    const std::vector<CRailWeldRow> rows = RailWeldRowsByX(d);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_DOUBLE_EQ(rows[0].x, 2.0);
+    EXPECT_EQ(rows[0].crane, 1);
+    EXPECT_EQ(rows[0].group, 1);
+    EXPECT_DOUBLE_EQ(rows[0].Utilisation(), 0.45);
+    EXPECT_DOUBLE_EQ(rows[1].x, 4.0);
+    EXPECT_DOUBLE_EQ(rows[1].Utilisation(), 0.30);
+    CRailWeldRow top;
+    ASSERT_TRUE(RailWeldGoverning(d, top));
+    EXPECT_DOUBLE_EQ(top.Utilisation(), 0.45);
+    EXPECT_EQ(top.position, 1);
+}
+
+// The rail weld's line in the summary, after the checks, in the message and
+// in the report: the governing utilisation with its crane position
+// (counted from 1) and x; red in the report when over 1. No line without a
+// result.
+TEST_F(CraneCheckChapters, RailWeldInTheSummary) {
+    SetCheck(0, {{33, 0.66, 0.0, 1, 3.0}});
+    d.m_cranePositions = {0.5, 1.25, 2.25, 3.0};
+    CRailWeldTable& w = d.m_railWeld;
+    ASSERT_TRUE(w.SetSize(1, 1, 4, 1));
+    struct Case {
+        double u;
+        const char* shown;
+        bool red;
+    } cases[] = {{0.43, "0.43", false}, {1.106, "1.11", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        w.Clear();
+        ASSERT_TRUE(w.SetSize(1, 1, 4, 1));
+        ASSERT_TRUE(w.Update(0, 0, 1, 0, 4.0, 50.0, 0, 0, 0, 0, 0.2, 0, 0, 0, 0));
+        ASSERT_TRUE(w.Update(0, 0, 2, 0, 4.0, 60.0, 0, 0, 0, 0, c.u, 0, 0, 0, 0));
+        BuildCalcMessage(d);
+        const std::vector<std::string> lines = Lines(d.m_strMessage, "\r\n");
+        ASSERT_EQ(lines.size(), 6u) << d.m_strMessage;
+        EXPECT_EQ(lines[3], "Schienen-Schweißnaht\t\t\t\t\t");
+        EXPECT_EQ(lines[4], std::string("Schweißnaht\tAusnutzung\t") + c.shown + "\t\t3\t2.25");
+        EXPECT_EQ(lines[5], "-------------------------------------------------------");
+
+        Document doc = report_test::WriteAndRead([&] { d.WriteCheckSummary(0); });
+        ASSERT_TRUE(doc.ok) << doc.error;
+        ASSERT_EQ(doc.tables.size(), 2u);
+        const auto& rows = doc.tables[1];
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0].cells[0], "Schienen-Schweißnaht");
+        EXPECT_EQ(rows[1].cells[1], "Ausnutzung");
+        EXPECT_EQ(rows[1].cells[2], c.shown);
+        EXPECT_EQ(rows[1].cells[4], "3");
+        EXPECT_EQ(rows[1].cells[5], "2.25");
+        ASSERT_EQ(rows[1].color.size(), 6u);
+        const int colour = rows[1].color[2];
+        if (c.red) {
+            ASSERT_GT(colour, 0);
+            ASSERT_LT(static_cast<size_t>(colour), doc.colors.size());
+            EXPECT_EQ(doc.colors[static_cast<size_t>(colour)], (std::array<int, 3>{192, 0, 0}));
+        } else {
+            EXPECT_EQ(colour, 0);
+        }
+    }
+    // Without a result of the rail weld: no line.
+    w.Clear();
+    BuildCalcMessage(d);
+    EXPECT_EQ(d.m_strMessage.find("Schienen-Schweißnaht"), std::string::npos);
+}
+
+// The test-load check without a test load (or without phi 6) says in its
+// summary that it proved nothing, and why; a test load with phi 6 proves.
+TEST_F(CraneCheckChapters, TestLoadCheckWithoutTestLoadIsNotProven) {
+    CCrane& crane = d.m_cranes[0];
+    struct Case {
+        double qt, phi6;
+        const char* why;  // empty: proven
+    } cases[] = {{0.0, 1.085, "keine Prüflast angegeben"},
+                 {26.125, 0.0, "Prüflast ohne Schwingbeiwert phi 6 angegeben"},
+                 {26.125, 1.085, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        SetCheck(2, {{33, 0.5, 0.0, 1, 3.0}});
+        crane.m_phi[5].SetValue(c.phi6);
+        for (int a = 0; a < crane.m_numOfAxis; ++a) crane.AxisValue(a, 12)->SetValue(c.qt);
+        EXPECT_EQ(TestLoadMissingReason(d), c.why);
+        BuildCalcMessage(d);
+        const bool said = d.m_strMessage.find(std::string("nicht nachgewiesen\t") + c.why) != std::string::npos;
+        EXPECT_EQ(said, *c.why != 0) << d.m_strMessage;
+        Document doc = report_test::WriteAndRead([&] { d.WriteCheckSummary(0); });
+        ASSERT_TRUE(doc.ok) << doc.error;
+        ASSERT_EQ(doc.tables.size(), 1u);
+        const auto& last = doc.tables[0].back();
+        if (*c.why) {
+            EXPECT_EQ(last.cells[0], "nicht nachgewiesen");
+            EXPECT_EQ(last.cells[1], c.why);
+        } else {
+            EXPECT_EQ(last.cells[2], "0.50");
+        }
     }
 }
 

@@ -107,7 +107,8 @@ TEST(RtfTable, FormatCodesOfTheFlagWord) {
         int flags;
         const char* codes;
     } cases[] = {{0, ""}, {1, "\\ql "}, {4, "\\qr "}, {5, "\\qr "}, {7, "\\qc "}, {24, "\\b \\i "},
-                 {41, "\\ql \\b "}, {40, "\\b "}, {42, "\\qc \\b "}, {9, "\\ql \\b "}};
+                 {41, "\\ql \\b "}, {40, "\\b "}, {42, "\\qc \\b "}, {9, "\\ql \\b "},
+                 {76, "\\qr \\b "}};  // red has no colour without an open report
     for (const Case& c : cases) EXPECT_EQ(GetRtfFormatCodes(c.flags), c.codes) << c.flags;
     CRtfIntCell cell(-5, 4, "%5.1lf");  // the format text does not change the output
     EXPECT_EQ(cell.GetRtf(), "\\qr -5");

@@ -778,3 +778,27 @@ TEST(RtfMessageTest, KindLetterSelectsTheIcon) {
 }
 
 }  // namespace
+
+// A colour the report asks for is entered in its colour table once, where
+// it is used; without an open report there is none.
+TEST_F(RtfTest, ColourAskedForEntersTheColourTableOnce) {
+    EXPECT_EQ(RtfColorIndex(192, 0, 0), 0);
+    std::string file = Path("farbe.rtf");
+    ASSERT_EQ(RtfOpenDocument(file, 0, 1, 1, "nologo"), 1);
+    const int red = RtfColorIndex(192, 0, 0);
+    EXPECT_GT(red, 0);
+    EXPECT_EQ(RtfColorIndex(192, 0, 0), red);
+    EXPECT_EQ(RtfColorIndex(0, 0, 255), 2);  // the blue the report has from the start
+    RtfWriteText(0, "{\\cf" + std::to_string(red) + " rot}");
+    ASSERT_EQ(RtfCloseDocument(0), 1);
+    rtftest::Document doc = rtftest::ParseRtfFile(file);
+    ASSERT_TRUE(doc.ok) << doc.error;
+    ASSERT_LT(static_cast<size_t>(red), doc.colors.size());
+    EXPECT_EQ(doc.colors[static_cast<size_t>(red)], (std::array<int, 3>{192, 0, 0}));
+    const rtftest::Paragraph* p = nullptr;
+    for (const auto& q : doc.paragraphs)
+        if (q.text == "rot") p = &q;
+    ASSERT_NE(p, nullptr);
+    ASSERT_FALSE(p->colors.empty());
+    EXPECT_EQ(p->colors.back(), red);
+}

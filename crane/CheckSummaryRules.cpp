@@ -1,0 +1,97 @@
+#include "crane/CheckSummaryRules.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "module/ModuleData.h"
+#include "platform/lingo/lingo.h"
+
+namespace {
+
+std::string Tr(const char* text) { return lingo::Translate("VKT Eingabe", "velor_i_rigel", "RigelData", text); }
+
+// Axle value kind of the test load QT ("Prüflast") and the index of the
+// dynamic factor phi 6 among a crane's factors.
+constexpr int kTestLoadKind = 12;
+constexpr int kPhi6 = 5;
+constexpr double kZero = 0.0001;
+
+// Every set result of the table with its place, in the order of the table.
+std::vector<CRailWeldRow> AllResults(const CModuleData& d) {
+    std::vector<CRailWeldRow> rows;
+    const CRailWeldTable& w = d.m_railWeld;
+    const size_t stride = std::max<size_t>(1, d.m_cranes.size());
+    for (int g = 0; g < w.m_numOfGroupe; ++g)
+        for (int c = 0; c < w.m_numOfCranes; ++c)
+            for (int p = 0; p < w.m_numOfxPos; ++p)
+                for (int a = 0; a < w.m_numOfAxis; ++a) {
+                    const long i = w.RailWeldIndex(g, c, p, a);
+                    if (i < 0) continue;
+                    const size_t entry = static_cast<size_t>(i) / CRailWeldTable::kRecordValues;
+                    if (entry >= w.m_bUsed.size() || !w.m_bUsed[entry]) continue;
+                    if (static_cast<size_t>(i) + CRailWeldTable::kRecordValues > w.m_val.size()) continue;
+                    const double* v = w.m_val.data() + i;
+                    // A record counts only under its own load group.
+                    if (static_cast<int>(v[0]) != g) continue;
+                    const size_t at = static_cast<size_t>(p) * stride + static_cast<size_t>(c);
+                    if (at >= d.m_cranePositions.size()) continue;
+                    CRailWeldRow r;
+                    r.x = d.m_cranePositions[at];
+                    r.position = p;
+                    r.crane = c;
+                    r.group = g;
+                    r.axle = a;
+                    std::copy(v, v + CRailWeldTable::kRecordValues, r.values.begin());
+                    rows.push_back(r);
+                }
+    return rows;
+}
+
+}  // namespace
+
+std::string TestLoadMissingReason(const CModuleData& d) {
+    // EN 1991-3 2.10 (1), (2) and Table 2.2, group 8: the test load acts as
+    // phi 6 times QT; without either the group holds the crane's own weight
+    // only, which tests nothing.
+    bool anyTestLoad = false;
+    for (const CCrane& crane : d.m_cranes) {
+        const double phi6 = crane.m_phi[kPhi6].GetValue();
+        for (int a = 0; a < crane.m_numOfAxis; ++a) {
+            const double qt = crane.GetAxisValue(a, kTestLoadKind);
+            if (std::fabs(qt) <= kZero) continue;
+            anyTestLoad = true;
+            if (std::fabs(phi6 * qt) > kZero) return {};
+        }
+    }
+    return anyTestLoad ? Tr("Prüflast ohne Schwingbeiwert phi 6 angegeben") : Tr("keine Prüflast angegeben");
+}
+
+std::vector<CRailWeldRow> RailWeldRowsByX(const CModuleData& d) {
+    std::vector<CRailWeldRow> all = AllResults(d);
+    std::stable_sort(all.begin(), all.end(), [](const CRailWeldRow& a, const CRailWeldRow& b) { return a.x < b.x; });
+    std::vector<CRailWeldRow> rows;
+    double placeX = 0.0;
+    for (const CRailWeldRow& r : all) {
+        if (rows.empty() || std::fabs(r.x - placeX) >= 0.01) {
+            placeX = r.x;
+            rows.push_back(r);
+        } else if (r.Utilisation() > rows.back().Utilisation()) {
+            rows.back() = r;
+        }
+    }
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [](const CRailWeldRow& r) { return !(r.Utilisation() > kZero); }),
+               rows.end());
+    return rows;
+}
+
+bool RailWeldGoverning(const CModuleData& d, CRailWeldRow& out) {
+    bool found = false;
+    for (const CRailWeldRow& r : AllResults(d)) {
+        if (!(r.Utilisation() > kZero)) continue;
+        if (!found || r.Utilisation() > out.Utilisation()) {
+            out = r;
+            found = true;
+        }
+    }
+    return found;
+}

@@ -1,0 +1,39 @@
+// What the check summaries of a crane runway state beside the envelopes:
+// whether the test-load check has a test load to prove, and the rail weld's
+// governing results (over the whole runway and per place along it), taken
+// from the rail-weld table of the calculation.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "module/CraneTables.h"
+
+class CModuleData;
+
+// Why the test-load check ("Tragsicherheit Prüflast") proves nothing: no
+// crane carries a test load QT, or none with the dynamic factor phi 6 that
+// makes it act (EN 1991-3 2.10). Empty when some crane has both.
+std::string TestLoadMissingReason(const CModuleData& d);
+
+// One result of the rail-weld table with the place it was checked at.
+struct CRailWeldRow {
+    double x = 0.0;    // m, the crane's place at its crane position
+    int position = 0;  // crane position, from 0
+    int crane = 0;
+    int group = 0;
+    int axle = 0;
+    std::array<double, CRailWeldTable::kRecordValues> values{};  // aw, Pz, ... as stored
+    double Utilisation() const { return values[10]; }
+};
+
+// The governing result of every place along the runway, in the order of x:
+// results at places closer than 0.01 m to the first of a place count as one
+// place, whose row is the result with the largest utilisation (the first of
+// equal ones). Places without a utilisation above 0.0001 give no row.
+std::vector<CRailWeldRow> RailWeldRowsByX(const CModuleData& d);
+
+// The result with the largest utilisation of the whole table (the first of
+// equal ones); false when no result has a utilisation above 0.0001.
+bool RailWeldGoverning(const CModuleData& d, CRailWeldRow& out);
