@@ -127,17 +127,22 @@ void CalcCraneLocalEffects(CModuleData& d) {
     for (size_t i = 0; i < d.m_notchCases.size(); ++i)
         if (d.m_notchCases[i].m_bSystem) byName[d.m_notchCases[i].m_strName] = i;
 
+    // A new point gets the detail categories and the stress type its place
+    // asks for: the web root's shear point is checked against its shear
+    // stress range (EN 1993-1-9 Table 8.1: rolled sections in shear,
+    // detail category 100, m = 5), the others against normal stresses.
     struct Place {
         std::string name;
         int iPlace, slot, kerb, kerbW;
         bool rail;
+        int stressType = 0;
     };
     std::vector<Place> places;
     const std::string side[2] = {Tr("rechts"), Tr("links")};
     auto sided = [&](const char* fmt, int s) { return lingo::FormatTranslated(fmt, Tr(fmt), side[s]); };
     if (type == 0) {
         places.push_back({Tr("Stegansatz (Sx)"), 2, 0, 13, 13, false});
-        places.push_back({Tr("Stegansatz (Tau)"), 2, 0, 9, 9, false});
+        places.push_back({Tr("Stegansatz (Tau)"), 2, 0, 9, 9, false, 1});
         for (int s = 0; s < 2; ++s) places.push_back({sided("Schienenanschluss %s", s), 1, 2 + s, 11, 0, true});
     } else {
         for (int s = 0; s < 2; ++s) places.push_back({sided("Stegansatz %s", s), 3, s, 13, 0, false});
@@ -154,6 +159,7 @@ void CalcCraneLocalEffects(CModuleData& d) {
             p.m_bActiv = 1;
             p.m_iKerbGruppe = pl.kerb;
             p.m_iKerbGruppeW = pl.kerbW;
+            p.m_iSpTyp = pl.stressType;
         }
         p.m_strName = pl.name;
         p.m_iPlace = pl.iPlace;
