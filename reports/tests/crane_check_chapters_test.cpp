@@ -139,14 +139,14 @@ TEST_F(CraneCheckChapters, SummaryRowsSayWhatTheyAre) {
         ASSERT_EQ(normal.size(), 6u);
         EXPECT_EQ(normal[1].cells, (Cells{k.normal, "Az max", "80.00", "kN", "5", "3.00"}));
         EXPECT_EQ(normal[2].cells, (Cells{"", "Az min", "-2.00", "kN", "5", "3.00"}));
-        EXPECT_EQ(normal[3].cells, (Cells{"Spannungen", "σx min", "-40.00", "MN/m²", "3", "1.50"}));
-        EXPECT_EQ(normal[4].cells, (Cells{"", "σx max", "60.00", "MN/m²", "4", "4.50"}));
-        EXPECT_EQ(normal[5].cells, (Cells{"", "τXZ", "20.00", "MN/m²", "4", "0.00"}));
+        EXPECT_EQ(normal[3].cells, (Cells{"Spannungen", "σx min", "-40.00", "N/mm²", "3", "1.50"}));
+        EXPECT_EQ(normal[4].cells, (Cells{"", "σx max", "60.00", "N/mm²", "4", "4.50"}));
+        EXPECT_EQ(normal[5].cells, (Cells{"", "τXZ", "20.00", "N/mm²", "4", "0.00"}));
         const auto& buckling = doc.tables[1];
         ASSERT_EQ(buckling.size(), 4u);
         EXPECT_EQ(buckling[1].cells, (Cells{"Auflagerreaktion (Bemessungswert)", "Az max", "90.00", "kN", "5", "3.00"}));
-        EXPECT_EQ(buckling[2].cells, (Cells{"Spannungen", "σx min", "-45.00", "MN/m²", "6", "2.25"}));
-        EXPECT_EQ(buckling[3].cells, (Cells{"", "σx max", "62.00", "MN/m²", "6", "3.75"}));
+        EXPECT_EQ(buckling[2].cells, (Cells{"Spannungen", "σx min", "-45.00", "N/mm²", "6", "2.25"}));
+        EXPECT_EQ(buckling[3].cells, (Cells{"", "σx max", "62.00", "N/mm²", "6", "3.75"}));
     }
     // A local stress of both signs, whose label has no place for the side.
     d.m_craneSettings.m_checkEnabled[1] = 0;
