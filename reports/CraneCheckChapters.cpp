@@ -64,7 +64,7 @@ void SixColumns(CRtfTable& t) {
 // the side gets it behind when both sides of the value are listed.
 std::string FillSide(const std::string& label, bool maximum, bool bothSides) {
     const size_t at = label.find("%s");
-    if (at == std::string::npos) return bothSides ? label + (maximum ? " max" : " min") : label;
+    if (at == std::string::npos) return bothSides ? label + (maximum ? "{\\sub  max}" : "{\\sub  min}") : label;
     std::string out = label;
     out.replace(at, 2, maximum ? "max" : "min");
     return out;

@@ -205,6 +205,10 @@ TEST_F(HostCraneLabels, BucklingSummaryLinesAreTheStoredExtremes) {
                 continue;
             }
             const double value = Number(cells[2]);
+            // Half a unit of the last digit printed (2 digits, 1 from 100).
+            const size_t point = cells[2].find('.');
+            const int digits = point == std::string::npos ? 0 : static_cast<int>(cells[2].size() - point - 1);
+            const double tolerance = 0.5 * std::pow(10.0, -digits) + 1e-4;
             const int position = std::atoi(cells[4].c_str());
             const double x = Number(cells[5]);
             // The extreme of the stored curves, and the curve of the line's position.
@@ -220,12 +224,12 @@ TEST_F(HostCraneLabels, BucklingSummaryLinesAreTheStoredExtremes) {
                     for (int k : {1, 2}) {
                         const double v = c.data[i + k];
                         extreme = line->maximum ? std::max(extreme, v) : std::min(extreme, v);
-                        if (n == position && std::fabs(c.data[i] - x) < 0.006 && std::fabs(v - value) < 0.0051)
+                        if (n == position && std::fabs(c.data[i] - x) < 0.006 && std::fabs(v - value) < tolerance)
                             atPlace = true;
                     }
                 }
             }
-            EXPECT_NEAR(value, extreme, 0.0051);
+            EXPECT_NEAR(value, extreme, tolerance);
             EXPECT_TRUE(atPlace) << "position " << position << ", x " << x << ": " << value;
             ++checked;
         }
@@ -320,11 +324,13 @@ TEST_F(HostCraneLabels, WebRootShearPointIsCheckedAgainstShear) {
     const Table* fatigue = Summary("Ermüdung", "");
     ASSERT_NE(fatigue, nullptr);
     bool found = false;
-    for (const rtftest::Row& r : *fatigue)
-        if (r.cells[0] == "Stegansatz (Tau)") {
+    std::string group;
+    for (const rtftest::Row& r : *fatigue) {
+        if (!r.cells[0].empty()) group = r.cells[0];
+        if (group == "Stegansatz (Tau)" && r.cells[1] == "Ausn.") {
             found = true;
-            EXPECT_EQ(r.cells[1], "Ausn.");
             EXPECT_NEAR(Number(r.cells[2]), t[23], 0.0051);
         }
+    }
     EXPECT_TRUE(found);
 }

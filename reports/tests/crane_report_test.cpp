@@ -551,11 +551,11 @@ TEST_F(CraneReport, SupportReactionsByCranePosition) {
     EXPECT_EQ(other.tables[0].size(), 2u);
     d.WriteSupportsFile();
     const std::string csv = ReadText(dir / "Pos.supports.csv");
-    const std::string head = "// x [m], due, Ax [kN], Ay [kN], Az [kN], Mx [kNm], My [kNm], Mz [kNm], Pos, Crane1, Crane2, Crane3\n// Tragsicherheit S/V\n";
+    const std::string head = "// Extremale Auflagerkräfte (charakteristisch, φ − 0,1)\n// x [m], due, Ax [kN], Ay [kN], Az [kN], Mx [kNm], My [kNm], Mz [kNm], Pos, Crane1, Crane2, Crane3\n// Tragsicherheit S/V\n";
     const std::string first = "  0.00, maxAx,    10.00,    11.00,    12.00,    13.00,    14.00,    15.00,   5,     ULS1,"
                               "         ,         \n";
     EXPECT_EQ(csv.substr(0, head.size() + first.size()), head + first);
-    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 26);
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 27);
     EXPECT_NE(csv.find("\n  6.00, minMz,    20.00,"), std::string::npos);
 }
 
@@ -644,7 +644,8 @@ TEST_F(CraneReport, SupportsFileReplacesTheOldOneOnlyOnCommit) {
         sidefiles::SetHeld(doc, false);
         const std::string now = ReadText(csv);
         if (commit) {
-            EXPECT_EQ(now.rfind("// x [m], due, Ax [kN], Ay [kN], Az [kN], Mx [kNm], My [kNm], Mz [kNm], Pos, Crane1, Crane2, Crane3\n"
+            EXPECT_EQ(now.rfind("// Extremale Auflagerkräfte (charakteristisch, φ − 0,1)\n"
+                                "// x [m], due, Ax [kN], Ay [kN], Az [kN], Mx [kNm], My [kNm], Mz [kNm], Pos, Crane1, Crane2, Crane3\n"
                                 "// Gebrauchstauglichkeit\n",
                                 0),
                       0u)
