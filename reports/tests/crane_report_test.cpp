@@ -371,8 +371,8 @@ TEST_F(CraneReport, TableByXRowsBoldAndHiddenColumns) {
         const auto& rows = doc.tables[0];
         const bool sides = c.series.size() == 2;
         // "Bei x=" and N: the other columns are 0 everywhere.
-        EXPECT_EQ(rows[0].cells, sides ? Cells{"Bei x=", "", "N"} : Cells{"Bei x=", "N"});
-        EXPECT_EQ(rows[1].cells, sides ? Cells{"[m]", "", "[kN]"} : Cells{"[m]", "[kN]"});
+        EXPECT_EQ(rows[0].cells, (sides ? Cells{"Bei x=", "", "N"} : Cells{"Bei x=", "N"}));
+        EXPECT_EQ(rows[1].cells, (sides ? Cells{"[m]", "", "[kN]"} : Cells{"[m]", "[kN]"}));
         ASSERT_EQ(rows.size(), 2 + c.rows.size());
         const size_t n = sides ? 2 : 1;  // the column of N
         for (size_t r = 0; r < c.rows.size(); ++r) {
