@@ -194,6 +194,12 @@ void CalcPlateBuckling(CModuleData& d);
 // per enabled plate, their envelope, flange-induced buckling and the
 // resistance to the wheel load, two points per field.
 void AddPlateBucklingResults(const CModuleData& d, int check, std::vector<CResultSet>& list);
+// What the extreme support reactions of the report's chapters, the
+// ".supports.csv" and the exported values are: characteristic values (the
+// characteristic combinations), with the dynamic factors reduced by 0.1
+// where the reactions are reduced ("charakteristisch, φ − 0,1"), else
+// "charakteristisch".
+std::string CraneReactionKind(bool reduced);
 // The x of the supports with at least one restraint not 0, in order
 // (support k lies at the sum of the field lengths 0..k).
 std::vector<double> GetRestrainedSupportX(const CModuleData& d);

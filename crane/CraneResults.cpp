@@ -358,8 +358,13 @@ std::vector<double> GetRestrainedSupportX(const CModuleData& d) {
     return xs;
 }
 
+std::string CraneReactionKind(bool reduced) {
+    const char* text = reduced ? "charakteristisch, φ − 0,1" : "charakteristisch";
+    return lingo::Translate("VKT Eingabe", "velor_i_rigel", "RigelData", text);
+}
+
 void ExportExtremalValues(ZVELEM exports, int check, int valueId, const CResultSet& curve,
-                          const std::vector<double>& supportX) {
+                          const std::vector<double>& supportX, bool reduced) {
     static const char* const kParts[3] = {"\\", "\\Trag A\\", "\\Trag Prüflast\\"};
     static const char* const kNames[6] = {"Ax", "Ay", "Az", "Mx", "My", "Mz"};
     if (!exports || check < 0 || check > 2 || valueId < crane_ids::kReactionAx || valueId > crane_ids::kReactionMz)
@@ -378,11 +383,14 @@ void ExportExtremalValues(ZVELEM exports, int check, int valueId, const CResultS
         if (place == 0) continue;
         const std::string letters = SupportLetters(place);
         const std::string folder = std::string("Extremal") + kParts[check] + letters + "\\";
+        // The description says what the value is: "max Az (charakteristisch)";
+        // it begins with "max" or "min", which the load take-over reads.
+        const std::string kind = " (" + CraneReactionKind(reduced) + ")";
         if (std::fabs(maximum) > 0.01)
-            WriteExportToFolder(exports, folder, winsys::FormatC("max %s", name), letters + "_max_" + name, maximum,
-                                unit);
+            WriteExportToFolder(exports, folder, winsys::FormatC("max %s", name) + kind, letters + "_max_" + name,
+                                maximum, unit);
         if (std::fabs(minimum) > 0.01)
-            WriteExportToFolder(exports, folder, winsys::FormatC("min %s", name), letters + "_min_" + name, minimum,
-                                unit);
+            WriteExportToFolder(exports, folder, winsys::FormatC("min %s", name) + kind, letters + "_min_" + name,
+                                minimum, unit);
     }
 }

@@ -798,7 +798,8 @@ CCraneRunSteps DefaultCraneRunSteps() {
     steps.plateBuckling = [](CModuleData& data) { CalcPlateBuckling(data); };
     steps.railWeld = [](CModuleData& data) { CalcRailWeld(data); };
     steps.exportExtremes = [](CModuleData& data, ZVELEM exports, int check, int valueId, const CResultSet& curve) {
-        ExportExtremalValues(exports, check, valueId, curve, GetRestrainedSupportX(data));
+        ExportExtremalValues(exports, check, valueId, curve, GetRestrainedSupportX(data),
+                             data.m_craneSettings.m_bDecReactions != 0);
     };
     steps.report = [](CModuleData& data) {
         const auto [library, routine] = ReportRoutine(data);

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "crane/CraneOperations.h"
+#include "module/Crane.h"
 #include "module/ModuleData.h"
 #include "platform/lingo/lingo.h"
 
@@ -46,7 +48,22 @@ void DefineCraneActions(CModuleData& d, int bit) {
     lk.m_actions.clear();
     lk.SetNorm(france ? kNormEcNaf : kNormEcNad);
     lk.m_actions.push_back(MakeAction(1, Tr("ständig"), 0, 0));
-    lk.m_actions.push_back(MakeAction(2, Tr("aussergewöhnlich"), 3, 0));
+    // In the accidental check each accidental action is named by the load
+    // group it holds ("aussergewöhnlich K1.ACC9"), so that the actions of
+    // the load protocol can be told apart.
+    std::vector<std::string> accidentalNames;
+    if (bit == 2)
+        for (int c = 0; c < std::min(static_cast<int>(d.m_cranes.size()), 3); ++c) {
+            std::vector<std::string> groupNames, ids;
+            GetCraneLoadGroupNames(groupNames, ids, c + 1);
+            for (int g = 8; g <= 9; ++g)
+                accidentalNames.push_back(lingo::FormatTranslated("aussergewöhnlich %s", Tr("aussergewöhnlich %s"),
+                                                                  ids[static_cast<size_t>(g)]));
+        }
+    auto accidentalName = [&](size_t index) {
+        return index < accidentalNames.size() ? accidentalNames[index] : Tr("aussergewöhnlich");
+    };
+    lk.m_actions.push_back(MakeAction(2, accidentalName(0), 3, 0));
     for (long i = 1; i <= 3; ++i)
         lk.m_actions.push_back(MakeAction(static_cast<int>(i + 2),
                                           lingo::FormatTranslated("Kran %ld alternativ", Tr("Kran %ld alternativ"), i),
@@ -59,7 +76,7 @@ void DefineCraneActions(CModuleData& d, int bit) {
     const int extraAccidental =
         bit == 2 ? AccidentalActionCount(static_cast<int>(d.m_cranes.size())) - 1 : 0;
     for (int i = 1; i <= extraAccidental; ++i)
-        lk.m_actions.push_back(MakeAction(5 + i, Tr("aussergewöhnlich"), 3, 0));
+        lk.m_actions.push_back(MakeAction(5 + i, accidentalName(static_cast<size_t>(i)), 3, 0));
     // Fundamental, accidental, (seismic,) characteristic combinations.
     lk.m_bChecks[0] = bit == 1;
     lk.m_bChecks[1] = bit == 2;

@@ -681,8 +681,11 @@ private:
 // triples x, maximum, minimum) of crane check 0, 1 or 2 as exported values
 // under "Extremal" with one letter per restrained support.
 // supportX: the x of the restrained supports in order (their letters).
+// The descriptions say that the values are characteristic, and with
+// `reduced` that the dynamic factors were reduced by 0.1
+// ("max Az (charakteristisch, φ − 0,1)").
 void ExportExtremalValues(ZVELEM exports, int check, int valueId, const CResultSet& curve,
-                          const std::vector<double>& supportX);
+                          const std::vector<double>& supportX, bool reduced);
 // The letters of the n-th support (from 1): "A".."Z", then "AA", "AB" ...
 std::string SupportLetters(int n);
 

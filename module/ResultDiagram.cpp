@@ -191,10 +191,38 @@ void CResultSet::DrawDiagram(CKurvo2D& g) {
             labels.emplace_back(m_xMin, mn);
             labels.emplace_back(m_xMax, mx);
         }
-        for (const auto& [x, v] : labels) {
+        // A label that would overlap one of larger magnitude is left out
+        // (two marked points close together, such as the ends of two
+        // elements or a wheel next to a support, would print their texts
+        // over each other). Texts are taken as 0.6 h wide per character.
+        std::vector<size_t> order(labels.size());
+        for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return std::fabs(labels[a].second) > std::fabs(labels[b].second);
+        });
+        std::vector<char> shown(labels.size(), 0);
+        std::vector<std::string> texts(labels.size());
+        for (size_t k = 0; k < labels.size(); ++k) {
+            const double v = labels[k].second;
+            texts[k] = Format("%.*lf %s", m_nDigits, m_bAbsolut ? std::fabs(v) : v, m_strUnit);
+        }
+        for (size_t k : order) {
+            const double tx = labels[k].first + 3 * h, ty = Y(labels[k].second) + s * h;
+            const double w = 0.6 * h * static_cast<double>(texts[k].size());
+            bool free = true;
+            for (size_t j = 0; j < labels.size() && free; ++j) {
+                if (!shown[j]) continue;
+                const double ox = labels[j].first + 3 * h, oy = Y(labels[j].second) + s * h;
+                const double ow = 0.6 * h * static_cast<double>(texts[j].size());
+                free = tx + w <= ox || ox + ow <= tx || std::fabs(ty - oy) >= h;
+            }
+            shown[k] = free;
+        }
+        for (size_t k = 0; k < labels.size(); ++k) {
+            if (!shown[k]) continue;
+            const auto& [x, v] = labels[k];
             g.Method35(0, 0, 0, 0);
-            const std::string text = Format("%.*lf %s", m_nDigits, m_bAbsolut ? std::fabs(v) : v, m_strUnit);
-            g.Method9(x, Y(v), x + 3 * h, Y(v) + s * h, m_labelAngle, h, text.c_str());
+            g.Method9(x, Y(v), x + 3 * h, Y(v) + s * h, m_labelAngle, h, texts[k].c_str());
         }
     }
 
@@ -210,10 +238,14 @@ void CResultSet::DrawDiagram(CKurvo2D& g) {
             g.Method7(start, Y(mn) + 2 * h, m_textAngle, 1.5 * h, title.c_str());
     }
 
-    // X labels.
+    // X labels; one closer than a text height to a label already written is
+    // left out (its grid line stays).
     g.Method35(0, 0, 0, 0);
+    std::vector<double> written;
     for (float xf : m_extremes) {
         const double x = xf;
+        if (std::any_of(written.begin(), written.end(), [&](double w) { return std::fabs(w - x) < h; })) continue;
+        written.push_back(x);
         const std::string text = Format("%.*lf", m_nDigits, x);
         if (m_bLabelsBelow)
             g.Method7(x - 0.5 * h, Y(mn) + 4 * h, m_textAngle + 90, h, text.c_str());

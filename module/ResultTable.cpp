@@ -974,21 +974,37 @@ void CResultSet::ReducePoints() {
     // Both criteria are relative to the ranges; a curve without an x range or
     // without a value range is left as it is.
     if (!(X >= 1e-12) || !(V >= 1e-12)) return;
+    // The points that hold the largest or the smallest value of a row are
+    // never thinned out: the curve keeps its extremes, which the summaries
+    // and the tables report (of two points at one x, the twin ends of two
+    // elements, the one that differs from its twin would otherwise be
+    // measured against a line through its twin and could go).
+    std::vector<char> extreme(static_cast<size_t>(NumPoints()), 0);
+    for (int k = 1; k < fpp; ++k) {
+        int lo = 0, hi = 0;
+        for (int p = 1; p < NumPoints(); ++p) {
+            if (at(p, k) < at(lo, k)) lo = p;
+            if (at(p, k) > at(hi, k)) hi = p;
+        }
+        extreme[static_cast<size_t>(lo)] = extreme[static_cast<size_t>(hi)] = 1;
+    }
     int i = 1;
     while (i < NumPoints() - 1) {
         const double x0 = at(i - 1, 0), x = at(i, 0), x1 = at(i + 1, 0);
         const double rdx = std::fabs(x1 - x) / X;
-        bool remove = true;
+        bool remove = !extreme[static_cast<size_t>(i)];
         for (int k = 1; k < fpp && remove; ++k) {
             const double line = (x1 != x0) ? CResultTable::Interpolate(x, x0, x1, at(i - 1, k), at(i + 1, k)) : at(i - 1, k);
             const double rd = std::fabs(at(i, k) - line) / V;
             const bool tiny = std::fabs(rdx) < 1e-6 && rd < 1e-6;
             remove = tiny || rd < 0.1 * std::fabs(rdx);
         }
-        if (remove)
+        if (remove) {
             RemovePoint(i);
-        else
+            extreme.erase(extreme.begin() + i);
+        } else {
             ++i;
+        }
     }
 }
 

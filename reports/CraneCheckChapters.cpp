@@ -8,6 +8,7 @@
 
 #include "crane/CheckSummaryRules.h"
 #include "crane/CraneOperations.h"
+#include "crane/CraneResults.h"
 #include "crane/RunPreparation.h"
 #include "module/ModuleData.h"
 #include "platform/zadevoz/zadevoz.h"
@@ -68,14 +69,35 @@ void SixColumns(CRtfTable& t) {
     for (int c = 0; c < 6; ++c) t.SetColumnWidth(c, weights[c]);
 }
 
-// "%s" of a label filled with "max" or "min".
-std::string FillSide(const std::string& label, bool maximum) {
+// "%s" of a label filled with "max" or "min"; a label without a place for
+// the side gets it behind when both sides of the value are listed.
+std::string FillSide(const std::string& label, bool maximum, bool bothSides) {
     const size_t at = label.find("%s");
-    if (at == std::string::npos) return label;
+    if (at == std::string::npos) return bothSides ? label + (maximum ? "{\\sub  max}" : "{\\sub  min}") : label;
     std::string out = label;
     out.replace(at, 2, maximum ? "max" : "min");
     return out;
 }
+
+// The side of a value whose label names it: the smallest normal stress of a
+// section (id 29) is listed by its minimum, the largest (id 30) by its
+// maximum; -1 for any other value (both sides listed).
+int OwnSide(int id) {
+    if (id == crane_ids::kMinSigma) return 0;
+    if (id == crane_ids::kMaxSigma) return 1;
+    return -1;
+}
+
+// What the reactions of the summary are: design values of the check's
+// combinations, in the ordinary runs with the dynamic factors reduced by 0.1
+// when the reactions are to be reduced (the reaction ratios of the load
+// cases); the buckling runs' reactions come from the kernel's combinations
+// without that reduction.
+std::string ReactionKind(bool reduced) {
+    return reduced ? Tr("Bemessungswert, φ − 0,1") : Tr("Bemessungswert");
+}
+
+bool IsReactionId(int id) { return id >= crane_ids::kReactionAx && id <= 28; }
 
 }  // namespace
 
@@ -116,17 +138,30 @@ void CModuleData::WriteCheckSummary(int mode) {
                 // names.
                 if (!InSummary(id, c, n, all) && !IsRating(*this, id, c)) continue;
                 const size_t cut = text.find('\\');
-                const std::string group = cut == std::string::npos ? text : text.substr(0, cut);
+                std::string group = cut == std::string::npos ? text : text.substr(0, cut);
                 const std::string label = cut == std::string::npos ? std::string() : text.substr(cut + 1);
+                if (c < 3 && IsReactionId(id))
+                    group += " (" + ReactionKind(pass == 0 && m_craneSettings.m_bDecReactions != 0) + ")";
                 int posMax = 0, infoMax = 0;
                 double vMax = 0.0, xMax = 0.0;
                 const bool hasMax = env.GetAt(1, id, posMax, vMax, xMax, infoMax);
+                // The sides that give a row: a magnitude of 0.01 or more, the
+                // minimum only where it differs from the maximum.
+                bool listed[2] = {false, false};
                 for (int side = 1; side >= 0; --side) {
                     int pos = 0, info = 0;
                     double v = 0.0, x = 0.0;
+                    if (OwnSide(id) >= 0 && side != OwnSide(id)) continue;
                     if (!env.GetAt(side, id, pos, v, x, info)) continue;
                     if (std::fabs(v) < 0.01) continue;
-                    if (side == 0 && hasMax && std::fabs(v - vMax) < 0.01) continue;
+                    if (side == 0 && OwnSide(id) < 0 && hasMax && std::fabs(v - vMax) < 0.01) continue;
+                    listed[side] = true;
+                }
+                for (int side = 1; side >= 0; --side) {
+                    if (!listed[side]) continue;
+                    int pos = 0, info = 0;
+                    double v = 0.0, x = 0.0;
+                    env.GetAt(side, id, pos, v, x, info);
                     const int row = t.AddRow();
                     if (!haveGroup || group != lastGroup)
                         t.SetTextCell(row, 0, group, 9);
@@ -134,7 +169,7 @@ void CModuleData::WriteCheckSummary(int mode) {
                         t.SetTextCell(row, 0, "", 1);
                     lastGroup = group;
                     haveGroup = true;
-                    t.SetTextCell(row, 1, FillSide(label, side == 1), 1);
+                    t.SetTextCell(row, 1, FillSide(label, side == 1, listed[0] && listed[1]), 1);
                     const bool bold = !ausn.empty() && text.find(ausn) != std::string::npos;
                     // A utilisation above 1 is not fulfilled: red.
                     const int red = bold && v > 1.0 ? kRtfRed : 0;

@@ -58,13 +58,23 @@ const DiagramFamily kSupportDiagrams{"%s\\Auflagerreaktion\\%s", {"Ax", "Ay", "A
 const DiagramFamily kBeddingDiagrams{"%s\\Bettungsreaktion\\%s", {"By", "Bz", "BMx"}, true, {0, 1, 2}};
 const DiagramFamily kSpringDiagrams{"%s\\Einzelfederreaktion\\%s", {"Ay", "Az"}, true, {0, 1}};
 
+// The diagrams of a family whose options are set. A series that is 0 all
+// along draws no diagram: the family's zero series are named in one line
+// after its diagrams.
 void InsertDiagrams(CModuleData& d, const DiagramFamily& family, const std::string& prefix, CKurvo2D* graph,
                     int first, int level) {
+    std::string zero;
     for (size_t i = 0; i < family.names.size(); ++i) {
         if (!d.IsCraneRtfOptionSet(first + family.offsets[i])) continue;
         const std::string name = family.translated ? Tr(family.names[i]) : std::string(family.names[i]);
-        d.InsertGraphPicture(graph, TrF(family.format, prefix, name), 0, 0, 0, 0, 0, level);
+        const std::string path = TrF(family.format, prefix, name);
+        if (const CResultSet* set = d.FindResultSet(path); set && set->IsAllZero()) {
+            zero += (zero.empty() ? "" : ", ") + report_text::PlainToRtf(name);
+            continue;
+        }
+        d.InsertGraphPicture(graph, path, 0, 0, 0, 0, 0, level);
     }
+    if (!zero.empty()) zadevoz::RtfWriteText(0, TrF("Überall 0 (ohne Diagramm): %s", zero));
 }
 
 }  // namespace

@@ -291,13 +291,15 @@ void CModuleData::WriteUltimateCheckExtras(int c, CKurvo2D* graph) {
     const bool supportsWanted =
         IsCraneRtfOptionSet(kSupports.table) || AnyCraneRtfOption(kSupports.first, kSupports.last);
     if (!supportsWanted) return;
-    Heading(-4, Tr("Extremale Auflagerkräfte"));
-    // The reactions are characteristic values: the check's second table.
+    // The reactions are characteristic values: the check's second table;
+    // the headings say so, and whether the dynamic factors were reduced.
+    const std::string kind = " (" + CraneReactionKind(m_craneSettings.m_bDecReactions != 0) + ")";
+    Heading(-4, Tr("Extremale Auflagerkräfte") + kind);
     const CResultTable& ak = m_akResults[c];
     if (IsCraneRtfOptionSet(kSupports.table)) {
         WriteCraneSupportReactionTable(ak, kEnvelope, 0);
         if (!m_springs.empty()) {
-            Heading(-4, Tr("Extremale Bettungs- und Federkräfte"));
+            Heading(-4, Tr("Extremale Bettungs- und Federkräfte") + kind);
             WriteCraneBeddingReactionTable(ak, kEnvelope);
             WriteCraneSpringReactionTable(ak, kEnvelope);
         }
@@ -322,7 +324,7 @@ void CModuleData::WriteUltimateCheckExtras(int c, CKurvo2D* graph) {
             if (at == caseNames.end()) continue;  // the group gave no loads: no load case
             const int l = static_cast<int>(at - caseNames.begin());
             if (2 * l + 3 >= ak.GetNumLoadCases()) continue;
-            Heading(-5, TrF("Auflagerkräfte Lastgruppe %s", ids[static_cast<size_t>(g)]));
+            Heading(-5, TrF("Auflagerkräfte Lastgruppe %s", ids[static_cast<size_t>(g)]) + kind);
             WriteCraneSupportReactionTable(ak, {2 * l + 2, 2 * l + 3}, 0);
         }
     }

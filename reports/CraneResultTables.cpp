@@ -111,20 +111,29 @@ std::vector<double> Row(const CResultTable& env, int series, int id) {
 
 // Writes a table by x: header and unit rows, one (or, with two series, two)
 // rows per chosen position, the largest magnitude of each column in bold,
-// columns without a value above 0.0001 hidden.
+// columns without a value above 0.0001 hidden. Two series are the minimum
+// (upper row) and the maximum (lower row) of an envelope: a narrow column
+// after x says which row is which.
 void WriteTableByX(const CModuleData& d, const CResultTable& env, const std::vector<int>& seriesIn,
                    const XTable& layout, bool oneRow) {
     std::vector<int> series = seriesIn;
     if (oneRow && series.size() > 1) series.resize(1);
     if (series.size() > 2) series.resize(2);
-    const int cols = 1 + static_cast<int>(layout.columns.size());
+    const bool sides = series.size() == 2;
+    const int first = sides ? 2 : 1;  // the first value column
+    const int cols = first + static_cast<int>(layout.columns.size());
     CRtfTable t;
     t.SetSize(2, cols, layout.width);
     t.SetTextCell(0, 0, Tr("Bei x="), kRtfHeader);
     t.SetTextCell(1, 0, "[m]", kRtfHeader);
-    for (int c = 1; c < cols; ++c) {
-        t.SetTextCell(0, c, layout.titles[static_cast<size_t>(c - 1)], kRtfHeader);
-        t.SetTextCell(1, c, layout.units[static_cast<size_t>(c - 1)], kRtfHeader);
+    if (sides) {
+        t.SetColumnWidth(1, 6);
+        t.SetTextCell(0, 1, "", kRtfHeader);
+        t.SetTextCell(1, 1, "", kRtfHeader);
+    }
+    for (int c = first; c < cols; ++c) {
+        t.SetTextCell(0, c, layout.titles[static_cast<size_t>(c - first)], kRtfHeader);
+        t.SetTextCell(1, c, layout.units[static_cast<size_t>(c - first)], kRtfHeader);
     }
     std::vector<std::vector<double>> curves;
     if (env.IsValid())
@@ -136,22 +145,26 @@ void WriteTableByX(const CModuleData& d, const CResultTable& env, const std::vec
     std::vector<int> bestRow(layout.columns.size(), -1);
     std::vector<double> best(layout.columns.size(), 0.0);
     for (double x : positions) {
-        const int first = t.AddRow();
-        t.SetDoubleCell(first, 0, x, "", 0, 2, kRtfRight);
-        if (series.size() == 2) t.SetTextCell(t.AddRow(), 0, "", kRtfRight);
+        const int top = t.AddRow();
+        t.SetDoubleCell(top, 0, x, "", 0, 2, kRtfRight);
+        if (sides) {
+            const int bottom = t.AddRow();
+            t.SetTextCell(bottom, 0, "", kRtfRight);
+            t.SetTextCell(top, 1, Tr("min"), kRtfLeft);
+            t.SetTextCell(bottom, 1, Tr("max"), kRtfLeft);
+        }
         for (size_t k = 0; k < layout.columns.size(); ++k) {
             const Column& col = layout.columns[k];
             for (size_t s = 0; s < series.size(); ++s) {
                 double v = 0.0;
                 if (col.delta) {
                     if (s > 0) continue;
-                    if (series.size() == 2)
-                        v = ValueAt(env, series[1], col.id, x) - ValueAt(env, series[0], col.id, x);
+                    if (sides) v = ValueAt(env, series[1], col.id, x) - ValueAt(env, series[0], col.id, x);
                 } else {
                     v = ValueAt(env, series[s], col.id, x);
                 }
-                const int row = first + static_cast<int>(s);
-                t.SetDoubleCell(row, static_cast<int>(k) + 1, v, "", 0, 2, kRtfRight);
+                const int row = top + static_cast<int>(s);
+                t.SetDoubleCell(row, first + static_cast<int>(k), v, "", 0, 2, kRtfRight);
                 if (std::fabs(v) > best[k] || bestRow[k] < 0) {
                     if (std::fabs(v) > best[k]) best[k] = std::fabs(v);
                     bestRow[k] = row;
@@ -161,10 +174,10 @@ void WriteTableByX(const CModuleData& d, const CResultTable& env, const std::vec
     }
     for (size_t k = 0; k < layout.columns.size(); ++k) {
         if (best[k] <= kTol) {
-            t.SetColumnAttr(static_cast<int>(k) + 1, 0);
+            t.SetColumnAttr(first + static_cast<int>(k), 0);
             continue;
         }
-        t.SetCellFlags(bestRow[k], static_cast<int>(k) + 1, kRtfBold);
+        t.SetCellFlags(bestRow[k], first + static_cast<int>(k), kRtfBold);
     }
     t.WriteRtf();
     t.Reset();
@@ -543,7 +556,7 @@ void CModuleData::WriteSupportReactionsByPosition(const CResultTable&, const std
 }
 
 // The comma-separated file of the extreme support reactions: the header
-// line, then for each check that holds reactions a comment line with the
+// lines (what the values are, the columns), then for each check that holds reactions a comment line with the
 // check's name and its rows as the report's table by crane position shows
 // them. It replaces the old file only whole: while the position's side
 // files are held it is staged with them and takes its place when the
@@ -552,7 +565,11 @@ void CModuleData::WriteSupportReactionsByPosition(const CResultTable&, const std
 void CModuleData::WriteSupportsFile() {
     const std::string target = GetSideFileName(".supports.csv");
     if (target.empty()) return;
-    std::string text = "// x [m], due, Ax [kN], Ay [kN], Az [kN], Mx [kNm], My [kNm], Mz [kNm], Pos, Crane1, Crane2, Crane3\n";
+    // The header says what the values are (characteristic, with or without
+    // the reduced dynamic factors), then names the columns.
+    std::string text = "// " + Tr("Extremale Auflagerkräfte") + " (" +
+                       CraneReactionKind(m_craneSettings.m_bDecReactions != 0) + ")\n";
+    text += "// x [m], due, Ax [kN], Ay [kN], Az [kN], Mx [kNm], My [kNm], Mz [kNm], Pos, Crane1, Crane2, Crane3\n";
     for (size_t c = 0; c < m_checkReactions.size(); ++c) {
         const CCraneReactions& r = m_checkReactions[c];
         const int supports = std::clamp(r.nAufl, 0, CCraneReactions::kSupports);

@@ -138,11 +138,20 @@ std::vector<std::string> Export(int check, int id, const std::vector<float>& tri
     CResultSet set;
     set.m_type = 3;
     set.m_data = triples;
-    ExportExtremalValues(exports, check, id, set, xs);
+    ExportExtremalValues(exports, check, id, set, xs, false);
     std::vector<std::string> out;
     Collect(exports, "", out);
     ZEVUD_CloseDoc(doc);
     return out;
+}
+
+// The descriptions of the exported values, in order.
+void Descriptions(ZVELEM e, std::vector<std::string>& out)
+{
+    for (ZVELEM c = ZEVUD_GetFirstChild(e); c; c = ZEVUD_GetNextChild(c)) {
+        if (zevud::GetElementName(c) == "value") out.push_back(zevud::GetString(c, "desc"));
+        Descriptions(c, out);
+    }
 }
 
 }  // namespace
@@ -401,4 +410,31 @@ TEST(CranePlateBuckling, CurvesPerEnabledPlateTwoPointsPerField)
     d.m_craneSettings.m_checkEnabled[3] = 1;
     AddPlateBucklingResults(d, 3, list);
     EXPECT_TRUE(list.empty());
+}
+
+// The exported reactions are characteristic values (the characteristic
+// combinations of the check), and with the reactions reduced their dynamic
+// factors were reduced by 0.1: each description says so, and still begins
+// with "max" or "min" for the load take-over.
+TEST(CraneExtremalExport, DescriptionsSayWhatTheValuesAre)
+{
+    struct Case {
+        bool reduced;
+        std::vector<std::string> descriptions;
+    } const cases[] = {
+        {false, {"max Az (charakteristisch)", "min Az (charakteristisch)"}},
+        {true, {"max Az (charakteristisch, φ − 0,1)", "min Az (charakteristisch, φ − 0,1)"}},
+    };
+    for (const Case& k : cases) {
+        const ZVDOC doc = ZEVUD_CreateDoc("");
+        ZVELEM exports = ZEVUD_AddChildElement(ZEVUD_GetRootElement(doc), "exports");
+        CResultSet set;
+        set.m_type = 3;
+        set.m_data = {0, 80.0f, -4.0f};
+        ExportExtremalValues(exports, 0, 20, set, {0.0}, k.reduced);
+        std::vector<std::string> got;
+        Descriptions(exports, got);
+        EXPECT_EQ(got, k.descriptions) << k.reduced;
+        ZEVUD_CloseDoc(doc);
+    }
 }

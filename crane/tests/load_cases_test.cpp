@@ -48,7 +48,9 @@ TEST(CraneActions, ActionsAndFactorsPerCheck) {
         for (int a = 0; a < 5; ++a) {
             const CActionRecord& r = lk.m_actions[static_cast<size_t>(a)];
             EXPECT_EQ(r.m_nNumber, a + 1);
-            EXPECT_EQ(r.m_strDesc, names[a]);
+            // The accidental check names its accidental actions by the load
+            // group each holds (the girder's one crane: K1.ACC9, K1.ACC10).
+            EXPECT_EQ(r.m_strDesc, k.bit == 2 && a == 1 ? std::string("aussergewöhnlich K1.ACC9") : names[a]);
             EXPECT_EQ(r.m_nGroup, groups[a]);
             EXPECT_EQ(r.m_nFullGroup, groups[a]);
             EXPECT_EQ(r.m_nCategory, a < 2 ? 0 : k.category) << k.bit;
@@ -58,7 +60,7 @@ TEST(CraneActions, ActionsAndFactorsPerCheck) {
         if (k.bit == 2) {
             const CActionRecord& r = lk.m_actions[5];
             EXPECT_EQ(r.m_nNumber, 6);
-            EXPECT_EQ(r.m_strDesc, "aussergewöhnlich");
+            EXPECT_EQ(r.m_strDesc, "aussergewöhnlich K1.ACC10");
             EXPECT_EQ(r.m_nGroup, 3);
             EXPECT_EQ(r.m_nCategory, 0);
         }
@@ -111,6 +113,17 @@ TEST(CraneActions, AccidentalGroupsAreActionsOfTheirOwn) {
         }
         EXPECT_EQ(casesOfAction.size(), 2u * static_cast<size_t>(cranes));
         for (const auto& [a, cases] : casesOfAction) EXPECT_EQ(cases.size(), 1u) << "action " << a;
+        // Each accidental action is named by the one load group it holds,
+        // so that no two actions of the check share a name.
+        std::set<std::string> accidentalNames;
+        for (const auto& [a, cases] : casesOfAction) {
+            const std::string& desc = lk.m_actions[static_cast<size_t>(a - 1)].m_strDesc;
+            ASSERT_EQ(desc.rfind("aussergewöhnlich K", 0), 0u) << desc;
+            const std::string group = desc.substr(std::string("aussergewöhnlich ").size());
+            EXPECT_NE(cases.begin()->find(group), std::string::npos) << desc << " holds " << *cases.begin();
+            accidentalNames.insert(desc);
+        }
+        EXPECT_EQ(accidentalNames.size(), casesOfAction.size());
     }
 }
 

@@ -102,9 +102,13 @@ TEST(LocalEffects, SystemPointsOfTheRailCase) {
     EXPECT_EQ(sx->m_iKerbGruppe, 13);
     EXPECT_EQ(tau->m_iKerbGruppe, 9);
     EXPECT_EQ(tau->m_iKerbGruppeW, 9);
-    // The shear point is one of shear stresses (Delta tau_C 100), the other one of normal stresses.
+    // The shear point is checked against shear stresses (stress type 1,
+    // EN 1993-1-9 Table 8.1: detail category 100 in shear), the others
+    // against normal stresses.
     EXPECT_EQ(tau->m_iSpTyp, 1);
     EXPECT_EQ(sx->m_iSpTyp, 0);
+    EXPECT_EQ(right->m_iSpTyp, 0);
+    EXPECT_EQ(left->m_iSpTyp, 0);
     // Rail-foot edges at y = +4 cm (right, side 0) and -4 cm on the top flange.
     EXPECT_EQ(Where(d, *right).line, 0);
     EXPECT_NEAR(Where(d, *right).y, 4.0, 1e-12);
@@ -115,12 +119,16 @@ TEST(LocalEffects, SystemPointsOfTheRailCase) {
     EXPECT_EQ(right->m_geomType, 2);  // welded rail (connection 1)
     for (const CNotchCase& p : d.m_notchCases) EXPECT_EQ(p.m_bSystem, p.m_strName != "Quersteife");
 
-    // Placing again keeps the user's notch groups of the existing points.
+    // Placing again keeps the user's notch groups and stress types of the
+    // existing points.
     d.m_notchCases[2].m_iKerbGruppe = 7;
     const std::string changed = d.m_notchCases[2].m_strName;
+    for (CNotchCase& p : d.m_notchCases)
+        if (p.m_strName == "Stegansatz (Tau)") p.m_iSpTyp = 2;
     CalcCraneLocalEffects(d);
     EXPECT_EQ(d.m_notchCases.size(), 5u);
     EXPECT_EQ(Find(d, changed)->m_iKerbGruppe, 7);
+    EXPECT_EQ(Find(d, "Stegansatz (Tau)")->m_iSpTyp, 2);
 
     // A crane on the bottom flange: the rail points go, six others come.
     d.m_craneSettings.m_craneTyp = 1;

@@ -660,8 +660,10 @@ TEST_F(CranePages, ResultsOfTheExampleByCheckAndCranePosition) {
     const size_t headerEnd = text.find("\r\n", header);
     const size_t wert = text.find("Wert", header) + 4 - header;
     const size_t row = headerEnd + 2, rowEnd = text.find("\r\n", row);
-    const std::string firstRow = text.substr(row, rowEnd - row);  // "Auflagerreaktion  Ay max  18.94  kN ..."
-    const size_t value = firstRow.find_first_of("0123456789");
+    // "Auflagerreaktion (Bemessungswert, φ − 0,1)  Ay max  18.94  kN ...":
+    // the value follows the label.
+    const std::string firstRow = text.substr(row, rowEnd - row);
+    const size_t value = firstRow.find_first_of("0123456789", firstRow.find(" max "));
     ASSERT_NE(value, std::string::npos) << firstRow;
     EXPECT_EQ(firstRow.find(' ', value), wert) << firstRow;
     QWidget* message = page.GetDlgItemWidget(CVaduResultDlg::IDC_MESSAGE);

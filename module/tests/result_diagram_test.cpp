@@ -93,6 +93,24 @@ TEST(ResultDiagram, CurveIntervalsAreFilledByTheirMiddleValue) {
     EXPECT_EQ(Count(calls, "Method9("), 2u);
 }
 
+// Two marked points close together (a wheel 0.05 m from a support, R = 6,
+// h = 0.125): their labels would print over each other, so only the one of
+// larger magnitude is written, and of their x labels only the first; a
+// label far off stays.
+TEST(ResultDiagram, LabelsThatWouldOverlapAreLeftOut) {
+    CResultSet s = Set(0, {0, 18.34f, 0.05f, 18.45f, 3, 2, 6, -18.34f}, -18.34f, 18.45f);
+    s.m_poi = {1, 1, 0, 1};
+    s.m_extremes = {0, 0.05f, 6};
+    const auto calls = Draw(s);
+    std::vector<std::string> labels, xs;
+    for (const std::string& c : calls) {
+        if (c.rfind("Method9(", 0) == 0) labels.push_back(c.substr(c.find('"')));
+        if (c.rfind("Method7(", 0) == 0 && c.find(",90,") != std::string::npos) xs.push_back(c.substr(c.find('"')));
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"\"18.450 kN\")", "\"-18.340 kN\")"}));
+    EXPECT_EQ(xs, (std::vector<std::string>{"\"0.000\")", "\"6.000\")"}));
+}
+
 TEST(ResultDiagram, BarWithEqualEndsHasOneStretchAndOneLabel) {
     // R = 10: bar 0.25 wide; breakpoints 0 and 5; y(v) = 5 - v.
     CResultSet s = Set(3, {0, 5, 5, 10, 0, 0}, 0, 5);

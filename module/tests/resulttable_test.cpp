@@ -425,6 +425,37 @@ TEST(ResultSet, ReducePointsThinsStraightLinesAndNeverDividesByZero) {
     }
 }
 
+// Thinning keeps the curve's extremes: of two points at one x (the twin
+// ends of two elements) the larger one stays, though it lies close to the
+// line through its twin and the next point.
+TEST(ResultSet, ReducePointsKeepsTheExtremes) {
+    CResultSet s;
+    s.m_type = 0;
+    s.m_data = {0, 0, 1, 1.9f, 2, 2.0f, 2, 2.05f, 3, 1.0f, 4, 0};
+    s.FindExtremes();
+    s.ReducePoints();
+    float largest = -1e10f, at = -1;
+    for (size_t i = 0; i + 1 < s.m_data.size(); i += 2)
+        if (s.m_data[i + 1] > largest) {
+            largest = s.m_data[i + 1];
+            at = s.m_data[i];
+        }
+    EXPECT_FLOAT_EQ(largest, 2.05f);
+    EXPECT_FLOAT_EQ(at, 2.0f);
+    // The point at x 3 lies on the line and goes.
+    EXPECT_EQ(s.m_data, (std::vector<float>{0, 0, 1, 1.9f, 2, 2.0f, 2, 2.05f, 4, 0}));
+
+    // A band: the largest value of either row stays.
+    CResultSet band;
+    band.m_type = 2;
+    band.m_data = {0, 0, 0, 1, 1.9f, 1.0f, 2, 2.0f, 1.0f, 2, 2.05f, 1.0f, 3, 1.0f, 0.5f, 4, 0, 0};
+    band.FindExtremes();
+    band.ReducePoints();
+    bool kept = false;
+    for (size_t i = 0; i + 2 < band.m_data.size(); i += 3) kept = kept || band.m_data[i + 1] == 2.05f;
+    EXPECT_TRUE(kept);
+}
+
 TEST(ResultSet, ReducePointsLeavesACurveWithoutSearchedExtremes) {
     CResultSet s;  // minimum 1e10 and maximum -1e10: no value range yet
     s.m_data = {0, 0, 1, 1, 2, 2};

@@ -125,6 +125,60 @@ TEST_F(CraneCheckChapters, SummaryTablesInTheReport) {
     EXPECT_EQ(doc.tables[2][1].cells[4], "--");
 }
 
+// Every summary row says what it is: the reactions of an ultimate check are
+// design values, of the ordinary runs with the dynamic factors reduced by
+// 0.1 when the reactions are reduced (the buckling runs' are not reduced);
+// the smallest normal stress is listed by its minimum and the largest by
+// its maximum, once each; a value without a place for its side in the label
+// names the side when both are listed.
+TEST_F(CraneCheckChapters, SummaryRowsSayWhatTheyAre) {
+    using Cells = std::vector<std::string>;
+    struct Case {
+        int reduce;
+        const char* normal;  // the group of the reactions, ordinary runs
+    } const cases[] = {
+        {1, "Auflagerreaktion (Bemessungswert, φ − 0,1)"},
+        {0, "Auflagerreaktion (Bemessungswert)"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.reduce);
+        d.m_craneSettings.m_bDecReactions = k.reduce;
+        d.m_craneSettings.m_LTBEnabled = 1;
+        d.m_craneShortSummery = 0;  // every result
+        SetCheck(1, {{20, 80.0, -2.0, 4, 3.0},
+                     {29, 12.0, -40.0, 2, 1.5},
+                     {30, 60.0, -3.0, 3, 4.5},
+                     {31, 20.0, 0.0, 3, 0.0}});
+        SetCheck(1, {{20, 90.0, 0.0, 4, 3.0}, {29, 10.0, -45.0, 5, 2.25}, {30, 62.0, 1.0, 5, 3.75}}, 6);
+        Document doc = report_test::WriteAndRead([&] { d.WriteCheckSummary(0); });
+        ASSERT_TRUE(doc.ok) << doc.error;
+        ASSERT_EQ(doc.tables.size(), 2u);
+        const auto& normal = doc.tables[0];
+        ASSERT_EQ(normal.size(), 6u);
+        EXPECT_EQ(normal[1].cells, (Cells{k.normal, "Az max", "80.00", "kN", "5", "3.00"}));
+        EXPECT_EQ(normal[2].cells, (Cells{"", "Az min", "-2.00", "kN", "5", "3.00"}));
+        EXPECT_EQ(normal[3].cells, (Cells{"Spannungen", "σx min", "-40.00", "N/mm²", "3", "1.50"}));
+        EXPECT_EQ(normal[4].cells, (Cells{"", "σx max", "60.00", "N/mm²", "4", "4.50"}));
+        EXPECT_EQ(normal[5].cells, (Cells{"", "τXZ", "20.00", "N/mm²", "4", "0.00"}));
+        const auto& buckling = doc.tables[1];
+        ASSERT_EQ(buckling.size(), 4u);
+        EXPECT_EQ(buckling[1].cells, (Cells{"Auflagerreaktion (Bemessungswert)", "Az max", "90.00", "kN", "5", "3.00"}));
+        EXPECT_EQ(buckling[2].cells, (Cells{"Spannungen", "σx min", "-45.00", "N/mm²", "6", "2.25"}));
+        EXPECT_EQ(buckling[3].cells, (Cells{"", "σx max", "62.00", "N/mm²", "6", "3.75"}));
+    }
+    // A local stress of both signs, whose label has no place for the side.
+    d.m_craneSettings.m_checkEnabled[1] = 0;
+    d.m_craneSettings.m_LTBEnabled = 0;
+    d.m_userPointNames = {"Punkt 1"};
+    SetCheck(0, {{36, 30.0, -50.0, 1, 2.0}});
+    Document doc = report_test::WriteAndRead([&] { d.WriteCheckSummary(0); });
+    ASSERT_TRUE(doc.ok) << doc.error;
+    ASSERT_EQ(doc.tables.size(), 1u);
+    ASSERT_EQ(doc.tables[0].size(), 3u);
+    EXPECT_EQ(doc.tables[0][1].cells[1], "σz Rad max");
+    EXPECT_EQ(doc.tables[0][2].cells[1], "σz Rad min");
+}
+
 // Plate buckling in the summary: one plate per field, the largest
 // utilisation; F_y is a utilisation (no unit).
 TEST_F(CraneCheckChapters, PlateBucklingSummaryOnePlatePerField) {

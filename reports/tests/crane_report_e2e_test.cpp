@@ -68,7 +68,10 @@ TEST(CraneReportEndToEnd, ExampleReportAndAppendix) {
                                 "Ergebnisse für Nachweis 'Tragsicherheit A'",
                                 "Ergebnisse für Nachweis 'Tragsicherheit Prüflast'",
                                 "Ergebnisse für Nachweis 'Gebrauchstauglichkeit'", "Ergebnisse für Nachweis 'Ermüdung'",
-                                "Extremale Schnittgrößen aus Kranstellungen", "Extremale Auflagerkräfte"})
+                                "Extremale Schnittgrößen aus Kranstellungen",
+                                // the reactions of the chapter are characteristic, with the
+                                // dynamic factors reduced by 0.1 as the example asks
+                                "Extremale Auflagerkräfte (charakteristisch, φ − 0,1)"})
         EXPECT_TRUE(Has(doc, heading)) << heading;
 
     // Every line of the calculation's message stands in the report's summary.

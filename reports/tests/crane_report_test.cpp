@@ -354,23 +354,31 @@ TEST_F(CraneReport, TableByXRowsBoldAndHiddenColumns) {
     } cases[] = {
         // The smallest value at 0 and the largest at 6 (both ends not 0).
         {{0}, {{"0.00", "-8.00"}, {"6.00", "-1.00"}}},
-        // The second series adds its largest value at 3; each x two rows.
+        // The second series adds its largest value at 3; each x two rows,
+        // the minimum (series 0) above the maximum, each row labelled.
         {{0, 1},
-         {{"0.00", "-8.00"}, {"", "1.00"}, {"3.00", "-2.00"}, {"", "5.00"}, {"6.00", "-1.00"}, {"", "0.50"}}},
+         {{"0.00", "min", "-8.00"},
+          {"", "max", "1.00"},
+          {"3.00", "min", "-2.00"},
+          {"", "max", "5.00"},
+          {"6.00", "min", "-1.00"},
+          {"", "max", "0.50"}}},
     };
     for (const Case& c : cases) {
         Document doc = report_test::WriteAndRead([&] { d.WriteCraneInternalForceTable(env, c.series); });
         ASSERT_TRUE(doc.ok) << doc.error;
         ASSERT_EQ(doc.tables.size(), 1u);
         const auto& rows = doc.tables[0];
+        const bool sides = c.series.size() == 2;
         // "Bei x=" and N: the other columns are 0 everywhere.
-        EXPECT_EQ(rows[0].cells, (Cells{"Bei x=", "N"}));
-        EXPECT_EQ(rows[1].cells, (Cells{"[m]", "[kN]"}));
+        EXPECT_EQ(rows[0].cells, (sides ? Cells{"Bei x=", "", "N"} : Cells{"Bei x=", "N"}));
+        EXPECT_EQ(rows[1].cells, (sides ? Cells{"[m]", "", "[kN]"} : Cells{"[m]", "[kN]"}));
         ASSERT_EQ(rows.size(), 2 + c.rows.size());
+        const size_t n = sides ? 2 : 1;  // the column of N
         for (size_t r = 0; r < c.rows.size(); ++r) {
             EXPECT_EQ(rows[2 + r].cells, c.rows[r]) << r;
             // Only the largest magnitude, a negative value, is bold.
-            EXPECT_EQ(rows[2 + r].bold[1], r == 0) << r;
+            EXPECT_EQ(rows[2 + r].bold[n], r == 0) << r;
         }
     }
 }
@@ -395,12 +403,12 @@ TEST_F(CraneReport, DeformationTableShowsBothSidesOfTheEnvelope) {
     const auto& rows = doc.tables[0];
     using Cells = std::vector<std::string>;
     ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows[0].cells, (Cells{"Bei x=", "wz", "uwz"}));
-    EXPECT_EQ(rows[2].cells, (Cells{"3.00", "1.00", "0.10"}));
-    EXPECT_EQ(rows[3].cells, (Cells{"", "5.00", "0.50"}));
-    EXPECT_TRUE(rows[3].bold[1]);
+    EXPECT_EQ(rows[0].cells, (Cells{"Bei x=", "", "wz", "uwz"}));
+    EXPECT_EQ(rows[2].cells, (Cells{"3.00", "min", "1.00", "0.10"}));
+    EXPECT_EQ(rows[3].cells, (Cells{"", "max", "5.00", "0.50"}));
     EXPECT_TRUE(rows[3].bold[2]);
-    EXPECT_FALSE(rows[2].bold[1]);
+    EXPECT_TRUE(rows[3].bold[3]);
+    EXPECT_FALSE(rows[2].bold[2]);
 }
 
 TEST_F(CraneReport, ServiceabilityLimits) {
@@ -543,11 +551,11 @@ TEST_F(CraneReport, SupportReactionsByCranePosition) {
     EXPECT_EQ(other.tables[0].size(), 2u);
     d.WriteSupportsFile();
     const std::string csv = ReadText(dir / "Pos.supports.csv");
-    const std::string head = "// x [m], due, Ax [kN], Ay [kN], Az [kN], Mx [kNm], My [kNm], Mz [kNm], Pos, Crane1, Crane2, Crane3\n// Tragsicherheit S/V\n";
+    const std::string head = "// Extremale Auflagerkräfte (charakteristisch, φ − 0,1)\n// x [m], due, Ax [kN], Ay [kN], Az [kN], Mx [kNm], My [kNm], Mz [kNm], Pos, Crane1, Crane2, Crane3\n// Tragsicherheit S/V\n";
     const std::string first = "  0.00, maxAx,    10.00,    11.00,    12.00,    13.00,    14.00,    15.00,   5,     ULS1,"
                               "         ,         \n";
     EXPECT_EQ(csv.substr(0, head.size() + first.size()), head + first);
-    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 26);
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 27);
     EXPECT_NE(csv.find("\n  6.00, minMz,    20.00,"), std::string::npos);
 }
 
@@ -580,14 +588,18 @@ TEST_F(CraneReport, SupportReactionsPerLoadGroupFromTheGroupsLoadCase) {
     }
     Document doc = report_test::WriteAndRead([&] { d.WriteUltimateCheckExtras(0, nullptr); });
     ASSERT_TRUE(doc.ok) << doc.error;
-    EXPECT_GE(IndexOf(doc, "Auflagerkräfte Lastgruppe " + names[1]), 0);
-    EXPECT_EQ(IndexOf(doc, "Auflagerkräfte Lastgruppe G"), -1);
+    // The headings say that the reactions are characteristic values with
+    // the dynamic factors reduced by 0.1 (the default of the reduction).
+    ASSERT_NE(d.m_craneSettings.m_bDecReactions, 0);
+    EXPECT_GE(IndexOf(doc, "Extremale Auflagerkräfte (charakteristisch, φ − 0,1)"), 0);
+    EXPECT_GE(IndexOf(doc, "Auflagerkräfte Lastgruppe " + names[1] + " (charakteristisch, φ − 0,1)"), 0);
+    EXPECT_EQ(IndexOf(doc, "Auflagerkräfte Lastgruppe G (charakteristisch, φ − 0,1)"), -1);
     // The support table, the table by crane position, then one per group.
     ASSERT_EQ(doc.tables.size(), 2u + (names.size() - 1));
     const auto& first = doc.tables[2];
     ASSERT_EQ(first.size(), 4u);
-    EXPECT_EQ(first[2].cells, (std::vector<std::string>{"0.00", "-101.00"}));
-    EXPECT_EQ(first[3].cells, (std::vector<std::string>{"", "101.00"}));
+    EXPECT_EQ(first[2].cells, (std::vector<std::string>{"0.00", "min", "-101.00"}));
+    EXPECT_EQ(first[3].cells, (std::vector<std::string>{"", "max", "101.00"}));
 }
 
 // A side file that cannot be written is named in a message; the table is
@@ -632,7 +644,8 @@ TEST_F(CraneReport, SupportsFileReplacesTheOldOneOnlyOnCommit) {
         sidefiles::SetHeld(doc, false);
         const std::string now = ReadText(csv);
         if (commit) {
-            EXPECT_EQ(now.rfind("// x [m], due, Ax [kN], Ay [kN], Az [kN], Mx [kNm], My [kNm], Mz [kNm], Pos, Crane1, Crane2, Crane3\n"
+            EXPECT_EQ(now.rfind("// Extremale Auflagerkräfte (charakteristisch, φ − 0,1)\n"
+                                "// x [m], due, Ax [kN], Ay [kN], Az [kN], Mx [kNm], My [kNm], Mz [kNm], Pos, Crane1, Crane2, Crane3\n"
                                 "// Gebrauchstauglichkeit\n",
                                 0),
                       0u)
@@ -735,6 +748,31 @@ TEST_F(CraneDiagrams, StressDiagramsByOption) {
         ASSERT_TRUE(doc.ok) << doc.error;
         EXPECT_EQ(doc.pictures.size(), c.pictures) << c.option;
     }
+}
+
+// A series that is 0 all along draws no diagram; the family's zero series
+// are named in one line after its diagrams.
+TEST_F(CraneDiagrams, ZeroSeriesNamedInOneLine) {
+    for (const char* name : {"N", "Vy", "Vz", "My", "Mw"}) {
+        const std::string path = std::string("Tragsicherheit A\\Schnittgrößen\\") + name;
+        AddSeries(path);
+        if (std::string(name) != "Vz" && std::string(name) != "My") {
+            CResultSet& set = d.m_resultSets.back();
+            for (size_t i = 1; i < set.m_data.size(); i += 2) set.m_data[i] = 0.0f;
+            set.FindExtremes();
+        }
+    }
+    d.m_craneRtfOptions.assign(CModuleData::kCraneReportOptions, 0);
+    for (int option = 4; option <= 10; ++option) d.m_craneRtfOptions[static_cast<size_t>(option)] = 1;
+    Document doc = report_test::WriteAndRead([&] { d.InsertCraneForceDiagrams("Tragsicherheit A", graph, 4); });
+    ASSERT_TRUE(doc.ok) << doc.error;
+    EXPECT_EQ(doc.pictures.size(), 2u);  // Vz and My
+    EXPECT_EQ(Count(doc, "Überall 0 (ohne Diagramm): N, Vy, Mw"), 1u);
+    // Without zero series no such line.
+    d.m_craneRtfOptions[4] = d.m_craneRtfOptions[5] = d.m_craneRtfOptions[10] = 0;
+    Document some = report_test::WriteAndRead([&] { d.InsertCraneForceDiagrams("Tragsicherheit A", graph, 4); });
+    EXPECT_EQ(some.pictures.size(), 2u);
+    for (const std::string& t : Texts(some)) EXPECT_EQ(t.find("Überall 0"), std::string::npos) << t;
 }
 
 // The appendix draws each set of its position, without the set's title.
