@@ -16,13 +16,16 @@
 // buckling on, no lateral-torsional buckling.
 //
 // How the governing states are pinned: the crane's travel range is cut to
-// its own axle span around midspan ("craneLeftOffset" = "craneRightOffset" =
-// (L - 3.0) / 2), so that the one crane position is the crane's centre at
-// midspan, its axles symmetric at L/2 -+ 1.5 m. Then
-//  - the bending state (the web's most compressed edge) is at midspan,
-//    where the shear force of both the crane and the self weight is zero;
-//  - the shear state (the web's largest shear stress) is at a support,
-//    where the bending moment is zero;
+// its own axle span around midspan plus a play of 0.125 m either side
+// ("craneLeftOffset" = "craneRightOffset" = (L - 3.0) / 2 - 0.125; a single
+// crane position is refused as none), so that the three crane positions are
+// the crane's centre at L/2 - 0.125, L/2 and L/2 + 0.125. Then
+//  - the bending state (the web's most compressed edge) is at midspan or
+//    under a wheel: the hand value takes the largest moment over the three
+//    positions at midspan, the quarter points and the wheels (the nodes of
+//    the calculation);
+//  - the shear state (the web's largest shear stress) is at a support, with
+//    the crane 0.125 m towards it, where the bending moment is zero;
 //  - the program puts the wheel of every load group over each state
 //    (EN 1993-6 5.7.1), the largest governing.
 // Two spans are calculated: 20 m, where bending governs, and 6 m, where
@@ -33,6 +36,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +57,7 @@ using namespace moddatatest;
 constexpr double kH = 1025.0, kTw = 8.0, kB = 320.0, kTf = 25.0;  // the welded I
 constexpr double kRailB = 100.0, kRailH = 50.0;                   // the flat bar
 constexpr double kAxles = 3.0;                                    // axle spacing, m
+constexpr double kPlay = 0.125;  // the crane's play either side of midspan, m
 constexpr double kQc = 25.0, kQh = 50.0;                          // per axle, kN
 constexpr double kPhi1 = 1.1, kPhi2 = 1.17;
 constexpr double kFy = 235.0, kE = 210000.0, kNu = 0.3, kGammaM1 = 1.1;
@@ -200,13 +205,32 @@ double GoverningUtilisation(Panel p) {
 
 // ---- the statics, by hand ----------------------------------------------------------------------
 
-// Simply supported span L (m), the crane's two axles at L/2 -+ 1.5 m, each
-// P = 86.0 kN (group 1), and the self weight g.
-// Midspan: M = g L² / 8 + P (L - 3.0) / 2 (the wheels' reactions are P each;
-// between the wheels the moment is P x (L - 3.0) / 2), V = 0.
-// Support: V = g L / 2 + P, M = 0.
-double DesignMidspanMoment(double L) { return kGammaG * kG * L * L / 8.0 + kGammaQ * kWheel * (L - kAxles) / 2.0; }  // kNm
-double DesignSupportShear(double L) { return kGammaG * kG * L / 2.0 + kGammaQ * kWheel; }                     // kN
+// Simply supported span L (m) under the self weight g and the crane's two
+// wheels P = 86.0 kN (group 1) at c -+ 1.5 m, c the crane's centre; design
+// values of check S/V (1.35 on both).
+// M(x) = g x (L - x) / 2 + sum P x (L - xi) / L (x <= xi) or P xi (L - x) / L.
+double DesignMoment(double L, double c, double x) {
+    double m = kG * x * (L - x) / 2.0;
+    for (double xi : {c - kAxles / 2, c + kAxles / 2}) m += kWheel * (x <= xi ? x * (L - xi) / L : xi * (L - x) / L);
+    return 1.35 * m;
+}
+
+// The largest design moment over the three crane positions at the nodes of
+// the calculation (quarter points, midspan, the wheels); x of the first.
+double GoverningMoment(double L, double& at) {
+    double best = 0.0;
+    for (double c : {L / 2 - kPlay, L / 2, L / 2 + kPlay})
+        for (double x : {L / 4, L / 2, 3 * L / 4, c - kAxles / 2, c + kAxles / 2})
+            if (DesignMoment(L, c, x) > best + 1e-9) {
+                best = DesignMoment(L, c, x);
+                at = x;
+            }
+    return best;
+}
+
+// The largest shear force: at a support, the crane 0.125 m towards it,
+// V = g L / 2 + P (L + 2 x 0.125) / L (the two wheels' reactions).
+double DesignSupportShear(double L) { return 1.35 * (kG * L / 2.0 + kWheel * (L + 2 * kPlay) / L); }
 
 // sigma_x at the distance z from the centroid (doubly symmetric), N/mm².
 double BendingStress(double M, double z) { return M * 1e6 * z / kIy; }
@@ -266,8 +290,8 @@ void MakeWeldedRunway(CModuleData& d, double L, int panels) {
     s.m_bDecReactions = 0;
     s.m_craneAddLoad.SetValue(0.0);
     s.m_craneMaxDist.SetValue(0.0);
-    s.m_craneLeftOffset.SetValue((L - kAxles) / 2.0);
-    s.m_craneRightOffset.SetValue((L - kAxles) / 2.0);
+    s.m_craneLeftOffset.SetValue((L - kAxles) / 2.0 - kPlay);
+    s.m_craneRightOffset.SetValue((L - kAxles) / 2.0 - kPlay);
     CCrane& c = d.m_cranes[0];
     c.Init();
     c.m_pOwner = &d;
@@ -363,35 +387,59 @@ std::vector<std::string> BucklingRow(const rtftest::Document& d, const std::stri
 void ExpectCalculated(const Calculated& c, double L) {
     // 0: every check fulfilled.
     EXPECT_EQ(c.code, 0) << c.out;
-    // The one crane position: the crane's centre at midspan.
-    ASSERT_EQ(c.positions.size(), 1u) << c.out;
-    EXPECT_NEAR(c.positions[0], L / 2, 1e-9);
-    ASSERT_EQ(c.table.m_numOfPlates, 3) << c.out;
+    // The three crane positions: the centre at midspan and 0.125 m either side.
+    ASSERT_EQ(c.positions.size(), 3u) << c.out;
+    std::vector<double> centres = c.positions;
+    std::sort(centres.begin(), centres.end());
+    EXPECT_NEAR(centres[0], L / 2 - kPlay, 1e-9);
+    EXPECT_NEAR(centres[1], L / 2, 1e-9);
+    EXPECT_NEAR(centres[2], L / 2 + kPlay, 1e-9);
+    ASSERT_GT(c.table.m_numOfPlates, kWebPlate) << c.out;
     ASSERT_GE(c.table.m_numOfFields, 1);
-    ASSERT_EQ(c.table.m_plateEnabled.size(), 3u);
+    ASSERT_GT(c.table.m_plateEnabled.size(), static_cast<size_t>(kWebPlate));
     EXPECT_EQ(c.table.m_plateEnabled[kWebPlate], 1);
+}
+
+// The report prints the utilisation with two digits: the printed value
+// lies within half a unit of its last digit of the hand value (0.1 % given
+// to the hand value, which may put it across a rounding edge).
+void ExpectPrinted(const std::string& cell, double hand) {
+    const std::optional<double> printed = winsys::ParseDouble(cell);
+    ASSERT_TRUE(printed.has_value()) << cell;
+    EXPECT_EQ(cell.size(), 4u) << cell;  // "0.dd"
+    EXPECT_LE(std::fabs(*printed - hand), 0.005 + 0.001 * hand) << cell;
+}
+
+// The web's stored state (eight doubles) of field 1, check S/V.
+const double* State(const Calculated& c, bool shear) {
+    const long e = c.table.Entry(0, 0, kWebPlate);
+    if (e < 0) return nullptr;
+    return (shear ? c.table.m_valTau : c.table.m_valSx).data() + e * CPlateStressTable::kStateValues;
 }
 
 }  // namespace
 
 // Span 20 m, four panels of 5 m (a = 5000 mm): bending governs.
-//   Midspan: M_Ed = 1.35 x 2.2608 x 20² / 8 + 1.35 x 86.0 x 17.0 / 2
-//                 = 152.60 + 986.85 = 1139.45 kNm;
-//   sigma_x at the clear edges = M hw/2 / I = -+120.267 N/mm², psi = -1,
-//   k_sigma = 23.9 (Table 4.1), sigma_E = 12.778 N/mm² (A.1),
-//   alpha_cr,x = 23.9 x 12.778 / 120.267 = 2.5393;
+//   Midspan, every crane position: M_Ed = 1.35 x 2.2608 x 20² / 8 + 1.35 x
+//   86.0 x 17.0 / 2 = 152.60 + 986.85 = 1139.454 kNm (under a wheel at most
+//   1138.57 kNm); sigma_x at the clear edges = M (hw/2) / I = -+120.267
+//   N/mm² (at the flanges' centre lines -+123.351), psi = -1, k_sigma =
+//   23.9 (Table 4.1), sigma_E = 12.7781 N/mm² (A.1), alpha_cr,x = 23.9 x
+//   12.7781 / 120.267 = 2.5393; tau there 0 (crane centred) or, with the
+//   crane 0.125 m aside, V = 1.35 x 86.0 x 0.25 / 20 = 1.451 kN, tau =
+//   0.193 N/mm² (it changes u by 1e-5);
 //   wheel of group 1: F_Ed = 1.35 x 86.0 = 116.10 kN, leff = 140.839 mm,
 //   sigma_z = 116100 / (140.839 x 8) = 103.043 N/mm²;
 //   kF = 6 + 2 (975/5000)² = 6.07605, Fcr = 0.9 kF E tw³ / hw = 603.04 kN,
 //   alpha_cr,z = 603.04 / 116.10 = 5.1942;
-//   alpha_ult,k (10.3) = 2.08616; alpha_cr (10.6) = 1.99337;
-//   lambda_p = 1.02301 > 0.5 + sqrt(0.085 + 0.055) = 0.874:
-//   rho_x = (1.02301 - 0.11) / 1.02301² = 0.87240 (4.4(2), psi = -1);
-//   rho_z = (1.02301 - 0.22) / 1.02301² = 0.76729 (psi = 1);
-//   (10.5): u = 0.73486.
-//   Support: V_Ed = 1.35 x 2.2608 x 10 + 1.35 x 86.0 = 146.62 kN, tau =
-//   19.494 N/mm², k_tau = 5.34 + 4 (975/5000)² = 5.4921 (A.3); with the
-//   wheel u = 0.609 < 0.735: bending governs ("maxFrom" 0).
+//   alpha_ult,k (10.3) = 2.08614; alpha_cr (10.6) = 1.99333;
+//   lambda_p = 1.02302 > 0.5 + sqrt(0.085 + 0.055) = 0.874:
+//   rho_x = (1.02302 - 0.11) / 1.02302² = 0.87240 (4.4(2), psi = -1);
+//   rho_z = (1.02302 - 0.22) / 1.02302² = 0.76729 (psi = 1);
+//   (10.5): u = 0.73487.
+//   Support: V_Ed = 1.35 x 2.2608 x 10 + 1.35 x 86.0 x 20.25 / 20 =
+//   148.072 kN, tau = 19.687 N/mm², k_tau = 5.34 + 4 (975/5000)² = 5.4921
+//   (A.3); with the wheel u = 0.61 < 0.735: bending governs ("maxFrom" 0).
 //   Flange-induced buckling (8.1), k = 0.55: (hw/tw) / (0.55 E / fy
 //   sqrt(hw tw / (b tf))) = 121.875 / 485.31 = 0.25113.
 //   Resistance to the wheel (6): ss = leff - 2 tf = 90.839 mm (EN 1993-6
@@ -400,6 +448,8 @@ void ExpectCalculated(const Calculated& c, double L) {
 //   lambda_F = sqrt(ly tw fy / Fcr) = 1.32179 (6.4), chi_F = 0.5 / lambda_F
 //   = 0.37828 (6.3), F_Rd = fy chi_F ly tw / gamma_M1 = 362.32 kN (6.1),
 //   F_Ed / F_Rd = 0.32044.
+//   The program forms k_sigma at psi = -1 by the branch 0 > psi > -1 of
+//   Table 4.1 (23.88 rather than 23.9): its u is 0.04 % higher.
 TEST_F(CranePlateBucklingHost, LongSpanBendingWithTheWheelGoverns) {
     constexpr double L = 20.0;
     constexpr int panels = 4;
@@ -409,34 +459,40 @@ TEST_F(CranePlateBucklingHost, LongSpanBendingWithTheWheelGoverns) {
     if (HasFatalFailure()) return;
 
     // The statics by hand.
-    const double M = DesignMidspanMoment(L), V = DesignSupportShear(L);
+    double at = -1.0;
+    const double M = GoverningMoment(L, at);
     EXPECT_NEAR(M, 1139.454, 0.001);
-    EXPECT_NEAR(V, 146.6208, 0.0001);
+    EXPECT_DOUBLE_EQ(at, L / 2);
+    const double V = DesignSupportShear(L);
+    EXPECT_NEAR(V, 148.0721, 0.0001);
     const double sigma = BendingStress(M, kHw / 2);  // clear edge, 120.267 N/mm²
-    const double tau = WebShearStress(V);             // 19.494 N/mm²
+    const double tau = WebShearStress(V);             // 19.687 N/mm²
+    const double tauMid = WebShearStress(1.35 * kWheel * 2 * kPlay / L);  // 0.193 N/mm²
 
-    // The stored states of the web: the bending state at midspan (between
-    // the wheels) with sigma_x at the wall line's ends (the flanges' centre
-    // lines, z = -+(h - tf)/2) and no shear; the shear state at a support.
-    const long e = c.table.Entry(0, 0, kWebPlate);
-    ASSERT_GE(e, 0);
-    const double* sx = c.table.m_valSx.data() + e * CPlateStressTable::kStateValues;
-    EXPECT_GE(sx[0], L / 2 - kAxles / 2 - 1e-9);
-    EXPECT_LE(sx[0], L / 2 + kAxles / 2 + 1e-9);
+    // The stored states of the web: the bending state at midspan with
+    // sigma_x at the wall line's ends (the flanges' centre lines, z = -+(h -
+    // tf)/2), the shear state at a support.
+    const double* sx = State(c, false);
+    const double* st = State(c, true);
+    ASSERT_TRUE(sx && st);
+    EXPECT_NEAR(sx[0], L / 2, 1e-6);
+    EXPECT_NEAR(sx[1], kWebPlate, 1e-12);
     const double edge = BendingStress(M, (kH - kTf) / 2);  // 123.351 N/mm²
-    EXPECT_NEAR(sx[2], -edge, 0.002 * edge);  // compression at the top
-    EXPECT_NEAR(sx[3], edge, 0.002 * edge);
-    EXPECT_NEAR(sx[4], 0.0, 0.01);
+    EXPECT_NEAR(sx[2], -edge, 0.001 * edge);  // compression at the top
+    EXPECT_NEAR(sx[3], edge, 0.001 * edge);
+    EXPECT_LE(std::fabs(sx[4]), tauMid * 1.001);
     EXPECT_NEAR(sx[5], 100.0 * L / panels, 1e-9);  // panel length, cm
-    const double* st = c.table.m_valTau.data() + e * CPlateStressTable::kStateValues;
     EXPECT_TRUE(std::fabs(st[0]) < 1e-6 || std::fabs(st[0] - L) < 1e-6) << st[0];
-    EXPECT_NEAR(st[4], tau, 0.002 * tau);
+    EXPECT_NEAR(st[2], 0.0, 0.05);
+    EXPECT_NEAR(st[3], 0.0, 0.05);
+    EXPECT_NEAR(st[4], tau, 0.001 * tau);
 
     // The hand values of the governing state, step by step.
     Panel bending;
     bending.a = a;
     bending.sigmaTop = sigma;
     bending.sigmaBottom = -sigma;
+    bending.tau = tauMid;
     bending.wheel = kGammaQ * kWheel;
     const Hand h = ReducedStress(bending);
     EXPECT_NEAR(h.sigmaE, 12.7781, 0.0001);
@@ -446,20 +502,24 @@ TEST_F(CranePlateBucklingHost, LongSpanBendingWithTheWheelGoverns) {
     EXPECT_NEAR(h.leff, 140.839, 0.001);
     EXPECT_NEAR(h.sigmaZ, 103.043, 0.001);
     EXPECT_NEAR(h.Fcr / 1000.0, 603.04, 0.01);
-    EXPECT_NEAR(h.alphaCrZ, 5.1942, 0.0001);
     EXPECT_NEAR(h.alphaCrX, 2.5393, 0.0001);
-    EXPECT_NEAR(h.alphaUltK, 2.08616, 0.00001);
-    EXPECT_NEAR(h.alphaCr, 1.99337, 0.00001);
-    EXPECT_NEAR(h.lambdaP, 1.02301, 0.00001);
+    EXPECT_NEAR(h.alphaCrZ, 5.1942, 0.0001);
+    EXPECT_NEAR(h.alphaUltK, 2.08614, 0.00001);
+    EXPECT_NEAR(h.alphaCr, 1.99333, 0.00001);
+    EXPECT_NEAR(h.lambdaP, 1.02302, 0.00001);
     EXPECT_NEAR(h.rhoX, 0.87240, 0.00001);
     EXPECT_NEAR(h.rhoZ, 0.76729, 0.00001);
-    EXPECT_NEAR(h.u, 0.73486, 0.00001);
+    EXPECT_NEAR(h.u, 0.73487, 0.00001);
+    // The centred crane (tau 0) gives the same to 1e-5.
+    Panel centred = bending;
+    centred.tau = 0;
+    EXPECT_NEAR(ReducedStress(centred).u, h.u, 1e-5);
     // Column-like behaviour (4.5.4): xi = sigma_cr,p / sigma_cr,c - 1 far
     // above 1 for both directions, so rho_c = rho.
     EXPECT_GT(h.kSigma * h.sigmaE / SigmaE(kTw, a) - 1.0, 1.0);
     EXPECT_GT(h.Fcr / (h.leff * kTw) / SigmaE(kTw, kHw) - 1.0, 1.0);
 
-    // The shear state with the wheel stays below: bending governs.
+    // The shear state with any wheel stays below: bending governs.
     Panel shear;
     shear.a = a;
     shear.tau = tau;
@@ -469,8 +529,9 @@ TEST_F(CranePlateBucklingHost, LongSpanBendingWithTheWheelGoverns) {
     EXPECT_LT(uShear, uBending - 0.05);
 
     // The program: the stored table and the report.
-    EXPECT_NEAR(c.table.m_util[static_cast<size_t>(e)], uBending, 0.002 * uBending) << c.out;
-    EXPECT_EQ(c.table.m_maxFrom[static_cast<size_t>(e)], 0);
+    const size_t e = static_cast<size_t>(c.table.Entry(0, 0, kWebPlate));
+    EXPECT_NEAR(c.table.m_util[e], uBending, 0.001 * uBending) << c.out;
+    EXPECT_EQ(c.table.m_maxFrom[e], 0);
     const double fib = (kHw / kTw) / (0.55 * kE / kFy * std::sqrt(kHw * kTw / (kB * kTf)));
     EXPECT_NEAR(fib, 0.25113, 0.00001);
     EXPECT_NEAR(c.table.m_utilFib[0], fib, 0.001 * fib);
@@ -487,21 +548,25 @@ TEST_F(CranePlateBucklingHost, LongSpanBendingWithTheWheelGoverns) {
 
     const std::vector<std::string> row = BucklingRow(c.report, "Blech-2");
     ASSERT_GT(row.size(), 2u) << "no plate-buckling row of the web in the report";
-    EXPECT_EQ(row[2], winsys::FormatC("%.2f", uBending));
+    ExpectPrinted(row[2], uBending);
 }
 
 // Span 6 m, one panel (a = 6000 mm): shear governs.
-//   Support: V_Ed = 1.35 x 2.2608 x 3 + 1.35 x 86.0 = 125.256 kN;
-//   tau = V S / (I tw) = 16.653 N/mm², k_tau = 5.34 + 4 (975/6000)² =
-//   5.44563 (A.3), alpha_cr,tau = 5.44563 x 12.778 / 16.653 = 4.1785;
-//   wheel of group 1 over it: sigma_z = 103.043 N/mm², kF = 6.0528, Fcr =
-//   600.74 kN, alpha_cr,z = 5.1743;
-//   alpha_ult,k = 2.19618 (10.3), alpha_cr = 2.81908 (10.6), lambda_p =
-//   0.88263; rho_z = (0.88263 - 0.22) / 0.88263² = 0.85058 (4.4(2), psi =
-//   1); chi_w = 0.83 / 0.88263 = 0.94037 (Table 5.1, lambda_w >= 0.83 /
-//   1.2); (10.5): u = 0.58496.
-//   Midspan: M_Ed = 1.35 x 2.2608 x 6² / 8 + 1.35 x 86.0 x 1.5 = 187.88 kNm,
-//   sigma_x = -+19.831 N/mm²; with the wheel u = 0.466 < 0.585: shear governs
+//   Support, the crane 0.125 m towards it: V_Ed = 1.35 x 2.2608 x 3 + 1.35 x
+//   86.0 x 6.25 / 6 = 130.094 kN; tau = V S / (I tw) = 17.2963 N/mm²,
+//   k_tau = 5.34 + 4 (975/6000)² = 5.44563 (A.3), alpha_cr,tau = 5.44563 x
+//   12.7781 / 17.2963 = 4.0231; wheel of group 1 over it: sigma_z = 103.043
+//   N/mm², kF = 6.05281, Fcr = 600.74 kN, alpha_cr,z = 5.1743;
+//   alpha_ult,k = 2.18992 (10.3), alpha_cr = 2.75241 (10.6), lambda_p =
+//   0.89199; rho_z = (0.89199 - 0.22) / 0.89199² = 0.84459 (4.4(2), psi =
+//   1); chi_w = 0.83 / 0.89199 = 0.93051 (Table 5.1, lambda_w >= 0.83 /
+//   1.2); (10.5): u = 0.59063.
+//   Bending: the largest moment stands under the inner wheel of a crane
+//   0.125 m aside, x = 4.375 (or 1.625): M_Ed = 1.35 (2.2608 x 4.375 x
+//   1.625 / 2 + 86.0 x 5.75 x 1.625 / 6) = 191.651 kNm, sigma_x = -+20.228
+//   N/mm² (-+20.747 at the flanges' centre lines); even with the shear
+//   beside the wheel towards the support (V = 1.35 (3.108 + 82.417) =
+//   115.46 kN, tau = 15.35 N/mm²) u = 0.564 < 0.591: shear governs
 //   ("maxFrom" 1).
 TEST_F(CranePlateBucklingHost, ShortSpanShearWithTheWheelGoverns) {
     constexpr double L = 6.0;
@@ -511,24 +576,27 @@ TEST_F(CranePlateBucklingHost, ShortSpanShearWithTheWheelGoverns) {
     ExpectCalculated(c, L);
     if (HasFatalFailure()) return;
 
-    const double M = DesignMidspanMoment(L), V = DesignSupportShear(L);
-    EXPECT_NEAR(M, 187.8844, 0.0001);
-    EXPECT_NEAR(V, 125.2562, 0.0001);
+    double at = -1.0;
+    const double M = GoverningMoment(L, at);
+    EXPECT_NEAR(M, 191.6508, 0.0001);
+    EXPECT_DOUBLE_EQ(at, L / 2 - kPlay + kAxles / 2);
+    const double V = DesignSupportShear(L);
+    EXPECT_NEAR(V, 130.0937, 0.0001);
     const double sigma = BendingStress(M, kHw / 2);
     const double tau = WebShearStress(V);
-    EXPECT_NEAR(tau, 16.6532, 0.0001);
+    EXPECT_NEAR(tau, 17.2963, 0.0001);
 
-    const long e = c.table.Entry(0, 0, kWebPlate);
-    ASSERT_GE(e, 0);
-    const double* st = c.table.m_valTau.data() + e * CPlateStressTable::kStateValues;
+    const double* st = State(c, true);
+    const double* sx = State(c, false);
+    ASSERT_TRUE(sx && st);
     EXPECT_TRUE(std::fabs(st[0]) < 1e-6 || std::fabs(st[0] - L) < 1e-6) << st[0];
     EXPECT_NEAR(st[2], 0.0, 0.05);  // no bending at the support
     EXPECT_NEAR(st[3], 0.0, 0.05);
-    EXPECT_NEAR(st[4], tau, 0.002 * tau);
-    const double* sx = c.table.m_valSx.data() + e * CPlateStressTable::kStateValues;
+    EXPECT_NEAR(st[4], tau, 0.001 * tau);
+    EXPECT_NEAR(std::min(sx[0], L - sx[0]), L - at, 1e-6);
     const double edge = BendingStress(M, (kH - kTf) / 2);
-    EXPECT_NEAR(sx[2], -edge, 0.002 * edge);
-    EXPECT_NEAR(sx[3], edge, 0.002 * edge);
+    EXPECT_NEAR(sx[2], -edge, 0.001 * edge);
+    EXPECT_NEAR(sx[3], edge, 0.001 * edge);
 
     Panel shear;
     shear.a = a;
@@ -536,28 +604,33 @@ TEST_F(CranePlateBucklingHost, ShortSpanShearWithTheWheelGoverns) {
     shear.wheel = kGammaQ * kWheel;
     const Hand h = ReducedStress(shear);
     EXPECT_NEAR(h.kTau, 5.44563, 0.00001);
-    EXPECT_NEAR(h.alphaCrTau, 4.1785, 0.0001);
+    EXPECT_NEAR(h.alphaCrTau, 4.0231, 0.0001);
     EXPECT_NEAR(h.alphaCrZ, 5.1743, 0.0001);
-    EXPECT_NEAR(h.alphaUltK, 2.19618, 0.00001);
-    EXPECT_NEAR(h.alphaCr, 2.81908, 0.00001);
-    EXPECT_NEAR(h.lambdaP, 0.88263, 0.00001);
+    EXPECT_NEAR(h.alphaUltK, 2.18992, 0.00001);
+    EXPECT_NEAR(h.alphaCr, 2.75241, 0.00001);
+    EXPECT_NEAR(h.lambdaP, 0.89199, 0.00001);
     EXPECT_DOUBLE_EQ(h.rhoX, 1.0);
-    EXPECT_NEAR(h.rhoZ, 0.85058, 0.00001);
-    EXPECT_NEAR(h.chiW, 0.94037, 0.00001);
-    EXPECT_NEAR(h.u, 0.58496, 0.00001);
+    EXPECT_NEAR(h.rhoZ, 0.84459, 0.00001);
+    EXPECT_NEAR(h.chiW, 0.93051, 0.00001);
+    EXPECT_NEAR(h.u, 0.59063, 0.00001);
 
+    // The bending state, with the largest shear beside its node, stays below.
     Panel bending;
     bending.a = a;
     bending.sigmaTop = sigma;
     bending.sigmaBottom = -sigma;
+    const double VBeside = 1.35 * (kG * (at - L / 2) + kWheel * (L - 2 * kPlay) / L);
+    EXPECT_NEAR(VBeside, 115.459, 0.001);
+    bending.tau = WebShearStress(VBeside);
     const double uBending = GoverningUtilisation(bending);
     const double uShear = GoverningUtilisation(shear);
     EXPECT_NEAR(uShear, h.u, 1e-12);
-    EXPECT_LT(uBending, uShear - 0.05);
+    EXPECT_LT(uBending, uShear - 0.02);
 
-    EXPECT_NEAR(c.table.m_util[static_cast<size_t>(e)], uShear, 0.002 * uShear) << c.out;
-    EXPECT_EQ(c.table.m_maxFrom[static_cast<size_t>(e)], 1);
+    const size_t e = static_cast<size_t>(c.table.Entry(0, 0, kWebPlate));
+    EXPECT_NEAR(c.table.m_util[e], uShear, 0.001 * uShear) << c.out;
+    EXPECT_EQ(c.table.m_maxFrom[e], 1);
     const std::vector<std::string> row = BucklingRow(c.report, "Blech-2");
     ASSERT_GT(row.size(), 2u) << "no plate-buckling row of the web in the report";
-    EXPECT_EQ(row[2], winsys::FormatC("%.2f", uShear));
+    ExpectPrinted(row[2], uShear);
 }
