@@ -480,7 +480,9 @@ TEST_F(CranePlateBucklingHost, LongSpanBendingWithTheWheelGoverns) {
     const double edge = BendingStress(M, (kH - kTf) / 2);  // 123.351 N/mm²
     EXPECT_NEAR(sx[2], -edge, 0.001 * edge);  // compression at the top
     EXPECT_NEAR(sx[3], edge, 0.001 * edge);
-    EXPECT_LE(std::fabs(sx[4]), tauMid * 1.001);
+    // Every crane position gives midspan the same moment; of equal normal
+    // stresses the larger shear is kept (the crane 0.125 m aside).
+    EXPECT_NEAR(sx[4], tauMid, 0.001 * tauMid);
     EXPECT_NEAR(sx[5], 100.0 * L / panels, 1e-9);  // panel length, cm
     EXPECT_TRUE(std::fabs(st[0]) < 1e-6 || std::fabs(st[0] - L) < 1e-6) << st[0];
     EXPECT_NEAR(st[2], 0.0, 0.05);
@@ -564,7 +566,7 @@ TEST_F(CranePlateBucklingHost, LongSpanBendingWithTheWheelGoverns) {
 //   Bending: the largest moment stands under the inner wheel of a crane
 //   0.125 m aside, x = 4.375 (or 1.625): M_Ed = 1.35 (2.2608 x 4.375 x
 //   1.625 / 2 + 86.0 x 5.75 x 1.625 / 6) = 191.651 kNm, sigma_x = -+20.228
-//   N/mm² (-+20.747 at the flanges' centre lines); even with the shear
+//   N/mm² (-+20.747 at the flanges' centre lines); with the shear
 //   beside the wheel towards the support (V = 1.35 (3.108 + 82.417) =
 //   115.46 kN, tau = 15.35 N/mm²) u = 0.564 < 0.591: shear governs
 //   ("maxFrom" 1).
@@ -597,6 +599,13 @@ TEST_F(CranePlateBucklingHost, ShortSpanShearWithTheWheelGoverns) {
     const double edge = BendingStress(M, (kH - kTf) / 2);
     EXPECT_NEAR(sx[2], -edge, 0.001 * edge);
     EXPECT_NEAR(sx[3], edge, 0.001 * edge);
+    // The node under the wheel ends two elements of the same moment: the
+    // state takes the shear beside the wheel towards the support (V = 1.35
+    // (g (x - L/2) + P (L - 0.25) / L) = 115.46 kN), not the small one on the
+    // other side (1.35 x (3.108 + 3.583) = 9.03 kN).
+    const double VBeside = 1.35 * (kG * (at - L / 2) + kWheel * (L - 2 * kPlay) / L);
+    EXPECT_NEAR(VBeside, 115.459, 0.001);
+    EXPECT_NEAR(sx[4], WebShearStress(VBeside), 0.001 * WebShearStress(VBeside));
 
     Panel shear;
     shear.a = a;
@@ -619,8 +628,6 @@ TEST_F(CranePlateBucklingHost, ShortSpanShearWithTheWheelGoverns) {
     bending.a = a;
     bending.sigmaTop = sigma;
     bending.sigmaBottom = -sigma;
-    const double VBeside = 1.35 * (kG * (at - L / 2) + kWheel * (L - 2 * kPlay) / L);
-    EXPECT_NEAR(VBeside, 115.459, 0.001);
     bending.tau = WebShearStress(VBeside);
     const double uBending = GoverningUtilisation(bending);
     const double uShear = GoverningUtilisation(shear);
