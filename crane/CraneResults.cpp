@@ -108,6 +108,13 @@ bool PlateEdgeStresses(const CModuleData& d, const CResultTable& table, int slot
     return true;
 }
 
+namespace {
+
+// Two stresses (N/mm²) equal up to the rounding of the superposition.
+bool SameStress(double a, double b) { return std::fabs(a - b) <= 1e-6 * std::max(std::fabs(a), std::fabs(b)) + 1e-9; }
+
+}  // namespace
+
 void StoreGoverningPlateStresses(CModuleData& d, const CResultTable& w, int slot, int points, int check) {
     using namespace crane_ids;
     if (!d.m_craneSettings.m_bBuckling || check < 0 || check > 2 || d.m_numOfPlates < 1) return;
@@ -126,20 +133,51 @@ void StoreGoverningPlateStresses(CModuleData& d, const CResultTable& w, int slot
             const int field = d.m_bucklRes.FieldAt(xi);
             if (field < 0) continue;
             const double sigma = w.GetValue(slot, i, sid), tau = std::fabs(w.GetValue(slot, i, tid));
-            const bool sigmaGoverns = sigma < d.m_bucklRes.GetSigma(field, p, check);
-            const bool tauGoverns = tau > d.m_bucklRes.GetTau(field, p, check);
-            if (!sigmaGoverns && !tauGoverns) continue;
-            const size_t bucklEntry = static_cast<size_t>(field) + 1;
-            const int panels = bucklEntry < d.m_bucklFields.size() ? std::max(1, d.m_bucklFields[bucklEntry]) : 1;
-            const double fieldEnd = d.m_bucklRes.m_field[static_cast<size_t>(field)];
-            const double length = field == 0 ? fieldEnd : fieldEnd - d.m_bucklRes.m_field[static_cast<size_t>(field - 1)];
+            const double storedSigma = d.m_bucklRes.GetSigma(field, p, check);
+            const double storedTau = d.m_bucklRes.GetTau(field, p, check);
+            bool sigmaGoverns = sigma < storedSigma && !SameStress(sigma, storedSigma);
+            bool tauGoverns = tau > storedTau && !SameStress(tau, storedTau);
             // sigma_x at the plate's two edges from this node and
             // combination, so that the check finds the plate's own stress
             // gradient (psi, EN 1993-1-5 4.4 Tables 4.1 and 4.2); without
             // the stress points' places both edges take the plate's
             // smallest stress (uniform compression, on the safe side).
             double start = sigma, end = sigma;
-            if (!PlateEdgeStresses(d, w, slot, i, p, start, end)) start = end = sigma;
+            bool edges = false;
+            auto formEdges = [&] {
+                if (edges) return;
+                edges = true;
+                if (!PlateEdgeStresses(d, w, slot, i, p, start, end)) start = end = sigma;
+            };
+            // Of equal stresses the worse state governs: a node under a
+            // wheel or over a support is the end of two elements with the
+            // same normal stress and different shear, and every crane
+            // position that straddles a section with its wheels may give it
+            // the same moment. The reduced stress method takes sigma_x and
+            // tau of one point together (EN 1993-1-5 10(3), (10.5)): of equal
+            // normal stresses the larger shear, of equal shear the more
+            // compressed plate.
+            const long entry = d.m_bucklRes.Entry(field, check, p);
+            if (entry >= 0) {
+                const size_t at = static_cast<size_t>(entry) * CPlateStressTable::kStateValues;
+                if (!sigmaGoverns && storedSigma < 0.0 && SameStress(sigma, storedSigma) &&
+                    at + 4 < d.m_bucklRes.m_valSx.size()) {
+                    const double before = d.m_bucklRes.m_valSx[at + 4];
+                    sigmaGoverns = tau > before && !SameStress(tau, before);
+                }
+                if (!tauGoverns && storedTau > 0.0 && SameStress(tau, storedTau) && at + 3 < d.m_bucklRes.m_valTau.size()) {
+                    formEdges();
+                    const double before = std::min(d.m_bucklRes.m_valTau[at + 2], d.m_bucklRes.m_valTau[at + 3]);
+                    const double now = std::min(start, end);
+                    tauGoverns = now < before && !SameStress(now, before);
+                }
+            }
+            if (!sigmaGoverns && !tauGoverns) continue;
+            const size_t bucklEntry = static_cast<size_t>(field) + 1;
+            const int panels = bucklEntry < d.m_bucklFields.size() ? std::max(1, d.m_bucklFields[bucklEntry]) : 1;
+            const double fieldEnd = d.m_bucklRes.m_field[static_cast<size_t>(field)];
+            const double length = field == 0 ? fieldEnd : fieldEnd - d.m_bucklRes.m_field[static_cast<size_t>(field - 1)];
+            formEdges();
             // The state: plate, sigma_x at both edges, tau, panel length (cm).
             const double state[7] = {static_cast<double>(p), start, end, tau, 100.0 * length / panels, 0, 0};
             if (sigmaGoverns) d.m_bucklRes.StoreSigma(p, sigma, xi, state, check, d.m_nCurCranePos);

@@ -367,6 +367,54 @@ TEST(CranePlateBuckling, StressGradientOfTheStoredState)
     EXPECT_EQ(state[3], -90.0);
 }
 
+// A node under a wheel is the end of two elements: the same moment on
+// both, the shear on one side of the wheel far larger than on the other.
+// Of equal normal stresses the state keeps the larger shear, whichever end
+// comes first; of equal shear stresses the more compressed plate. Web of
+// the case above (doubly symmetric, My = 300 kNm: -90 / +90 N/mm²).
+TEST(CranePlateBuckling, EqualStressesKeepTheWorseState)
+{
+    for (bool largeFirst : {false, true}) {
+        SCOPED_TRACE(largeFirst ? "larger shear first" : "larger shear second");
+        CModuleData d;
+        cranetest::MakeGirder(d, 8.0);
+        d.m_craneSettings.m_bBuckling = 1;
+        d.m_numOfPlates = 3;
+        d.m_bucklFields = {1, 5};
+        const double iy = 100000.0, area = 150.0;
+        SetStressPoints(d, 4, {1 / area, -30 / iy, 0, 0, 0, 0, 0, 1 / area, 30 / iy, 0, 0, 0, 0, 0});
+        d.m_stressPointPlate = {2, 2};
+        d.m_stressPointPlace = {0.0, 1.0};
+        CResultTable w;
+        w.Init(1, 4, PlateValue(0, 3));
+        // Nodes 0 and 1: the two ends at x = 3 (same moment, shear 5 and
+        // 40); nodes 2 and 3: x = 0.5, no moment, shear 60, then the same
+        // shear with a normal force of -1500 kN (-100 N/mm² at both edges).
+        const double shear[2] = {largeFirst ? 40.0 : 5.0, largeFirst ? 5.0 : 40.0};
+        const double N[2] = {largeFirst ? -1500.0 : 0.0, largeFirst ? 0.0 : -1500.0};
+        for (int i = 0; i < 2; ++i) {
+            w.m_xPos[i] = 3.0;
+            w.SetValue(0, i, kNormalForce + 4, 300.0);
+            w.SetValue(0, i, PlateValue(0, 2), -90.0);
+            w.SetValue(0, i, PlateValue(0, 2) + 1, shear[i]);
+            w.m_xPos[2 + i] = 0.5;
+            w.SetValue(0, 2 + i, kNormalForce, N[i]);
+            w.SetValue(0, 2 + i, PlateValue(0, 2), N[i] < 0 ? -50.0 : -1.0);  // above -90: no normal-stress state
+            w.SetValue(0, 2 + i, PlateValue(0, 2) + 1, 60.0);
+        }
+        StoreGoverningPlateStresses(d, w, 0, 0, 0);
+        const CPlateStressTable& t = d.m_bucklRes;
+        const size_t e = static_cast<size_t>(t.Entry(0, 0, 2)) * CPlateStressTable::kStateValues;
+        EXPECT_NEAR(t.m_valSx[e + 0], 3.0, 1e-12);
+        EXPECT_NEAR(t.m_valSx[e + 2], -90.0, 1e-9);
+        EXPECT_NEAR(t.m_valSx[e + 4], 40.0, 1e-12);
+        EXPECT_NEAR(t.m_valTau[e + 0], 0.5, 1e-12);
+        EXPECT_NEAR(t.m_valTau[e + 2], -100.0, 1e-9);
+        EXPECT_NEAR(t.m_valTau[e + 3], -100.0, 1e-9);
+        EXPECT_NEAR(t.m_valTau[e + 4], 60.0, 1e-12);
+    }
+}
+
 TEST(CranePlateBuckling, DisabledPlateIsNotChecked)
 {
     BucklingGirder g;
