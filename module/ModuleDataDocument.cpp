@@ -32,6 +32,7 @@ std::vector<int> StoredActionNumbers(ZVELEM input) {
 
 constexpr double kCraneResultVersion = 2013.0599;
 
+
 ZVELEM FindOrAdd(ZVELEM parent, const char* name) {
     ZVELEM e = ZEVUD_FindFirstChild(parent, name);
     return e ? e : ZEVUD_AddChildElement(parent, name);
@@ -462,15 +463,12 @@ void CModuleData::ReadModulePart(ZVELEM root) {
     if (crane && !m_bRunning && m_dVersion > kCraneResultVersion)
         if (ZVELEM result = ZEVUD_FindFirstChild(root, "result")) ReadCraneResults(result);
 
-    // A class or kind outside its choices is no input the calculation can
-    // use: without a user the calculation is refused, as for an unknown
-    // steel grade (with a user the crane calculation refuses it).
-    if (crane && IsBatchRun()) {
-        for (const CCraneChoiceProblem& p : FindCraneChoiceProblems(*this, input)) RefuseInput(p.field, p.value, p.reason);
-        for (const CCraneChoiceProblem& p : FindPanelCountProblems(*this, input)) RefuseInput(p.field, p.value, p.reason);
-    }
-    if (!crane && IsBatchRun())
-        for (const CCraneChoiceProblem& p : FindMemberChoiceProblems(*this, input)) RefuseInput(p.field, p.value, p.reason);
+    // A class, kind or count outside its range is no input the calculation
+    // can use: without a user the calculation is refused, as for an unknown
+    // steel grade (the window says so on opening the position, and its
+    // plausibility check or the crane calculation refuses to calculate).
+    if (IsBatchRun())
+        for (const CCraneChoiceProblem& p : FindRangeProblems(*this, input)) RefuseInput(p.field, p.value, p.reason);
 }
 
 void CModuleData::ReadSystem(ZVELEM system) {
@@ -564,8 +562,11 @@ void CModuleData::ReadCraneResults(ZVELEM result) {
                 ReadReactions(e, m_checkReactions[static_cast<size_t>(c)]);
     }
     if (ZVELEM e = ZEVUD_FindFirstChild(result, "bucklRes")) sound = m_bucklRes.ReadData(e) && sound;
-    const int32_t users = ReadCount(result, "numOfUserPoints");
-    if (users >= 0) {
+    // A damaged count of stored results drops them: the position is
+    // calculated anew (a negative count was read as none).
+    const int32_t users = ZEVUD_GetInt(result, "numOfUserPoints");
+    if (users < 0 || users > kMaxListCount) sound = false;
+    if (users >= 0 && users <= kMaxListCount) {
         m_userPointNames.assign(static_cast<size_t>(users), std::string());
         for (int32_t i = 0; i < users; ++i)
             m_userPointNames[static_cast<size_t>(i)] = zevud::GetString(result, Numbered("userPointName_%ld", i));
