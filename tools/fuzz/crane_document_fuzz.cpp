@@ -11,15 +11,19 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include "platform/winsys/winsys.h"
 #include "tools/fuzz/crane_document_mutator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The installed catalogues (profiles, materials, rails) of the build
-    // tree, and a copy of the example in the current folder.
+    // tree, and a copy of the example in the current folder, one per worker
+    // process (its section file is extracted beside it).
     static const std::string file = [] {
         winsys::SetHostExecutablePath(std::filesystem::path(RIGEL_BUILD_ROOT) / "bin" / "velor2005");
-        const std::filesystem::path copy = std::filesystem::absolute("Kranbahntraeger.vkx");
+        const std::filesystem::path copy =
+            std::filesystem::absolute("Kranbahntraeger-" + std::to_string(::getpid()) + ".vkx");
         std::filesystem::copy_file(std::filesystem::path(RIGEL_SOURCE_DIR) / "examples" / "Kranbahntraeger.vkx", copy,
                                    std::filesystem::copy_options::overwrite_existing);
         return copy.string();
