@@ -480,7 +480,28 @@ void CModuleData::ReadSystem(ZVELEM system) {
             n.ReadData(p);
             m_notchCases.push_back(n);
         }
-    const int32_t n = ReadCount(system, "numOfFields");
+    int32_t n = ReadCount(system, "numOfFields");
+    // The kernel calculates kMaxFields fields and the calculation refuses a
+    // member of more; a count ten times that is no member anyone entered,
+    // and reading each field's section and material costs time (thousands of
+    // fields took half a minute): damage, read as none.
+    constexpr int32_t kMostFieldEntries = 10 * kMaxFields + 1;
+    if (n > kMostFieldEntries) {
+        const std::string stored = zevud::GetString(system, "numOfFields");
+        const char* fmt = "ist keine gültige Anzahl von Feldern (höchstens %d) (Element \"input\\system\", Attribut "
+                          "\"numOfFields\")";
+        if (IsBatchRun())
+            RefuseInput(lingo::Translate("VKT Eingabe", "velor_i_rigel", "RigelData", "Anzahl"), stored,
+                        lingo::FormatTranslated(fmt, lingo::Translate("VKT Eingabe", "velor_i_rigel", "RigelData", fmt),
+                                                static_cast<int>(kMostFieldEntries)));
+        const char* box = "Die Position ist beschädigt: \"numOfFields\" = %s ist keine gültige Anzahl von Feldern "
+                          "(höchstens %d). Die Angaben werden nicht gelesen.";
+        winsys::MessageBox(lingo::FormatTranslated(box, lingo::Translate("VKT Eingabe", "velor_i_rigel", "RigelData", box),
+                                                   winsys::ShortenForMessage(stored).c_str(),
+                                                   static_cast<int>(kMostFieldEntries)),
+                           "", winsys::Buttons::Ok, winsys::Icon::Error);
+        n = -1;
+    }
     m_bSectionConst = ZEVUD_GetIntWithDefault(system, "bSectionConst", 1);
     if (n < 0) return;  // damaged: the defaults stay
     m_fieldLengths.resize(static_cast<size_t>(n));
