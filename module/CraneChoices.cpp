@@ -18,7 +18,8 @@ class ChoiceCheck {
 public:
     explicit ChoiceCheck(std::vector<CCraneChoiceProblem>& out) : out_(out) {}
     // key overrides the choice's key (numbered keys such as "resultType_2").
-    void Check(const CCraneChoice& c, int value, const std::string& where, ZVELEM e, const char* key = nullptr) {
+    void Check(const CCraneChoice& c, int value, const std::string& where, ZVELEM e, const char* key = nullptr,
+               int page = -1) {
         const char* k = key ? key : c.key;
         // The whole number as the document holds it: a text beyond the
         // range of an int (read clamped) is judged by its own value.
@@ -28,7 +29,7 @@ public:
         const char* fmt = "liegt außerhalb des zulässigen Bereichs %d bis %d (%s)";
         std::string reason = lingo::FormatTranslated(fmt, Tr(fmt), c.lo, c.hi, Tr(c.shown));
         reason += Where(e, k);
-        out_.push_back({where.empty() ? Tr(c.caption) : where + ", " + Tr(c.caption), stored, reason});
+        out_.push_back({where.empty() ? Tr(c.caption) : where + ", " + Tr(c.caption), stored, reason, page});
     }
 
     // The element and the attribute a value stands in.
@@ -40,16 +41,18 @@ public:
                             : " (Element \"" + path + "\", Attribut \"" + std::string(key) + "\")";
     }
 
-    // A whole number written in full ("12", "-3", "2147483648"); none for
-    // any other text.
+    // A whole number written in full ("12", "-3", "2147483648"); one of
+    // more digits than 18 counts as the largest (smallest) such number, so
+    // that it lies outside every range. None for any other text.
     static std::optional<long long> WholeNumber(const std::string& text) {
-        if (text.empty() || text.size() > 18) return std::nullopt;
+        if (text.empty()) return std::nullopt;
         size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0;
         if (i == text.size()) return std::nullopt;
         long long v = 0;
-        for (; i < text.size(); ++i) {
+        for (size_t digits = 0; i < text.size(); ++i, ++digits) {
             if (text[i] < '0' || text[i] > '9') return std::nullopt;
-            v = v * 10 + (text[i] - '0');
+            if (digits >= 18) v = 999999999999999999LL;
+            else v = v * 10 + (text[i] - '0');
         }
         return text[0] == '-' ? -v : v;
     }
@@ -66,7 +69,7 @@ ZVELEM Child(ZVELEM parent, const std::string& name) {
 
 std::vector<CCraneChoiceProblem> FindCraneChoiceProblems(const CModuleData& data, ZVELEM input) {
     using namespace crane_choices;
-    std::vector<CCraneChoiceProblem> out;
+    std::vector<CCraneChoiceProblem> out = FindSupportChoiceProblems(data, input);
     ChoiceCheck check(out);
 
     ZVELEM cranes = Child(input, "cranes");
@@ -82,6 +85,7 @@ std::vector<CCraneChoiceProblem> FindCraneChoiceProblems(const CModuleData& data
     ZVELEM settings = Child(input, "craneSettings");
     const std::string control = Tr("Steuerung");
     check.Check(kCraneType, s.m_craneTyp, control, settings);
+    check.Check(kMinUtilForLtb, s.m_iMinUtilForLTB, control, settings);
     for (int k = 0; k < CCraneSettings::kChecks; ++k) {
         const std::string key = kResultType.key + std::to_string(k);
         check.Check(kResultType, s.m_resultType[k], control + winsys::FormatC(" (Nachweis %d)", k + 1), settings,
@@ -144,16 +148,136 @@ std::vector<CCraneChoiceProblem> FindPanelCountProblems(CModuleData& data, ZVELE
     return out;
 }
 
-std::vector<CCraneChoiceProblem> FindMemberChoiceProblems(const CModuleData& data, ZVELEM input) {
-    using namespace member_choices;
+
+namespace {
+
+// The direction keys and captions of a support's seven values.
+constexpr const char* kKindKeys[7] = {"cxTyp", "cyTyp", "czTyp", "cmxTyp", "cmyTyp", "cmzTyp", "cwTyp"};
+constexpr const char* kDirections[7] = {"Cx", "Cy", "Cz", "CMx", "CMy", "CMz", "CWölb"};
+
+void CheckSupport(ChoiceCheck& check, const CSupport& s, const std::string& where, ZVELEM e, int page) {
+    for (int d = 0; d < 7; ++d)
+        check.Check(member_choices::kSpringKind, s.m_kind[d], where + ", " + kDirections[d], e, kKindKeys[d], page);
+}
+
+// The pages of the main dialog that show the fields.
+constexpr int kPageSettings = 1, kPageSystem = 2, kPageSprings = 3, kPageImperfection = 4, kPageLoads = 6;
+
+}  // namespace
+
+std::vector<CCraneChoiceProblem> FindSupportChoiceProblems(const CModuleData& data, ZVELEM input) {
     std::vector<CCraneChoiceProblem> out;
     ChoiceCheck check(out);
+    ZVELEM system = Child(input, "system");
+    for (size_t k = 0; k < data.m_supports.size(); ++k)
+        CheckSupport(check, data.m_supports[k], winsys::FormatC("Auflager %d", static_cast<int>(k + 1)),
+                     Child(Child(system, "field_" + std::to_string(k)), "support"), kPageSystem);
+    ZVELEM springs = Child(input, "springs");
+    for (size_t k = 0; k < data.m_springs.size(); ++k)
+        CheckSupport(check, data.m_springs[k], winsys::FormatC("Feder/Bettung %d", static_cast<int>(k + 1)),
+                     Child(springs, "spring_" + std::to_string(k)), kPageSprings);
+    return out;
+}
+
+std::vector<CCraneChoiceProblem> FindMemberChoiceProblems(const CModuleData& data, ZVELEM input) {
+    using namespace member_choices;
+    std::vector<CCraneChoiceProblem> out = FindSupportChoiceProblems(data, input);
+    ChoiceCheck check(out);
+
+    // The user's loads in the order of the load grid. With the document
+    // they are judged as it holds them (the reader leaves out the loads of
+    // take-overs and span shares, which every reading makes anew).
+    const std::string load = Tr("Last");
+    if (ZVELEM loads = Child(input, "loads")) {
+        const int n = ZEVUD_GetInt(loads, "numOfLoads");
+        int row = 0;
+        for (int i = 0; i < n && i <= CModuleData::kMaxListCount; ++i) {
+            ZVELEM e = Child(loads, "load_" + std::to_string(i));
+            if (!e || ZEVUD_GetIntWithDefault(e, "indexLuda", 0) > 0 || ZEVUD_GetIntWithDefault(e, "feldanteil", 0) > 0)
+                continue;
+            const std::string where = load + winsys::FormatC(" %d", ++row);
+            check.Check(kLoadType, ZEVUD_GetInt(e, "ltype"), where, e, nullptr, kPageLoads);
+            check.Check(kLoadDirection, ZEVUD_GetInt(e, "direction"), where, e, nullptr, kPageLoads);
+        }
+    } else {
+        // A kind the calculation does not handle is named by the
+        // plausibility check itself.
+        for (size_t i = 0; i < data.m_loads.size(); ++i) {
+            const std::string where = load + winsys::FormatC(" %d", static_cast<int>(i + 1));
+            check.Check(kLoadDirection, data.m_loads[i].m_iDirection, where, 0, nullptr, kPageLoads);
+        }
+    }
+
+    const CCalcSettings& cs = data.m_calcSettings;
+    ZVELEM calc = Child(input, "calcSettings");
+    const std::string control = Tr("Steuerung");
+    // The combination as held is judged by the plausibility check itself.
+    if (input) check.Check(kServiceabilityKind, cs.m_gebrNachweis, control, calc, nullptr, kPageSettings);
+    check.Check(kResultsServiceability, cs.m_resultGebrLK, control, calc, nullptr, kPageSettings);
+    check.Check(kResultsUltimate, cs.m_resultTragSVLK, control, calc, nullptr, kPageSettings);
+    check.Check(kDeflectionField, cs.m_zulDefField, control, calc, nullptr, kPageSettings);
+    check.Check(kDeflectionCantilever, cs.m_zulDefKrag, control, calc, nullptr, kPageSettings);
+
+    // The load-combination settings and the user's actions (those of a
+    // take-over carry its index and are made anew from the source).
+    const CLKData& lk = data.LK();
+    ZVELEM combination = Child(input, "lastUeberlagerung");
+    const std::string actions = Tr("Einwirkungen");
+    if (!input || combination) check.Check(kCombinationMode, lk.GetModus(), actions, combination, nullptr, kPageLoads);
+    auto action = [&](int number, const std::string& desc, int duration, int alternative, ZVELEM e) {
+        const std::string where =
+            actions + winsys::FormatC(", Einwirkung %d", number) + (desc.empty() ? std::string() : " \"" + desc + "\"");
+        check.Check(kDurationClass, duration, where, e, nullptr, kPageLoads);
+        check.Check(kAlternativeGroup, alternative, where, e, nullptr, kPageLoads);
+    };
+    if (input) {
+        int number = 0;
+        for (ZVELEM w : zevud::Children(Child(combination, "einwirkungen"), "einwirkung")) {
+            ++number;
+            // A permanent action (group 0) has no duration class and no
+            // alternative group: the reader sets both to 0.
+            const int group = ZEVUD_GetInt(w, "indexGruppe"), full = ZEVUD_GetInt(w, "indexGruppeHHHH");
+            if (ZEVUD_GetInt(w, "indexLuda") > 0 || ZEVUD_GetInt(w, "einw") <= 0 ||
+                (full == 0 ? group : full) <= 0)
+                continue;
+            action(number, zevud::GetString(w, "desc"), ZEVUD_GetInt(w, "indexKLED"),
+                   ZEVUD_GetInt(w, "alternativgruppe"), w);
+        }
+    } else {
+        int number = 0;
+        for (const CActionRecord& a : lk.m_actions) {
+            ++number;
+            if (a.m_nLudaIndex > 0 || a.m_nNumber <= 0 || a.m_nFullGroup <= 0) continue;
+            action(number, a.m_strDesc, a.m_nDurationClass, a.m_nAltGroup, 0);
+        }
+    }
+
     const CImperfectionSettings& v = data.m_vorvSettings;
     ZVELEM e = Child(input, "vorvSettings");
     const std::string page = Tr("Vorverformung");
-    check.Check(kBucklingCurve, v.m_vw_ksl, page, e);
-    check.Check(kAidKind, v.m_vw_typ, page, e);
-    check.Check(kAidLtb, v.m_vw_bdk, page, e);
-    check.Check(kAidLambda, v.m_vw_lambda, page, e);
+    check.Check(kBucklingCurve, v.m_vw_ksl, page, e, nullptr, kPageImperfection);
+    check.Check(kAidKind, v.m_vw_typ, page, e, nullptr, kPageImperfection);
+    check.Check(kAidLtb, v.m_vw_bdk, page, e, nullptr, kPageImperfection);
+    check.Check(kAidLambda, v.m_vw_lambda, page, e, nullptr, kPageImperfection);
     return out;
+}
+
+std::vector<CCraneChoiceProblem> FindRangeProblems(CModuleData& data, ZVELEM input) {
+    if (!data.IsCraneRunway()) return FindMemberChoiceProblems(data, input);
+    std::vector<CCraneChoiceProblem> out = FindCraneChoiceProblems(data, input);
+    for (CCraneChoiceProblem& p : FindPanelCountProblems(data, input)) out.push_back(std::move(p));
+    return out;
+}
+
+std::string RangeProblemNotice(const std::vector<CCraneChoiceProblem>& problems) {
+    if (problems.empty()) return {};
+    // A number beyond the range of an int is read clamped: the notice names
+    // it as the file holds it, and the position is not calculated with it.
+    std::string text =
+        Tr("Die Position enthält Eingaben außerhalb ihres zulässigen Bereichs; mit ihnen wird nicht gerechnet:");
+    constexpr size_t kShown = 20;
+    for (size_t i = 0; i < problems.size() && i < kShown; ++i) text += "\n  " + CraneChoiceProblemText(problems[i]);
+    if (problems.size() > kShown)
+        text += winsys::FormatC("\n  ... (%d weitere)", static_cast<int>(problems.size() - kShown));
+    return text;
 }

@@ -57,7 +57,49 @@ inline constexpr CCraneChoice kBucklingCurve{"vw_ksl", "Berechnungshilfe, Knicks
 inline constexpr CCraneChoice kAidKind{"vw_typ", "Berechnungshilfe, Art", 0, 1, "Schiefstellung, Vorkrümmung"};
 inline constexpr CCraneChoice kAidLtb{"vw_bdk", "Berechnungshilfe, Biegedrillknick-Problem", 0, 1, "nein, ja"};
 inline constexpr CCraneChoice kAidLambda{"vw_lambda", "Berechnungshilfe, 0.7<= lambda_LT <= 1.3", 0, 1, "nein, ja"};
+
+// Kind of a load (the load grid's "Typ"): the load types 0 "Gleichlast" ..
+// 13 "Linienlast/Moment".
+inline constexpr CCraneChoice kLoadType{"ltype", "Typ", 0, 13, "Gleichlast bis Linienlast/Moment"};
+// Direction of a load (the load grid's "Richtung"): 0 x, 1 y, 2 z; -1 none
+// chosen (a load without direction).
+inline constexpr CCraneChoice kLoadDirection{"direction", "Richtung", -1, 2, "keine, X-, Y-, Z-Richtung"};
+// Kind of a support's or spring's value in each of its seven directions:
+// -1 none given (a fresh record), 0 the value itself (-1 fixed, 0 free,
+// else a stiffness), 1 degree of fixity in per cent, 2 from the member
+// connected above and below. The key is the direction's ("cxTyp" .. "cwTyp").
+inline constexpr CCraneChoice kSpringKind{"cxTyp", "Art", -1, 2,
+                                          "keine Angabe, Federwert, Einspanngrad, Stützeinspannung"};
+// Serviceability combination (the control page's combo): 0 characteristic,
+// 1 frequent, 2 quasi-permanent; 3 rare, which older files hold and which is
+// read as characteristic.
+inline constexpr CCraneChoice kServiceabilityKind{"gebrNachweis", "Nachweis Gebrauchstauglichkeit", 0, 3,
+                                                  "Charakteristisch, Häufig, Quasi-ständig, Selten"};
+// Load cases given with the results (the control page's combo): 0 the one
+// of the largest utilisation, 1 every decisive one, 2 all.
+inline constexpr CCraneChoice kResultsServiceability{"resultGebrLK", "Ergebnisse für LKs(Gebrauchstaugl.)", 0, 2,
+                                                     "Nur Maximales, Alle Relevanten, Alle"};
+inline constexpr CCraneChoice kResultsUltimate{"resultTragSVLK", "Ergebnisse für LKs(Tragsicherheit.)", 0, 2,
+                                               "Nur Maximales, Alle Relevanten, Alle"};
+// Deflection limits l / value: a value below 1 is no limit.
+inline constexpr CCraneChoice kDeflectionField{"zulDefField", "Zulässige Durchbiegung im Feld", 1, 2147483647,
+                                               "l/1 und darüber"};
+inline constexpr CCraneChoice kDeflectionCantilever{"zulDefKrag", "Zulässige Durchbiegung am Kragarm", 1, 2147483647,
+                                                    "l/1 und darüber"};
+// The load-combination settings: mode 1, 2 or 3; an action's load-duration
+// class "ständig" .. "sehr kurz" (0..4) and its alternative group (0 none,
+// 1..9; -1 is the list's "no selection", which the writer stores as none).
+inline constexpr CCraneChoice kCombinationMode{"modus", "Lastkombination, Modus", 1, 3, "1, 2, 3"};
+inline constexpr CCraneChoice kDurationClass{"indexKLED", "KLED", 0, 4, "ständig, lang, mittel, kurz, sehr kurz"};
+inline constexpr CCraneChoice kAlternativeGroup{"alternativgruppe", "Alternativgruppe", -1, 9, "keine, 1 bis 9"};
 }  // namespace member_choices
+
+namespace crane_choices {
+// The least utilisation in per cent for a crane position to enter the
+// lateral-torsional buckling loop.
+inline constexpr CCraneChoice kMinUtilForLtb{"iMinUtilForLTB", "Min. Ausnutzung für Biegedrillknicken", 0, 100,
+                                             "0 bis 100 %"};
+}  // namespace crane_choices
 
 // A value outside its choice: the field ("Kran 1, Hubklasse"), the value
 // as stored and why it cannot be used.
@@ -65,6 +107,8 @@ struct CCraneChoiceProblem {
     std::string field;
     std::string value;
     std::string reason;
+    // The page of the main dialog that shows the field (-1: none named).
+    int page = -1;
 };
 
 // The choices of the crane runway's records (cranes, crane settings, rail,
@@ -85,6 +129,23 @@ std::string CraneChoiceProblemText(const CCraneChoiceProblem& problem);
 // FindCraneChoiceProblems.
 std::vector<CCraneChoiceProblem> FindPanelCountProblems(CModuleData& data, ZVELEM input = 0);
 
-// The integer choices of a member design's records outside their ranges
-// (the imperfection aid's settings "vorvSettings").
+// The integer choices of a member design's records outside their ranges:
+// the loads' kinds and directions, the kinds of the supports' and springs'
+// values, the calculation settings, the load-combination settings and the
+// imperfection aid's settings "vorvSettings". Loads and actions that a
+// take-over or the span shares make are made anew on every reading and are
+// not judged.
 std::vector<CCraneChoiceProblem> FindMemberChoiceProblems(const CModuleData& data, ZVELEM input = 0);
+
+// The kinds of the supports' and springs' values outside their range (both
+// programs have supports and springs).
+std::vector<CCraneChoiceProblem> FindSupportChoiceProblems(const CModuleData& data, ZVELEM input = 0);
+
+// Every value of a position outside its range, as the reader judges them:
+// the choices of a crane runway and its panel counts, or the choices of a
+// member design. input as for FindCraneChoiceProblems.
+std::vector<CCraneChoiceProblem> FindRangeProblems(CModuleData& data, ZVELEM input);
+
+// The window's notice on opening a position with such values: empty when
+// there are none.
+std::string RangeProblemNotice(const std::vector<CCraneChoiceProblem>& problems);

@@ -17,6 +17,7 @@
 #include "module/CraneRoad.h"
 #include "module/ModuleDataDialog.h"
 #include "module/frame/ModuleMessages.h"
+#include "module/frame/ModuleState.h"
 #include "platform/common/norm_codes.h"
 #include "platform/lingo/lingo.h"
 #include "platform/winsys/winsys.h"
@@ -1003,11 +1004,12 @@ bool CModuleData::CheckInput(CPlauMessageList& list, int) {
         }
     }
 
-    // The imperfection aid's settings outside their choices (a document's
-    // value, not one the page offers) are no input to calculate with.
+    // Kinds, directions and settings outside their choices (a document's
+    // value, not one the pages offer) are no input to calculate with.
     for (const CCraneChoiceProblem& p : FindMemberChoiceProblems(*this))
-        list.AddControlMessage(PLAU_ERROR, TrFormat("Kapitel 'Vorverformung': %s", CraneChoiceProblemText(p)), 4,
-                               nullptr, false);
+        list.AddControlMessage(PLAU_ERROR, TrFormat("Eingabe außerhalb des zulässigen Bereichs: %s",
+                                                    CraneChoiceProblemText(p)),
+                               p.page >= 0 ? p.page : 1, nullptr, false);
 
     // The imperfection in use against the lateral-torsional-buckling bow the
     // chosen code gives for the longest field: EC3 NA (DE) NDP to 5.3.4 (3)
@@ -1145,15 +1147,27 @@ CRecalcResult CModuleData::Recalc(int bReport, int bRedraw) {
 
 // ---- counts of the document --------------------------------------------------------------
 
+// A count attribute of the document: a count below 0 or above kMaxListCount
+// (as the file writes it) is reported and -1 returned; a calculation without
+// a user is then refused with the element and attribute named.
 int32_t CModuleData::ReadCount(ZVELEM element, const char* name) {
+    // The count as the file writes it: a text beyond the range of an int is
+    // read clamped and judged by its own value.
     const int32_t n = ZEVUD_GetInt(element, name);
-    if (n < 0) return 0;
-    if (n > kMaxListCount) {
-        winsys::MessageBox(TrFormat("Die Position ist beschädigt: \"%s\" = %ld ist keine gültige Anzahl. Die "
-                                    "Angaben werden nicht gelesen.",
-                                    name, static_cast<long>(n)),
-                           "", winsys::Buttons::Ok, winsys::Icon::Error);
-        return -1;
-    }
-    return n;
+    const std::string stored = ZEVUD_HasAttr(element, name) ? zevud::GetString(element, name) : std::to_string(n);
+    if (n >= 0 && n <= kMaxListCount) return n;
+    // A negative count was read as none: the records of the list were lost
+    // without a word (springs left out change the system).
+    std::string path;
+    for (ZVELEM p = element; p && ZEVUD_GetParentElement(p); p = ZEVUD_GetParentElement(p))
+        path = path.empty() ? zevud::GetElementName(p) : zevud::GetElementName(p) + "\\" + path;
+    const std::string reason =
+        TrFormat("ist keine gültige Anzahl (0 bis %ld) (Element \"%s\", Attribut \"%s\")",
+                 static_cast<long>(kMaxListCount), path.c_str(), name);
+    if (IsBatchRun()) RefuseInput(Tr("Anzahl"), stored, reason);
+    winsys::MessageBox(TrFormat("Die Position ist beschädigt: \"%s\" = %s ist keine gültige Anzahl. Die "
+                                "Angaben werden nicht gelesen.",
+                                name, winsys::ShortenForMessage(stored).c_str()),
+                       "", winsys::Buttons::Ok, winsys::Icon::Error);
+    return -1;
 }

@@ -32,6 +32,7 @@ std::vector<int> StoredActionNumbers(ZVELEM input) {
 
 constexpr double kCraneResultVersion = 2013.0599;
 
+
 ZVELEM FindOrAdd(ZVELEM parent, const char* name) {
     ZVELEM e = ZEVUD_FindFirstChild(parent, name);
     return e ? e : ZEVUD_AddChildElement(parent, name);
@@ -462,15 +463,12 @@ void CModuleData::ReadModulePart(ZVELEM root) {
     if (crane && !m_bRunning && m_dVersion > kCraneResultVersion)
         if (ZVELEM result = ZEVUD_FindFirstChild(root, "result")) ReadCraneResults(result);
 
-    // A class or kind outside its choices is no input the calculation can
-    // use: without a user the calculation is refused, as for an unknown
-    // steel grade (with a user the crane calculation refuses it).
-    if (crane && IsBatchRun()) {
-        for (const CCraneChoiceProblem& p : FindCraneChoiceProblems(*this, input)) RefuseInput(p.field, p.value, p.reason);
-        for (const CCraneChoiceProblem& p : FindPanelCountProblems(*this, input)) RefuseInput(p.field, p.value, p.reason);
-    }
-    if (!crane && IsBatchRun())
-        for (const CCraneChoiceProblem& p : FindMemberChoiceProblems(*this, input)) RefuseInput(p.field, p.value, p.reason);
+    // A class, kind or count outside its range is no input the calculation
+    // can use: without a user the calculation is refused, as for an unknown
+    // steel grade (the window says so on opening the position, and its
+    // plausibility check or the crane calculation refuses to calculate).
+    if (IsBatchRun())
+        for (const CCraneChoiceProblem& p : FindRangeProblems(*this, input)) RefuseInput(p.field, p.value, p.reason);
 }
 
 void CModuleData::ReadSystem(ZVELEM system) {
@@ -482,7 +480,28 @@ void CModuleData::ReadSystem(ZVELEM system) {
             n.ReadData(p);
             m_notchCases.push_back(n);
         }
-    const int32_t n = ReadCount(system, "numOfFields");
+    int32_t n = ReadCount(system, "numOfFields");
+    // The kernel calculates kMaxFields fields and the calculation refuses a
+    // member of more; a count ten times that is no member anyone entered,
+    // and reading each field's section and material costs time (thousands of
+    // fields took half a minute): damage, read as none.
+    constexpr int32_t kMostFieldEntries = 10 * kMaxFields + 1;
+    if (n > kMostFieldEntries) {
+        const std::string stored = zevud::GetString(system, "numOfFields");
+        const char* fmt = "ist keine gültige Anzahl von Feldern (höchstens %d) (Element \"input\\system\", Attribut "
+                          "\"numOfFields\")";
+        if (IsBatchRun())
+            RefuseInput(lingo::Translate("VKT Eingabe", "velor_i_rigel", "RigelData", "Anzahl"), stored,
+                        lingo::FormatTranslated(fmt, lingo::Translate("VKT Eingabe", "velor_i_rigel", "RigelData", fmt),
+                                                static_cast<int>(kMostFieldEntries)));
+        const char* box = "Die Position ist beschädigt: \"numOfFields\" = %s ist keine gültige Anzahl von Feldern "
+                          "(höchstens %d). Die Angaben werden nicht gelesen.";
+        winsys::MessageBox(lingo::FormatTranslated(box, lingo::Translate("VKT Eingabe", "velor_i_rigel", "RigelData", box),
+                                                   winsys::ShortenForMessage(stored).c_str(),
+                                                   static_cast<int>(kMostFieldEntries)),
+                           "", winsys::Buttons::Ok, winsys::Icon::Error);
+        n = -1;
+    }
     m_bSectionConst = ZEVUD_GetIntWithDefault(system, "bSectionConst", 1);
     if (n < 0) return;  // damaged: the defaults stay
     m_fieldLengths.resize(static_cast<size_t>(n));
@@ -564,8 +583,11 @@ void CModuleData::ReadCraneResults(ZVELEM result) {
                 ReadReactions(e, m_checkReactions[static_cast<size_t>(c)]);
     }
     if (ZVELEM e = ZEVUD_FindFirstChild(result, "bucklRes")) sound = m_bucklRes.ReadData(e) && sound;
-    const int32_t users = ReadCount(result, "numOfUserPoints");
-    if (users >= 0) {
+    // A damaged count of stored results drops them: the position is
+    // calculated anew (a negative count was read as none).
+    const int32_t users = ZEVUD_GetInt(result, "numOfUserPoints");
+    if (users < 0 || users > kMaxListCount) sound = false;
+    if (users >= 0 && users <= kMaxListCount) {
         m_userPointNames.assign(static_cast<size_t>(users), std::string());
         for (int32_t i = 0; i < users; ++i)
             m_userPointNames[static_cast<size_t>(i)] = zevud::GetString(result, Numbered("userPointName_%ld", i));

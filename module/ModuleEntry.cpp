@@ -14,6 +14,7 @@
 #include "input/MateHandler.h"
 #include "input/SectProfile.h"
 #include "input/StdProfile.h"
+#include "module/CraneChoices.h"
 #include "module/frame/CommandDocument.h"
 #include "module/ModuleData.h"
 #include "module/ModuleDataDialog.h"
@@ -118,6 +119,12 @@ int64_t SetData(const Params& p) {
             dlg->ExchangeData(0);
             dlg->SelectPage(dlg->m_data.GetStartPage(2));
             dlg->ShowPage();
+            // Values outside their ranges are named as the file holds them
+            // (a number beyond an int is read clamped).
+            ZVELEM root = ZEVUD_GetRootElement(doc);
+            const std::string notice =
+                RangeProblemNotice(FindRangeProblems(dlg->m_data, root ? ZEVUD_FindFirstChild(root, "input") : 0));
+            if (!notice.empty()) winsys::MessageBox(notice, "", winsys::Buttons::Ok, winsys::Icon::Error);
         }
     }
     dlg->m_data.m_varDefs.RefreshImportedValues();

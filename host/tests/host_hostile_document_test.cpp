@@ -505,6 +505,121 @@ TEST_F(HostileDocument, ImperfectionAidSettingsOutsideTheirRangesAreRefused) {
     }
 }
 
+// The kinds, directions, settings and counts of a member position outside
+// their ranges (load types 0..13, directions -1..2 (-1 none), the kinds of
+// a support's values -1..2, the serviceability combination 0..3, the result
+// selections 0..2, deflection limits l/1 and above, the combination mode
+// 1..3, a variable action's load-duration class 0..4 and alternative group
+// -1..9, list counts 0..10000): each is refused on reading with its field,
+// element, attribute
+// and the value as the file holds it (2^31 was read clamped, a negative
+// count as none); the file stays byte for byte and nothing is left beside
+// it. The ends of the ranges are calculated.
+TEST_F(HostileDocument, MemberKindsSettingsAndCountsOutsideTheirRangesAreRefused) {
+    const std::string example = Example("Einfeldtraeger.vkx");
+    struct Case {
+        const char* name;
+        const char* from;
+        const char* to;
+        std::vector<std::string> said;
+    } cases[] = {
+        {"lastart14", "ltype=\"0\" node=\"0\" direction=\"2\"", "ltype=\"14\" node=\"0\" direction=\"2\"",
+         {"Last 1, Typ: '14'", "0 bis 13", "(Element \"input\\loads\\load_0\", Attribut \"ltype\")"}},
+        {"lastartminus1", "ltype=\"0\" node=\"0\" direction=\"2\"", "ltype=\"-1\" node=\"0\" direction=\"2\"",
+         {"Last 1, Typ: '-1'"}},
+        {"richtung3", "ltype=\"0\" node=\"0\" direction=\"2\"", "ltype=\"0\" node=\"0\" direction=\"3\"",
+         {"Last 1, Richtung: '3'", "keine, X-, Y-, Z-Richtung"}},
+        {"richtung2hoch31", "ltype=\"0\" node=\"0\" direction=\"2\"",
+         "ltype=\"0\" node=\"0\" direction=\"2147483648\"", {"Last 1, Richtung: '2147483648'"}},
+        {"lagerart3", "czTyp=\"-1\"", "czTyp=\"3\"",
+         {"Auflager 1, Cz, Art: '3'", "(Element \"input\\system\\field_0\\support\", Attribut \"czTyp\")"}},
+        {"lagerartminus2", "cwTyp=\"-1\"", "cwTyp=\"-2\"", {"Auflager 1, CWölb, Art: '-2'"}},
+        {"kombination4", "gebrNachweis=\"0\"", "gebrNachweis=\"4\"",
+         {"Steuerung, Nachweis Gebrauchstauglichkeit: '4'", "(Element \"input\\calcSettings\""}},
+        {"ergebnisse3", "resultTragSVLK=\"1\"", "resultTragSVLK=\"3\"", {"Steuerung, Ergebnisse für LKs(Tragsicherheit.): '3'"}},
+        {"durchbiegung0", "zulDefField=\"300\"", "zulDefField=\"0\"", {"Steuerung, Zulässige Durchbiegung im Feld: '0'"}},
+        {"durchbiegung2hoch31", "zulDefField=\"300\"", "zulDefField=\"2147483648\"",
+         {"Steuerung, Zulässige Durchbiegung im Feld: '2147483648'"}},
+        {"kragarmnegativ", "zulDefKrag=\"150\"", "zulDefKrag=\"-150\"",
+         {"Steuerung, Zulässige Durchbiegung am Kragarm: '-150'"}},
+        {"modus4", "modus=\"3\"", "modus=\"4\"",
+         {"Einwirkungen, Lastkombination, Modus: '4'", "(Element \"input\\lastUeberlagerung\", Attribut \"modus\")"}},
+        {"kled5", "indexKLED=\"0\" einwNichtAufteilen=\"0\" lastfallMax=\"0\" lastfallMin=\"0\" alternativgruppe=\"0\" desc=\"2:",
+         "indexKLED=\"5\" einwNichtAufteilen=\"0\" lastfallMax=\"0\" lastfallMin=\"0\" alternativgruppe=\"0\" desc=\"2:",
+         {"Einwirkungen, Einwirkung 2 \"2: Nutzlasten Kat. A, B: Wohn-, Aufenthalts- und Büroräume\", KLED: '5'",
+          "ständig, lang, mittel, kurz, sehr kurz"}},
+        {"alternativgruppe10", "alternativgruppe=\"0\" desc=\"2:", "alternativgruppe=\"10\" desc=\"2:",
+         {"Einwirkung 2 \"2: Nutzlasten", "Alternativgruppe: '10'", "(Element \"input\\lastUeberlagerung\\einwirkungen\\einwirkung\""}},
+        {"federnminus1", "numOfSprings=\"0\"", "numOfSprings=\"-1\"",
+         {"Anzahl: '-1'", "(Element \"input\\springs\", Attribut \"numOfSprings\")"}},
+        {"lasten2hoch31", "numOfLoads=\"2\"", "numOfLoads=\"2147483648\"",
+         {"Anzahl: '2147483648'", "(Element \"input\\loads\", Attribut \"numOfLoads\")"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = Replaced(example, c.from, c.to);
+        const fs::path file = Work(std::string(c.name) + ".vkx");
+        WriteAll(file, text);
+        const HostRun r = Calc(file, 240);
+        ASSERT_FALSE(r.killed);
+        EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
+        EXPECT_NE(r.err.find("diese Eingaben sind nicht verwendbar"), std::string::npos) << r.err;
+        for (const std::string& part : c.said) EXPECT_NE(r.err.find(part), std::string::npos) << part << "\n" << r.err;
+        EXPECT_EQ(ReadAll(file), text);
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(dir_ / "work"))
+            if (e.path().extension() != ".vkx") left.push_back(e.path().filename().string());
+        EXPECT_TRUE(left.empty()) << left.front();
+        EXPECT_LT(r.seconds, 60.0) << "refused on reading";
+    }
+    // The ends of the ranges are taken: the rare combination, all load
+    // cases, the shortest duration class, the limit l/1 of a cantilever.
+    std::string text = Replaced(example, "gebrNachweis=\"0\"", "gebrNachweis=\"3\"");
+    text = Replaced(text, "resultTragSVLK=\"1\"", "resultTragSVLK=\"2\"");
+    text = Replaced(text, "indexKLED=\"0\" einwNichtAufteilen=\"0\" lastfallMax=\"0\" lastfallMin=\"0\" alternativgruppe=\"0\" desc=\"2:",
+                    "indexKLED=\"4\" einwNichtAufteilen=\"0\" lastfallMax=\"0\" lastfallMin=\"0\" alternativgruppe=\"0\" desc=\"2:");
+    text = Replaced(text, "zulDefKrag=\"150\"", "zulDefKrag=\"1\"");
+    const fs::path file = Work("enden.vkx");
+    WriteAll(file, text);
+    const HostRun r = Calc(file, 600);
+    ASSERT_FALSE(r.killed);
+    EXPECT_TRUE(r.code == host::ExitOk || r.code == host::ExitNotFulfilled) << r.out << r.err;
+    EXPECT_EQ(r.err.find("nicht verwendbar"), std::string::npos) << r.err;
+}
+
+// A crane runway's threshold of the buckling loop (per cent, 0..100) and
+// the kinds of its supports' values outside their ranges are refused as the
+// member's are.
+TEST_F(HostileDocument, CraneThresholdAndSupportKindsOutsideTheirRangesAreRefused) {
+    const std::string example = Example("Kranbahntraeger.vkx");
+    struct Case {
+        const char* name;
+        const char* from;
+        const char* to;
+        std::vector<std::string> said;
+    } cases[] = {
+        {"schwelle101", "iMinUtilForLTB=\"75\"", "iMinUtilForLTB=\"101\"",
+         {"Steuerung, Min. Ausnutzung für Biegedrillknicken: '101'", "0 bis 100 %"}},
+        {"schwelle2hoch31", "iMinUtilForLTB=\"75\"", "iMinUtilForLTB=\"2147483648\"",
+         {"Steuerung, Min. Ausnutzung für Biegedrillknicken: '2147483648'"}},
+        {"lagerart7", "cyTyp=\"-1\"", "cyTyp=\"7\"", {"Auflager 1, Cy, Art: '7'"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = Replaced(example, c.from, c.to);
+        const fs::path file = Work(std::string(c.name) + ".vkx");
+        WriteAll(file, text);
+        const HostRun r = Calc(file, 240);
+        ASSERT_FALSE(r.killed);
+        EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
+        EXPECT_NE(r.err.find("diese Eingaben sind nicht verwendbar"), std::string::npos) << r.err;
+        for (const std::string& part : c.said) EXPECT_NE(r.err.find(part), std::string::npos) << part << "\n" << r.err;
+        EXPECT_EQ(ReadAll(file), text);
+        EXPECT_FALSE(fs::exists(Work(std::string(c.name) + ".rtf")));
+        EXPECT_LT(r.seconds, 60.0) << "refused on reading";
+    }
+}
+
 // Stored crane result tables with a count no calculation gives, beside a
 // count of 0 that makes the product of the counts 0 (10^8 nodes cost 10 s
 // and 2.7 GB, 2^31 asked for 25 GB): each table is dropped on reading, the

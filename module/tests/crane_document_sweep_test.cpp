@@ -8,6 +8,7 @@
 // refused by name.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <vector>
@@ -140,6 +141,48 @@ TEST_F(CraneDocumentSweep, RailTypesOutsideTheirRangeAreNamed) {
                                    "' - liegt außerhalb des zulässigen Bereichs 0 bis 2 (keine Schiene, Flachstahl, "
                                    "Katalogschiene) (Element \"input\\rail\", Attribut \"iTyp\")");
         d.RemoveTempSectionFile();
+        ZEVUD_CloseDoc(doc);
+    }
+}
+
+// The fuzz target's finding: "numOfFields" 4096 or 8191 (within the bound
+// of a list) read every field's section and material, half a minute per
+// reading. The kernel calculates 30 fields; a count beyond ten times that
+// is damage, read as none in well under a second and refused by name.
+TEST_F(CraneDocumentSweep, FieldCountsBeyondTenTimesWhatIsCalculatedAreNotRead) {
+    struct Case {
+        const char* value;
+        bool refused;
+    } cases[] = {{"31", false}, {"301", false}, {"302", true}, {"4096", true}, {"8191", true}, {"10000", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        winsys::ScopedRecordingSink sink;
+        SetBatchRun(true);
+        ZVDOC doc = ZEVUD_OpenDocQuiet(file_.c_str());
+        ASSERT_NE(doc, 0u);
+        ZEVUD_SetString(crane_fuzz::Find(doc, "input\\system"), "numOfFields", c.value);
+        const auto t0 = std::chrono::steady_clock::now();
+        {
+            CModuleData d;
+            d.Init();
+            d.m_hDoc = doc;
+            d.ReadData(doc);
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            if (c.refused) {
+                EXPECT_LT(seconds, 1.0);
+                EXPECT_EQ(d.m_fieldLengths.size(), 1u);  // the defaults
+                bool named = false;
+                for (const std::string& line : d.GetInputRefusals())
+                    named = named || line.find(std::string("Anzahl: '") + c.value +
+                                               "' - ist keine gültige Anzahl von Feldern (höchstens 301) (Element "
+                                               "\"input\\system\", Attribut \"numOfFields\")") != std::string::npos;
+                EXPECT_TRUE(named);
+            } else {
+                EXPECT_EQ(d.m_fieldLengths.size(), static_cast<size_t>(std::stoi(c.value)));
+            }
+            d.RemoveTempSectionFile();
+        }
+        SetBatchRun(false);
         ZEVUD_CloseDoc(doc);
     }
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "moddata_fixture.h"
+#include "module/CraneChoices.h"
 
 namespace {
 
@@ -218,10 +219,12 @@ TEST_F(ModuleDocumentTest, DamagedCountsKeepTheDataUsable) {
         int32_t value;
         bool message;
     } cases[] = {
-        {"system", "numOfFields", -3, false},  {"system", "numOfFields", 0, false},
-        {"system", "numOfFields", 2000000000, true}, {"loads", "numOfLoads", -1, false},
+        // A count below 0 is damage as one beyond the bound is: it was read
+        // as none without a word (the springs of a list left out).
+        {"system", "numOfFields", -3, true},  {"system", "numOfFields", 0, false},
+        {"system", "numOfFields", 2000000000, true}, {"loads", "numOfLoads", -1, true},
         {"loads", "numOfLoads", 1 << 30, true},     {"springs", "numOfSprings", 99999999, true},
-        {"gelenke", "numOfGelenke", -7, false},
+        {"gelenke", "numOfGelenke", -7, true},      {"springs", "numOfSprings", -1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.count) + "=" + std::to_string(c.value));
@@ -244,11 +247,12 @@ TEST_F(ModuleDocumentTest, DamagedCountsKeepTheDataUsable) {
         ZVDOC again = NewDoc(std::string("again_") + c.count + std::to_string(c.value) + ".vkx");
         back.m_hDoc = again;
         back.WriteData(again);
-        if (std::string(c.count) == "numOfFields" && c.value <= 0) {
+        if (std::string(c.count) == "numOfFields" && c.value == 0) {
             EXPECT_TRUE(back.m_fieldLengths.empty());
             EXPECT_TRUE(back.m_sections.empty());
-            EXPECT_EQ(list.GetAt(0).text, "Kapitel 'System': Es wurden keine Felder eingegeben");
         }
+        if (std::string(c.count) == "numOfFields" && c.value <= 0)
+            EXPECT_EQ(list.GetAt(0).text, "Kapitel 'System': Es wurden keine Felder eingegeben");
     }
 }
 
@@ -405,3 +409,84 @@ TEST_F(ModuleDocumentTest, ServiceabilityCombinationFollowsTheStoredChoiceOnRead
 }
 
 }  // namespace
+
+namespace {
+
+// An element below "input" by a '\'-separated path; 0 when one is missing.
+ZVELEM Below(ZVELEM e, const std::string& path) {
+    size_t from = 0;
+    while (e && from <= path.size()) {
+        const size_t to = path.find('\\', from);
+        e = ZEVUD_FindFirstChild(e, path.substr(from, to == std::string::npos ? std::string::npos : to - from).c_str());
+        if (to == std::string::npos) break;
+        from = to + 1;
+    }
+    return e;
+}
+
+}  // namespace
+
+// The member example's kinds and settings at the ends of their ranges are
+// taken, one past them (or a number beyond an int) is named with its field
+// and the value as the file holds it. A permanent action has no duration
+// class or alternative group to judge (the reader sets both to 0).
+TEST_F(ModuleDocumentTest, MemberChoicesAreJudgedAsTheFileHoldsThem) {
+    struct Case {
+        const char* path;
+        const char* attr;
+        const char* value;
+        const char* field;  // empty: taken
+    } cases[] = {
+        {"loads\\load_0", "ltype", "13", ""},
+        {"loads\\load_0", "ltype", "14", "Last 1, Typ"},
+        {"loads\\load_1", "ltype", "-1", "Last 2, Typ"},
+        {"loads\\load_0", "direction", "-1", ""},
+        {"loads\\load_0", "direction", "3", "Last 1, Richtung"},
+        {"loads\\load_0", "direction", "4294967298", "Last 1, Richtung"},
+        {"system\\field_0\\support", "cmyTyp", "2", ""},
+        {"system\\field_0\\support", "cmyTyp", "3", "Auflager 1, CMy, Art"},
+        {"system\\field_1\\support", "cxTyp", "-2", "Auflager 2, Cx, Art"},
+        {"calcSettings", "gebrNachweis", "3", ""},
+        {"calcSettings", "gebrNachweis", "-1", "Steuerung, Nachweis Gebrauchstauglichkeit"},
+        {"calcSettings", "resultGebrLK", "0", ""},
+        {"calcSettings", "resultGebrLK", "3", "Steuerung, Ergebnisse für LKs(Gebrauchstaugl.)"},
+        {"calcSettings", "zulDefField", "1", ""},
+        {"calcSettings", "zulDefField", "2147483647", ""},
+        {"calcSettings", "zulDefField", "2147483648", "Steuerung, Zulässige Durchbiegung im Feld"},
+        {"calcSettings", "zulDefKrag", "99999999999999999999999", "Steuerung, Zulässige Durchbiegung am Kragarm"},
+        {"lastUeberlagerung", "modus", "1", ""},
+        {"lastUeberlagerung", "modus", "0", "Einwirkungen, Lastkombination, Modus"},
+        {"lastUeberlagerung\\einwirkungen\\einwirkung", "indexKLED", "9", ""},  // the permanent action
+    };
+    const fs::path example = fs::path(RIGEL_SOURCE_DIR) / "examples" / "Einfeldtraeger.vkx";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.attr + " = " + c.value);
+        const fs::path file = dir / "choices.vkx";
+        fs::copy_file(example, file, fs::copy_options::overwrite_existing);
+        sink.Clear();
+        ZVDOC doc = ZEVUD_OpenDocQuiet(file.string().c_str());
+        ASSERT_NE(doc, 0u);
+        ZVELEM e = Below(Input(doc), c.path);
+        ASSERT_NE(e, 0u);
+        ZEVUD_SetString(e, c.attr, c.value);
+        {
+            CModuleData d;
+            d.m_hDoc = doc;
+            d.ReadData(doc);
+            const std::vector<CCraneChoiceProblem> problems = FindMemberChoiceProblems(d, Input(doc));
+            std::string named;
+            for (const CCraneChoiceProblem& p : problems) named += CraneChoiceProblemText(p) + "\n";
+            if (*c.field) {
+                ASSERT_EQ(problems.size(), 1u) << named;
+                EXPECT_EQ(problems[0].field, c.field);
+                EXPECT_EQ(problems[0].value, c.value);
+                EXPECT_NE(problems[0].reason.find(std::string("Attribut \"") + c.attr + "\")"), std::string::npos)
+                    << problems[0].reason;
+            } else {
+                EXPECT_TRUE(problems.empty()) << named;
+            }
+            d.RemoveTempSectionFile();
+        }
+        ZEVUD_CloseDoc(doc);
+    }
+}

@@ -420,14 +420,16 @@ bool Generate(Session& s) {
             }
             return u;
         };
+        // A copy for the lambda: clang before 16 captures no structured binding.
+        const int actionNumber = number;
         auto tooManyUnits = [&](size_t count) {
             if (count <= kMaxAdditiveLoadCases) return false;
             s.lastError = spanWise ? winsys::FormatC("Einwirkung %d hat feldweise angeordnet %d Lastfälle und Feldanteile, "
                                                      "die zusammen wirken können; höchstens %d sind möglich.",
-                                                     number, static_cast<int>(count),
+                                                     actionNumber, static_cast<int>(count),
                                                      static_cast<int>(kMaxAdditiveLoadCases))
                                    : winsys::FormatC("Einwirkung %d hat %d additive Lastfälle; höchstens %d sind möglich.",
-                                                     number, static_cast<int>(count),
+                                                     actionNumber, static_cast<int>(count),
                                                      static_cast<int>(kMaxAdditiveLoadCases));
             return true;
         };

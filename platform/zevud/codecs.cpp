@@ -252,7 +252,7 @@ int32_t ClampToInt32(int64_t v) {
 // ---- base64 --------------------------------------------------------------------
 namespace {
 
-const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // The class of every text byte: a symbol's value 0..63, a blank, the pad
 // sign or anything else.

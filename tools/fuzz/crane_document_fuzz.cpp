@@ -3,28 +3,29 @@
 // counts and choices, the stored result tables' counts among them; the
 // mutated position is read as a calculation without a user reads it. A
 // sanitizer report, an abort, a time-out or an allocation beyond the limit
-// is a finding. Built and run by run-crane-document-fuzz, which is not part
-// of the test suite; module/tests runs a fixed sweep of the same mutations.
+// is a finding. Built with RIGEL_FUZZ in a clang tree of its own and run by
+// run-crane-document-fuzz, which is not part of the test suite;
+// module/tests runs a fixed sweep of the same mutations.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include <unistd.h>
 
 #include "platform/winsys/winsys.h"
 #include "tools/fuzz/crane_document_mutator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The installed catalogues (profiles, materials, rails) of the build
-    // named by VELOR_FUZZ_ROOT, and a copy of the example in the work folder.
+    // tree, and a copy of the example in the current folder, one per worker
+    // process (its section file is extracted beside it).
     static const std::string file = [] {
-        const char* root = std::getenv("VELOR_FUZZ_ROOT");
-        const std::filesystem::path build = root ? root : "build/fuzz/crane/tree";
-        winsys::SetHostExecutablePath(build / "bin" / "velor2005");
-        const std::filesystem::path copy = std::filesystem::absolute("Kranbahntraeger.vkx");
-        std::error_code ec;
-        std::filesystem::copy_file(build / "examples" / "Kranbahntraeger.vkx", copy,
-                                   std::filesystem::copy_options::overwrite_existing, ec);
+        winsys::SetHostExecutablePath(std::filesystem::path(RIGEL_BUILD_ROOT) / "bin" / "velor2005");
+        const std::filesystem::path copy =
+            std::filesystem::absolute("Kranbahntraeger-" + std::to_string(::getpid()) + ".vkx");
+        std::filesystem::copy_file(std::filesystem::path(RIGEL_SOURCE_DIR) / "examples" / "Kranbahntraeger.vkx", copy,
+                                   std::filesystem::copy_options::overwrite_existing);
         return copy.string();
     }();
     crane_fuzz::ReadMutated(file, data, size);

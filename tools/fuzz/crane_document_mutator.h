@@ -3,7 +3,8 @@
 // of them under the sanitizers: the counts of the stored result tables
 // ("craneResult", "akResult", "fatResult_%ld", "bucklRes", "fatDetailResult",
 // "railWeldingResult", "Reactions", "numOfUserPoints") and the counts and
-// choices of the input (spans, panels, cranes, axles, rail, classes) are set
+// choices of the input (spans, panels, cranes, axles, rail, classes, the
+// buckling loop's threshold, a support's kind, the spring and hinge lists) are set
 // to hostile whole numbers, texts and numbers taken from the input, the
 // document is read as "SilentCalc" reads it (without a user), and the
 // reader's checks of choices and panel counts run over what it read.
@@ -59,6 +60,10 @@ inline constexpr Target kTargets[] = {
     {"input\\craneSettings", "craneTyp"},
     {"input\\craneSettings", "resultType_0"},
     {"input\\vorvSettings", "vw_ksl"},
+    {"input\\craneSettings", "iMinUtilForLTB"},
+    {"input\\system\\field_0\\support", "czTyp"},
+    {"input\\springs", "numOfSprings"},
+    {"input\\gelenke", "numOfGelenke"},
 };
 
 inline constexpr const char* kValues[] = {

@@ -421,6 +421,60 @@ TEST_F(EditSession, SaveLeavesAFileChangedMeanwhileAlone) {
     EXPECT_TRUE(sink.messages.empty()) << sink.messages.front().text;
 }
 
+// A position holding values outside their ranges opens in the window with
+// one message naming each value as the file holds it: a number beyond the
+// range of an int (read clamped, so that l/2147483648 would have passed as
+// l/2147483647) among them. Opened and closed unchanged, the file stays as
+// it was.
+TEST_F(EditSession, OpeningAPositionWithValuesOutsideTheirRangesSaysWhatIsWrong) {
+    std::string text = ReadAll(file);
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"zulDefField=\"300\"", "zulDefField=\"2147483648\""},
+             {"ltype=\"0\" node=\"0\" direction=\"2\"", "ltype=\"14\" node=\"0\" direction=\"2\""},
+             {"vw_ksl=\"3\"", "vw_ksl=\"-1\""}}) {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    }
+    WriteAll(file, text);
+    wl::QtMessageSink dialogs;
+    winsys::MessageSink* previous = winsys::SetMessageSink(&dialogs);
+    const fs::path png = wl::guitest::ScreenshotFolder() / "edit_session_range_notice.png";
+    fs::create_directories(png.parent_path());
+    fs::remove(png);
+    int boxes = 0;
+    BoxAnswer notice("OK");
+    std::function<void()> answer = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(50, answer);
+            return;
+        }
+        ++boxes;
+        notice.seen = true;
+        notice.text = box->text();
+        notice.icon = box->icon();
+        box->grab().save(QString::fromStdString(png.string()));
+        box->accept();
+    };
+    QTimer::singleShot(50, answer);
+    Open();
+    winsys::SetMessageSink(previous);
+    ASSERT_TRUE(notice.seen);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(notice.icon, QMessageBox::Critical);
+    const std::string said = notice.text.toStdString();
+    for (const char* part :
+         {"Die Position enthält Eingaben außerhalb ihres zulässigen Bereichs",
+          "Steuerung, Zulässige Durchbiegung im Feld: '2147483648'", "(Element \"input\\calcSettings\", Attribut \"zulDefField\")",
+          "Last 1, Typ: '14'", "Vorverformung, Berechnungshilfe, Knickspannungslinie: '-1'"})
+        EXPECT_NE(said.find(part), std::string::npos) << part << "\n" << said;
+    EXPECT_TRUE(fs::exists(png));
+    EXPECT_FALSE(session->CheckModified());
+    session->Discard();
+    EXPECT_EQ(ReadAll(file), text);
+}
+
 namespace {
 
 // The top-level item texts of the visible trees below a widget, one list
