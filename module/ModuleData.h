@@ -662,8 +662,10 @@ private:
     void ExtractSectionFile(ZVELEM root);
     // Takes the section file at path as this object's (reference-counted).
     void ClaimSectionFile(const std::string& path);
-    // A count attribute of the document: negative reads as 0, a count above
-    // kMaxListCount is reported and refused (-1).
+    // A count attribute of the document: a count below 0 or above
+    // kMaxListCount (as the file writes it) is reported and -1 returned; a
+    // calculation without a user is then refused with the element and
+    // attribute named.
     int32_t ReadCount(ZVELEM element, const char* name);
     // The take-over loads in the calculation's form (GetTakeOverLoads); what
     // cannot be calculated is left out and named in problems.

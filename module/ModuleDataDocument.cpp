@@ -482,10 +482,11 @@ void CModuleData::ReadSystem(ZVELEM system) {
         }
     int32_t n = ReadCount(system, "numOfFields");
     // The kernel calculates kMaxFields fields and the calculation refuses a
-    // member of more; a count ten times that is no member anyone entered,
-    // and reading each field's section and material costs time (thousands of
-    // fields took half a minute): damage, read as none.
-    constexpr int32_t kMostFieldEntries = 10 * kMaxFields + 1;
+    // member of more, naming their number (up to a thousand fields); a count
+    // beyond that is no member anyone entered, and reading each field's
+    // section and material costs time (thousands of fields took half a
+    // minute): damage, read as none.
+    constexpr int32_t kMostFieldEntries = 1000 + 1;
     if (n > kMostFieldEntries) {
         const std::string stored = zevud::GetString(system, "numOfFields");
         const char* fmt = "ist keine gültige Anzahl von Feldern (höchstens %d) (Element \"input\\system\", Attribut "

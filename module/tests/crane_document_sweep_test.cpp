@@ -147,13 +147,15 @@ TEST_F(CraneDocumentSweep, RailTypesOutsideTheirRangeAreNamed) {
 
 // The fuzz target's finding: "numOfFields" 4096 or 8191 (within the bound
 // of a list) read every field's section and material, half a minute per
-// reading. The kernel calculates 30 fields; a count beyond ten times that
-// is damage, read as none in well under a second and refused by name.
-TEST_F(CraneDocumentSweep, FieldCountsBeyondTenTimesWhatIsCalculatedAreNotRead) {
+// reading. The calculation refuses a member of more than 30 fields, naming
+// their number (HostileDocument.AThousandFieldsAreRefusedByThePlausibilityCheck
+// reads 1000); a count beyond 1000 fields is damage, read as none in well
+// under a second and refused by name.
+TEST_F(CraneDocumentSweep, FieldCountsBeyondAThousandFieldsAreNotRead) {
     struct Case {
         const char* value;
         bool refused;
-    } cases[] = {{"31", false}, {"301", false}, {"302", true}, {"4096", true}, {"8191", true}, {"10000", true}};
+    } cases[] = {{"31", false}, {"1002", true}, {"4096", true}, {"8191", true}, {"10000", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         winsys::ScopedRecordingSink sink;
@@ -174,7 +176,7 @@ TEST_F(CraneDocumentSweep, FieldCountsBeyondTenTimesWhatIsCalculatedAreNotRead) 
                 bool named = false;
                 for (const std::string& line : d.GetInputRefusals())
                     named = named || line.find(std::string("Anzahl: '") + c.value +
-                                               "' - ist keine gültige Anzahl von Feldern (höchstens 301) (Element "
+                                               "' - ist keine gültige Anzahl von Feldern (höchstens 1001) (Element "
                                                "\"input\\system\", Attribut \"numOfFields\")") != std::string::npos;
                 EXPECT_TRUE(named);
             } else {
