@@ -661,11 +661,17 @@ TEST_F(CranePages, ResultsOfTheExampleByCheckAndCranePosition) {
     const size_t wert = text.find("Wert", header) + 4 - header;
     const size_t row = headerEnd + 2, rowEnd = text.find("\r\n", row);
     // "Auflagerreaktion (Bemessungswert, φ − 0,1)  Ay max  18.94  kN ...":
-    // the value follows the label.
+    // the value follows the label; columns count characters, not the bytes
+    // of "φ" and "−".
     const std::string firstRow = text.substr(row, rowEnd - row);
     const size_t value = firstRow.find_first_of("0123456789", firstRow.find(" max "));
     ASSERT_NE(value, std::string::npos) << firstRow;
-    EXPECT_EQ(firstRow.find(' ', value), wert) << firstRow;
+    auto characters = [](const std::string& s, size_t bytes) {
+        size_t n = 0;
+        for (size_t i = 0; i < bytes && i < s.size(); ++i) n += (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80;
+        return n;
+    };
+    EXPECT_EQ(characters(firstRow, firstRow.find(' ', value)), wert) << firstRow;
     QWidget* message = page.GetDlgItemWidget(CVaduResultDlg::IDC_MESSAGE);
     ASSERT_NE(message, nullptr);
     EXPECT_TRUE(QFontInfo(message->font()).fixedPitch());

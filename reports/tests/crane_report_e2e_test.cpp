@@ -186,6 +186,10 @@ TEST(CraneReportEndToEnd, ExampleReportAndAppendix) {
     {
         std::ifstream in(dir / "Kranbahntraeger.supports.csv");
         std::string check, line;
+        // The header says that the values are characteristic (the example
+        // reduces the dynamic factors by 0.1), then names the columns.
+        ASSERT_TRUE(std::getline(in, line));
+        EXPECT_EQ(line, "// Extremale Auflagerkräfte (charakteristisch, φ − 0,1)");
         ASSERT_TRUE(std::getline(in, line));
         EXPECT_EQ(line, "// x [m], due, Ax [kN], Ay [kN], Az [kN], Mx [kNm], My [kNm], Mz [kNm], Pos, Crane1, Crane2, Crane3");
         while (std::getline(in, line)) {
