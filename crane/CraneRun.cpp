@@ -281,26 +281,26 @@ FatigueSide TakeFatigueSide(CModuleData& data) {
     return s;
 }
 
-// The largest utilisation or interaction of stress point p (plate or weld)
-// in load case 1 of the check's envelope table.
-double FatigueRating(const CResultTable& env, int p) {
+// The largest of the values ids of stress point p in load case 1 of the
+// check's envelope table.
+double FatigueRating(const CResultTable& env, const std::vector<int>& ids) {
     double top = 0.0;
     if (!env.IsValid()) return top;
-    for (int id = 38 + 8 * p; id <= 41 + 8 * p; ++id) {
+    for (int id : ids) {
         if (id >= env.GetNumValues() || !env.HasValue(id)) continue;
         for (int n = 0; n < env.GetNumNodes(); ++n) top = std::max(top, env.GetValue(1, n, id));
     }
     return top;
 }
 
-// Copies the values of stress point p (ids 34 + 8p .. 41 + 8p) of every
-// load case from one table into another of the same layout.
-void CopyPointRows(const CResultTable& from, CResultTable& to, int p) {
+// Copies the values ids of every load case from one table into another of
+// the same layout.
+void CopyRows(const CResultTable& from, CResultTable& to, const std::vector<int>& ids) {
     if (!from.IsValid() || !to.IsValid() || from.GetNumNodes() != to.GetNumNodes() ||
         from.GetNumLoadCases() != to.GetNumLoadCases())
         return;
     std::vector<double> row(static_cast<size_t>(from.GetNumNodes()));
-    for (int id = 34 + 8 * p; id <= 41 + 8 * p; ++id) {
+    for (int id : ids) {
         if (id >= from.GetNumValues() || id >= to.GetNumValues() || !from.HasValue(id) || !to.HasValue(id)) continue;
         for (int lc = 0; lc < from.GetNumLoadCases(); ++lc) {
             from.GetRow(lc, id, row.data(), 0, 1);
@@ -309,26 +309,51 @@ void CopyPointRows(const CResultTable& from, CResultTable& to, int p) {
     }
 }
 
+// Copies the fatigue records of stress point p and kind (every crane entry,
+// with their flags) between two tables of the same size.
+void CopyFatigueRecords(const CFatigueDetailTable& from, CFatigueDetailTable& to, int p, int kind) {
+    if (from.m_numOfCranes != to.m_numOfCranes || from.m_numOfPOIs != to.m_numOfPOIs ||
+        from.m_val.size() != to.m_val.size() || from.m_bUsed.size() != to.m_bUsed.size())
+        return;
+    for (int e = 0; e < from.m_numOfCranes; ++e) {
+        const double* record = from.Record(p, e, kind);
+        if (!record) continue;
+        const size_t at = static_cast<size_t>(record - from.m_val.data());
+        std::copy_n(record, CFatigueDetailTable::kRecordValues, to.m_val.begin() + static_cast<long>(at));
+        const size_t flag = at / CFatigueDetailTable::kRecordValues;
+        if (flag < to.m_bUsed.size()) to.m_bUsed[flag] = from.m_bUsed[flag];
+    }
+}
+
 // Every stress point with the side that governs it: the module data holds
 // the second side's results; the first side's replace them where they
-// govern.
+// govern, for the plate (the point's stresses, utilisation and interaction,
+// ids 34 + 8p .. 37 + 8p, 39 + 8p, 40 + 8p, records of kind 0) and for the
+// weld (ids 38 + 8p, 41 + 8p, records of kind 1) each on its own.
 void KeepGoverningFatigueSide(CModuleData& data, const FatigueSide& first) {
     const int P = static_cast<int>(data.m_userPointNames.size());
     for (int p = 0; p < P; ++p) {
-        if (!(FatigueRating(first.env, p) > FatigueRating(data.m_craneResults[4], p))) continue;
-        for (int k = 0; k < 3; ++k) CopyPointRows(first.fat[k], data.m_fatResults[k], p);
-        CopyPointRows(first.env, data.m_craneResults[4], p);
-        data.m_fatDetail.CopyPoint(first.detail, p);
-        CEnvelope& to = data.m_summaries[4];
-        for (int id = 34 + 8 * p; id <= 41 + 8 * p; ++id)
-            for (int side = 0; side < 2; ++side) {
-                const size_t i = static_cast<size_t>(id), s = static_cast<size_t>(side);
-                if (i >= first.summary.m_value[s].size() || i >= to.m_value[s].size()) continue;
-                to.m_cranePos[s][i] = first.summary.m_cranePos[s][i];
-                to.m_value[s][i] = first.summary.m_value[s][i];
-                to.m_xpos[s][i] = first.summary.m_xpos[s][i];
-                to.m_info[s][i] = first.summary.m_info[s][i];
-            }
+        const int k = 8 * p;
+        for (int kind = 0; kind < 2; ++kind) {
+            const std::vector<int> rated =
+                kind == 0 ? std::vector<int>{39 + k, 40 + k} : std::vector<int>{38 + k, 41 + k};
+            if (!(FatigueRating(first.env, rated) > FatigueRating(data.m_craneResults[4], rated))) continue;
+            const std::vector<int> ids = kind == 0 ? std::vector<int>{34 + k, 35 + k, 36 + k, 37 + k, 39 + k, 40 + k}
+                                                   : std::vector<int>{38 + k, 41 + k};
+            for (int c = 0; c < 3; ++c) CopyRows(first.fat[c], data.m_fatResults[c], ids);
+            CopyRows(first.env, data.m_craneResults[4], ids);
+            CopyFatigueRecords(first.detail, data.m_fatDetail, p, kind);
+            CEnvelope& to = data.m_summaries[4];
+            for (int id : ids)
+                for (int side = 0; side < 2; ++side) {
+                    const size_t i = static_cast<size_t>(id), s = static_cast<size_t>(side);
+                    if (i >= first.summary.m_value[s].size() || i >= to.m_value[s].size()) continue;
+                    to.m_cranePos[s][i] = first.summary.m_cranePos[s][i];
+                    to.m_value[s][i] = first.summary.m_value[s][i];
+                    to.m_xpos[s][i] = first.summary.m_xpos[s][i];
+                    to.m_info[s][i] = first.summary.m_info[s][i];
+                }
+        }
     }
     if (first.unproven && !data.m_bFatigueUnproven) {
         data.m_bFatigueUnproven = true;

@@ -91,9 +91,14 @@ protected:
 // (EN 1991-3 2.12.1, EN 1993-6 9.3, EN 1993-1-9 1.3.2): Delta sigma = 60,
 // Delta tau = 30 (taking max - min over the positions alone gave 40 and
 // 18). S7, gamma_Mf 1.15:
-//   plate (category 90): 60 x 1.15 / 90 = 0.766667, interaction 0.450630
-//   weld (category 63, sigma_x along the weld): 60 x 1.15 / 63 = 1.095238,
-//   interaction 1.313789
+//   plate (category 90): 60 x 1.15 / 90 = 0.766667; the shear range against
+//   Delta tau_C 100 (EN 1993-1-9 Table 8.1, details 6, 7; the point has no
+//   shear partner): 30 x 1.15 / 100 = 0.345; interaction by (8.3):
+//   0.766667³ + 0.345⁵ = 0.450630 + 0.004888 = 0.455518
+//   weld (category 63, sigma_x along the weld): 60 x 1.15 / 63 = 1.095238;
+//   the shear in the throats 30 x 12 / (2 x 4) = 45 against Delta tau_C 80
+//   (Table 8.5, detail 8): 45 x 1.15 / 80 = 0.646875; interaction
+//   1.095238³ + 0.646875⁵ = 1.313789 + 0.113267 = 1.427056
 // The check's envelope (all cranes together) holds G alone as its minimum:
 // 10 and 5 at 4 m, and G + crane as its maximum: 70 and 35.
 // Rail weld, group ULS1 of check 0: Hx 1.35 x 10 = 13.5 kN, throat 4 mm,
@@ -120,13 +125,13 @@ TEST_F(CraneChecksEndToEnd, FatigueAndRailWeldAfterTheSuperposition) {
 
     ASSERT_TRUE(CalcFatigue(d_));
     EXPECT_NEAR(At(fat, 1, 4, 39), 0.766667, 1e-6);
-    EXPECT_NEAR(At(fat, 1, 4, 40), 0.450630, 1e-6);
+    EXPECT_NEAR(At(fat, 1, 4, 40), 0.455518, 1e-6);
     EXPECT_NEAR(At(fat, 1, 4, 38), 1.095238, 1e-6);
-    EXPECT_NEAR(At(fat, 1, 4, 41), 1.313789, 1e-6);
+    EXPECT_NEAR(At(fat, 1, 4, 41), 1.427056, 1e-6);
     EXPECT_NEAR(At(fat, 1, 4, 34), 60.0, 1e-5);  // the stresses stay
     EXPECT_NEAR(At(env, 1, 4, 39), 0.766667, 1e-6);
     EXPECT_NEAR(At(env, 1, 4, 38), 1.095238, 1e-6);
-    EXPECT_NEAR(At(env, 1, 4, 40), 0.450630, 1e-6);
+    EXPECT_NEAR(At(env, 1, 4, 40), 0.455518, 1e-6);
     const double* plate = d_.m_fatDetail.Record(0, 0, 0);
     const double* weld = d_.m_fatDetail.Record(0, 0, 1);
     ASSERT_TRUE(plate && weld);

@@ -34,13 +34,13 @@ constexpr double kTw = 11.0, kIr = 135000.0, kB1 = 60.0, kH75 = 30.0, kAw = 5.0,
 constexpr double kL = 100.0, kGap = 50.0;
 
 // The spread, EN 1993-6 Table 5.1 (b) with the rail alone:
-//   l = 3.25 (135 000 / 11)^(1/3) = 74.951 mm
+//   l = 3.25 (135 000 / 11)^(1/3) = 74.966 mm
 double Spread() { return 3.25 * std::cbrt(kIr / kTw); }
 
 // The weld within the spread with the wheel over a gap: segments of
 // effective length 100 - 2 x 5 = 90 mm (EN 1993-1-8 4.5.1 (1)), [5, 95] in
 // each pitch of 150 mm, so an effective gap of 60 mm; the spread of
-// 74.951 mm over it holds 74.951 - 60 = 14.951 mm of weld (EN 1993-1-8
+// 74.966 mm over it holds 74.966 - 60 = 14.966 mm of weld (EN 1993-1-8
 // 4.5.1: only the weld within the spread carries).
 double Carried() { return Spread() - (kGap + 2.0 * kAw); }
 
@@ -108,13 +108,13 @@ protected:
 
 // The ultimate check of the template's rail weld: every entry of the rail
 // weld table against the hand values from its own design forces, with the
-// weld within the spread for the wheel over a gap (l_c = 14.951 mm), and
+// weld within the spread for the wheel over a gap (l_c = 14.966 mm), and
 // the directional method of EN 1993-1-8 4.5.3.2 (6), eq. (4.1), S235:
 //   fu / (beta_w gamma_M2) = 360 / (0.8 x 1.25) = 360, 0.9 fu / gamma_M2 = 259.2
 //   sigma_v = sqrt(sigma_perp² + 3 (tau_perp² + tau_par²)), sigma_perp = tau_perp
 // The governing entry (group 1, Pz 54.22 kN, Hy 16.10 kN) by hand:
 //   F_perp = (16 100 x 30 + 54 220 x 15) / 60 + 8 050 = 29 655 N,
-//   sigma_perp = 29 655 / (sqrt 2 x 5 x 14.951) = 280.5, sigma_v = 561.0 -> 1.558
+//   sigma_perp = 29 655 / (sqrt 2 x 5 x 14.966) = 280.22, sigma_v = 560.43 -> 1.5567
 //   (the weld averaged over its pitch gave 0.47: it does not carry the wheel
 //   standing over a gap).
 TEST_F(HostCraneTemplate, RailWeldCountsTheWeldWithinTheWheelsSpread) {
@@ -122,9 +122,12 @@ TEST_F(HostCraneTemplate, RailWeldCountsTheWeldWithinTheWheelsSpread) {
     const ZVELEM weld = ZEVUD_FindFirstChild(result_, "railWeldingResult");
     ASSERT_NE(weld, 0u);
     const std::vector<double> val = zevud::GetDoubles(weld, "val");
-    const std::vector<int> used = zevud::GetInts(weld, "bUsed");
-    ASSERT_EQ(val.size(), used.size() * 15);
-    EXPECT_NEAR(Carried(), 14.951, 1e-3);
+    const long records = static_cast<long>(ZEVUD_GetInt(weld, "numOfGroupe")) * ZEVUD_GetInt(weld, "numOfCranes") *
+                         ZEVUD_GetInt(weld, "numOfxPos") * ZEVUD_GetInt(weld, "numOfAxis");
+    const std::vector<int> used = zevud::GetInts(weld, "bUsed", records);
+    ASSERT_EQ(val.size(), static_cast<size_t>(records) * 15);
+    ASSERT_EQ(used.size(), static_cast<size_t>(records));
+    EXPECT_NEAR(Carried(), 14.966, 1e-3);
     int entries = 0;
     double top = 0.0;
     for (size_t i = 0; i < used.size(); ++i) {
@@ -154,7 +157,7 @@ TEST_F(HostCraneTemplate, RailWeldCountsTheWeldWithinTheWheelsSpread) {
 // gamma_Mf 1.15 of S235, class S2 (lambda_sigma 0.315, EN 1991-3 Table 2.12),
 // two wheels (lambda_sigma,rad = 0.315 x 2^(1/3) = 0.39688):
 //   weld (record of kind 1), the fatigue wheel F (no horizontal forces):
-//     F_perp = F x 15 / 60, Delta sigma_wf = sqrt 2 sigma_perp = F_perp / (5 x 14.951)
+//     F_perp = F x 15 / 60, Delta sigma_wf = sqrt 2 sigma_perp = F_perp / (5 x 14.966)
 //     utl_z = 0.39688 Delta sigma_wf / (36 / 1.15) (weld category 36)
 //   plate (kind 0): each range against 80 / 1.15, the shear range against
 //     100 / 1.15 (EN 1993-1-9 Table 8.1 details 6, 7), together by (8.3).
