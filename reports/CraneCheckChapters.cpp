@@ -171,8 +171,8 @@ void CModuleData::WriteCheckSummary(int mode) {
                     haveGroup = true;
                     t.SetTextCell(row, 1, FillSide(label, side == 1, listed[0] && listed[1]), 1);
                     const bool bold = !ausn.empty() && text.find(ausn) != std::string::npos;
-                    // A utilisation above 1 is not fulfilled: red.
-                    const int red = bold && v > 1.0 ? kRtfRed : 0;
+                    // A utilisation or interaction above 1 is not fulfilled: red.
+                    const int red = (bold || IsRating(*this, id, c)) && v > 1.0 ? kRtfRed : 0;
                     const int num = (bold ? 12 : 4) | red;
                     t.SetDoubleCell(row, 2, v, "", 0, SummaryDigits(v), num);
                     t.SetTextCell(row, 3, unit, (bold ? 9 : 1) | red);

@@ -224,7 +224,9 @@ std::vector<int> UnfulfilledLines(const std::string& text) {
         // A utilisation is the first number after "Ausn" (the member page
         // writes "Ausnutzung ... (LK n) =<tab>u", the crane summary
         // "Ausn.<tab>u", so a number inside parentheses is skipped).
-        const size_t word = line.find("Ausn");
+        // An interaction (EN 1993-1-9 8 (3)) is judged like a utilisation.
+        size_t word = line.find("Ausn");
+        if (word == std::string::npos) word = line.find("Interaktion");
         if (!failed && word != std::string::npos) {
             size_t at = line.find('=', word);
             if (at == std::string::npos) at = line.find('\t', word);

@@ -67,5 +67,6 @@ std::string ResultSummaryText(const CModuleData& data);
 std::string ResultVerdictText(const CModuleData& data);
 // The lines (from 0) of a results text that report a check as not
 // fulfilled: a line saying "nicht erfüllt" (in any case), or a utilisation
-// line ("Ausnutzung ...", "Ausn. ...") whose value is above 1.
+// or interaction line ("Ausnutzung ...", "Ausn. ...", "Interaktion ...")
+// whose value is above 1.
 std::vector<int> UnfulfilledLines(const std::string& text);

@@ -316,6 +316,9 @@ TEST(ResultPaths, UnfulfilledLinesOfAResultsText) {
         "Spannungen          Ausn.    1.04           12  3.75\r\n"
         "Verformung          Ausn.wy  0.34            4  3.00\r\n"
         "Schienenanschluss   Ausns-naht  1.61        --  0.00\r\n"
-        "Quersteife\tAusn.\t0.98\t\t3\t3.75";
-    EXPECT_EQ(UnfulfilledLines(crane), (std::vector<int>{2, 4}));
+        "Quersteife\tAusn.\t0.98\t\t3\t3.75\r\n"
+        "                    Interaktions-naht  28.79    --  0.00\r\n"
+        "                    Interaktion  0.02           --  2.25\r\n"
+        "Schweißnaht         Ausnutzung  2.33             1  1.25";
+    EXPECT_EQ(UnfulfilledLines(crane), (std::vector<int>{2, 4, 6, 8}));
 }
