@@ -31,6 +31,24 @@ ZVELEM FindChildByDesc(ZVELEM parent, const char* name, const std::string& desc)
     return 0;
 }
 
+// A value whose description has since gained a qualifier in brackets
+// ("max Az" is now written "max Az (charakteristisch)"): positions that took
+// the value over under its earlier description still find it. Only a single
+// such value counts; two would make the old path ambiguous.
+ZVELEM FindValueByQualifiedDesc(ZVELEM parent, const std::string& desc)
+{
+    const std::string prefix = desc + " (";
+    ZVELEM found = 0;
+    for (ZVELEM child = ZEVUD_FindFirstChild(parent, "value"); child; child = ZEVUD_FindNextChild(child, "value")) {
+        const std::string text = zevud::GetString(child, "desc");
+        if (text.size() > prefix.size() && text.compare(0, prefix.size(), prefix) == 0 && text.back() == ')') {
+            if (found) return 0;
+            found = child;
+        }
+    }
+    return found;
+}
+
 std::string TranslateImport(const char* text)
 {
     return lingo::Translate("VKT Eingabe", "velor_i_common", "ImportData", text);
@@ -131,7 +149,9 @@ int CImportValue::ImportData()
             stale = path.descriptions.size() > 1 && StaleResults(doc);
             for (size_t i = 0; current && i < path.descriptions.size(); ++i) {
                 const bool last = i + 1 == path.descriptions.size();
-                current = FindChildByDesc(current, last ? "value" : "folder", path.descriptions[i]);
+                ZVELEM next = FindChildByDesc(current, last ? "value" : "folder", path.descriptions[i]);
+                if (!next && last) next = FindValueByQualifiedDesc(current, path.descriptions[i]);
+                current = next;
             }
             if (!current) {
                 result = 2;

@@ -142,6 +142,47 @@ TEST_F(ImportProject, RefreshFollowsTheFoldersToTheValue)
     }
 }
 
+// A value whose description gained a qualifier in brackets after another
+// position took it over ("max Az" became "max Az (charakteristisch)") is still
+// found under its old description, unless two values would answer to it.
+TEST_F(ImportProject, AnOldDescriptionFindsItsValueAfterAQualifierWasAdded)
+{
+    ZVDOC doc = ZEVUD_CreateDoc("20K.vkx");
+    ASSERT_NE(doc, 0u);
+    ZVELEM exports = ZEVUD_AddChildElement(ZEVUD_GetRootElement(doc), "exports");
+    ZVELEM folder = ZEVUD_AddChildElement(exports, "folder");
+    ZEVUD_SetString(folder, "desc", "A");
+    auto add = [](ZVELEM parent, const char* desc, double val) {
+        ZVELEM v = ZEVUD_AddChildElement(parent, "value");
+        ZEVUD_SetString(v, "desc", desc);
+        ZEVUD_SetDouble(v, "val", val);
+        ZEVUD_SetString(v, "unit", "kN");
+    };
+    add(folder, "max Az (charakteristisch, φ − 0,1)", 51.7);
+    add(folder, "min Az (charakteristisch)", -4.2);
+    add(folder, "max Ay (a)", 1.0);
+    add(folder, "max Ay (b)", 2.0);
+    add(folder, "max Ax extra", 3.0);
+    ASSERT_EQ(ZEVUD_SaveDoc(doc), 1);
+    ZEVUD_CloseDoc(doc);
+
+    const RefreshCase cases[] = {
+        {"20K\A\max Az", 0, 51.7, "kN"},
+        {"20K\A\min Az", 0, -4.2, "kN"},
+        {"20K\A\max Az (charakteristisch, φ − 0,1)", 0, 51.7, "kN"},
+        {"20K\A\max Ay", 2, 99, "alt"},  // two values answer: none is taken
+        {"20K\A\max Ax", 2, 99, "alt"},  // a longer name is no qualifier
+        {"20K\A\max", 2, 99, "alt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        CImportValue v = Record(c.path);
+        EXPECT_EQ(v.ImportData(), c.result);
+        EXPECT_DOUBLE_EQ(v.m_dValue, c.value);
+        EXPECT_EQ(v.m_strUnit, c.unit);
+    }
+}
+
 TEST_F(ImportProject, FailuresSayWhatIsMissingAndKeepTheOldValue)
 {
     WriteSource("12B");
