@@ -167,12 +167,12 @@ TEST_F(ImportProject, AnOldDescriptionFindsItsValueAfterAQualifierWasAdded)
     ZEVUD_CloseDoc(doc);
 
     const RefreshCase cases[] = {
-        {"20K\A\max Az", 0, 51.7, "kN"},
-        {"20K\A\min Az", 0, -4.2, "kN"},
-        {"20K\A\max Az (charakteristisch, φ − 0,1)", 0, 51.7, "kN"},
-        {"20K\A\max Ay", 2, 99, "alt"},  // two values answer: none is taken
-        {"20K\A\max Ax", 2, 99, "alt"},  // a longer name is no qualifier
-        {"20K\A\max", 2, 99, "alt"},
+        {"20K\\A\\max Az", 0, 51.7, "kN"},
+        {"20K\\A\\min Az", 0, -4.2, "kN"},
+        {"20K\\A\\max Az (charakteristisch, φ − 0,1)", 0, 51.7, "kN"},
+        {"20K\\A\\max Ay", 2, 99, "alt"},  // two values answer: none is taken
+        {"20K\\A\\max Ax", 2, 99, "alt"},  // a longer name is no qualifier
+        {"20K\\A\\max", 2, 99, "alt"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
