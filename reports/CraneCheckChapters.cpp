@@ -129,6 +129,17 @@ void CModuleData::WriteCheckSummary(int mode) {
             const int last = pass == 1 ? 33 : 8 * n + 33;
             std::string lastGroup;
             bool haveGroup = false;
+            // What the reactions are stands on the group's second row, so
+            // that the name column stays as narrow as the other groups
+            // need; a group of one row gets a row of its own for it.
+            std::string groupKind;
+            int groupRows = 0;
+            auto closeGroup = [&] {
+                if (groupRows != 1 || groupKind.empty()) return;
+                const int row = t.AddRow();
+                t.SetTextCell(row, 0, groupKind, 1);
+                for (int col = 1; col < 6; ++col) t.SetTextCell(row, col, "", 1);
+            };
             for (int id = 0; id <= last; ++id) {
                 if (!list.HasValue(id)) continue;
                 std::string text, unit;
@@ -140,8 +151,10 @@ void CModuleData::WriteCheckSummary(int mode) {
                 const size_t cut = text.find('\\');
                 std::string group = cut == std::string::npos ? text : text.substr(0, cut);
                 const std::string label = cut == std::string::npos ? std::string() : text.substr(cut + 1);
-                if (c < 3 && IsReactionId(id))
-                    group += " (" + ReactionKind(pass == 0 && m_craneSettings.m_bDecReactions != 0) + ")";
+                const std::string kind =
+                    c < 3 && IsReactionId(id)
+                        ? "(" + ReactionKind(pass == 0 && m_craneSettings.m_bDecReactions != 0) + ")"
+                        : std::string();
                 int posMax = 0, infoMax = 0;
                 double vMax = 0.0, xMax = 0.0;
                 const bool hasMax = env.GetAt(1, id, posMax, vMax, xMax, infoMax);
@@ -162,11 +175,17 @@ void CModuleData::WriteCheckSummary(int mode) {
                     int pos = 0, info = 0;
                     double v = 0.0, x = 0.0;
                     env.GetAt(side, id, pos, v, x, info);
+                    const bool newGroup = !haveGroup || group != lastGroup;
+                    if (newGroup && haveGroup) closeGroup();
                     const int row = t.AddRow();
-                    if (!haveGroup || group != lastGroup)
+                    if (newGroup) {
                         t.SetTextCell(row, 0, group, 9);
-                    else
-                        t.SetTextCell(row, 0, "", 1);
+                        groupKind = kind;
+                        groupRows = 1;
+                    } else {
+                        t.SetTextCell(row, 0, groupRows == 1 ? groupKind : std::string(), 1);
+                        ++groupRows;
+                    }
                     lastGroup = group;
                     haveGroup = true;
                     t.SetTextCell(row, 1, FillSide(label, side == 1, listed[0] && listed[1]), 1);
@@ -183,6 +202,7 @@ void CModuleData::WriteCheckSummary(int mode) {
                     t.SetDoubleCell(row, 5, x, "", 0, 2, num);
                 }
             }
+            if (haveGroup) closeGroup();
             // A fatigue check that proved nothing says so, with its reason;
             // so does a test-load check without a test load (EN 1991-3 2.10).
             const std::string unproven = c == 4 && m_bFatigueUnproven ? m_fatigueUnprovenReason

@@ -661,7 +661,8 @@ TEST_F(CranePages, ResultsOfTheExampleByCheckAndCranePosition) {
     const size_t headerEnd = text.find("\r\n", header);
     const size_t wert = text.find("Wert", header) + 4 - header;
     const size_t row = headerEnd + 2, rowEnd = text.find("\r\n", row);
-    // "Auflagerreaktion (Bemessungswert, φ − 0,1)  Ay max  18.94  kN ...":
+    // "Auflagerreaktion  Ay max  18.94  kN ..." (what the reactions are
+    // stands on the next row, "(Bemessungswert, φ − 0,1)  Ay min ..."):
     // the value follows the label; columns count characters, not the bytes
     // of "φ" and "−".
     const std::string firstRow = text.substr(row, rowEnd - row);

@@ -132,11 +132,21 @@ TEST_F(HostCraneLabels, ReactionsSayWhetherTheyAreDesignOrCharacteristic) {
     const Table* sv = Summary("Tragsicherheit S/V", "");
     ASSERT_NE(sv, nullptr);
     double design = 0.0;
-    std::string group;
+    // The group's name stands on its first row, what its values are on the
+    // second.
+    std::string group, kind;
     for (const rtftest::Row& r : *sv) {
-        if (!r.cells[0].empty()) group = r.cells[0];
+        if (!r.cells[0].empty()) {
+            if (r.cells[0].front() == '(') {
+                kind = r.cells[0];
+            } else {
+                group = r.cells[0];
+                kind.clear();
+            }
+        }
         if (r.cells[1] == "Az max") {
-            EXPECT_EQ(group, "Auflagerreaktion (Bemessungswert, φ − 0,1)");
+            EXPECT_EQ(group, "Auflagerreaktion");
+            EXPECT_EQ(kind, "(Bemessungswert, φ − 0,1)");
             design = Number(r.cells[2]);
         }
     }

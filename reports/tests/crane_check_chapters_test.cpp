@@ -135,10 +135,10 @@ TEST_F(CraneCheckChapters, SummaryRowsSayWhatTheyAre) {
     using Cells = std::vector<std::string>;
     struct Case {
         int reduce;
-        const char* normal;  // the group of the reactions, ordinary runs
+        const char* normal;  // what the reactions are, ordinary runs: on the group's second row
     } const cases[] = {
-        {1, "Auflagerreaktion (Bemessungswert, φ − 0,1)"},
-        {0, "Auflagerreaktion (Bemessungswert)"},
+        {1, "(Bemessungswert, φ − 0,1)"},
+        {0, "(Bemessungswert)"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.reduce);
@@ -155,16 +155,18 @@ TEST_F(CraneCheckChapters, SummaryRowsSayWhatTheyAre) {
         ASSERT_EQ(doc.tables.size(), 2u);
         const auto& normal = doc.tables[0];
         ASSERT_EQ(normal.size(), 6u);
-        EXPECT_EQ(normal[1].cells, (Cells{k.normal, "Az max", "80.00", "kN", "5", "3.00"}));
-        EXPECT_EQ(normal[2].cells, (Cells{"", "Az min", "-2.00", "kN", "5", "3.00"}));
+        EXPECT_EQ(normal[1].cells, (Cells{"Auflagerreaktion", "Az max", "80.00", "kN", "5", "3.00"}));
+        EXPECT_EQ(normal[2].cells, (Cells{k.normal, "Az min", "-2.00", "kN", "5", "3.00"}));
         EXPECT_EQ(normal[3].cells, (Cells{"Spannungen", "σx min", "-40.00", "N/mm²", "3", "1.50"}));
         EXPECT_EQ(normal[4].cells, (Cells{"", "σx max", "60.00", "N/mm²", "4", "4.50"}));
         EXPECT_EQ(normal[5].cells, (Cells{"", "τXZ", "20.00", "N/mm²", "4", "0.00"}));
         const auto& buckling = doc.tables[1];
-        ASSERT_EQ(buckling.size(), 4u);
-        EXPECT_EQ(buckling[1].cells, (Cells{"Auflagerreaktion (Bemessungswert)", "Az max", "90.00", "kN", "5", "3.00"}));
-        EXPECT_EQ(buckling[2].cells, (Cells{"Spannungen", "σx min", "-45.00", "N/mm²", "6", "2.25"}));
-        EXPECT_EQ(buckling[3].cells, (Cells{"", "σx max", "62.00", "N/mm²", "6", "3.75"}));
+        ASSERT_EQ(buckling.size(), 5u);
+        // A group of one row says what it is on a row of its own.
+        EXPECT_EQ(buckling[1].cells, (Cells{"Auflagerreaktion", "Az max", "90.00", "kN", "5", "3.00"}));
+        EXPECT_EQ(buckling[2].cells, (Cells{"(Bemessungswert)", "", "", "", "", ""}));
+        EXPECT_EQ(buckling[3].cells, (Cells{"Spannungen", "σx min", "-45.00", "N/mm²", "6", "2.25"}));
+        EXPECT_EQ(buckling[4].cells, (Cells{"", "σx max", "62.00", "N/mm²", "6", "3.75"}));
     }
     // A local stress of both signs, whose label has no place for the side.
     d.m_craneSettings.m_checkEnabled[1] = 0;
