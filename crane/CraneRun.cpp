@@ -18,6 +18,7 @@
 #include "crane/RunPreparation.h"
 #include "crane/VaduProgress.h"
 #include "crane/CheckSummaryRules.h"
+#include "crane/CranePageRules.h"
 #include "module/CraneChoices.h"
 #include "module/frame/CalcDLL.h"
 #include "module/frame/HostRoutines.h"
@@ -1133,6 +1134,7 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
                          "(Tragsicherheit, Gebrauchstauglichkeit oder Ermüdung) einschalten."));
     int plates = -1;
     for (CSection& s : data.m_sections) {
+        s.LoadCatalogueProfiles();
         const int count = s.m_profile.IsValid() ? s.m_profile.GetEffValueCount() : -1;
         if (plates < 0) {
             plates = count;
@@ -1159,12 +1161,30 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
     // checks would pass on nothing.
     if (const std::vector<CCraneChoiceProblem> bad = FindNotchPointProblems(data); !bad.empty())
         return refuse(CraneChoiceProblemText(bad.front()));
+    // A point's thickness follows from its plate and its place along it, as
+    // the window shows it: a thickness stored apart from the section (0 in
+    // an older file, or left from another section) would decide the size
+    // effect and whether a weld detail is checked at all.
+    if (!data.m_sections.empty() && data.m_sections[0].m_profile.IsValid()) {
+        CSectProfile& profile = data.m_sections[0].m_profile;
+        std::vector<SektTqe> sectionPlates(static_cast<size_t>(std::max(0, profile.GetEffValueCount())));
+        if (!sectionPlates.empty()) profile.GetEffValues(sectionPlates.data(), static_cast<int>(sectionPlates.size()));
+        for (CNotchCase& n : data.m_notchCases)
+            if (n.m_bSystem == 0) cranepages::UpdatePlateThickness(n, sectionPlates);
+    }
     // A crane whose axles were cut to fit the record is not the crane the
     // user entered: it is refused, not calculated with fewer axles.
+    // A crane without axles brings no wheel loads: its checks would pass on
+    // nothing.
     for (const CCrane& crane : data.m_cranes) {
-        if (crane.m_refusedAxisCount > 0)
-            return refuse(TrFormat("Kran \"%s\": %d Achsen eingegeben; berechnet werden höchstens %d Achsen je Kran.",
-                                   crane.m_strDesc, crane.m_refusedAxisCount, int(CCrane::kMaxAxes)));
+        if (!crane.m_heldAxisCount.empty())
+            return refuse(TrFormat("Kran \"%s\": Achsanzahl '%s' eingegeben; berechnet werden 1 bis %d Achsen je Kran.",
+                                   crane.m_strDesc, winsys::ShortenForMessage(crane.m_heldAxisCount),
+                                   int(CCrane::kMaxAxes)));
+        if (crane.m_numOfAxis < 1)
+            return refuse(TrFormat("Kran \"%s\": keine Achsen eingegeben; ein Kran ohne Achsen bringt keine "
+                                   "Radlasten, berechnet werden 1 bis %d Achsen je Kran.",
+                                   crane.m_strDesc, int(CCrane::kMaxAxes)));
     }
     // The axles follow one another: a negative spacing puts an axle behind
     // the first, where the crane's span and its loads make no sense.

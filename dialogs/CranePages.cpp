@@ -486,7 +486,11 @@ bool CKranloadGrid::ExchangeData(bool save) {
         const int row = int(i) + 1;
         CCrane& c = cranes[i];
         c.m_strDesc = GetTextCell(row, COL_NAME);
-        c.m_numOfAxis = AxleCount(GetIntCell(row, COL_AXLES));
+        // A count the file held outside the range stays held until the user
+        // enters another one.
+        const int axles = AxleCount(GetIntCell(row, COL_AXLES));
+        if (axles != c.m_numOfAxis) c.TakeAxisCount();
+        c.m_numOfAxis = axles;
         c.SetAxisCount();
         const int lift = GetComboCellIndex(row, COL_LIFT);
         if (lift >= 0) c.m_hubKlasse = lift;

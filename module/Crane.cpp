@@ -84,7 +84,7 @@ void CCrane::Init()
     for (int i = 0; i < 9; ++i) m_phi[i].SetValue(phi[i]);
     m_eta.SetValue(0.0);
     m_numOfAxis = 2;
-    m_refusedAxisCount = 0;
+    TakeAxisCount();
     m_hubKlasse = 1;
     m_BGruppe = 2;
     m_bGenerateEC3 = 0;
@@ -295,13 +295,17 @@ void CCrane::ReadData(ZVELEM e, CAssumedDefaults* notes)
     r.Formula("eta", m_eta, d.m_eta.GetValue());
     const int stored = r.Int("numOfAxis", d.m_numOfAxis);
     m_numOfAxis = ClampAxes(stored);
-    m_refusedAxisCount = stored > kMaxAxes ? stored : 0;
+    TakeAxisCount();
     if (m_numOfAxis != stored)
     {
-        const char* fmt = "Kran \"%s\": die gespeicherte Achsanzahl %d liegt außerhalb von 0 bis %d und wird auf %d "
+        // Named as the file holds it (a count beyond an int is read clamped).
+        m_heldAxisCount = zevud::GetString(e, "numOfAxis");
+        m_refusedAxisCount = stored > kMaxAxes ? stored : 0;
+        const char* fmt = "Kran \"%s\": die gespeicherte Achsanzahl %s liegt außerhalb von 0 bis %d und wird auf %d "
                           "begrenzt.";
-        winsys::MessageBox(lingo::FormatTranslated(fmt, Tr(fmt), m_strDesc, stored, int(kMaxAxes), m_numOfAxis), "",
-                           winsys::Buttons::Ok, winsys::Icon::Warning);
+        winsys::MessageBox(lingo::FormatTranslated(fmt, Tr(fmt), m_strDesc, winsys::ShortenForMessage(m_heldAxisCount),
+                                                   int(kMaxAxes), m_numOfAxis),
+                           "", winsys::Buttons::Ok, winsys::Icon::Warning);
     }
     m_hubKlasse = r.Int("hubKlasse", d.m_hubKlasse);
     m_BGruppe = r.Int("BGruppe", d.m_BGruppe);
@@ -310,8 +314,17 @@ void CCrane::ReadData(ZVELEM e, CAssumedDefaults* notes)
     // The first two axles default to the record's axles, further ones to 0.
     for (int a = 0; a < m_numOfAxis; ++a)
         for (int k = 0; k < kKinds; ++k) {
-            const double def = a < d.m_numOfAxis ? d.m_axisVal[static_cast<size_t>(a * kKinds + k)].GetValue() : 0.0;
-            r.Formula(AxisKey(a, k).c_str(), *AxisValue(a, k), def);
+            const std::string key = AxisKey(a, k);
+            if (!m_heldAxisCount.empty()) {
+                // The count is refused anyway: the axles the file lacks are
+                // filled quietly, and written back only once entered.
+                if (!ZEVUD_HasAttr(e, key.c_str())) {
+                    AxisValue(a, k)->SetValue(AxleDefault(a, k));
+                    continue;
+                }
+                m_heldAxleKeys.push_back(key);
+            }
+            r.Formula(key.c_str(), *AxisValue(a, k), AxleDefault(a, k));
         }
     GenerateLoads();
 }
@@ -322,7 +335,11 @@ void CCrane::WriteData(ZVELEM e)
     ZEVUD_SetString(e, "desc", m_strDesc.c_str());
     for (int i = 0; i < 9; ++i) m_phi[i].WriteToDom(e, "phi_" + std::to_string(i));
     m_eta.WriteToDom(e, "eta");
-    ZEVUD_SetInt(e, "numOfAxis", m_numOfAxis);
+    const bool held = !m_heldAxisCount.empty();
+    if (held)
+        ZEVUD_SetString(e, "numOfAxis", m_heldAxisCount.c_str());
+    else
+        ZEVUD_SetInt(e, "numOfAxis", m_numOfAxis);
     ZEVUD_SetInt(e, "hubKlasse", m_hubKlasse);
     ZEVUD_SetInt(e, "BGruppe", m_BGruppe);
     // Only a set tick is written: a crane without it stays as it was.
@@ -331,7 +348,23 @@ void CCrane::WriteData(ZVELEM e)
     else if (ZEVUD_HasAttr(e, "bGenEC3"))
         ZEVUD_DeleteAttr(e, "bGenEC3");
     for (int a = 0; a < m_numOfAxis; ++a)
-        for (int k = 0; k < kKinds; ++k) AxisValue(a, k)->WriteToDom(e, AxisKey(a, k));
+        for (int k = 0; k < kKinds; ++k) {
+            const std::string key = AxisKey(a, k);
+            CFormulaValue& v = *AxisValue(a, k);
+            // A crane still holding the file's count keeps the file's axles:
+            // a value the file lacked is written only once it is no longer
+            // the one its reading takes (the user entered it).
+            if (held && std::find(m_heldAxleKeys.begin(), m_heldAxleKeys.end(), key) == m_heldAxleKeys.end() &&
+                v.IsPlain() && v.GetValue() == AxleDefault(a, k))
+                continue;
+            v.WriteToDom(e, key);
+        }
+}
+
+double CCrane::AxleDefault(int axis, int kind)
+{
+    static const CCrane record;
+    return axis < record.m_numOfAxis ? record.GetAxisValue(axis, kind) : 0.0;
 }
 
 void CCrane::SetVariableTable(CVariableTable* table)

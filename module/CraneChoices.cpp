@@ -198,6 +198,7 @@ std::vector<CCraneChoiceProblem> FindNotchPointProblems(CModuleData& data, ZVELE
     // without a section that gives them only -1 ("none") and whole numbers
     // are taken.
     int plates = -1;
+    if (!data.m_sections.empty()) data.m_sections[0].LoadCatalogueProfiles();
     if (!data.m_sections.empty() && data.m_sections[0].m_profile.IsValid())
         plates = data.m_sections[0].m_profile.GetEffValueCount();
     std::vector<ZVELEM> elements;

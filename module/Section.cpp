@@ -199,6 +199,28 @@ bool CSection::MaterialKnown() const
                                         m_strMaterial);
 }
 
+namespace {
+
+void LoadCatalogueProfile(const CSection& s, CSectProfile& profile, const std::string& name) {
+    if (profile.IsValid() || s.m_profSelType != 0 || s.m_iFamily < 0 || name.empty()) return;
+    CStdProfile& catalogue = GetStdProfile();
+    int series = -1, index = -1;
+    catalogue.FindProfile(s.m_profFamily, name, series, index);
+    if (series < 0 || index < 0) return;
+    std::string db;
+    if (catalogue.GetProfileType(series, index, &db) < -1 || db.empty()) return;
+    if (profile.LoadFromDatabase(db.c_str(), catalogue.GetSeriesName(series).c_str(), name.c_str()) < 0)
+        profile.Release();
+}
+
+}  // namespace
+
+void CSection::LoadCatalogueProfiles()
+{
+    LoadCatalogueProfile(*this, m_profile, m_profName);
+    if (m_bVoute) LoadCatalogueProfile(*this, m_profile2, m_profName2);
+}
+
 void CSection::ReadData(ZVELEM e, CAssumedDefaults* notes)
 {
     m_strCarriedMaterial.clear();

@@ -102,6 +102,12 @@ public:
     // count).
     bool MaterialKnown() const;
 
+    // A catalogue section keeps no plates of its own: they are loaded from
+    // the catalogue's database into m_profile (and m_profile2 for a haunch),
+    // once. A section with its own plates, or a name the catalogue does not
+    // hold, is left as it is.
+    void LoadCatalogueProfiles();
+
 private:
     void ReadMaterial(ZVELEM element);
     void LookUpCatalogue(bool report);

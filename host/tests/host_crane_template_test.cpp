@@ -266,3 +266,51 @@ TEST_F(HostCraneTemplate, EccentricityOnEitherSideGovernsEachFlangeHalf) {
     EXPECT_NEAR(r[23], l[23], 1e-4 * r[23]);
     EXPECT_NEAR(r[24], l[24], 1e-4 * r[24]);
 }
+
+// A check point's thickness follows from its plate and its place along it,
+// in the calculation as in the window: a point of the user stored with the
+// thickness 0 (or a thickness left from another section) on the web of the
+// HEB 300 (plate 4, t_w = 11 mm) or on the top flange (plate 1, t_f = 19 mm)
+// is checked and saved with the catalogue's thickness; its weld's stress
+// ranges follow from that thickness.
+TEST_F(HostCraneTemplate, CheckPointThicknessIsThatOfItsPlate) {
+    const struct {
+        const char* plate;
+        const char* stored;
+        const char* thickness;
+    } cases[] = {{"4", "0", "11"}, {"4", "40", "11"}, {"1", "0", "19"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("tqe ") + c.plate + ", thickness " + c.stored);
+        if (doc_) ZEVUD_CloseDoc(doc_);
+        doc_ = 0;
+        names_.clear();
+        Calculate("Dicke", -1, [&](std::string& text) {
+            const std::string point = std::string("<POI name=\"Steife\" tqe=\"") + c.plate +
+                                      "\" idx=\"0.5\" xPos=\"3\" tWeld=\"4\" thickness=\"" + c.stored +
+                                      "\" iPlace=\"0\" iKerbGruppe=\"7\" iKerbGruppeW=\"7\" iSpTyp=\"0\" "
+                                      "bActiv=\"1\" bSystem=\"0\" geomType=\"2\" />";
+            const size_t at = text.find("<POI ");
+            ASSERT_NE(at, std::string::npos);
+            text.insert(at, point);
+        });
+        ZVELEM system = ZEVUD_FindFirstChild(ZEVUD_FindFirstChild(ZEVUD_GetRootElement(doc_), "input"), "system");
+        ASSERT_NE(system, 0u);
+        ZVELEM poi = ZEVUD_FindFirstChild(system, "POI");
+        ASSERT_NE(poi, 0u);
+        EXPECT_EQ(zevud::GetString(poi, "name"), "Steife");
+        EXPECT_EQ(zevud::GetString(poi, "thickness"), c.thickness);
+        const int p = Point("Steife");
+        ASSERT_GE(p, 0);
+        const std::vector<double> weld = FatigueRecord(p, 1);
+        ASSERT_EQ(weld.size(), 25u);
+        // The double fillet weld (a = 4 mm) carries the plate's shear range
+        // t * dtau per unit length over its two throats: dtau_w = dtau * t / (2 a)
+        // (with t = 0 the weld was given the plate's own range, 1.375 to 2.375
+        // times too small).
+        const std::vector<double> plate = FatigueRecord(p, 0);
+        ASSERT_EQ(plate.size(), 25u);
+        ASSERT_GT(plate[9], 0.0);
+        const double t = std::stod(c.thickness);
+        EXPECT_NEAR(weld[9], plate[9] * t / (2.0 * 4.0), 1e-6 * weld[9]);
+    }
+}

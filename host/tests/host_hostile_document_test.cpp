@@ -311,7 +311,14 @@ TEST_F(HostileDocument, CraneRunwaysBeyondTheLimitsAreRefusedAtOnce) {
          {"Kranstellungen", "höchstens 1000"}},
         {"spanne600", Replaced(example, "<field_1 length=\"6\"", "<field_1 length=\"600\""),
          {"Kranstellungen", "höchstens 1000"}},
-        {"achsen", axles, {"1000 Achsen", "höchstens 64"}},
+        {"achsen", axles, {"Achsanzahl '1000'", "1 bis 64 Achsen"}},
+        // named as the file holds them, not as an int reads them
+        {"achsen2hoch32", Replaced(example, "numOfAxis=\"2\"", "numOfAxis=\"4294967296\""),
+         {"Achsanzahl '4294967296'", "1 bis 64 Achsen"}},
+        {"achsenNegativ", Replaced(example, "numOfAxis=\"2\"", "numOfAxis=\"-5\""),
+         {"Achsanzahl '-5'", "1 bis 64 Achsen"}},
+        {"keineAchsen", Replaced(example, "numOfAxis=\"2\"", "numOfAxis=\"0\""),
+         {"keine Achsen eingegeben", "1 bis 64 Achsen"}},
         {"rueckwaerts", Replaced(example, "axisVal_1_0=\"2.5\"", "axisVal_1_0=\"-2.5\""),
          {"Achse 2 steht hinter der ersten Achse", "-2.5"}},
     };

@@ -70,6 +70,61 @@ TEST_F(RecordDoc, AxleCountOutsideTheRangeIsReportedAndLimited)
     }
 }
 
+// A count the record cannot take is written back as the file holds it, with
+// the axle values the file held and those the user entered since; no axle of
+// load 0 is added. A count the user enters replaces it.
+TEST_F(RecordDoc, AxleCountOutsideTheRangeIsWrittenBackAsTheFileHoldsIt)
+{
+    for (const char* stored : {"4294967296", "100000", "-5"}) {
+        SCOPED_TRACE(stored);
+        winsys::ScopedRecordingSink sink;
+        ZVELEM e = Add("crane");
+        ZEVUD_SetString(e, "numOfAxis", stored);
+        ZEVUD_SetDouble(e, "axisVal_0_1", 50.0);
+        ZEVUD_SetDouble(e, "axisVal_1_1", 0.0);  // held although it is 0
+        CCrane crane;
+        crane.ReadData(e);
+        ASSERT_EQ(sink.messages.size(), 1u);
+        EXPECT_NE(sink.messages[0].text.find(std::string("Achsanzahl ") + stored + " "), std::string::npos)
+            << sink.messages[0].text;
+        EXPECT_EQ(crane.m_heldAxisCount, stored);
+
+        const bool axles = crane.m_numOfAxis > 2;
+        if (axles) crane.AxisValue(5, 3)->SetValue(12.5);  // entered by the user
+        ZVELEM out = Add("out");
+        crane.WriteData(out);
+        EXPECT_EQ(zevud::GetString(out, "numOfAxis"), stored);
+        std::vector<std::string> keys;
+        for (int i = 0; i < ZEVUD_GetAttrCount(out); ++i)
+            if (const std::string k = zevud::GetAttrName(out, i); k.rfind("axisVal_", 0) == 0) keys.push_back(k);
+        std::vector<std::string> expected;
+        if (crane.m_numOfAxis > 0) expected = {"axisVal_0_1", "axisVal_1_1"};
+        if (axles) expected.push_back("axisVal_5_3");
+        EXPECT_EQ(keys, expected);
+        if (axles) EXPECT_EQ(ZEVUD_GetDouble(out, "axisVal_5_3"), 12.5);
+
+        // Read back: the same crane.
+        CCrane again;
+        {
+            winsys::ScopedRecordingSink quiet;
+            again.ReadData(out);
+        }
+        EXPECT_EQ(again.m_numOfAxis, crane.m_numOfAxis);
+        for (int a = 0; a < crane.m_numOfAxis; ++a)
+            for (int k = 0; k < CCrane::kKinds; ++k)
+                ASSERT_EQ(again.GetAxisValue(a, k), crane.GetAxisValue(a, k)) << a << " " << k;
+
+        // The user's own count: written as entered, with all its axles.
+        crane.TakeAxisCount();
+        crane.m_numOfAxis = 3;
+        crane.SetAxisCount();
+        ZVELEM mine = Add("mine");
+        crane.WriteData(mine);
+        EXPECT_EQ(ZEVUD_GetInt(mine, "numOfAxis"), 3);
+        EXPECT_TRUE(ZEVUD_HasAttr(mine, "axisVal_2_15"));
+    }
+}
+
 TEST_F(RecordDoc, SingleGirderUnderhungCraneLosesAssociatedKindsOfTheFirstTwoAxlesOnWriting)
 {
     for (int craneTyp : {0, 1})

@@ -429,10 +429,9 @@ ZVELEM Below(ZVELEM e, const std::string& path) {
 
 // A crane runway's check point lies on a plate of the girder's section (or
 // on none, -1), at a place from the plate's start (0) to its end (1), at a
-// place 0 to 5 in the section. The example's catalogue profile gives no
-// plate count when it is read: its points are bounded by the whole numbers
-// then (a section-file profile bounds them by its plates). Anything else is
-// named as the file holds it.
+// place 0 to 5 in the section. The example's catalogue profile (HEB 300)
+// bounds the plate by the plates the catalogue gives it, as a section-file
+// profile does. Anything else is named as the file holds it.
 TEST_F(ModuleDocumentTest, CraneCheckPointsAreJudgedAsTheFileHoldsThem) {
     const fs::path example = fs::path(RIGEL_SOURCE_DIR) / "examples" / "Kranbahntraeger.vkx";
     const struct {
@@ -444,6 +443,7 @@ TEST_F(ModuleDocumentTest, CraneCheckPointsAreJudgedAsTheFileHoldsThem) {
         {"tqe", "-1", ""},
         {"tqe", "-2", "Einzelpunkt 1 \"Quersteife\", Blech"},
         {"tqe", "2147483648", "Einzelpunkt 1 \"Quersteife\", Blech"},
+        {"tqe", "99", "Einzelpunkt 1 \"Quersteife\", Blech"},
         {"idx", "0", ""},
         {"idx", "-0.01", "Einzelpunkt 1 \"Quersteife\", Idx"},
         {"idx", "1.5", "Einzelpunkt 1 \"Quersteife\", Idx"},

@@ -579,6 +579,53 @@ TEST_F(EditSession, SaveKeepsNumbersBeyondAnIntTheUserDidNotChange) {
     session->Discard();
 }
 
+// A crane stored with more axles than a crane record takes: the window
+// shows the record's 64 and names the count as the file holds it; a save of
+// another change keeps the crane as the file holds it (its count, and no
+// axles of load 0 added to it), and the calculation of the saved file
+// refuses the count by that name.
+TEST_F(EditSession, SaveKeepsACraneCountTheUserDidNotChange) {
+    file = dir / "Kranbahntraeger.vkx";
+    std::string text = ReadAll(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Kranbahntraeger.vkx");
+    const std::string from = "numOfAxis=\"2\"";
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, from.size(), "numOfAxis=\"4294967296\"");
+    WriteAll(file, text);
+    winsys::ScopedRecordingSink sink;
+    Open();
+    TypeSpanLength("6.5");
+    session->Save();
+    EXPECT_EQ(SpanLength(file), "6.5");
+    const std::string saved = ReadAll(file);
+    EXPECT_EQ(saved.find("2147483647"), std::string::npos);
+    {
+        // The crane as the file held it: its count and the axles it had.
+        ZVDOC d = ZEVUD_OpenDocQuiet(file.string().c_str());
+        ASSERT_NE(d, 0u);
+        const ZVELEM crane = ZEVUD_FindFirstChild(
+            ZEVUD_FindFirstChild(ZEVUD_FindFirstChild(ZEVUD_GetRootElement(d), "input"), "cranes"), "crane_0");
+        ASSERT_NE(crane, 0u);
+        EXPECT_EQ(zevud::GetString(crane, "numOfAxis"), "4294967296");
+        int axles = 0;
+        for (int i = 0; i < ZEVUD_GetAttrCount(crane); ++i)
+            axles += zevud::GetAttrName(crane, i).rfind("axisVal_", 0) == 0;
+        EXPECT_EQ(axles, 2 * 16) << "axles added to the crane";
+        ZEVUD_CloseDoc(d);
+    }
+    bool named = false;
+    for (const auto& m : sink.messages) {
+        EXPECT_EQ(m.text.find("2147483647"), std::string::npos) << m.text;
+        named = named || m.text.find("4294967296") != std::string::npos;
+    }
+    EXPECT_TRUE(named);
+    const auto r = test_support::RunHostProcess({"calc", file.string()},
+                                                {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="});
+    EXPECT_NE(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("Achsanzahl '4294967296'"), std::string::npos) << r.out;
+    session->Discard();
+}
+
 namespace {
 
 // The top-level item texts of the visible trees below a widget, one list
