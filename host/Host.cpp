@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <csignal>
+#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -186,7 +187,7 @@ private:
 // Reads what the calculation left in the document and tells the user:
 // ExitOk when calculated and every check is fulfilled, ExitNotFulfilled when
 // calculated with a check not fulfilled, ExitCalcFailed when not calculated.
-int SummariseResult(ZVDOC doc, const fs::path& file, std::ostream& out, std::ostream& err) {
+int SummariseResult(ZVDOC doc, const fs::path& file, std::ostream& out, std::ostream& err, bool kept = true) {
     ZVELEM root = ZEVUD_GetRootElement(doc);
     ZVELEM result = ZEVUD_FindFirstChild(root, "result");
     if (!result) {
@@ -211,7 +212,10 @@ int SummariseResult(ZVDOC doc, const fs::path& file, std::ostream& out, std::ost
     }
     out << "Berechnung abgeschlossen: " << file.string() << "\n";
     if (!msg.empty()) out << "Hinweise: " << msg << "\n";
-    out << "Ergebnisse: in der Position (Ergebnisse unter \"result\", exportierte Werte unter \"exports\")\n";
+    if (kept)
+        out << "Ergebnisse: in der Position (Ergebnisse unter \"result\", exportierte Werte unter \"exports\")\n";
+    else
+        out << "Ergebnisse: nicht gespeichert (die Position ist schreibgeschützt)\n";
     if (zevud::GetString(root, "progname") == "VADU") {
         // The crane runway's check summary, then its verdict.
         std::string message = zevud::GetString(result, "message");
@@ -363,11 +367,21 @@ int Calc(const fs::path& given, std::ostream& out, std::ostream& err) {
     const fs::path file = FindPositionFile(given, err);
     if (file.empty()) return ExitBadInput;
     if (winsys::EqualsNoCase(file.extension().string(), ".vk1")) return CalcTextFile(file, out, err);
-    // Said once, before any work: a position that cannot be saved is not calculated.
+    // Said once, before any work. A position the user made read-only is
+    // calculated and its results shown, but neither it nor its report is
+    // written; in a folder nothing can be written to (not even the lock or
+    // the report) it is not calculated.
+    bool readOnly = false;
     if (const std::string why = winsys::WhyNotWritable(fs::absolute(file)); !why.empty()) {
-        err << "Fehler: Die Position '" << file.string() << "' kann nicht gespeichert werden (" << why
-            << "); sie wird daher nicht berechnet und bleibt unverändert.\n";
-        return ExitBadInput;
+        const fs::path folder = fs::absolute(file).parent_path();
+        readOnly = ::access(folder.c_str(), W_OK) == 0;
+        if (!readOnly) {
+            err << "Fehler: Die Position '" << file.string() << "' kann nicht gespeichert werden (" << why
+                << "); sie wird daher nicht berechnet und bleibt unverändert.\n";
+            return ExitBadInput;
+        }
+        err << "Hinweis: Die Position '" << file.string() << "' ist schreibgeschützt: sie wird berechnet, aber "
+            << "weder sie noch ihr Bericht werden gespeichert; die Datei bleibt unverändert.\n";
     }
     // Two calculations of one position would interleave their writes.
     winsys::FileLock lock;
@@ -414,8 +428,11 @@ int Calc(const fs::path& given, std::ostream& out, std::ostream& err) {
         return ExitBadInput;
     }
 
-    int code = SummariseResult(doc, file, out, err);
-    if (code == ExitOk || code == ExitNotFulfilled) {
+    int code = SummariseResult(doc, file, out, err, !readOnly);
+    if (readOnly) {
+        // The verdict stands as calculated; nothing is written.
+        CommitSideFiles(module, doc, false);
+    } else if (code == ExitOk || code == ExitNotFulfilled) {
         // Another program may have saved, replaced or deleted the position
         // while it was calculated: its work is never overwritten, and
         // nothing of the old content (report, appendix, support reactions)

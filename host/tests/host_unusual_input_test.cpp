@@ -324,19 +324,28 @@ TEST_F(HostUnusualInput, CalculationsLoadNoToolkitAndMatchTheWholeModule) {
     }
 }
 
-// A position that cannot be written is said once, before the calculation.
-TEST_F(HostUnusualInput, ReadOnlyPositionIsReportedBeforeTheCalculation) {
+// A position the user made read-only is calculated and its verdict shown
+// (the example: deflection 5 x 7 x 6000^4 / (384 x 210000 x 8356e4) = 6.73 mm
+// against L/300 = 20 mm, 0.337), said once; neither the position nor a
+// report is written, and nothing is left beside it.
+TEST_F(HostUnusualInput, ReadOnlyPositionIsCalculatedAndLeftAsItIs) {
     const std::string example = Example("Einfeldtraeger.vkx");
     const fs::path file = Work("pos.vkx");
     WriteAll(file, example);
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const HostRun r = Calc(file);
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(r.code, host::ExitBadInput) << r.out << r.err;
+    EXPECT_EQ(r.code, host::ExitOk) << r.out << r.err;
     EXPECT_NE(r.err.find("schreibgeschützt"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("schreibgeschützt"), r.err.rfind("schreibgeschützt")) << "said once: " << r.err;
-    EXPECT_EQ(r.out.find("Ausnutzung"), std::string::npos) << "nothing calculated: " << r.out;
+    EXPECT_NE(r.out.find("0.337"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Ergebnisse: nicht gespeichert"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Bericht:"), std::string::npos) << "no report claimed: " << r.out;
     EXPECT_EQ(ReadAll(file), example);
+    std::vector<std::string> beside;
+    for (const auto& e : fs::directory_iterator(file.parent_path()))
+        if (e.path().filename() != "pos.vkx") beside.push_back(e.path().filename().string());
+    EXPECT_TRUE(beside.empty()) << beside.front();
 }
 
 // While another program holds the position, a second calculation refuses
