@@ -204,9 +204,11 @@ TEST_F(HostPosition, ReadOnlyPositionIsCalculatedButNotOverwritten) {
     std::ofstream(file, std::ios::binary) << example_;
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const HostRun r = RunHost({"calc", file.string()});
-    EXPECT_EQ(r.code, host::ExitBadInput) << r.out << r.err;
-    EXPECT_NE(r.err.find("nicht gespeichert werden"), std::string::npos) << r.err;
+    EXPECT_EQ(r.code, host::ExitOk) << r.out << r.err;
+    EXPECT_NE(r.err.find("weder sie noch ihr Bericht werden gespeichert"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("Ergebnis: alle Nachweise erfüllt"), std::string::npos) << r.out;
     EXPECT_EQ(ReadAll(file), example_);
+    EXPECT_FALSE(fs::exists(dir_ / "Pos.rtf"));
 }
 
 TEST_F(HostPosition, NewAcceptsCatalogueProgramsOnlyAndVersionIsPrinted) {
