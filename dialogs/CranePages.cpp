@@ -756,7 +756,10 @@ void CKerbfallGrid::FillRow(int row) {
 void CKerbfallGrid::ReadRow(int row, CNotchCase& n) {
     // Cells that are disabled (blanked) keep the record's value.
     auto enabled = [&](int col) { return IsCellEnabled(row, col); };
-    n.m_bActiv = GetCheckCell(row, COL_CALC);
+    // A tick the user left as it was keeps the stored number (a stored 2,
+    // which the calculation refuses, is not turned into 1).
+    const int active = GetCheckCell(row, COL_CALC);
+    if ((active != 0) != (n.m_bActiv != 0)) n.m_bActiv = active;
     if (enabled(COL_NAME)) n.m_strName = GetTextCell(row, COL_NAME);
     const int category = GetComboCellIndex(row, COL_CATEGORY);
     if (category >= 0) n.m_iKerbGruppe = category;

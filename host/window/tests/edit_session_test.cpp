@@ -626,6 +626,68 @@ TEST_F(EditSession, SaveKeepsACraneCountTheUserDidNotChange) {
     session->Discard();
 }
 
+// Member values outside their ranges (within an int) that the user left
+// alone: a save of another change keeps each as the file holds it, so that
+// the calculation still refuses them.
+TEST_F(EditSession, SaveKeepsMemberValuesOutsideTheirRangesTheUserDidNotChange) {
+    std::string text = ReadAll(file);
+    const std::vector<std::pair<std::string, std::string>> held = {
+        {"norm=\"31\"", "norm=\"99\""},
+        {"lknorm=\"4\"", "lknorm=\"9\""},
+        {"ltype=\"0\" node=\"0\" direction=\"2\"", "ltype=\"14\" node=\"0\" direction=\"2\""},
+        {"profOrientation=\"2\"", "profOrientation=\"7\""},
+        {"gebrNachweis=\"0\"", "gebrNachweis=\"5\""},
+        {"resultGebrLK=\"2\"", "resultGebrLK=\"9\""},
+        {"vorvType=\"2\"", "vorvType=\"9\""},
+        {"vw_ksl=\"3\"", "vw_ksl=\"-1\""},
+        {"vw_typ=\"1\"", "vw_typ=\"8\""}};
+    for (const auto& [from, to] : held) {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    }
+    WriteAll(file, text);
+    winsys::ScopedRecordingSink sink;
+    Open();
+    TypeSpanLength("6.5");
+    session->Save();
+    EXPECT_EQ(SpanLength(file), "6.5");
+    const std::string saved = ReadAll(file);
+    for (const auto& [from, to] : held) EXPECT_NE(saved.find(to), std::string::npos) << to;
+    session->Discard();
+}
+
+// Crane values outside their ranges (within an int) that the user left
+// alone: a save of another change keeps each as the file holds it.
+TEST_F(EditSession, SaveKeepsCraneValuesOutsideTheirRangesTheUserDidNotChange) {
+    file = dir / "Kranbahntraeger.vkx";
+    std::string text = ReadAll(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Kranbahntraeger.vkx");
+    const std::vector<std::pair<std::string, std::string>> held = {
+        {"hubKlasse=\"1\"", "hubKlasse=\"9\""},
+        {"BGruppe=\"2\"", "BGruppe=\"-1\""},
+        {"craneTyp=\"0\"", "craneTyp=\"5\""},
+        {"iMinUtilForLTB=\"75\"", "iMinUtilForLTB=\"500\""},
+        {"resultType_0=\"2\"", "resultType_0=\"7\""},
+        {"numOfBucklField=\"1\"", "numOfBucklField=\"0\""},
+        {"iPlace=\"0\" iKerbGruppe=\"7\" iKerbGruppeW=\"0\" iSpTyp=\"0\" bActiv=\"1\"",
+         "iPlace=\"6\" iKerbGruppe=\"99\" iKerbGruppeW=\"-3\" iSpTyp=\"5\" bActiv=\"2\""},
+        {"connection=\"0\"", "connection=\"7\""}};
+    for (const auto& [from, to] : held) {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    }
+    WriteAll(file, text);
+    winsys::ScopedRecordingSink sink;
+    Open();
+    TypeSpanLength("6.5");
+    session->Save();
+    EXPECT_EQ(SpanLength(file), "6.5");
+    const std::string saved = ReadAll(file);
+    for (const auto& [from, to] : held) EXPECT_NE(saved.find(to), std::string::npos) << to;
+    session->Discard();
+}
+
 namespace {
 
 // The top-level item texts of the visible trees below a widget, one list
