@@ -1003,7 +1003,12 @@ std::vector<bool> ParsePositionList(const std::string& text) {
     return bits;
 }
 
-int UtilisationPercent(double u) { return static_cast<int>(std::trunc(u * 100.0 + 0.5)); }
+int UtilisationPercent(double u) {
+    // A utilisation no int can hold (or none at all) counts as the largest:
+    // it is above every threshold, and maxPercent - 1 stays an int.
+    if (!std::isfinite(u)) return 1000000000;
+    return static_cast<int>(std::clamp(std::trunc(u * 100.0 + 0.5), -1e9, 1e9));
+}
 
 int BucklingThreshold(int minUtil, int maxPercent) {
     return static_cast<int>((static_cast<long long>(minUtil) * maxPercent) / 100);

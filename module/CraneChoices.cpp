@@ -142,6 +142,27 @@ void CheckRailType(ChoiceCheck& check, std::vector<CCraneChoiceProblem>& out, co
                    Tr("ist im Schienenkatalog \"Kranschienen\" nicht vorhanden") + CDefaultReader::Where(path, "sObj")});
 }
 
+// The factor on gamma_G,inf of the load combinations: 1, or 1.111 with the
+// option "gamma_G,sup = 1.5" of the actions dialog, the only values the
+// dialog sets. Any other stored value would scale the permanent actions of
+// every combination (0 or below: the utilisation falls).
+void CheckGInfFactor(std::vector<CCraneChoiceProblem>& out, const CModuleData& data, ZVELEM input, int page) {
+    constexpr double kGSup = 1.111111111111111;
+    const double v = data.LK().m_dGInfFactor;
+    if (std::fabs(v - 1.0) <= 1e-9 || std::fabs(v - kGSup) <= 1e-9) return;
+    const ZVELEM e = Child(EchoInput(data, input), "lastUeberlagerung");
+    const char* key = "GInfFactor";
+    std::string stored = winsys::FormatDoubleC("%g", v);
+    if (e && ZEVUD_HasAttr(e, key)) {
+        const std::string text = zevud::GetString(e, key);
+        // The document's text while it is still the value held.
+        if (input || ZEVUD_GetDouble(e, key) == v) stored = text;
+    }
+    const char* fmt = "ist keiner der zulässigen Werte (1, mit der Option \"γG,sup = 1,5\" der Einwirkungen 1.111)";
+    out.push_back({Tr("Einwirkungen") + ", " + Tr("Faktor γG,inf"), stored, Tr(fmt) + ChoiceCheck::Where(e, key),
+                   page});
+}
+
 }  // namespace
 
 std::vector<CCraneChoiceProblem> FindCraneChoiceProblems(const CModuleData& data, ZVELEM input) {
@@ -170,6 +191,7 @@ std::vector<CCraneChoiceProblem> FindCraneChoiceProblems(const CModuleData& data
                     key.c_str());
     }
 
+    CheckGInfFactor(out, data, input, -1);
     check.Check(kRailConnection, data.m_rail.m_connection, Tr("Schiene"), Child(held, "rail"));
     CheckRailType(check, out, data.m_rail, input, Child(held, "rail"));
 
@@ -353,6 +375,7 @@ std::vector<CCraneChoiceProblem> FindMemberChoiceProblems(const CModuleData& dat
     // The load-combination settings and the user's actions (those of a
     // take-over carry its index and are made anew from the source).
     const CLKData& lk = data.LK();
+    CheckGInfFactor(out, data, input, kPageLoads);
     ZVELEM combination = Child(input, "lastUeberlagerung");
     const std::string actions = Tr("Einwirkungen");
     if (!input || combination) check.Check(kCombinationMode, lk.GetModus(), actions, combination, nullptr, kPageLoads);

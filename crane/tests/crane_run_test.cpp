@@ -5,6 +5,8 @@
 // so that the driver's own decisions are what is checked.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -380,6 +382,21 @@ TEST_F(CraneRun, ResultSelectionAndPercentMarker) {
         EXPECT_EQ(sets.size(), 5u);
     }
     EXPECT_EQ(ParsePositionList("2, 5,x,0,-3"), (std::vector<bool>{false, true, false, false, true}));
+}
+
+// The buckling loop's percentages: trunc(u x 100 + 0.5); a utilisation no
+// int holds, or none, counts as the largest, and M - 1 stays an int.
+TEST(CraneRunPercent, UtilisationsBeyondAnIntCountAsTheLargest) {
+    EXPECT_EQ(UtilisationPercent(0.754), 75);
+    EXPECT_EQ(UtilisationPercent(0.755), 76);
+    const double beyond[] = {4.3e7, 1e300, std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()};
+    for (double u : beyond) {
+        const int m = UtilisationPercent(u);
+        EXPECT_GE(m, 1000000000) << u;
+        EXPECT_TRUE(RunsInBucklingLoop(m, BucklingThreshold(75, m), m)) << u;
+    }
+    EXPECT_EQ(UtilisationPercent(-1e300), -1000000000);
 }
 
 // Unchanged input: the second calculation runs nothing and writes the report only.

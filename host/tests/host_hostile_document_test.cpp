@@ -588,6 +588,11 @@ TEST_F(HostileDocument, MemberKindsSettingsAndCountsOutsideTheirRangesAreRefused
         {"norm2hoch31", "norm=\"31\"", "norm=\"2147483648\"", {"Steuerung, Vorschrift: '2147483648'"}},
         {"lknorm9", "lknorm=\"4\" bModularisieren", "lknorm=\"9\" bModularisieren",
          {"Steuerung, Lastüberlagerung: '9'", "(Element \"info\", Attribut \"lknorm\")"}},
+        // A factor on gamma_G,inf of 0 made the permanent actions lighter:
+        // 0.491 "erfüllt" where the example gives 0.565.
+        {"ginf0", "GInfFactor=\"1\"", "GInfFactor=\"0\"",
+         {"Einwirkungen, Faktor γG,inf: '0'", "(Element \"input\\lastUeberlagerung\", Attribut \"GInfFactor\")"}},
+        {"ginf5", "GInfFactor=\"1\"", "GInfFactor=\"5\"", {"Einwirkungen, Faktor γG,inf: '5'"}},
         // An action number beyond what the combinations take.
         {"einwirkung100000", "<lastfall lf=\"1\" einw=\"1\" />", "<lastfall lf=\"1\" einw=\"100000\" />",
          {"Einwirkungen, Lastfall 1, Einwirkung: '100000'", "ist größer als der höchste zulässige Wert 2500"}},

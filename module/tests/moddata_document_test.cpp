@@ -584,6 +584,13 @@ TEST_F(ModuleDocumentTest, MemberChoicesAreJudgedAsTheFileHoldsThem) {
         {"..\\info", "lknorm", "5", ""},
         {"..\\info", "lknorm", "6", "Steuerung, Lastüberlagerung"},
         {"lastUeberlagerung", "lknorm", "-1", "Einwirkungen, Lastüberlagerung"},
+        // The factor on gamma_G,inf: 1, or 10/9 with "gamma_G,sup = 1.5".
+        {"lastUeberlagerung", "GInfFactor", "1", ""},
+        {"lastUeberlagerung", "GInfFactor", "1.1111111111111112", ""},
+        {"lastUeberlagerung", "GInfFactor", "0", "Einwirkungen, Faktor γG,inf"},
+        {"lastUeberlagerung", "GInfFactor", "-1", "Einwirkungen, Faktor γG,inf"},
+        {"lastUeberlagerung", "GInfFactor", "1.5", "Einwirkungen, Faktor γG,inf"},
+        {"lastUeberlagerung", "GInfFactor", "4294967296", "Einwirkungen, Faktor γG,inf"},
         // Action numbers up to the kernel's 2500; 0 or less is no action.
         {"lastUeberlagerung\\einwirkungen\\einwirkung", "einw", "2500", ""},
         {"lastUeberlagerung\\einwirkungen\\einwirkung", "einw", "2501",
