@@ -402,6 +402,21 @@ TEST_F(CranePages, CraneCountAxlesSpacingAndAxleCopy) {
     page.ExchangeData(true);
     EXPECT_EQ(d.m_cranes[0].m_numOfAxis, 2);
 
+    // A count the file held outside the range (shown as 64) stays held
+    // while the cell is left alone, and gives way to the user's own count.
+    d.m_cranes[0].m_heldAxisCount = "4294967296";
+    d.m_cranes[0].m_numOfAxis = CCrane::kMaxAxes;
+    d.m_cranes[0].SetAxisCount();
+    page.ExchangeData(false);
+    page.ExchangeData(true);
+    EXPECT_EQ(d.m_cranes[0].m_heldAxisCount, "4294967296");
+    Edit(page.CraneGrid(), 1, CKranloadGrid::COL_AXLES, "3");
+    page.ExchangeData(true);
+    EXPECT_EQ(d.m_cranes[0].m_numOfAxis, 3);
+    EXPECT_TRUE(d.m_cranes[0].m_heldAxisCount.empty());
+    Edit(page.CraneGrid(), 1, CKranloadGrid::COL_AXLES, "2");
+    page.ExchangeData(true);
+
     // The same spacing (value and text) does not regenerate the positions.
     d.m_cranePositions.push_back(-7.0);
     const size_t marked = d.m_cranePositions.size();
