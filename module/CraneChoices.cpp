@@ -163,6 +163,51 @@ void CheckGInfFactor(std::vector<CCraneChoiceProblem>& out, const CModuleData& d
                    page});
 }
 
+// The group and the category of each of the user's actions: an index into
+// the combination code's groups (0 permanent, 1 and 2 variable, 3
+// accidental, 4 permanent) and into the categories of that group. Judged
+// as the reader left them (an older document's indexes mapped); an index
+// beyond its list was calculated as group 0 (a variable action as a
+// permanent one, with its smaller factor) or category 0.
+void CheckActionGroups(std::vector<CCraneChoiceProblem>& out, const CLKData& lk, ZVELEM actionsElement,
+                       const std::string& actions, int page) {
+    const COMBOR_HANDLE session = lk.GetSession();
+    const int groups = session ? COMBOR_GetNumOfLastGruppen(session) : 0;
+    if (groups <= 0) return;
+    std::vector<ZVELEM> elements;
+    for (ZVELEM w : zevud::Children(actionsElement, "einwirkung")) elements.push_back(w);
+    const bool byElement = elements.size() == lk.m_actions.size();
+    for (size_t i = 0; i < lk.m_actions.size(); ++i) {
+        const CActionRecord& a = lk.m_actions[i];
+        if (a.m_nNumber <= 0 || a.m_nLudaIndex > 0 || a.m_nFullGroup < 0) continue;
+        const ZVELEM e = byElement ? elements[i] : 0;
+        const std::string where = actions + winsys::FormatC(", Einwirkung %d", static_cast<int>(i + 1)) +
+                                  (a.m_strDesc.empty() ? std::string() : " \"" + a.m_strDesc + "\"");
+        // The stored text while it still reads as the value judged.
+        auto named = [&](const char* key, int value) {
+            if (e && ZEVUD_HasAttr(e, key) && ZEVUD_GetInt(e, key) == value) return zevud::GetString(e, key);
+            return std::to_string(value);
+        };
+        if (a.m_nFullGroup > groups - 1) {
+            const char* key = e && ZEVUD_GetInt(e, "indexGruppeHHHH") == a.m_nFullGroup ? "indexGruppeHHHH" : "indexGruppe";
+            const char* fmt = "liegt außerhalb des zulässigen Bereichs 0 bis %d (Gruppen der Lastüberlagerung)";
+            out.push_back({where + ", " + Tr("Gruppe"), named(key, a.m_nFullGroup),
+                           lingo::FormatTranslated(fmt, Tr(fmt), groups - 1) + ChoiceCheck::Where(e, key), page});
+            continue;
+        }
+        if (a.m_nFullGroup == 0) continue;  // no category (the reader sets 0)
+        const std::string group = combor::GetLastGruppe(session, a.m_nFullGroup);
+        if (COMBOR_SetLastGruppe(session, group.c_str()) < 0) continue;
+        const int categories = COMBOR_GetNumOfLastKat(session);
+        if (categories <= 0 || (a.m_nCategory >= 0 && a.m_nCategory <= categories - 1)) continue;
+        const char* fmt = "liegt außerhalb des zulässigen Bereichs 0 bis %d (Kategorien der Gruppe \"%s\")";
+        out.push_back({where + ", " + Tr("Kategorie"), named("indexKategorie", a.m_nCategory),
+                       lingo::FormatTranslated(fmt, Tr(fmt), categories - 1, group) +
+                           ChoiceCheck::Where(e, "indexKategorie"),
+                       page});
+    }
+}
+
 }  // namespace
 
 std::vector<CCraneChoiceProblem> FindCraneChoiceProblems(const CModuleData& data, ZVELEM input) {
@@ -432,6 +477,8 @@ std::vector<CCraneChoiceProblem> FindMemberChoiceProblems(const CModuleData& dat
             action(number, a.m_strDesc, a.m_nDurationClass, a.m_nAltGroup, 0);
         }
     }
+
+    CheckActionGroups(out, lk, input ? Child(combination, "einwirkungen") : 0, actions, kPageLoads);
 
     const CImperfectionSettings& v = data.m_vorvSettings;
     ZVELEM e = Child(held, "vorvSettings");

@@ -593,6 +593,13 @@ TEST_F(HostileDocument, MemberKindsSettingsAndCountsOutsideTheirRangesAreRefused
         {"ginf0", "GInfFactor=\"1\"", "GInfFactor=\"0\"",
          {"Einwirkungen, Faktor γG,inf: '0'", "(Element \"input\\lastUeberlagerung\", Attribut \"GInfFactor\")"}},
         {"ginf5", "GInfFactor=\"1\"", "GInfFactor=\"5\"", {"Einwirkungen, Faktor γG,inf: '5'"}},
+        // A variable action of a group beyond the list was calculated as a
+        // permanent one (0.522 in place of 0.565), a category beyond its
+        // group's list as category 0.
+        {"gruppe1000000", "indexGruppe=\"1\" indexGruppeHHHH=\"1\"", "indexGruppe=\"1\" indexGruppeHHHH=\"1000000\"",
+         {"Einwirkung 2 \"2: Nutzlasten", "Gruppe: '1000000'", "0 bis 4"}},
+        {"kategorie99", "indexGruppeHHHH=\"1\" indexKategorie=\"0\"", "indexGruppeHHHH=\"1\" indexKategorie=\"99\"",
+         {"Einwirkung 2 \"2: Nutzlasten", "Kategorie: '99'", "0 bis 14"}},
         // An action number beyond what the combinations take.
         {"einwirkung100000", "<lastfall lf=\"1\" einw=\"1\" />", "<lastfall lf=\"1\" einw=\"100000\" />",
          {"Einwirkungen, Lastfall 1, Einwirkung: '100000'", "ist größer als der höchste zulässige Wert 2500"}},

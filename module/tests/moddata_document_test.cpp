@@ -631,6 +631,60 @@ TEST_F(ModuleDocumentTest, MemberChoicesAreJudgedAsTheFileHoldsThem) {
     }
 }
 
+// The group of an action indexes the combination code's groups (0 to 4),
+// its category the categories of that group (the variable group of the
+// German annex: 0 to 14). Beyond them an action was calculated silently as
+// group 0, a variable action as a permanent one (0.522 in place of 0.565),
+// or with category 0.
+TEST_F(ModuleDocumentTest, ActionGroupsAndCategoriesAreJudgedByTheirLists) {
+    const struct {
+        const char* attr;
+        const char* value;
+        const char* field;  // empty: taken
+    } cases[] = {
+        {"indexGruppeHHHH", "2", ""},
+        {"indexGruppeHHHH", "4", ""},
+        {"indexGruppeHHHH", "5", "Gruppe"},
+        {"indexGruppeHHHH", "1000000", "Gruppe"},
+        {"indexKategorie", "14", ""},
+        {"indexKategorie", "15", "Kategorie"},
+        {"indexKategorie", "-1", "Kategorie"},
+    };
+    const fs::path example = fs::path(RIGEL_SOURCE_DIR) / "examples" / "Einfeldtraeger.vkx";
+    const std::string action = "Einwirkungen, Einwirkung 2 \"2: Nutzlasten Kat. A, B: Wohn-, Aufenthalts- und Büroräume\", ";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.attr) + " = " + c.value);
+        const fs::path file = dir / "groups.vkx";
+        fs::copy_file(example, file, fs::copy_options::overwrite_existing);
+        ZVDOC doc = ZEVUD_OpenDocQuiet(file.string().c_str());
+        ASSERT_NE(doc, 0u);
+        ZVELEM first = Below(Input(doc), "lastUeberlagerung\\einwirkungen\\einwirkung");
+        ASSERT_NE(first, 0u);
+        ZVELEM second = ZEVUD_FindNextChild(first, "einwirkung");
+        ASSERT_NE(second, 0u);
+        ZEVUD_SetString(second, c.attr, c.value);
+        {
+            CModuleData d;
+            d.m_hDoc = doc;
+            d.ReadData(doc);
+            const std::vector<CCraneChoiceProblem> problems = FindMemberChoiceProblems(d, Input(doc));
+            std::string named;
+            for (const CCraneChoiceProblem& p : problems) named += CraneChoiceProblemText(p) + "\n";
+            if (*c.field) {
+                ASSERT_EQ(problems.size(), 1u) << named;
+                EXPECT_EQ(problems[0].field, action + c.field);
+                EXPECT_EQ(problems[0].value, c.value);
+                EXPECT_NE(problems[0].reason.find(std::string("Attribut \"") + c.attr + "\")"), std::string::npos)
+                    << problems[0].reason;
+            } else {
+                EXPECT_TRUE(problems.empty()) << named;
+            }
+            d.RemoveTempSectionFile();
+        }
+        ZEVUD_CloseDoc(doc);
+    }
+}
+
 // The window's plausibility check judges the values in memory: a number of
 // the file beyond an int, read clamped and left as read, is named as the file
 // holds it (4294967296, never 2147483647); a value the user entered since is
