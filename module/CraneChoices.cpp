@@ -237,6 +237,9 @@ std::vector<CCraneChoiceProblem> FindCraneChoiceProblems(const CModuleData& data
     }
 
     CheckGInfFactor(out, data, input, -1);
+    // The girder's imperfection (the buckling loop's second-order runs).
+    check.Check(member_choices::kImperfectionKind, data.m_vorvSettings.m_vorvType, Tr("Vorverformung"),
+                Child(held, "vorvSettings"));
     check.Check(kRailConnection, data.m_rail.m_connection, Tr("Schiene"), Child(held, "rail"));
     CheckRailType(check, out, data.m_rail, input, Child(held, "rail"));
 
@@ -483,6 +486,7 @@ std::vector<CCraneChoiceProblem> FindMemberChoiceProblems(const CModuleData& dat
     const CImperfectionSettings& v = data.m_vorvSettings;
     ZVELEM e = Child(held, "vorvSettings");
     const std::string page = Tr("Vorverformung");
+    check.Check(kImperfectionKind, v.m_vorvType, page, e, nullptr, kPageImperfection);
     check.Check(kBucklingCurve, v.m_vw_ksl, page, e, nullptr, kPageImperfection);
     check.Check(kAidKind, v.m_vw_typ, page, e, nullptr, kPageImperfection);
     check.Check(kAidLtb, v.m_vw_bdk, page, e, nullptr, kPageImperfection);

@@ -59,6 +59,12 @@ namespace member_choices {
 // (EN 1993-1-1 6.3.1.2, Table 6.1; DIN 18800-2 Table 3), stored 0..3.
 inline constexpr CCraneChoice kBucklingCurve{"vw_ksl", "Berechnungshilfe, Knickspannungslinie", 0, 3,
                                              "KSL a bis KSL d"};
+// The kind of imperfection (the radio buttons of "Ansatz von Vorverformungen"):
+// 0 global sway, 1 global bow, 2 eccentricity affine to the first buckling
+// mode. Any other kind is given no imperfection at all by the kernel.
+inline constexpr CCraneChoice kImperfectionKind{"vorvType", "Ansatz von Vorverformungen", 0, 2,
+                                                "Globale Schiefstellung, Globale Vorkrümmung, Ausmitte affin zur "
+                                                "Knickfigur"};
 // The aid's switches: bow or sway, lateral-torsional buckling, 0.7 <= lambda_LT <= 1.3.
 inline constexpr CCraneChoice kAidKind{"vw_typ", "Berechnungshilfe, Art", 0, 1, "Schiefstellung, Vorkrümmung"};
 inline constexpr CCraneChoice kAidLtb{"vw_bdk", "Berechnungshilfe, Biegedrillknick-Problem", 0, 1, "nein, ja"};

@@ -319,6 +319,10 @@ TEST_F(HostileDocument, CraneRunwaysBeyondTheLimitsAreRefusedAtOnce) {
          {"Achsanzahl '-5'", "1 bis 64 Achsen"}},
         {"keineAchsen", Replaced(example, "numOfAxis=\"2\"", "numOfAxis=\"0\""),
          {"keine Achsen eingegeben", "1 bis 64 Achsen"}},
+        // The girder's imperfection: 0.616 in place of 0.660 without one.
+        {"vorvtyp", Replaced(example, "vorvType=\"2\"", "vorvType=\"4294967296\""),
+         {"Vorverformung, Ansatz von Vorverformungen: '4294967296'", "0 bis 2"}},
+        {"ginf0", Replaced(example, "GInfFactor=\"1\"", "GInfFactor=\"0\""), {"Einwirkungen, Faktor γG,inf: '0'"}},
         {"rueckwaerts", Replaced(example, "axisVal_1_0=\"2.5\"", "axisVal_1_0=\"-2.5\""),
          {"Achse 2 steht hinter der ersten Achse", "-2.5"}},
     };
@@ -600,6 +604,11 @@ TEST_F(HostileDocument, MemberKindsSettingsAndCountsOutsideTheirRangesAreRefused
          {"Einwirkung 2 \"2: Nutzlasten", "Gruppe: '1000000'", "0 bis 4"}},
         {"kategorie99", "indexGruppeHHHH=\"1\" indexKategorie=\"0\"", "indexGruppeHHHH=\"1\" indexKategorie=\"99\"",
          {"Einwirkung 2 \"2: Nutzlasten", "Kategorie: '99'", "0 bis 14"}},
+        // An imperfection kind beyond sway, bow and buckling mode gave the
+        // second-order runs no imperfection at all.
+        {"vorvtyp5", "vorvType=\"2\"", "vorvType=\"5\"",
+         {"Vorverformung, Ansatz von Vorverformungen: '5'", "0 bis 2",
+          "(Element \"input\\vorvSettings\", Attribut \"vorvType\")"}},
         // An action number beyond what the combinations take.
         {"einwirkung100000", "<lastfall lf=\"1\" einw=\"1\" />", "<lastfall lf=\"1\" einw=\"100000\" />",
          {"Einwirkungen, Lastfall 1, Einwirkung: '100000'", "ist größer als der höchste zulässige Wert 2500"}},

@@ -92,6 +92,18 @@ int32_t PrepareSystemData(RunState& run) {
             return codes::kBadValue;
         }
     }
+    // The kind of imperfection of the second-order runs: 0 sway, 1 bow,
+    // 2 affine to the first buckling mode. Another kind would leave the
+    // ultimate combinations without any imperfection.
+    if (m.nKnickLk > 0 && (m.vorvType < 0 || m.vorvType > 2)) {
+        const std::string text =
+            winsys::FormatC("Unbekannte Art der Vorverformung %d (0 Schiefstellung, 1 Vorkrümmung, 2 affin zur "
+                            "Knickfigur)",
+                            m.vorvType);
+        st.errorLines.push_back(text);
+        run.Stop(codes::kBadValue, text);
+        return codes::kBadValue;
+    }
     m.ComputeNodePositions();
     fe.TraegerL = m.GesamtLaenge;
     auto held = [&](int32_t node, bool inY) {

@@ -196,6 +196,30 @@ TEST(FeDataPrep, FieldWithoutLengthIsRefused) {
     EXPECT_NE(State(*b.run).errorLines.back().find("Feldes 2"), std::string::npos);
 }
 
+// The second-order runs know three kinds of imperfection; with any other
+// kind the ultimate combinations would carry none, so it is refused.
+TEST(FeDataPrep, UnknownImperfectionKindIsRefused) {
+    for (const int kind : {-1, 3, 2147483647}) {
+        SCOPED_TRACE(kind);
+        Member b;
+        b.Spans({6}, 4).Support(0, Fork(true)).Support(1, Fork(false));
+        b.m.nKnickLk = 1;
+        b.m.vorvType = kind;
+        EXPECT_EQ(b.Prepare(), codes::kBadValue);
+        EXPECT_TRUE(b.run->stopped);
+        ASSERT_FALSE(State(*b.run).errorLines.empty());
+        EXPECT_NE(State(*b.run).errorLines.back().find("Art der Vorverformung " + std::to_string(kind)),
+                  std::string::npos);
+    }
+    for (const int kind : {0, 1, 2}) {
+        Member b;
+        b.Spans({6}, 4).Support(0, Fork(true)).Support(1, Fork(false));
+        b.m.nKnickLk = 1;
+        b.m.vorvType = kind;
+        EXPECT_EQ(b.Prepare(), 0) << kind;
+    }
+}
+
 TEST(FeDataPrep, CombinationFactorsAndEmptyCase) {
     Member b;
     b.Spans({6}, 4).Support(0, Fork(true)).Support(1, Fork(false)).Point(3, 0, 0, 10);

@@ -201,6 +201,40 @@ TEST_F(ModuleDataTest, SpringsAndLoadsOutsideTheMember) {
     EXPECT_EQ(list.GetAt(0).text, "Kapitel 'Belastung': Eine Last liegt ausserhalb des Systems!");
 }
 
+// A distributed load of length 0 acts nowhere (said as a warning), one of
+// a negative length is no load (an error); a point load has no length.
+TEST_F(ModuleDataTest, DistributedLoadsWithoutLengthAreNamed) {
+    struct Case {
+        int type;
+        double length;
+        int expected;  // -1 nothing said
+        const char* text;
+    } cases[] = {
+        {0, 0.0, PLAU_WARNING, "Kapitel 'Belastung': Last 2 hat die Länge 0 m und wirkt nicht."},
+        {1, -1.0, PLAU_ERROR, "Kapitel 'Belastung': Last 2 hat die Länge -1 m; eine Streckenlast braucht eine Länge größer als 0."},
+        {6, 0.0, PLAU_WARNING, "Kapitel 'Belastung': Last 2 hat die Länge 0 m und wirkt nicht."},
+        {0, 6.0, -1, ""},
+        {5, 0.0, -1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.length));
+        CModuleData d;
+        MakeBeam(d, {6.0}, 5.0, 10.0);
+        d.m_loads[1].m_iLoadType = c.type;
+        d.m_loads[1].m_length.SetValue(c.length);
+        CPlauMessageList list;
+        d.CheckInput(list, 0);
+        bool found = false;
+        for (int i = 0; i < list.GetSize(); ++i)
+            if (list.GetAt(i).text.find("Last 2 hat die Länge") != std::string::npos) {
+                found = true;
+                EXPECT_EQ(list.GetAt(i).type, c.expected);
+                EXPECT_EQ(list.GetAt(i).text, c.text);
+            }
+        EXPECT_EQ(found, c.expected >= 0);
+    }
+}
+
 TEST_F(ModuleDataTest, DefineVariablesGivesFieldLengthsAndTotal) {
     CModuleData d;
     MakeBeam(d, {2.5, 3.5}, 5.0, 10.0);

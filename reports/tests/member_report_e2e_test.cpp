@@ -372,7 +372,7 @@ namespace {
 // The two-span girder of 2 x 6 m under 10 kN/m held laterally at every
 // support, calculated with each kind of imperfection.
 struct ImperfectionCase {
-    int type;               // 0 sway, 1 bow, 3 none
+    int type;               // 0 sway, 1 bow (a kind beyond 0..2 is refused before any run)
     bool table;             // the imperfection table is printed
     const char* midspanDy;  // its dy at x = 3.00 m (bow: v0 = 2 cm)
 };
@@ -420,8 +420,8 @@ TEST_P(TwoSpanImperfection, ReportShowsTheImperfectionInUseAndTorqueOnlyFromABow
         EXPECT_TRUE(found);
     }
     // Held laterally at every support and loaded in its web's plane, the
-    // girder without an imperfection that acts (none, or a sway that no
-    // field can take) twists nowhere: no torsional moment, also not beside
+    // girder without an imperfection that acts (a sway that no field can
+    // take) twists nowhere: no torsional moment, also not beside
     // the middle support. The bow's lateral curvature under My twists it.
     ASSERT_NE(forces, nullptr);
     const auto& head = (*forces)[0].cells;
@@ -439,11 +439,8 @@ TEST_P(TwoSpanImperfection, ReportShowsTheImperfectionInUseAndTorqueOnlyFromABow
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TwoSpanImperfection,
-                         ::testing::Values(ImperfectionCase{0, false, ""}, ImperfectionCase{1, true, "20.00"},
-                                           ImperfectionCase{3, false, ""}),
-                         [](const auto& info) {
-                             return std::string(info.param.type == 0 ? "Sway" : info.param.type == 1 ? "Bow" : "None");
-                         });
+                         ::testing::Values(ImperfectionCase{0, false, ""}, ImperfectionCase{1, true, "20.00"}),
+                         [](const auto& info) { return std::string(info.param.type == 0 ? "Sway" : "Bow"); });
 
 }  // namespace
 
