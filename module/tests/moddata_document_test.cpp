@@ -418,7 +418,17 @@ ZVELEM Below(ZVELEM e, const std::string& path) {
     while (e && from <= path.size()) {
         const size_t to = path.find('\\', from);
         const std::string name = path.substr(from, to == std::string::npos ? std::string::npos : to - from);
-        e = name == ".." ? ZEVUD_GetParentElement(e) : ZEVUD_FindFirstChild(e, name.c_str());
+        // "name[k]": the child of that name after k others of it.
+        const size_t bracket = name.find('[');
+        if (name == "..") {
+            e = ZEVUD_GetParentElement(e);
+        } else if (bracket != std::string::npos) {
+            const std::string child = name.substr(0, bracket);
+            e = ZEVUD_FindFirstChild(e, child.c_str());
+            for (int k = std::stoi(name.substr(bracket + 1)); e && k > 0; --k) e = ZEVUD_FindNextChild(e, child.c_str());
+        } else {
+            e = ZEVUD_FindFirstChild(e, name.c_str());
+        }
         if (to == std::string::npos) break;
         from = to + 1;
     }
@@ -542,6 +552,7 @@ TEST_F(ModuleDocumentTest, ExamplesAndAnOlderPositionHoldNoValueOutsideItsRange)
 // taken, one past them (or a number beyond an int) is named with its field
 // and the value as the file holds it. A permanent action has no duration
 // class or alternative group to judge (the reader sets both to 0).
+#define kSecondAction "Einwirkungen, Einwirkung 2 \"2: Nutzlasten Kat. A, B: Wohn-, Aufenthalts- und Büroräume\", "
 TEST_F(ModuleDocumentTest, MemberChoicesAreJudgedAsTheFileHoldsThem) {
     struct Case {
         const char* path;
@@ -584,6 +595,18 @@ TEST_F(ModuleDocumentTest, MemberChoicesAreJudgedAsTheFileHoldsThem) {
         {"..\\info", "lknorm", "5", ""},
         {"..\\info", "lknorm", "6", "Steuerung, Lastüberlagerung"},
         {"lastUeberlagerung", "lknorm", "-1", "Einwirkungen, Lastüberlagerung"},
+        // The group of an action indexes the combination code's groups (0 to
+        // 4), its category the categories of that group (the variable group
+        // of the German annex: 0 to 14). Beyond them an action was
+        // calculated silently as group 0, a variable action as a permanent
+        // one (0.522 in place of 0.565), or with category 0.
+        {"lastUeberlagerung\\einwirkungen\\einwirkung[1]", "indexGruppeHHHH", "2", ""},
+        {"lastUeberlagerung\\einwirkungen\\einwirkung[1]", "indexGruppeHHHH", "4", ""},
+        {"lastUeberlagerung\\einwirkungen\\einwirkung[1]", "indexGruppeHHHH", "5", kSecondAction "Gruppe"},
+        {"lastUeberlagerung\\einwirkungen\\einwirkung[1]", "indexGruppeHHHH", "1000000", kSecondAction "Gruppe"},
+        {"lastUeberlagerung\\einwirkungen\\einwirkung[1]", "indexKategorie", "14", ""},
+        {"lastUeberlagerung\\einwirkungen\\einwirkung[1]", "indexKategorie", "15", kSecondAction "Kategorie"},
+        {"lastUeberlagerung\\einwirkungen\\einwirkung[1]", "indexKategorie", "-1", kSecondAction "Kategorie"},
         // The factor on gamma_G,inf: 1, or 10/9 with "gamma_G,sup = 1.5".
         {"lastUeberlagerung", "GInfFactor", "1", ""},
         {"lastUeberlagerung", "GInfFactor", "1.1111111111111112", ""},
@@ -631,59 +654,7 @@ TEST_F(ModuleDocumentTest, MemberChoicesAreJudgedAsTheFileHoldsThem) {
     }
 }
 
-// The group of an action indexes the combination code's groups (0 to 4),
-// its category the categories of that group (the variable group of the
-// German annex: 0 to 14). Beyond them an action was calculated silently as
-// group 0, a variable action as a permanent one (0.522 in place of 0.565),
-// or with category 0.
-TEST_F(ModuleDocumentTest, ActionGroupsAndCategoriesAreJudgedByTheirLists) {
-    const struct {
-        const char* attr;
-        const char* value;
-        const char* field;  // empty: taken
-    } cases[] = {
-        {"indexGruppeHHHH", "2", ""},
-        {"indexGruppeHHHH", "4", ""},
-        {"indexGruppeHHHH", "5", "Gruppe"},
-        {"indexGruppeHHHH", "1000000", "Gruppe"},
-        {"indexKategorie", "14", ""},
-        {"indexKategorie", "15", "Kategorie"},
-        {"indexKategorie", "-1", "Kategorie"},
-    };
-    const fs::path example = fs::path(RIGEL_SOURCE_DIR) / "examples" / "Einfeldtraeger.vkx";
-    const std::string action = "Einwirkungen, Einwirkung 2 \"2: Nutzlasten Kat. A, B: Wohn-, Aufenthalts- und Büroräume\", ";
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.attr) + " = " + c.value);
-        const fs::path file = dir / "groups.vkx";
-        fs::copy_file(example, file, fs::copy_options::overwrite_existing);
-        ZVDOC doc = ZEVUD_OpenDocQuiet(file.string().c_str());
-        ASSERT_NE(doc, 0u);
-        ZVELEM first = Below(Input(doc), "lastUeberlagerung\\einwirkungen\\einwirkung");
-        ASSERT_NE(first, 0u);
-        ZVELEM second = ZEVUD_FindNextChild(first, "einwirkung");
-        ASSERT_NE(second, 0u);
-        ZEVUD_SetString(second, c.attr, c.value);
-        {
-            CModuleData d;
-            d.m_hDoc = doc;
-            d.ReadData(doc);
-            const std::vector<CCraneChoiceProblem> problems = FindMemberChoiceProblems(d, Input(doc));
-            std::string named;
-            for (const CCraneChoiceProblem& p : problems) named += CraneChoiceProblemText(p) + "\n";
-            if (*c.field) {
-                ASSERT_EQ(problems.size(), 1u) << named;
-                EXPECT_EQ(problems[0].field, action + c.field);
-                EXPECT_EQ(problems[0].value, c.value);
-                EXPECT_NE(problems[0].reason.find(std::string("Attribut \"") + c.attr + "\")"), std::string::npos)
-                    << problems[0].reason;
-            } else {
-                EXPECT_TRUE(problems.empty()) << named;
-            }
-            d.RemoveTempSectionFile();
-        }
-        ZEVUD_CloseDoc(doc);
-    }
-}
+#undef kSecondAction
 
 // The window's plausibility check judges the values in memory: a number of
 // the file beyond an int, read clamped and left as read, is named as the file

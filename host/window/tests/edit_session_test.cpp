@@ -243,6 +243,26 @@ protected:
         return nullptr;
     }
 
+    // The example of that name in place of the position, with each pair's
+    // first text replaced by its second; opened, one span length typed
+    // (6.5 m) and saved. The saved text.
+    using Replacements = std::vector<std::pair<std::string, std::string>>;
+    std::string SaveAfterASpanChange(const std::string& example, const Replacements& changes) {
+        file = dir / example;
+        std::string text = ReadAll(fs::path(RIGEL_SOURCE_DIR) / "examples" / example);
+        for (const auto& [from, to] : changes) {
+            const size_t at = text.find(from);
+            EXPECT_NE(at, std::string::npos) << from;
+            if (at != std::string::npos) text.replace(at, from.size(), to);
+        }
+        WriteAll(file, text);
+        Open();
+        TypeSpanLength("6.5");
+        session->Save();
+        EXPECT_EQ(SpanLength(file), "6.5");
+        return ReadAll(file);
+    }
+
     fs::path dir, file;
     host::Module module;
     std::unique_ptr<host::EditSession> session;
@@ -542,24 +562,12 @@ TEST_F(EditSession, OpeningAPositionWithValuesOutsideTheirRangesSaysWhatIsWrong)
 // while the user's own change is saved; the messages name them as the file
 // holds them, never as read.
 TEST_F(EditSession, SaveKeepsNumbersBeyondAnIntTheUserDidNotChange) {
-    std::string text = ReadAll(file);
-    const std::vector<std::pair<std::string, std::string>> held = {
-        {"zulDefField=\"300\"", "zulDefField=\"4294967296\""},
-        {"resultGebrLK=\"2\"", "resultGebrLK=\"-4294967296\""},
-        {"vw_ksl=\"3\"", "vw_ksl=\"99999999999999999999\""},
-        {"ltype=\"0\"", "ltype=\"2147483648\""}};
-    for (const auto& [from, to] : held) {
-        const size_t at = text.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        text.replace(at, from.size(), to);
-    }
-    WriteAll(file, text);
+    const Replacements held = {{"zulDefField=\"300\"", "zulDefField=\"4294967296\""},
+                               {"resultGebrLK=\"2\"", "resultGebrLK=\"-4294967296\""},
+                               {"vw_ksl=\"3\"", "vw_ksl=\"99999999999999999999\""},
+                               {"ltype=\"0\"", "ltype=\"2147483648\""}};
     winsys::ScopedRecordingSink sink;
-    Open();
-    TypeSpanLength("6.5");
-    session->Save();
-    EXPECT_EQ(SpanLength(file), "6.5");
-    const std::string saved = ReadAll(file);
+    const std::string saved = SaveAfterASpanChange("Einfeldtraeger.vkx", held);
     for (const auto& [from, to] : held) EXPECT_NE(saved.find(to), std::string::npos) << to;
     EXPECT_EQ(saved.find("2147483647"), std::string::npos);
     EXPECT_EQ(saved.find("-2147483648"), std::string::npos);
@@ -585,19 +593,9 @@ TEST_F(EditSession, SaveKeepsNumbersBeyondAnIntTheUserDidNotChange) {
 // axles of load 0 added to it), and the calculation of the saved file
 // refuses the count by that name.
 TEST_F(EditSession, SaveKeepsACraneCountTheUserDidNotChange) {
-    file = dir / "Kranbahntraeger.vkx";
-    std::string text = ReadAll(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Kranbahntraeger.vkx");
-    const std::string from = "numOfAxis=\"2\"";
-    const size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, from.size(), "numOfAxis=\"4294967296\"");
-    WriteAll(file, text);
     winsys::ScopedRecordingSink sink;
-    Open();
-    TypeSpanLength("6.5");
-    session->Save();
-    EXPECT_EQ(SpanLength(file), "6.5");
-    const std::string saved = ReadAll(file);
+    const std::string saved =
+        SaveAfterASpanChange("Kranbahntraeger.vkx", {{"numOfAxis=\"2\"", "numOfAxis=\"4294967296\""}});
     EXPECT_EQ(saved.find("2147483647"), std::string::npos);
     {
         // The crane as the file held it: its count and the axles it had.
@@ -626,66 +624,40 @@ TEST_F(EditSession, SaveKeepsACraneCountTheUserDidNotChange) {
     session->Discard();
 }
 
-// Member values outside their ranges (within an int) that the user left
-// alone: a save of another change keeps each as the file holds it, so that
-// the calculation still refuses them.
-TEST_F(EditSession, SaveKeepsMemberValuesOutsideTheirRangesTheUserDidNotChange) {
-    std::string text = ReadAll(file);
-    const std::vector<std::pair<std::string, std::string>> held = {
-        {"norm=\"31\"", "norm=\"99\""},
-        {"lknorm=\"4\"", "lknorm=\"9\""},
-        {"ltype=\"0\" node=\"0\" direction=\"2\"", "ltype=\"14\" node=\"0\" direction=\"2\""},
-        {"profOrientation=\"2\"", "profOrientation=\"7\""},
-        {"gebrNachweis=\"0\"", "gebrNachweis=\"5\""},
-        {"resultGebrLK=\"2\"", "resultGebrLK=\"9\""},
-        {"vorvType=\"2\"", "vorvType=\"9\""},
-        {"vw_ksl=\"3\"", "vw_ksl=\"-1\""},
-        {"vw_typ=\"1\"", "vw_typ=\"8\""}};
-    for (const auto& [from, to] : held) {
-        const size_t at = text.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        text.replace(at, from.size(), to);
+// Member and crane values outside their ranges (within an int) that the
+// user left alone: a save of another change keeps each as the file holds
+// it, so that the calculation still refuses them.
+TEST_F(EditSession, SaveKeepsValuesOutsideTheirRangesTheUserDidNotChange) {
+    const std::pair<const char*, Replacements> cases[] = {
+        {"Einfeldtraeger.vkx",
+         {{"norm=\"31\"", "norm=\"99\""},
+          {"lknorm=\"4\"", "lknorm=\"9\""},
+          {"ltype=\"0\" node=\"0\" direction=\"2\"", "ltype=\"14\" node=\"0\" direction=\"2\""},
+          {"profOrientation=\"2\"", "profOrientation=\"7\""},
+          {"gebrNachweis=\"0\"", "gebrNachweis=\"5\""},
+          {"resultGebrLK=\"2\"", "resultGebrLK=\"9\""},
+          {"vorvType=\"2\"", "vorvType=\"9\""},
+          {"vw_ksl=\"3\"", "vw_ksl=\"-1\""},
+          {"vw_typ=\"1\"", "vw_typ=\"8\""}}},
+        {"Kranbahntraeger.vkx",
+         {{"hubKlasse=\"1\"", "hubKlasse=\"9\""},
+          {"BGruppe=\"2\"", "BGruppe=\"-1\""},
+          {"craneTyp=\"0\"", "craneTyp=\"5\""},
+          {"iMinUtilForLTB=\"75\"", "iMinUtilForLTB=\"500\""},
+          {"resultType_0=\"2\"", "resultType_0=\"7\""},
+          {"numOfBucklField=\"1\"", "numOfBucklField=\"0\""},
+          {"iPlace=\"0\" iKerbGruppe=\"7\" iKerbGruppeW=\"0\" iSpTyp=\"0\" bActiv=\"1\"",
+           "iPlace=\"6\" iKerbGruppe=\"99\" iKerbGruppeW=\"-3\" iSpTyp=\"5\" bActiv=\"2\""},
+          {"connection=\"0\"", "connection=\"7\""}}},
+    };
+    for (const auto& [example, held] : cases) {
+        SCOPED_TRACE(example);
+        winsys::ScopedRecordingSink sink;
+        const std::string saved = SaveAfterASpanChange(example, held);
+        for (const auto& [from, to] : held) EXPECT_NE(saved.find(to), std::string::npos) << to;
+        session->Discard();
+        session.reset();
     }
-    WriteAll(file, text);
-    winsys::ScopedRecordingSink sink;
-    Open();
-    TypeSpanLength("6.5");
-    session->Save();
-    EXPECT_EQ(SpanLength(file), "6.5");
-    const std::string saved = ReadAll(file);
-    for (const auto& [from, to] : held) EXPECT_NE(saved.find(to), std::string::npos) << to;
-    session->Discard();
-}
-
-// Crane values outside their ranges (within an int) that the user left
-// alone: a save of another change keeps each as the file holds it.
-TEST_F(EditSession, SaveKeepsCraneValuesOutsideTheirRangesTheUserDidNotChange) {
-    file = dir / "Kranbahntraeger.vkx";
-    std::string text = ReadAll(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Kranbahntraeger.vkx");
-    const std::vector<std::pair<std::string, std::string>> held = {
-        {"hubKlasse=\"1\"", "hubKlasse=\"9\""},
-        {"BGruppe=\"2\"", "BGruppe=\"-1\""},
-        {"craneTyp=\"0\"", "craneTyp=\"5\""},
-        {"iMinUtilForLTB=\"75\"", "iMinUtilForLTB=\"500\""},
-        {"resultType_0=\"2\"", "resultType_0=\"7\""},
-        {"numOfBucklField=\"1\"", "numOfBucklField=\"0\""},
-        {"iPlace=\"0\" iKerbGruppe=\"7\" iKerbGruppeW=\"0\" iSpTyp=\"0\" bActiv=\"1\"",
-         "iPlace=\"6\" iKerbGruppe=\"99\" iKerbGruppeW=\"-3\" iSpTyp=\"5\" bActiv=\"2\""},
-        {"connection=\"0\"", "connection=\"7\""}};
-    for (const auto& [from, to] : held) {
-        const size_t at = text.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        text.replace(at, from.size(), to);
-    }
-    WriteAll(file, text);
-    winsys::ScopedRecordingSink sink;
-    Open();
-    TypeSpanLength("6.5");
-    session->Save();
-    EXPECT_EQ(SpanLength(file), "6.5");
-    const std::string saved = ReadAll(file);
-    for (const auto& [from, to] : held) EXPECT_NE(saved.find(to), std::string::npos) << to;
-    session->Discard();
 }
 
 namespace {
