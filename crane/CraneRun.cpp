@@ -1170,10 +1170,8 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
     // the window shows it: a thickness stored apart from the section (0 in
     // an older file, or left from another section) would decide the size
     // effect and whether a weld detail is checked at all.
-    if (!data.m_sections.empty() && data.m_sections[0].m_profile.IsValid()) {
-        CSectProfile& profile = data.m_sections[0].m_profile;
-        std::vector<SektTqe> sectionPlates(static_cast<size_t>(std::max(0, profile.GetEffValueCount())));
-        if (!sectionPlates.empty()) profile.GetEffValues(sectionPlates.data(), static_cast<int>(sectionPlates.size()));
+    if (!data.m_sections.empty()) {
+        const std::vector<SektTqe> sectionPlates = data.m_sections[0].Plates();
         for (CNotchCase& n : data.m_notchCases)
             if (n.m_bSystem == 0) cranepages::UpdatePlateThickness(n, sectionPlates);
     }

@@ -729,14 +729,8 @@ void CKerbfallGrid::InitRow(int row) {
 }
 
 std::vector<SektTqe> CKerbfallGrid::Plates() const {
-    std::vector<SektTqe> plates;
-    if (!m_pData || m_pData->m_sections.empty()) return plates;
-    CSectProfile& p = m_pData->m_sections[0].m_profile;
-    const int n = p.IsValid() ? p.GetEffValueCount() : 0;
-    if (n <= 0) return plates;
-    plates.resize(size_t(n));
-    p.GetEffValues(plates.data(), n);
-    return plates;
+    if (!m_pData || m_pData->m_sections.empty()) return {};
+    return m_pData->m_sections[0].Plates();
 }
 
 void CKerbfallGrid::FillRow(int row) {

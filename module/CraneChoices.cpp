@@ -163,17 +163,24 @@ void CheckGInfFactor(std::vector<CCraneChoiceProblem>& out, const CModuleData& d
                    page});
 }
 
+// An action as the messages name it: "Einwirkungen, Einwirkung 2 "desc"".
+std::string ActionPlace(const std::string& actions, int number, const std::string& desc) {
+    return actions + winsys::FormatC(", Einwirkung %d", number) + (desc.empty() ? std::string() : " \"" + desc + "\"");
+}
+
 // The group and the category of each of the user's actions: an index into
 // the combination code's groups (0 permanent, 1 and 2 variable, 3
 // accidental, 4 permanent) and into the categories of that group. Judged
-// as the reader left them (an older document's indexes mapped); an index
-// beyond its list was calculated as group 0 (a variable action as a
-// permanent one, with its smaller factor) or category 0.
+// as the reader left them (an older document's indexes mapped; a stored
+// text names a value only while it reads as it); an index beyond its list
+// was calculated as group 0 (a variable action as a permanent one, with its
+// smaller factor) or category 0.
 void CheckActionGroups(std::vector<CCraneChoiceProblem>& out, const CLKData& lk, ZVELEM actionsElement,
                        const std::string& actions, int page) {
     const COMBOR_HANDLE session = lk.GetSession();
     const int groups = session ? COMBOR_GetNumOfLastGruppen(session) : 0;
     if (groups <= 0) return;
+    ChoiceCheck check(out, /*echoOnly=*/true);
     std::vector<ZVELEM> elements;
     for (ZVELEM w : zevud::Children(actionsElement, "einwirkung")) elements.push_back(w);
     const bool byElement = elements.size() == lk.m_actions.size();
@@ -181,30 +188,22 @@ void CheckActionGroups(std::vector<CCraneChoiceProblem>& out, const CLKData& lk,
         const CActionRecord& a = lk.m_actions[i];
         if (a.m_nNumber <= 0 || a.m_nLudaIndex > 0 || a.m_nFullGroup < 0) continue;
         const ZVELEM e = byElement ? elements[i] : 0;
-        const std::string where = actions + winsys::FormatC(", Einwirkung %d", static_cast<int>(i + 1)) +
-                                  (a.m_strDesc.empty() ? std::string() : " \"" + a.m_strDesc + "\"");
-        // The stored text while it still reads as the value judged.
-        auto named = [&](const char* key, int value) {
-            if (e && ZEVUD_HasAttr(e, key) && ZEVUD_GetInt(e, key) == value) return zevud::GetString(e, key);
-            return std::to_string(value);
-        };
+        const std::string where = ActionPlace(actions, static_cast<int>(i + 1), a.m_strDesc);
         if (a.m_nFullGroup > groups - 1) {
-            const char* key = e && ZEVUD_GetInt(e, "indexGruppeHHHH") == a.m_nFullGroup ? "indexGruppeHHHH" : "indexGruppe";
-            const char* fmt = "liegt außerhalb des zulässigen Bereichs 0 bis %d (Gruppen der Lastüberlagerung)";
-            out.push_back({where + ", " + Tr("Gruppe"), named(key, a.m_nFullGroup),
-                           lingo::FormatTranslated(fmt, Tr(fmt), groups - 1) + ChoiceCheck::Where(e, key), page});
+            // A full index of 0 stands for the group index the reader took.
+            const char* key = e && ZEVUD_GetInt(e, "indexGruppeHHHH") == 0 ? "indexGruppe" : "indexGruppeHHHH";
+            check.Check({key, "Gruppe", 0, groups - 1, "Gruppen der Lastüberlagerung"}, a.m_nFullGroup, where, e,
+                        nullptr, page);
             continue;
         }
         if (a.m_nFullGroup == 0) continue;  // no category (the reader sets 0)
         const std::string group = combor::GetLastGruppe(session, a.m_nFullGroup);
         if (COMBOR_SetLastGruppe(session, group.c_str()) < 0) continue;
         const int categories = COMBOR_GetNumOfLastKat(session);
-        if (categories <= 0 || (a.m_nCategory >= 0 && a.m_nCategory <= categories - 1)) continue;
-        const char* fmt = "liegt außerhalb des zulässigen Bereichs 0 bis %d (Kategorien der Gruppe \"%s\")";
-        out.push_back({where + ", " + Tr("Kategorie"), named("indexKategorie", a.m_nCategory),
-                       lingo::FormatTranslated(fmt, Tr(fmt), categories - 1, group) +
-                           ChoiceCheck::Where(e, "indexKategorie"),
-                       page});
+        if (categories <= 0) continue;
+        const std::string shown = "Kategorien der Gruppe \"" + group + "\"";
+        check.Check({"indexKategorie", "Kategorie", 0, categories - 1, shown.c_str()}, a.m_nCategory, where, e,
+                    nullptr, page);
     }
 }
 
@@ -432,9 +431,7 @@ std::vector<CCraneChoiceProblem> FindMemberChoiceProblems(const CModuleData& dat
     if (combination && ZEVUD_HasAttr(combination, kCombinationCode.key))
         check.Check(kCombinationCode, ZEVUD_GetInt(combination, kCombinationCode.key), actions, combination, nullptr,
                     kPageLoads);
-    auto where = [&](int number, const std::string& desc) {
-        return actions + winsys::FormatC(", Einwirkung %d", number) + (desc.empty() ? std::string() : " \"" + desc + "\"");
-    };
+    auto where = [&](int number, const std::string& desc) { return ActionPlace(actions, number, desc); };
     auto action = [&](int number, const std::string& desc, int duration, int alternative, ZVELEM e) {
         check.Check(kDurationClass, duration, where(number, desc), e, nullptr, kPageLoads);
         check.Check(kAlternativeGroup, alternative, where(number, desc), e, nullptr, kPageLoads);

@@ -221,6 +221,16 @@ void CSection::LoadCatalogueProfiles()
     if (m_bVoute) LoadCatalogueProfile(*this, m_profile2, m_profName2);
 }
 
+std::vector<SektTqe> CSection::Plates()
+{
+    std::vector<SektTqe> plates;
+    const int count = m_profile.IsValid() ? m_profile.GetEffValueCount() : 0;
+    if (count <= 0) return plates;
+    plates.assign(static_cast<size_t>(count), SektTqe{});
+    m_profile.GetEffValues(plates.data(), count);
+    return plates;
+}
+
 void CSection::ReadData(ZVELEM e, CAssumedDefaults* notes)
 {
     m_strCarriedMaterial.clear();

@@ -108,6 +108,9 @@ public:
     // hold, is left as it is.
     void LoadCatalogueProfiles();
 
+    // The plates of the start profile (empty while it has none loaded).
+    std::vector<SektTqe> Plates();
+
 private:
     void ReadMaterial(ZVELEM element);
     void LookUpCatalogue(bool report);

@@ -19,15 +19,8 @@ namespace {
 
 // The plates of the section of a field (empty without a parametric part).
 std::vector<SektTqe> Plates(CModuleData& d, int field) {
-    std::vector<SektTqe> plates;
-    if (field < 0 || field >= static_cast<int>(d.m_sections.size())) return plates;
-    CSectProfile& profile = d.m_sections[static_cast<size_t>(field)].m_profile;
-    if (!profile.IsValid()) return plates;
-    const int count = profile.GetEffValueCount();
-    if (count <= 0) return plates;
-    plates.assign(static_cast<size_t>(count), SektTqe{});
-    profile.GetEffValues(plates.data(), count);
-    return plates;
+    if (field < 0 || field >= static_cast<int>(d.m_sections.size())) return {};
+    return d.m_sections[static_cast<size_t>(field)].Plates();
 }
 
 // A line with an arrow head at its tip, from the tail (x0, y0) to the tip.
