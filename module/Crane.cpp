@@ -300,7 +300,6 @@ void CCrane::ReadData(ZVELEM e, CAssumedDefaults* notes)
     {
         // Named as the file holds it (a count beyond an int is read clamped).
         m_heldAxisCount = zevud::GetString(e, "numOfAxis");
-        m_refusedAxisCount = stored > kMaxAxes ? stored : 0;
         const char* fmt = "Kran \"%s\": die gespeicherte Achsanzahl %s liegt außerhalb von 0 bis %d und wird auf %d "
                           "begrenzt.";
         winsys::MessageBox(lingo::FormatTranslated(fmt, Tr(fmt), m_strDesc, winsys::ShortenForMessage(m_heldAxisCount),

@@ -111,18 +111,16 @@ public:
     CFormulaValue m_phi[9];
     CFormulaValue m_eta;
     int m_numOfAxis = 2;
-    // The axle count the document held when it lay outside 0..kMaxAxes (the
-    // record keeps the nearest bound; a calculation refuses such a crane);
-    // 0 otherwise, also for a negative count (see m_heldAxisCount).
-    int m_refusedAxisCount = 0;
-    // Such a count as the file holds it ("4294967296", "-5"), empty for a
-    // count the record takes. While it is set (the user has not entered a
+    // The axle count the document held when it lay outside 0..kMaxAxes, as
+    // the file holds it ("4294967296", "-5"; the record keeps the nearest
+    // bound and a calculation refuses such a crane), empty for a count the
+    // record takes. While it is set (the user has not entered a
     // count of his own) the crane is written back with this count and with
     // the axle values the file held, so that nobody's file gains axles.
     std::string m_heldAxisCount;
     std::vector<std::string> m_heldAxleKeys;
     // Forgets the held count: the count in m_numOfAxis is the user's.
-    void TakeAxisCount() { m_refusedAxisCount = 0; m_heldAxisCount.clear(); m_heldAxleKeys.clear(); }
+    void TakeAxisCount() { m_heldAxisCount.clear(); m_heldAxleKeys.clear(); }
     int m_hubKlasse = 1;
     int m_BGruppe = 2;
     // The user's tick "Gemäß EC3 generieren" of the load groups ("bGenEC3";
