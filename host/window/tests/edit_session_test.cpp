@@ -1750,3 +1750,185 @@ TEST_F(EditSession, SectionFileGoesWhenTheWindowCloses) {
     EXPECT_TRUE(leftOver().empty()) << leftOver().front();
     for (const auto& e : fs::directory_iterator(dir)) EXPECT_NE(e.path().extension(), ".lck") << e.path();
 }
+
+namespace {
+
+// A position saved without results, as a user meets it before its first
+// calculation: made by "velor2005 new" from the program's template, or an
+// example whose "result" part and input fingerprint are gone. The file's
+// path; empty (with a failure) when it could not be made.
+fs::path PositionWithoutResults(const fs::path& dir, const std::string& source) {
+    const fs::path file = dir / ("ohne_Ergebnisse_" + source + ".vkx");
+    fs::remove(file);
+    if (source == "RIGEL" || source == "VADU" || source == "RIGEL_mit_Lasten") {
+        const std::string program = source == "VADU" ? "VADU" : "RIGEL";
+        const auto r = test_support::RunHostProcess({"new", file.string(), program},
+                                                    {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="});
+        EXPECT_EQ(r.code, 0) << r.out;
+        if (source == "RIGEL_mit_Lasten") {
+            // The user's loads as the loads page writes them: a dead and an
+            // imposed load of 3 and 4 kN/m over the first 5 m, in load cases
+            // 1 and 2 of the actions 1 and 2; saved before any calculation.
+            ZVDOC d = ZEVUD_OpenDocQuiet(file.string().c_str());
+            EXPECT_NE(d, 0u);
+            if (!d) return {};
+            const ZVELEM input = ZEVUD_FindFirstChild(ZEVUD_GetRootElement(d), "input");
+            const ZVELEM loads = input ? ZEVUD_FindFirstChild(input, "loads") : 0;
+            EXPECT_NE(loads, 0u);
+            if (loads) {
+                ZEVUD_SetInt(loads, "numOfLoads", 2);
+                for (int i = 0; i < 2; ++i) {
+                    const ZVELEM l = ZEVUD_AddChildElement(loads, i == 0 ? "load_0" : "load_1");
+                    const std::vector<std::pair<const char*, const char*>> attrs = {
+                        {"lc", i == 0 ? "1" : "2"}, {"LCGen", i == 0 ? "1" : "2"},
+                        {"desc", i == 0 ? "Eigengewicht" : "Nutzlast"}, {"ltype", "0"}, {"node", "0"},
+                        {"direction", "2"}, {"bHasDirection", "0"}, {"offset", "0"}, {"length", "5"},
+                        {"ey", "0"}, {"ez", "0"}, {"val0", i == 0 ? "3" : "4"}, {"val1", "0"}, {"val2", "0"},
+                        {"val3", "0"}, {"val4", "0"}, {"val5", "0"}};
+                    for (const auto& [name, value] : attrs) ZEVUD_SetString(l, name, value);
+                }
+            }
+            EXPECT_TRUE(ZEVUD_SaveDoc(d));
+            ZEVUD_CloseDoc(d);
+        }
+    } else {
+        fs::copy_file(fs::path(RIGEL_SOURCE_DIR) / "examples" / (source + ".vkx"), file);
+        ZVDOC d = ZEVUD_OpenDocQuiet(file.string().c_str());
+        EXPECT_NE(d, 0u);
+        if (!d) return {};
+        const ZVELEM root = ZEVUD_GetRootElement(d);
+        for (const char* part : {"result", "results", "exports"})
+            while (const ZVELEM e = ZEVUD_FindFirstChild(root, part))
+                if (!ZEVUD_DeleteElement(e)) break;
+        if (const ZVELEM info = ZEVUD_FindFirstChild(root, "info"))
+            for (const char* fp : {"input_fingerprint", "output_fingerprint"})
+                if (ZEVUD_HasAttr(info, fp)) ZEVUD_DeleteAttr(info, fp);
+        EXPECT_TRUE(ZEVUD_SaveDoc(d));
+        ZEVUD_CloseDoc(d);
+    }
+    EXPECT_TRUE(fs::exists(file)) << file;
+    return fs::exists(file) ? file : fs::path();
+}
+
+// Whether the file holds a "result" part.
+bool HoldsResult(const fs::path& file) {
+    ZVDOC d = ZEVUD_OpenDocQuiet(file.string().c_str());
+    if (!d) return false;
+    const bool has = ZEVUD_FindFirstChild(ZEVUD_GetRootElement(d), "result") != 0;
+    ZEVUD_CloseDoc(d);
+    return has;
+}
+
+}  // namespace
+
+// A position saved without results: opening "Ergebnisse" or "Ausgabe"
+// calculates it in memory and changes nothing the user has to save: the
+// title keeps no mark, closing asks nothing, the file stays byte for byte.
+TEST_F(EditSession, ResultsOfAPositionSavedWithoutThemAreNoChange) {
+    struct Case {
+        const char* source;
+        const char* tab;
+    } cases[] = {
+        {"RIGEL_mit_Lasten", "Ergebnisse"},         {"RIGEL_mit_Lasten", "Ausgabe"},
+        {"Einfeldtraeger", "Ergebnisse"},           {"Durchlauftraeger_Kragarm", "Ausgabe"},
+        {"Durchlauftraeger_Kragarm", "Ergebnisse"}, {"Kranbahntraeger", "Ausgabe"},
+        {"Kranbahntraeger", "Ergebnisse"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.source) + " / " + c.tab);
+        winsys::ScopedRecordingSink sink;
+        // Should the plausibility check speak, the calculation is started.
+        wl::guitest::ScriptedUi ui;
+        ui.OnModal(IDD_PLAU_CTRL, [](wl::Dialog& d) { wl::guitest::Click(d, IDC_PLAU_START); });
+        session.reset();
+        file = PositionWithoutResults(dir, c.source);
+        ASSERT_FALSE(file.empty());
+        ASSERT_FALSE(HoldsResult(file));
+        const std::string before = ReadAll(file);
+        Open();
+        ChooseTab(c.tab);
+        // The calculation ran: the document in memory holds its results.
+        EXPECT_NE(ZEVUD_FindFirstChild(ZEVUD_GetRootElement(session->Document()), "result"), 0u);
+        EXPECT_FALSE(session->MainWindow()->isWindowModified());
+        EXPECT_FALSE(session->CheckModified());
+        EXPECT_FALSE(session->MainWindow()->isWindowModified());
+        sink.Clear();
+        EXPECT_TRUE(session->Close());
+        for (const auto& m : sink.messages) ADD_FAILURE() << m.text;
+        session.reset();
+        EXPECT_TRUE(ReadAll(file) == before) << "the file changed";
+    }
+}
+
+// A user's edit around the calculation in memory is still the user's: typed
+// before "Ergebnisse" it keeps the mark and "Speichern" writes it; typed
+// after it marks the position, and "Ja" at the close saves it.
+TEST_F(EditSession, EditAroundTheResultsOfAnUnsavedCalculationIsMarkedAndSaved) {
+    winsys::ScopedRecordingSink sink;
+    wl::guitest::ScriptedUi ui;
+    ui.OnModal(IDD_PLAU_CTRL, [](wl::Dialog& d) { wl::guitest::Click(d, IDC_PLAU_START); });
+
+    // Before: a new position, its first span typed, then "Ergebnisse".
+    file = PositionWithoutResults(dir, "RIGEL_mit_Lasten");
+    ASSERT_FALSE(file.empty());
+    Open();
+    TypeSpanLength("6.5");
+    EXPECT_TRUE(session->CheckModified());
+    ChooseTab("Ergebnisse");
+    EXPECT_TRUE(session->CheckModified());
+    EXPECT_TRUE(session->MainWindow()->isWindowModified());
+    ASSERT_TRUE(session->Save());
+    EXPECT_EQ(SpanLength(file), "6.5");
+    EXPECT_TRUE(HoldsResult(file));
+    EXPECT_FALSE(session->CheckModified());
+    sink.Clear();
+    EXPECT_TRUE(session->Close());
+    for (const auto& m : sink.messages) ADD_FAILURE() << m.text;
+    session.reset();
+
+    // After: the example without its results, "Ergebnisse", then the span.
+    file = PositionWithoutResults(dir, "Einfeldtraeger");
+    ASSERT_FALSE(file.empty());
+    Open();
+    ChooseTab("Ergebnisse");
+    EXPECT_FALSE(session->CheckModified());
+    TypeSpanLength("7");
+    EXPECT_TRUE(session->CheckModified());
+    EXPECT_TRUE(session->MainWindow()->isWindowModified());
+    sink.Clear();
+    sink.scriptedAnswers = {winsys::IdYes};
+    EXPECT_TRUE(session->Close());
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].text, "Sollen die Änderungen an '" + file.filename().string() + "' gespeichert werden?");
+    EXPECT_EQ(SpanLength(file), "7");
+}
+
+// The window after "Ergebnisse" of a position saved without results: the
+// results page fills the input area, the title has no mark; a screenshot
+// looked at.
+TEST_F(EditSession, ResultsPageOfAnUnsavedPositionScreenshot) {
+    winsys::ScopedRecordingSink sink;
+    wl::guitest::ScriptedUi ui;
+    ui.OnModal(IDD_PLAU_CTRL, [](wl::Dialog& d) { wl::guitest::Click(d, IDC_PLAU_START); });
+    file = PositionWithoutResults(dir, "Einfeldtraeger");
+    ASSERT_FALSE(file.empty());
+    Open();
+    ChooseTab("Ergebnisse");
+    QMainWindow* w = session->MainWindow();
+    EXPECT_EQ(w->windowTitle(), "ohne_Ergebnisse_Einfeldtraeger.vkx[*] - velor2005");
+    EXPECT_FALSE(w->isWindowModified());
+    ASSERT_NE(Tabs(), nullptr);
+    EXPECT_EQ(Tabs()->tabText(Tabs()->currentIndex()), "Ergebnisse");
+    const QImage img = wl::guitest::GrabToPng(w, "host_edit_results_of_an_unsaved_position");
+    ASSERT_FALSE(img.isNull());
+    // The page's summary stands within the input area and says the verdict.
+    const std::vector<QPlainTextEdit*> texts = Visible<QPlainTextEdit>(session->InputArea());
+    ASSERT_EQ(texts.size(), 1u);
+    const QRect area = wl::guitest::RectIn(session->InputArea(), w);
+    const QRect summary = wl::guitest::RectIn(texts.front(), w);
+    EXPECT_TRUE(area.contains(summary)) << summary.x() << "," << summary.y();
+    EXPECT_GT(summary.height(), 50);
+    EXPECT_TRUE(texts.front()->toPlainText().startsWith("Ergebnis: ")) << texts.front()->toPlainText().toStdString();
+    EXPECT_GT(wl::guitest::CountInk(img, summary, img.pixel(summary.right() - 3, summary.bottom() - 3)), 200);
+    for (const auto& m : sink.messages) ADD_FAILURE() << m.text;
+}
