@@ -507,6 +507,11 @@ void CModuleData::CheckLoadCases(std::string& out) const {
     }
 }
 
+void CModuleData::AssignLoadCasesToActions() {
+    BuildLoadCaseActionTable();
+    LK().UpdateActionsFromLoadCases();
+}
+
 void CModuleData::BuildLoadCaseActionTable() {
     CLKData& lk = LK();
     std::vector<CLoadDef> all = m_loads;
@@ -1422,8 +1427,7 @@ CRecalcResult CModuleData::Recalc(int bReport, int bRedraw) {
     if (m_fieldLengths.size() > static_cast<size_t>(kMaxFields) + 1) return CBaseData::Recalc(bReport, bRedraw);
     // The load cases of the loads go to their actions, then the combinations
     // are generated for the kernel.
-    BuildLoadCaseActionTable();
-    LK().UpdateActionsFromLoadCases();
+    AssignLoadCasesToActions();
     BuildSpanShares();
     ApplyServiceabilityCheck();
     LK().Generate();

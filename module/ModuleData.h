@@ -125,6 +125,11 @@ public:
     // Fills the load-case table of the load-combination settings from the loads
     // (the user's and those taken over from other positions).
     void BuildLoadCaseActionTable();
+    // The load cases of the loads given to their actions as every
+    // calculation of a member gives them before it generates the
+    // combinations: the load-case table, then the actions' texts of their
+    // load cases (and the actions the load cases name).
+    void AssignLoadCasesToActions();
     // The loads that the active take-overs generated, in the form the
     // calculation reads them: one load per force or moment component with its
     // direction, each in a load case of its own action, numbered above the

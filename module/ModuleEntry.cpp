@@ -116,6 +116,12 @@ int64_t SetData(const Params& p) {
         dlg->m_data.m_hDoc = doc;
         if (doc) {
             dlg->m_data.ReadData(doc);
+            // A member's load cases are given to their actions as its
+            // calculation gives them, so that a calculation in the window
+            // ("Ergebnisse", "Ausgabe") of input nobody changed changes no
+            // input: a position saved before its first calculation holds no
+            // load-case table yet.
+            if (!dlg->m_data.IsCraneRunway()) dlg->m_data.AssignLoadCasesToActions();
             dlg->SetupTabs();
             dlg->ExchangeData(0);
             dlg->SelectPage(dlg->m_data.GetStartPage(2));
