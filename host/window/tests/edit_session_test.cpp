@@ -1832,7 +1832,7 @@ TEST_F(EditSession, ResultsOfAPositionSavedWithoutThemAreNoChange) {
         {"RIGEL_mit_Lasten", "Ergebnisse"},         {"RIGEL_mit_Lasten", "Ausgabe"},
         {"Einfeldtraeger", "Ergebnisse"},           {"Durchlauftraeger_Kragarm", "Ausgabe"},
         {"Durchlauftraeger_Kragarm", "Ergebnisse"}, {"Kranbahntraeger", "Ausgabe"},
-        {"Kranbahntraeger", "Ergebnisse"},
+        {"Kranbahntraeger", "Ergebnisse"},          {"VADU", "Ergebnisse"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.source) + " / " + c.tab);
@@ -1843,7 +1843,9 @@ TEST_F(EditSession, ResultsOfAPositionSavedWithoutThemAreNoChange) {
         session.reset();
         file = PositionWithoutResults(dir, c.source);
         ASSERT_FALSE(file.empty());
-        ASSERT_FALSE(HoldsResult(file));
+        // The crane runway's template carries an empty "result" part.
+        const bool crane = std::string(c.source) == "VADU";
+        if (!crane) ASSERT_FALSE(HoldsResult(file));
         const std::string before = ReadAll(file);
         Open();
         ChooseTab(c.tab);
@@ -1928,7 +1930,16 @@ TEST_F(EditSession, ResultsPageOfAnUnsavedPositionScreenshot) {
     const QRect summary = wl::guitest::RectIn(texts.front(), w);
     EXPECT_TRUE(area.contains(summary)) << summary.x() << "," << summary.y();
     EXPECT_GT(summary.height(), 50);
-    EXPECT_TRUE(texts.front()->toPlainText().startsWith("Ergebnis: ")) << texts.front()->toPlainText().toStdString();
+    const QString page = texts.front()->toPlainText();
+    EXPECT_TRUE(page.startsWith("Ergebnis: ")) << page.toStdString();
+    // The calculation in memory is the position's own: the serviceability
+    // utilisation of the simply supported IPE 300 (L = 6 m, q = 3 + 4 kN/m
+    // over the whole span) is its midspan deflection 5 q L^4 / (384 E I)
+    // against L/300 (Iy = 8356.1 cm^4, E = 210000 N/mm^2): 0.337.
+    const double q = 7.0, L = 6000.0, EI = 210000.0 * 8356.1e4;  // N/mm, mm, N mm^2
+    const double utilisation = 5.0 * q * std::pow(L, 4) / (384.0 * EI) / (L / 300.0);
+    const QString expected = "Gebrauchstauglichkeit: max. Ausnutzung " + QString::number(utilisation, 'f', 3);
+    EXPECT_TRUE(page.contains(expected)) << expected.toStdString() << "\n" << page.toStdString();
     EXPECT_GT(wl::guitest::CountInk(img, summary, img.pixel(summary.right() - 3, summary.bottom() - 3)), 200);
     for (const auto& m : sink.messages) ADD_FAILURE() << m.text;
 }
