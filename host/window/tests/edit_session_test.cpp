@@ -1943,3 +1943,52 @@ TEST_F(EditSession, ResultsPageOfAnUnsavedPositionScreenshot) {
     EXPECT_GT(wl::guitest::CountInk(img, summary, img.pixel(summary.right() - 3, summary.bottom() - 3)), 200);
     for (const auto& m : sink.messages) ADD_FAILURE() << m.text;
 }
+
+// "Speichern" after "Ergebnisse" of a position saved without results, with
+// nothing typed: the position is saved as "calc" leaves it, with its
+// results and what the calculation made of the input (each load case given
+// to the action of its load: 1 to 1, 2 to 2, and the generated
+// combinations); the user's loads stay as they were. Opened again, it is
+// no change.
+TEST_F(EditSession, SaveAfterResultsOfAnUnsavedPositionKeepsTheInputAndAddsTheCalculation) {
+    winsys::ScopedRecordingSink sink;
+    wl::guitest::ScriptedUi ui;
+    ui.OnModal(IDD_PLAU_CTRL, [](wl::Dialog& d) { wl::guitest::Click(d, IDC_PLAU_START); });
+    file = PositionWithoutResults(dir, "RIGEL_mit_Lasten");
+    ASSERT_FALSE(file.empty());
+    Open();
+    ChooseTab("Ergebnisse");
+    EXPECT_FALSE(session->CheckModified());
+    ASSERT_TRUE(session->Save());
+    EXPECT_TRUE(HoldsResult(file));
+    ZVDOC d = ZEVUD_OpenDocQuiet(file.string().c_str());
+    ASSERT_NE(d, 0u);
+    const ZVELEM input = ZEVUD_FindFirstChild(ZEVUD_GetRootElement(d), "input");
+    const ZVELEM lk = input ? ZEVUD_FindFirstChild(input, "lastUeberlagerung") : 0;
+    const ZVELEM table = lk ? ZEVUD_FindFirstChild(lk, "lastfaelle") : 0;
+    ASSERT_NE(table, 0u);
+    std::vector<std::pair<int, int>> assigned;
+    for (ZVELEM e = ZEVUD_GetFirstChild(table); e; e = ZEVUD_GetNextChild(e))
+        assigned.emplace_back(ZEVUD_GetInt(e, "lf"), ZEVUD_GetInt(e, "einw"));
+    EXPECT_EQ(assigned, (std::vector<std::pair<int, int>>{{1, 1}, {2, 2}}));
+    const ZVELEM generated = ZEVUD_FindFirstChild(lk, "results");
+    EXPECT_TRUE(generated && ZEVUD_GetFirstChild(generated));
+    const ZVELEM loads = ZEVUD_FindFirstChild(input, "loads");
+    ASSERT_NE(loads, 0u);
+    EXPECT_EQ(ZEVUD_GetInt(loads, "numOfLoads"), 2);
+    for (const auto& [name, value] : {std::pair<const char*, double>{"load_0", 3.0}, {"load_1", 4.0}}) {
+        const ZVELEM l = ZEVUD_FindFirstChild(loads, name);
+        ASSERT_NE(l, 0u) << name;
+        EXPECT_EQ(ZEVUD_GetDouble(l, "val0"), value) << name;
+        EXPECT_EQ(ZEVUD_GetDouble(l, "length"), 5.0) << name;
+    }
+    ZEVUD_CloseDoc(d);
+    session.reset();
+    Open();
+    EXPECT_FALSE(session->CheckModified());
+    ChooseTab("Ergebnisse");
+    EXPECT_FALSE(session->CheckModified());
+    sink.Clear();
+    EXPECT_TRUE(session->Close());
+    for (const auto& m : sink.messages) ADD_FAILURE() << m.text;
+}
