@@ -291,6 +291,19 @@ int32_t Reader::ReadHinges(ZVELEM gelenke) {
         const int32_t k = GetInt(g, "node");
         if (k < 0 || k > r_.nFeld)
             return Fail(codes::kBadValue, FormatC("Gelenk %d: Knoten %d außerhalb 0..%d", j + 1, k, r_.nFeld));
+        // The model releases field ends only: a hinge sits at its node. A
+        // distance from the node ("offset", m) cannot be modelled and would
+        // be dropped, moving the hinge onto the node (a hinge drawn at
+        // midspan would act at the support): refused by name. The user
+        // places a node (a field end) at the hinge instead. The grid takes
+        // a distance as changed from 0.0001 m on; the same bound here.
+        const double offset = GetDbl(g, "offset");
+        if (!std::isfinite(offset) || std::fabs(offset) >= 1e-4)
+            return Fail(codes::kBadValue,
+                        FormatC("Gelenk %d: Abstand %.3f m vom Knoten %d wird nicht berücksichtigt: ein Gelenk "
+                                "wirkt nur an einem Knoten; bitte an der Stelle des Gelenks einen Knoten "
+                                "(Feldende) anlegen und das Gelenk mit Abstand 0 dorthin setzen",
+                                j + 1, offset, k + 1));
         HingeType& h = r_.GelenkTyp[static_cast<size_t>(r_.nGelenkTyp)];
         h.Vx = GetInt(g, "Vx");
         h.Vy = GetInt(g, "Vy");

@@ -310,6 +310,14 @@ TEST_F(FrameReaderTest, DocumentsOutsideTheModelAreRefusedWithCodeAndText) {
         {"missing load element", [](PositionDoc& d) { ZEVUD_SetInt(d.loads, "numOfLoads", 1); },
          codes::kMissingInputPart, "load_0"},
         {"hinge beyond the member", [](PositionDoc& d) { d.AddHinge(9, 1); }, codes::kBadValue, "Gelenk"},
+        // A hinge acts at its node only: a distance from the node would be
+        // dropped, so a hinge drawn at midspan would act at the support.
+        {"hinge at a distance from its node", [](PositionDoc& d) { ZEVUD_SetDouble(d.AddHinge(0, 1), "offset", 3.0); },
+         codes::kBadValue, "Gelenk 1: Abstand 3.000 m vom Knoten 1"},
+        {"second hinge at a small distance", [](PositionDoc& d) {
+             d.AddHinge(1, 1);
+             ZEVUD_SetDouble(d.AddHinge(2, 1), "offset", -0.01);
+         }, codes::kBadValue, "Gelenk 2: Abstand -0.010 m vom Knoten 3"},
         {"too many hinges", [](PositionDoc& d) { ZEVUD_SetInt(d.gelenke, "numOfGelenke", 36); },
          codes::kModelTooLarge, "Gelenke"},
         {"rule naming case 501", [](PositionDoc& d) { d.AddCombination("Ed", "1.35*(1+501)"); }, codes::kBadValue,
