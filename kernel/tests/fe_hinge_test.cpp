@@ -98,6 +98,7 @@ TEST(FeHinge, MechanismsAreRefused) {
     struct Row {
         std::string name;
         std::function<void(Member&)> build;
+        std::string says;  // part of the error line that names the hinge
     };
     const std::vector<Row> rows = {
         // 6 m between forks, a free node at midspan with a moment hinge.
@@ -105,30 +106,41 @@ TEST(FeHinge, MechanismsAreRefused) {
          [](Member& b) {
              b.Spans({3, 3}, 6).Support(0, Fork(true)).Support(2, Fork(false));
              Hinge(b, 1, kMy).Line(0, 6, 0, 10);
-         }},
+         },
+         "Gelenk 1 am Knoten 2 (x = 3.000 m, gelöst: My)"},
         {"moment hinge Mz at midspan",
          [](Member& b) {
              b.Spans({3, 3}, 6).Support(0, Fork(true)).Support(2, Fork(false));
              Hinge(b, 1, Releases({0, 0, 0, 0, 0, 1})).Line(0, 6, 10, 0);
-         }},
+         },
+         "Gelenk 1 am Knoten 2 (x = 3.000 m, gelöst: Mz)"},
         {"shear hinge Vz at midspan",
          [](Member& b) {
              b.Spans({3, 3}, 6).Support(0, Fork(true)).Support(2, Fork(false));
              Hinge(b, 1, Releases({0, 0, 1})).Line(0, 6, 0, 10);
-         }},
+         },
+         "Gelenk 1 am Knoten 2 (x = 3.000 m, gelöst: Vz)"},
         // Span 5 m and a 1.5 m cantilever: a moment hinge at the cantilever's
         // root leaves the cantilever free to turn about the support.
         {"moment hinge at the root of a cantilever",
          [](Member& b) {
              b.Spans({5, 1.5}, 6).Support(0, Fork(true)).Support(1, Fork(false));
              Hinge(b, 1, kMy).Line(0, 6.5, 0, 10);
-         }},
+         },
+         "Gelenk 1 am Knoten 2 (x = 5.000 m, gelöst: My)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Member b;
         row.build(b);
         EXPECT_EQ(b.Analyse(0), codes::kUnstable);
+        const std::vector<std::string>& lines = State(*b.run).errorLines;
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("Das System ist verschieblich: die Steifigkeitsmatrix ist singulär (kein positiver "
+                                "Pivot in Gleichung "),
+                  std::string::npos)
+            << lines[0];
+        EXPECT_NE(lines[0].find(row.says), std::string::npos) << lines[0];
     }
 }
 
