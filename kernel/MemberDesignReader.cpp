@@ -285,6 +285,7 @@ int32_t Reader::ReadHinges(ZVELEM gelenke) {
     const int32_t m = GetInt(gelenke, "numOfGelenke");
     if (m < 0 || m > limits::kMaxHingeTypes)
         return Fail(codes::kModelTooLarge, FormatC("Anzahl der Gelenke %d außerhalb 0..%d", m, limits::kMaxHingeTypes));
+    std::vector<int32_t> hingeOfNumber;  // document hinge (1-based) of each hinge type
     for (int32_t j = 0; j < m; ++j) {
         ZVELEM g = Numbered(gelenke, "gelenk_", j);
         if (!g) continue;
@@ -312,12 +313,24 @@ int32_t Reader::ReadHinges(ZVELEM gelenke) {
         h.My = GetInt(g, "My");
         h.Mz = GetInt(g, "Mz");
         h.Mw = GetInt(g, "Mw");
+        // Only the field end at the hinge's node is released, by one hinge:
+        // a second hinge there would replace the first. The same releases
+        // twice change nothing; other ones are refused by name.
+        int32_t& end = k == 0 ? r_.Feld_GelA[0] : r_.Feld_GelE[static_cast<size_t>(k - 1)];
+        if (end > 0) {
+            const HingeType& before = r_.GelenkTyp[static_cast<size_t>(end - 1)];
+            const bool same = before.Vx == h.Vx && before.Vy == h.Vy && before.Vz == h.Vz && before.Mx == h.Mx &&
+                              before.My == h.My && before.Mz == h.Mz && before.Mw == h.Mw;
+            if (!same)
+                return Fail(codes::kBadValue,
+                            FormatC("Gelenk %d: am Knoten %d liegt schon Gelenk %d mit anderen gelösten "
+                                    "Freiheitsgraden; an einem Knoten wirkt nur ein Gelenk: bitte die "
+                                    "Freiheitsgrade in einem Gelenk zusammenfassen",
+                                    j + 1, k + 1, hingeOfNumber[static_cast<size_t>(end - 1)]));
+        }
         const int32_t number = ++r_.nGelenkTyp;
-        // Only the field end at the hinge's node is released.
-        if (k == 0)
-            r_.Feld_GelA[0] = number;
-        else
-            r_.Feld_GelE[static_cast<size_t>(k - 1)] = number;
+        hingeOfNumber.push_back(j + 1);
+        end = number;
         r_.OhneGelenke = 0;
     }
     return 0;
