@@ -285,12 +285,26 @@ int32_t Reader::ReadHinges(ZVELEM gelenke) {
     const int32_t m = GetInt(gelenke, "numOfGelenke");
     if (m < 0 || m > limits::kMaxHingeTypes)
         return Fail(codes::kModelTooLarge, FormatC("Anzahl der Gelenke %d außerhalb 0..%d", m, limits::kMaxHingeTypes));
+    std::vector<int32_t> hingeOfNumber;  // document hinge (1-based) of each hinge type
     for (int32_t j = 0; j < m; ++j) {
         ZVELEM g = Numbered(gelenke, "gelenk_", j);
         if (!g) continue;
         const int32_t k = GetInt(g, "node");
         if (k < 0 || k > r_.nFeld)
             return Fail(codes::kBadValue, FormatC("Gelenk %d: Knoten %d außerhalb 0..%d", j + 1, k, r_.nFeld));
+        // The model releases field ends only: a hinge sits at its node. A
+        // distance from the node ("offset", m) cannot be modelled and would
+        // be dropped, moving the hinge onto the node (a hinge drawn at
+        // midspan would act at the support): refused by name. The user
+        // places a node (a field end) at the hinge instead. The grid takes
+        // a distance as changed from 0.0001 m on; the same bound here.
+        const double offset = GetDbl(g, "offset");
+        if (!std::isfinite(offset) || std::fabs(offset) >= 1e-4)
+            return Fail(codes::kBadValue,
+                        FormatC("Gelenk %d: Abstand %.3f m vom Knoten %d wird nicht berücksichtigt: ein Gelenk "
+                                "wirkt nur an einem Knoten; bitte an der Stelle des Gelenks einen Knoten "
+                                "(Feldende) anlegen und das Gelenk mit Abstand 0 dorthin setzen",
+                                j + 1, offset, k + 1));
         HingeType& h = r_.GelenkTyp[static_cast<size_t>(r_.nGelenkTyp)];
         h.Vx = GetInt(g, "Vx");
         h.Vy = GetInt(g, "Vy");
@@ -299,12 +313,24 @@ int32_t Reader::ReadHinges(ZVELEM gelenke) {
         h.My = GetInt(g, "My");
         h.Mz = GetInt(g, "Mz");
         h.Mw = GetInt(g, "Mw");
+        // Only the field end at the hinge's node is released, by one hinge:
+        // a second hinge there would replace the first. The same releases
+        // twice change nothing; other ones are refused by name.
+        int32_t& end = k == 0 ? r_.Feld_GelA[0] : r_.Feld_GelE[static_cast<size_t>(k - 1)];
+        if (end > 0) {
+            const HingeType& before = r_.GelenkTyp[static_cast<size_t>(end - 1)];
+            const bool same = before.Vx == h.Vx && before.Vy == h.Vy && before.Vz == h.Vz && before.Mx == h.Mx &&
+                              before.My == h.My && before.Mz == h.Mz && before.Mw == h.Mw;
+            if (!same)
+                return Fail(codes::kBadValue,
+                            FormatC("Gelenk %d: am Knoten %d liegt schon Gelenk %d mit anderen gelösten "
+                                    "Freiheitsgraden; an einem Knoten wirkt nur ein Gelenk: bitte die "
+                                    "Freiheitsgrade in einem Gelenk zusammenfassen",
+                                    j + 1, k + 1, hingeOfNumber[static_cast<size_t>(end - 1)]));
+        }
         const int32_t number = ++r_.nGelenkTyp;
-        // Only the field end at the hinge's node is released.
-        if (k == 0)
-            r_.Feld_GelA[0] = number;
-        else
-            r_.Feld_GelE[static_cast<size_t>(k - 1)] = number;
+        hingeOfNumber.push_back(j + 1);
+        end = number;
         r_.OhneGelenke = 0;
     }
     return 0;

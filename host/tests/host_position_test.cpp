@@ -104,15 +104,16 @@ TEST_F(HostPosition, ExitCodeVerdictAndFileBytesPerPosition) {
           "möglich",
           "bleibt unverändert"},
          false},
-        // A shear hinge in the span makes the beam a mechanism; the plausibility
-        // check does not look at hinges, so the kernel's analysis finds the
-        // singular system. Nothing of that run reaches the position: it was
-        // saved with results and exports of a run that reported errors
-        // (a utilisation of 9.9e13 and support reactions of a mechanism).
+        // A shear hinge at the first support frees the beam from it: a
+        // mechanism; the plausibility check does not look at hinges, so the
+        // kernel's analysis finds the singular system. Nothing of that run
+        // reaches the position: it was saved with results and exports of a
+        // run that reported errors (a utilisation of 9.9e13 and support
+        // reactions of a mechanism).
         {"mechanism found by the analysis",
          [](std::string t) {
              return Replace(t, "<gelenke numOfGelenke=\"0\" />",
-                            "<gelenke numOfGelenke=\"1\"><gelenk_0 desc=\"G\" node=\"0\" offset=\"3\" Vx=\"0\" "
+                            "<gelenke numOfGelenke=\"1\"><gelenk_0 desc=\"G\" node=\"0\" offset=\"0\" Vx=\"0\" "
                             "Vy=\"0\" Vz=\"1\" Mx=\"0\" My=\"0\" Mz=\"0\" Mw=\"0\"/></gelenke>");
          },
          host::ExitCalcFailed,

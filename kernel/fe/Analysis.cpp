@@ -489,7 +489,17 @@ int32_t Analyse(RunState& run, FeState& st, FeResults& results, int32_t modus, i
             if (SolveSkyline(K, maxa, p, N, 1) > 0) return fail(codes::kUnstable);
         } else {
             // The factor of the run: the same matrix as every first pass.
-            if (sys->factorError > 0) return fail(codes::kUnstable);
+            if (sys->factorError > 0) {
+                // The elastic stiffness alone is singular: a mechanism,
+                // whatever the load; said once per analysis state.
+                const std::string why = SingularSystemText(run, sys->factorError);
+                const bool said =
+                    std::find(st.errorLines.begin(), st.errorLines.end(), why) != st.errorLines.end() ||
+                    (st.deferred && std::any_of(st.deferred->begin(), st.deferred->end(),
+                                                [&why](const DeferredLine& l) { return l.text == why; }));
+                if (!said) FeErrorLine(run, st, kErrLineError, why);
+                return fail(codes::kUnstable);
+            }
             ForwardReduce(sys->factor, maxa, p, N);
             BackSubstitute(sys->factor, maxa, p, N);
         }

@@ -204,6 +204,13 @@ void FeErrorLine(RunState& run, int32_t kind, const std::string& text);
 // The same for the analysis state st: collected when st runs on a worker.
 void FeErrorLine(RunState& run, FeState& st, int32_t kind, const std::string& text);
 
+// The error text of a singular stiffness: the equation whose pivot vanished
+// (1-based), its node and degree of freedom, and the member's hinges. It
+// starts with kSingularSystemStart and is written once per run (every
+// combination meets the same singular matrix).
+inline constexpr const char* kSingularSystemStart = "Das System ist verschieblich: ";
+std::string SingularSystemText(const RunState& run, int32_t equation);
+
 // The run constants of st, built when missing (the first-order or buckling
 // system only when asked for: variant 0 or 1, -1 none).
 const FeRunConstants& RunConstants(RunState& run, FeState& st, int32_t variant = -1);

@@ -120,6 +120,9 @@ int32_t FactorizeSkyline(std::vector<double>& a, const std::vector<int32_t>& max
                 ++k;
             }
         }
+        // The column's own stiffness before the reduction: the measure of the
+        // pivot test below.
+        const double diagonal = a[static_cast<size_t>(kn)];
         if (kh >= 0) {
             int32_t k = col;
             double b = 0.0;
@@ -132,7 +135,14 @@ int32_t FactorizeSkyline(std::vector<double>& a, const std::vector<int32_t>& max
             }
             a[static_cast<size_t>(kn)] -= b;
         }
-        if (!noCheck && a[static_cast<size_t>(kn)] - 1e-15 <= 0.0) error = col;
+        // A non-positive pivot, or one that kept no more than rounding noise
+        // of its column's stiffness, means a singular system: a mechanism
+        // (e.g. a moment hinge between two simple supports) whose pivot came
+        // out as a tiny positive remainder (about 1e-15 of the diagonal)
+        // would otherwise be solved into numbers. Sound members keep their
+        // pivots within a few orders of magnitude of the diagonal.
+        const double pivot = a[static_cast<size_t>(kn)];
+        if (!noCheck && (pivot - 1e-15 <= 0.0 || pivot <= kSingularPivotRatio * diagonal)) error = col;
     }
     return error;
 }

@@ -53,9 +53,15 @@ void AddElementToSkyline(std::vector<double>& a, const std::vector<int32_t>& max
 void ApplySupports(std::vector<double>& a, const std::vector<double>& lager,
                    const std::vector<int32_t>& maxa, int32_t n);
 
+// A pivot at or below this share of its column's diagonal is rounding noise
+// of a singular system (double precision leaves about 1e-15 of a mechanism's
+// pivot).
+inline constexpr double kSingularPivotRatio = 1e-12;
+
 // In-place LDL^T factorisation. A column whose diagonal is exactly 0 is a
 // suppressed equation and is skipped. Returns the last equation whose pivot
-// was not positive (0 when all were), unless noCheck is set.
+// was not positive or not above kSingularPivotRatio of its diagonal (0 when
+// all were), unless noCheck is set.
 int32_t FactorizeSkyline(std::vector<double>& a, const std::vector<int32_t>& maxa, int32_t n,
                          bool noCheck);
 

@@ -146,6 +146,43 @@ TEST(FeSkyline, TwoNonPositivePivotsReportTheLaterEquation) {
     EXPECT_EQ(SolveSkyline(a, maxa, b, 5, 1), 4);
 }
 
+// Two equations joined by a spring k = 1e5 with a spring c to the ground on
+// the second: [[k, −k], [−k, k + c]]. The second pivot is exactly c. With
+// c = 0 the pair is a mechanism; in double precision its pivot comes out as a
+// remainder near 1e-15·k (here set to 1e-14·k = 1e-9, above the absolute bound
+// of 1e-15) and must still be refused; a real, if soft, ground spring of 1e-6·k
+// is solved (u2 = 1/c for a unit load on equation 2).
+TEST(FeSkyline, PivotOfRoundingNoiseIsSingular) {
+    struct Row {
+        const char* name;
+        double c;
+        int32_t error;
+    };
+    const double k = 1e5;
+    const Row rows[] = {
+        {"exact mechanism", 0.0, 2},
+        {"mechanism with a rounding remainder", 1e-14 * k, 2},
+        {"remainder below the bound", 0.5 * kSingularPivotRatio * k, 2},
+        {"pivot ten times the bound", 10 * kSingularPivotRatio * k, 0},
+        {"soft ground spring", 1e-6 * k, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::vector<int32_t> mht = {0, 0, 1}, maxa;
+        int32_t nband, nwk;
+        SkylineAddresses(maxa, mht, 2, nband, nwk);
+        std::vector<double> a(static_cast<size_t>(nwk) + 1, 0.0);
+        a[static_cast<size_t>(maxa[1])] = k;
+        a[static_cast<size_t>(maxa[2])] = k + r.c;
+        a[static_cast<size_t>(maxa[2]) + 1] = -k;
+        std::vector<double> b = {0.0, 0.0, 1.0};
+        EXPECT_EQ(SolveSkyline(a, maxa, b, 2, 1), r.error);
+        if (r.error == 0) {
+            EXPECT_NEAR(b[2], 1.0 / r.c, 1e-3 / r.c);
+        }
+    }
+}
+
 TEST(FeSkyline, ColumnHeightsAndAddresses) {
     struct Row {
         int32_t n;

@@ -128,6 +128,18 @@ TEST_F(FrameReaderTest, HingeSetsOnlyTheFieldEndAtItsNode) {
     EXPECT_EQ(r.OhneGelenke, 0);
 }
 
+// The same releases twice at one node replace nothing that would act.
+TEST_F(FrameReaderTest, SameHingeTwiceAtOneNodeIsRead) {
+    PositionDoc d("Pos1.vkx");
+    d.AddField(4.0);
+    d.AddField(4.0);
+    d.AddHinge(1, 1);
+    d.AddHinge(1, 1);
+    ASSERT_EQ(Read(d), 0);
+    EXPECT_EQ(run->cdltr.Feld_GelE[0], 2);
+    EXPECT_EQ(run->cdltr.GelenkTyp[1].My, 1);
+}
+
 TEST_F(FrameReaderTest, SpringLengthDecidesBetweenSingleSpringAndBedding) {
     PositionDoc d("Pos1.vkx");
     d.AddField(4.0);
@@ -310,6 +322,21 @@ TEST_F(FrameReaderTest, DocumentsOutsideTheModelAreRefusedWithCodeAndText) {
         {"missing load element", [](PositionDoc& d) { ZEVUD_SetInt(d.loads, "numOfLoads", 1); },
          codes::kMissingInputPart, "load_0"},
         {"hinge beyond the member", [](PositionDoc& d) { d.AddHinge(9, 1); }, codes::kBadValue, "Gelenk"},
+        // A hinge acts at its node only: a distance from the node would be
+        // dropped, so a hinge drawn at midspan would act at the support.
+        {"hinge at a distance from its node", [](PositionDoc& d) { ZEVUD_SetDouble(d.AddHinge(0, 1), "offset", 3.0); },
+         codes::kBadValue, "Gelenk 1: Abstand 3.000 m vom Knoten 1"},
+        {"second hinge at a small distance", [](PositionDoc& d) {
+             d.AddHinge(1, 1);
+             ZEVUD_SetDouble(d.AddHinge(2, 1), "offset", -0.01);
+         }, codes::kBadValue, "Gelenk 2: Abstand -0.010 m vom Knoten 3"},
+        // One hinge per node: a second one with other releases would replace
+        // the first.
+        {"two hinges at one node", [](PositionDoc& d) {
+             d.AddHinge(1, 1);
+             d.AddHinge(0, 1);
+             ZEVUD_SetInt(d.AddHinge(1, 0), "Mz", 1);
+         }, codes::kBadValue, "Gelenk 3: am Knoten 2 liegt schon Gelenk 1 mit anderen gelösten Freiheitsgraden"},
         {"too many hinges", [](PositionDoc& d) { ZEVUD_SetInt(d.gelenke, "numOfGelenke", 36); },
          codes::kModelTooLarge, "Gelenke"},
         {"rule naming case 501", [](PositionDoc& d) { d.AddCombination("Ed", "1.35*(1+501)"); }, codes::kBadValue,
