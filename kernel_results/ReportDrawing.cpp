@@ -16,8 +16,12 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 const double kAlpha = kPi * 7.0 / 30.0;  // 42 degrees, the oblique projection
 
-int32_t gFontHeight = 3;
-float gDimScale = 5.0f;
+// Before the first picture; afterwards both keep their last values from
+// picture to picture.
+constexpr int32_t kFirstFontHeight = 3;
+constexpr float kFirstDimScale = 5.0f;
+int32_t gFontHeight = kFirstFontHeight;
+float gDimScale = kFirstDimScale;
 std::vector<emf::HGDIOBJ> gObjects;
 
 struct Projector {
@@ -106,6 +110,10 @@ int32_t RoundHalfAway(double v) {
 int32_t DrawingFontHeight() { return gFontHeight; }
 float DimensionScale() { return gDimScale; }
 void SetDrawingFontHeight(int32_t h) { gFontHeight = std::clamp(h / 10, 4, 12); }
+void ResetDrawingState() {
+    gFontHeight = kFirstFontHeight;
+    gDimScale = kFirstDimScale;
+}
 int32_t MmToPage(int32_t mm) { return RoundToIntF(static_cast<float>(mm) / gDimScale); }
 
 void CreateGdiObjects() {

@@ -44,6 +44,9 @@ int32_t DrawingFontHeight();
 float DimensionScale();
 // Font height = available height div 10, within 4 .. 12.
 void SetDrawingFontHeight(int32_t availableHeight);
+// Back to the state before the first picture (font height 3, dimension
+// scale 5.0).
+void ResetDrawingState();
 int32_t MmToPage(int32_t mm);
 
 // The object set of the report (made at the start and deleted at the end of

@@ -15,6 +15,40 @@ void ReadText(ZVELEM e, const char* key, std::string& v)
     if (e && ZEVUD_HasAttr(e, key)) v = zevud::GetString(e, key);
 }
 
+// The values of the member connected above or below a support, as the
+// spring data holds them side by side.
+struct ConnectedMember {
+    double& emod;
+    double& grad;
+    double& h;
+    double& qkd;
+    double& qrb;
+    double& qrd;
+    int& qtyp;
+    int& lage;
+    std::string& profFamily;
+    std::string& profile;
+    double& iy;
+};
+
+// One member's values, stored under its side's prefix ("o" above, "u"
+// below); what the element lacks keeps its value (said in the reader's notes).
+void ReadConnectedMember(CDefaultReader& r, ZVELEM e, const std::string& side, const ConnectedMember& m)
+{
+    auto key = [&](const char* name) { return side + name; };
+    m.emod = r.Double(key("emod").c_str(), m.emod);
+    m.grad = r.Double(key("grad").c_str(), m.grad);
+    m.h = r.Double(key("h").c_str(), m.h);
+    m.qkd = r.Double(key("qkd").c_str(), m.qkd);
+    m.qrb = r.Double(key("qrb").c_str(), m.qrb);
+    m.qrd = r.Double(key("qrd").c_str(), m.qrd);
+    m.qtyp = r.Int(key("qtyp").c_str(), m.qtyp);
+    m.lage = r.Int(key("lage").c_str(), m.lage);
+    ReadText(e, key("ProfFamily").c_str(), m.profFamily);
+    ReadText(e, key("Profile").c_str(), m.profile);
+    m.iy = r.Double(key("Iy").c_str(), m.iy);
+}
+
 }  // namespace
 
 // ---- CSpringData -------------------------------------------------------
@@ -25,33 +59,13 @@ void CSpringData::ReadData(ZVELEM e, CAssumedDefaults* notes, const std::string&
     CDefaultReader r(e, path, notes);
     m_bDrehfeder = r.Int("bDrehfeder", m_bDrehfeder);
     m_bEnableOben = r.Int("bEnableOben", m_bEnableOben);
-    if (m_bEnableOben) {
-        m_oemod = r.Double("oemod", m_oemod);
-        m_ograd = r.Double("ograd", m_ograd);
-        m_oh = r.Double("oh", m_oh);
-        m_oqkd = r.Double("oqkd", m_oqkd);
-        m_oqrb = r.Double("oqrb", m_oqrb);
-        m_oqrd = r.Double("oqrd", m_oqrd);
-        m_oqtyp = r.Int("oqtyp", m_oqtyp);
-        m_olage = r.Int("olage", m_olage);
-        ReadText(e, "oProfFamily", m_oProfFamily);
-        ReadText(e, "oProfile", m_oProfile);
-        m_oIy = r.Double("oIy", m_oIy);
-    }
+    if (m_bEnableOben)
+        ReadConnectedMember(r, e, "o", {m_oemod, m_ograd, m_oh, m_oqkd, m_oqrb, m_oqrd, m_oqtyp, m_olage, m_oProfFamily,
+                                        m_oProfile, m_oIy});
     m_bEnableUnten = r.Int("bEnableUnten", m_bEnableUnten);
-    if (m_bEnableUnten) {
-        m_uemod = r.Double("uemod", m_uemod);
-        m_ugrad = r.Double("ugrad", m_ugrad);
-        m_uh = r.Double("uh", m_uh);
-        m_uqkd = r.Double("uqkd", m_uqkd);
-        m_uqrb = r.Double("uqrb", m_uqrb);
-        m_uqrd = r.Double("uqrd", m_uqrd);
-        m_uqtyp = r.Int("uqtyp", m_uqtyp);
-        m_ulage = r.Int("ulage", m_ulage);
-        ReadText(e, "uProfFamily", m_uProfFamily);
-        ReadText(e, "uProfile", m_uProfile);
-        m_uIy = r.Double("uIy", m_uIy);
-    }
+    if (m_bEnableUnten)
+        ReadConnectedMember(r, e, "u", {m_uemod, m_ugrad, m_uh, m_uqkd, m_uqrb, m_uqrd, m_uqtyp, m_ulage, m_uProfFamily,
+                                        m_uProfile, m_uIy});
 }
 
 void CSpringData::WriteData(ZVELEM e) const

@@ -48,10 +48,19 @@ protected:
         if (subfolders)
             for (const char* sub : {"work", "io", "registry"}) std::filesystem::create_directories(dir_ / sub);
     }
-    // The folder goes, write-protected parts included; kept when the test
-    // failed and keepWhenFailed_ is set, so that it can be looked at.
+    // Makes the test's folder the test process's working folder until the
+    // test ends, for tests that read positions in the process itself as the
+    // module does in the position's folder.
+    void EnterScratch() {
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_);
+    }
+    // The working folder comes back; the folder goes, write-protected parts
+    // included; kept when the test failed and keepWhenFailed_ is set, so
+    // that it can be looked at.
     void TearDown() override {
         std::error_code ec;
+        if (!previous_.empty()) std::filesystem::current_path(previous_, ec);
         if (dir_.empty() || (keepWhenFailed_ && HasFailure())) return;
         std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
         std::filesystem::remove_all(dir_, ec);
@@ -82,6 +91,9 @@ protected:
 
     std::filesystem::path dir_;
     bool keepWhenFailed_ = true;
+
+private:
+    std::filesystem::path previous_;
 };
 
 }  // namespace test_support

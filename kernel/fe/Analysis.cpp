@@ -260,7 +260,7 @@ double DesignStiffnessDivisor(const RunState& run) {
     // DIN 18800-2 El. 117 with γM = 1.1 of DIN 18800-1 El. 720.
     constexpr double kGammaMStiffness = 1.1;
     const int32_t norm = run.reader.NormNr;
-    const bool din = norm == kNormDin18800 || norm == 1;
+    const bool din = norm == kNormDin18800 || norm == kNormDin18800Old;
     return din && run.reader.bVadu == 0 ? kGammaMStiffness : 1.0;
 }
 

@@ -16,7 +16,15 @@ namespace {
 
 using namespace tovik::report;
 
-TEST(ReportDrawing, RoundingRules) {
+// The drawing font height and the dimension scale live from picture to
+// picture: each test leaves them as a fresh process has them, so that the
+// tests after it (the report's bytes among them) do not draw with its values.
+class ReportDrawing : public ::testing::Test {
+protected:
+    void TearDown() override { ResetDrawingState(); }
+};
+
+TEST_F(ReportDrawing, RoundingRules) {
     struct Case {
         double v;
         int r;
@@ -29,14 +37,14 @@ TEST(ReportDrawing, RoundingRules) {
     EXPECT_EQ(RoundHalfAway(-2.6), -3);
 }
 
-TEST(ReportDrawing, FontHeightFromTheAvailableHeight) {
+TEST_F(ReportDrawing, FontHeightFromTheAvailableHeight) {
     for (auto [h, f] : {std::pair{26, 4}, std::pair{112, 11}, std::pair{200, 12}, std::pair{0, 4}}) {
         SetDrawingFontHeight(h);
         EXPECT_EQ(DrawingFontHeight(), f) << h;
     }
 }
 
-TEST(ReportDrawing, FiveMetreMemberWith30cmSectionScales) {
+TEST_F(ReportDrawing, FiveMetreMemberWith30cmSectionScales) {
     const SystemFrame f = SystemScales(PageRect{0, 0, 159, 46}, 500.0, 30.0, 30.0);
     EXPECT_EQ(f.x0, 10);
     EXPECT_DOUBLE_EQ(f.sx, 129.0 / 500.0);
@@ -45,12 +53,12 @@ TEST(ReportDrawing, FiveMetreMemberWith30cmSectionScales) {
     EXPECT_EQ(f.axisY, RoundToInt(16.0 / 52.5 * 30.0 * 0.5) + 23);
 }
 
-TEST(ReportDrawing, CentroidOnTheShearCentreIsLabelledOnce) {
+TEST_F(ReportDrawing, CentroidOnTheShearCentreIsLabelledOnce) {
     EXPECT_EQ(SectionPointLabels(0, 0, 0.0005, -0.0009), (std::vector<std::string>{"S=M", ""}));
     EXPECT_EQ(SectionPointLabels(0, 0, 0.0, 2.5), (std::vector<std::string>{"S", "M"}));
 }
 
-TEST(ReportDrawing, DiagramLabelFormats) {
+TEST_F(ReportDrawing, DiagramLabelFormats) {
     EXPECT_STREQ(DiagramLabelFormat(1500, -3), "%.0f");
     EXPECT_STREQ(DiagramLabelFormat(150, -3), "%.1f");
     EXPECT_STREQ(DiagramLabelFormat(50, 0), "%.3f");
@@ -73,7 +81,7 @@ std::vector<std::pair<uint32_t, uint32_t>> Records(const std::filesystem::path& 
     return out;
 }
 
-TEST(ReportDrawing, DiagramIsWrittenAsAMetafileThatParsesBack) {
+TEST_F(ReportDrawing, DiagramIsWrittenAsAMetafileThatParsesBack) {
     results_test::ScratchDir dir("draw");
     tovik::RunState run;
     auto& fm = run.cdltr.fe;
@@ -127,7 +135,7 @@ const PageRect kPage{0, 0, 159, 46};
 int Top(const LoadGlyph& g) { return std::min({g.area[0].y, g.area[1].y, g.area[2].y, g.area[3].y}); }
 int Bottom(const LoadGlyph& g) { return std::max({g.area[0].y, g.area[1].y, g.area[2].y, g.area[3].y}); }
 
-TEST(ReportDrawing, TwoLineLoadsOverTheSameStretchAreStackedAndLabelled) {
+TEST_F(ReportDrawing, TwoLineLoadsOverTheSameStretchAreStackedAndLabelled) {
     // g = 3 kN/m (load case 1) and q = 5 kN/m (load case 2) over the whole member.
     const std::vector<LoadSymbol> loads = {{0, 129, 3.0, 3.0, 1, 2, "pz"}, {0, 129, 5.0, 5.0, 2, 2, "pz"}};
     const auto g = LayoutLoadSymbols(loads, 10, 30, kSx, kPage, 4, false);
@@ -151,7 +159,7 @@ TEST(ReportDrawing, TwoLineLoadsOverTheSameStretchAreStackedAndLabelled) {
     for (const auto& x : g) EXPECT_EQ(x.colour, colour::kBlue);
 }
 
-TEST(ReportDrawing, LoadSymbolsApartSideBySideNegativeBelowAndVaryingLabelled) {
+TEST_F(ReportDrawing, LoadSymbolsApartSideBySideNegativeBelowAndVaryingLabelled) {
     // Span 1 only, span 2 only (no stacking), a negative load and a varying one.
     const std::vector<LoadSymbol> loads = {{0, 60, 4.0, 4.0, 2, 2, "pz"},
                                            {69, 129, 4.0, 4.0, 3, 2, "pz"},
@@ -169,7 +177,7 @@ TEST(ReportDrawing, LoadSymbolsApartSideBySideNegativeBelowAndVaryingLabelled) {
     EXPECT_EQ(LoadLabel(varying), "Lf 7: py = 2.00 / 4.50");
 }
 
-TEST(ReportDrawing, ManyStackedLoadsStayOnThePage) {
+TEST_F(ReportDrawing, ManyStackedLoadsStayOnThePage) {
     std::vector<LoadSymbol> loads;
     for (int lc = 1; lc <= 6; ++lc) loads.push_back({0, 129, 10.0 * lc, 10.0 * lc, lc, 2, "pz"});
     const auto g = LayoutLoadSymbols(loads, 10, 40, 129.0 / 100.0, kPage, 4, false);

@@ -16,6 +16,7 @@
 
 #include "kernel/fe/FeSolver.h"
 #include "kernel_results/Report.h"
+#include "kernel_results/ReportDrawing.h"
 #include "platform/zadevoz/zadevoz.h"
 #include "testsupport/position_doc.h"
 
@@ -58,6 +59,8 @@ TEST(ReportBytes, HandMadeRunWritesTheReferenceReport) {
     // A folder of a fixed name: the page header names it as the project.
     test_support::ScratchDir dir("report_bytes");
     zadevoz::RtfResetReport();
+    // The reference was drawn with the drawing state of a fresh process.
+    tovik::report::ResetDrawingState();
     tovik::RunState run;
     run.RunBaseName = "ref";
     tovik::ModelRecord& m = run.cdltr;

@@ -448,6 +448,7 @@ TEST_F(DocumentDefaults, SwitchesOutsideTheirValuesAreRefusedByName) {
         {"input\\lastUeberlagerung\\einwirkungen\\einwirkung", "indexLuda", "1000000", "Lastübernahme: '1000000'"},
         {"input\\loads\\load_1", "bHasDirection", "2", "Last 2, Mit Richtung: '2'"},
         {"input\\system\\field_1\\support\\SDcz", "bEnableOben", "-1", "Auflager 2, SDcz, bEnableOben: '-1'"},
+        {"input\\system\\field_1\\support\\SDcz", "bEnableUnten", "-1", "Auflager 2, SDcz, bEnableUnten: '-1'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + c.stored);

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "RecordDocFixture.h"
 #include "module/Hinge.h"
 #include "input/LoadDef.h"
+#include "module/DocumentDefaults.h"
 #include "module/Support.h"
 #include "platform/winsys/winsys.h"
 #include "platform/zevud/zevud.h"
@@ -170,6 +173,79 @@ TEST_F(Doc, SpringDataWithoutMemberAboveWritesNoneOfItsValues)
     EXPECT_EQ(back.m_bEnableOben, 0);
     EXPECT_EQ(back.m_oemod, 29900.0);
     EXPECT_EQ(back.m_oProfile, "HEA 120");
+}
+
+// The two connected members of a spring's data, above ("o") and below
+// ("u"), in key order: E-modulus, degree, height, the three section
+// dimensions, section kind, position, profile family, profile, Iy.
+const char* const kMemberKeys[11] = {"emod", "grad", "h", "qkd", "qrb", "qrd", "qtyp", "lage", "ProfFamily", "Profile", "Iy"};
+
+std::vector<std::string> MemberValues(const CSpringData& d, bool above)
+{
+    auto num = [](double v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", v);
+        return std::string(text);
+    };
+    if (above)
+        return {num(d.m_oemod), num(d.m_ograd), num(d.m_oh),   num(d.m_oqkd),   num(d.m_oqrb),   num(d.m_oqrd),
+                num(d.m_oqtyp), num(d.m_olage), d.m_oProfFamily, d.m_oProfile, num(d.m_oIy)};
+    return {num(d.m_uemod), num(d.m_ugrad), num(d.m_uh),   num(d.m_uqkd),   num(d.m_uqrb),   num(d.m_uqrd),
+            num(d.m_uqtyp), num(d.m_ulage), d.m_uProfFamily, d.m_uProfile, num(d.m_uIy)};
+}
+
+// Each member's values are read under its own prefix; a value the element
+// lacks takes the record's default (the defaults of the spring data's
+// table) and is named once, the profile texts keep theirs without a note;
+// a member that is switched off reads none of its stored values.
+TEST_F(Doc, SpringDataReadsEachMemberUnderItsPrefixWithItsDefaults)
+{
+    const std::vector<std::string> stored = {"21000", "80", "4.5", "40", "25", "15", "2", "1", "IPE", "IPE 300", "8356"};
+    const std::vector<std::string> defaults = {"29900", "100", "3", "30", "30", "20", "0", "0", "HEA", "HEA 120", "0"};
+    struct Case {
+        const char* what;
+        bool above;    // the member whose value is removed or which is switched off
+        int missing;   // the index into kMemberKeys removed; -1: none
+        bool switchedOff;
+    };
+    std::vector<Case> cases;
+    for (const bool above : {true, false}) {
+        cases.push_back({"all stored", above, -1, false});
+        cases.push_back({"switched off", above, -1, true});
+        for (int k = 0; k < 11; ++k) cases.push_back({kMemberKeys[k], above, k, false});
+    }
+    for (const Case& c : cases) {
+        const std::string side = c.above ? "o" : "u";
+        SCOPED_TRACE(side + ": " + c.what);
+        ZVELEM e = Add("SDcz");
+        ZEVUD_SetInt(e, "bDrehfeder", 1);
+        ZEVUD_SetInt(e, "bEnableOben", c.switchedOff && c.above ? 0 : 1);
+        ZEVUD_SetInt(e, "bEnableUnten", c.switchedOff && !c.above ? 0 : 1);
+        for (const char* prefix : {"o", "u"})
+            for (int k = 0; k < 11; ++k)
+                ZEVUD_SetString(e, (std::string(prefix) + kMemberKeys[k]).c_str(), stored[static_cast<size_t>(k)].c_str());
+        const std::string removed = c.missing >= 0 ? side + kMemberKeys[c.missing] : std::string();
+        if (!removed.empty()) ZEVUD_DeleteAttr(e, removed.c_str());
+
+        CSpringData d;
+        CAssumedDefaults notes;
+        d.ReadData(e, &notes, "input\\system\\field_1\\support\\SDcz");
+
+        std::vector<std::string> expected = c.switchedOff ? defaults : stored;
+        if (c.missing >= 0) expected[static_cast<size_t>(c.missing)] = defaults[static_cast<size_t>(c.missing)];
+        EXPECT_EQ(MemberValues(d, c.above), expected);
+        EXPECT_EQ(MemberValues(d, !c.above), stored) << "the other member";
+        const bool text = c.missing == 8 || c.missing == 9;
+        if (c.missing >= 0 && !text) {
+            ASSERT_EQ(notes.Lines().size(), 1u) << ::testing::PrintToString(notes.Lines());
+            EXPECT_NE(notes.Lines()[0].find("Element \"input\\system\\field_1\\support\\SDcz\", Attribut \"" + removed +
+                                            "\" nicht angegeben"),
+                      std::string::npos)
+                << notes.Lines()[0];
+        } else {
+            EXPECT_TRUE(notes.Empty()) << ::testing::PrintToString(notes.Lines());
+        }
+    }
 }
 
 TEST(Support, WrongIndexIsReportedAndChangesNothing)

@@ -6,24 +6,18 @@
 // results cannot depend on how often it or its sources were calculated.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "input/LoadTakeOver.h"
 #include "moddata_fixture.h"
-#include "testsupport/host_process.h"
+#include "testsupport/host_calc.h"
 
 namespace {
 
 using namespace moddatatest;
-
-std::string ReadFileBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using test_support::ReadFileBytes;
 
 void WriteGirder(const fs::path& file, const std::vector<std::string>& sources) {
     std::error_code ec;
@@ -49,18 +43,10 @@ void WriteGirder(const fs::path& file, const std::vector<std::string>& sources) 
     ZEVUD_CloseDoc(doc);
 }
 
-class TakeOverCycle : public ::testing::Test {
+class TakeOverCycle : public test_support::HostCalcTest {
 protected:
     static void SetUpTestSuite() { UseBuildRoot(); }
-    void SetUp() override {
-        dir = Scratch(std::string("takeover_cycle_") +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    fs::path dir;
+    void SetUp() override { SetUpScratch("takeover_cycle", false); }
     winsys::ScopedRecordingSink sink;
 };
 
@@ -78,14 +64,14 @@ TEST_F(TakeOverCycle, SelfReferenceAndCyclesAreRefusedNamingTheChainEveryTime) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const auto& [name, sources] : c.positions) WriteGirder(dir / (name + ".vkx"), sources);
-        const fs::path file = dir / (std::string(c.calculated) + ".vkx");
+        for (const auto& [name, sources] : c.positions) WriteGirder(dir_ / (name + ".vkx"), sources);
+        const fs::path file = dir_ / (std::string(c.calculated) + ".vkx");
         const std::string before = ReadFileBytes(file);
         for (int run = 0; run < 3; ++run) {
-            const test_support::HostProcessRun r = test_support::RunHostProcess({"calc", file.string()});
-            EXPECT_EQ(r.code, 1) << r.out;
-            EXPECT_NE(r.out.find(std::string("führt im Kreis zurück ") + c.chain), std::string::npos) << r.out;
-            EXPECT_EQ(r.out.find("erfüllt"), std::string::npos) << r.out;
+            const test_support::HostCalcRun r = Calc(file);
+            EXPECT_EQ(r.code, 1) << r.all();
+            EXPECT_NE(r.all().find(std::string("führt im Kreis zurück ") + c.chain), std::string::npos) << r.all();
+            EXPECT_EQ(r.all().find("erfüllt"), std::string::npos) << r.all();
             EXPECT_EQ(ReadFileBytes(file), before) << "run " << run;
         }
     }
@@ -98,7 +84,7 @@ TEST_F(TakeOverCycle, SelfReferenceAndCyclesAreRefusedNamingTheChainEveryTime) {
 // into another folder's position of the same name, is no cycle and is
 // calculated.
 TEST_F(TakeOverCycle, SourcesOfALinkedSourceLieBesideTheFileItself) {
-    const fs::path p = dir / "p", q = dir / "q";
+    const fs::path p = dir_ / "p", q = dir_ / "q";
     fs::create_directories(p);
     fs::create_directories(q);
     {
@@ -110,10 +96,10 @@ TEST_F(TakeOverCycle, SourcesOfALinkedSourceLieBesideTheFileItself) {
         fs::create_symlink(p / "a.vkx", q / "a.vkx");
         const std::string before = ReadFileBytes(p / "a.vkx");
         for (int run = 0; run < 3; ++run) {
-            const test_support::HostProcessRun r = test_support::RunHostProcess({"calc", (p / "a.vkx").string()});
-            EXPECT_EQ(r.code, 1) << r.out;
-            EXPECT_NE(r.out.find("führt im Kreis zurück (Pos. a → b → c → a)"), std::string::npos) << r.out;
-            EXPECT_EQ(r.out.find("erfüllt"), std::string::npos) << r.out;
+            const test_support::HostCalcRun r = Calc(p / "a.vkx");
+            EXPECT_EQ(r.code, 1) << r.all();
+            EXPECT_NE(r.all().find("führt im Kreis zurück (Pos. a → b → c → a)"), std::string::npos) << r.all();
+            EXPECT_EQ(r.all().find("erfüllt"), std::string::npos) << r.all();
             EXPECT_EQ(ReadFileBytes(p / "a.vkx"), before) << "run " << run;
         }
     }
@@ -125,11 +111,11 @@ TEST_F(TakeOverCycle, SourcesOfALinkedSourceLieBesideTheFileItself) {
         WriteGirder(q / "a.vkx", {});
         fs::create_symlink(q / "x.vkx", p / "x.vkx");
         for (const fs::path& f : {q / "a.vkx", q / "x.vkx", p / "a.vkx"}) {
-            const test_support::HostProcessRun r = test_support::RunHostProcess({"calc", f.string()});
+            const test_support::HostCalcRun r = Calc(f);
             // Calculated (its design may fail under the summed loads: 4),
             // never refused (1).
-            EXPECT_TRUE(r.code == 0 || r.code == 4) << f << "\n" << r.out;
-            EXPECT_EQ(r.out.find("Kreis"), std::string::npos) << r.out;
+            EXPECT_TRUE(r.code == 0 || r.code == 4) << f << "\n" << r.all();
+            EXPECT_EQ(r.all().find("Kreis"), std::string::npos) << r.all();
         }
     }
 }
@@ -144,22 +130,22 @@ TEST_F(TakeOverCycle, ChainsLongerThan64PositionsAreRefusedAsTooLong) {
     } cases[] = {{64, false}, {65, true}, {70, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.positions);
-        const fs::path chain = dir / ("chain" + std::to_string(c.positions));
+        const fs::path chain = dir_ / ("chain" + std::to_string(c.positions));
         fs::create_directories(chain);
         for (int i = 0; i < c.positions; ++i) {
             std::vector<std::string> sources;
             if (i + 1 < c.positions) sources.push_back("p" + std::to_string(i + 1));
             WriteGirder(chain / ("p" + std::to_string(i) + ".vkx"), sources);
         }
-        const test_support::HostProcessRun r = test_support::RunHostProcess({"calc", (chain / "p0.vkx").string()});
-        EXPECT_EQ(r.out.find("Kreis"), std::string::npos) << r.out;
+        const test_support::HostCalcRun r = Calc(chain / "p0.vkx");
+        EXPECT_EQ(r.all().find("Kreis"), std::string::npos) << r.all();
         if (c.refused) {
-            EXPECT_EQ(r.code, 1) << r.out;
-            EXPECT_NE(r.out.find("länger als 64 Positionen"), std::string::npos) << r.out;
-            EXPECT_NE(r.out.find("(Pos. p0 → p1 → p2 → … → p63 → p64)"), std::string::npos) << r.out;
-            EXPECT_EQ(r.out.find("erfüllt"), std::string::npos) << r.out;
+            EXPECT_EQ(r.code, 1) << r.all();
+            EXPECT_NE(r.all().find("länger als 64 Positionen"), std::string::npos) << r.all();
+            EXPECT_NE(r.all().find("(Pos. p0 → p1 → p2 → … → p63 → p64)"), std::string::npos) << r.all();
+            EXPECT_EQ(r.all().find("erfüllt"), std::string::npos) << r.all();
         } else {
-            EXPECT_EQ(r.out.find("länger als"), std::string::npos) << r.out;
+            EXPECT_EQ(r.all().find("länger als"), std::string::npos) << r.all();
         }
     }
 }

@@ -4,65 +4,27 @@
 // calculation, before and after the roof load changes; the take-over loads
 // are written for the calculation without entering the user's load list.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <map>
 
-#include "testsupport/host_process.h"
 #include "input/LoadTakeOver.h"
 #include "moddata_fixture.h"
+#include "takeover_positions.h"
+#include "testsupport/host_calc.h"
 
 namespace {
 
 using namespace moddatatest;
+using namespace takeovertest;
 
 // Roof beam: one span L1 under g1 (action 1) and q1 (action 2).
 constexpr double kL1 = 5.0, kG1 = 2.0, kQ1 = 3.0;
 // Main beam: one span L2 under g2 and q2; the roof beam's end support stands on it at a.
 constexpr double kL2 = 6.0, kG2 = 3.0, kQ2 = 4.0, kA = 2.0;
-
-int RunHostCalc(const fs::path& file, std::string& out) {
-    const test_support::HostProcessRun r = test_support::RunHostProcess({"calc", file.string()});
-    out += r.out;
-    return r.code;
-}
-
-void WritePosition(const fs::path& file, const std::function<void(CModuleData&)>& make) {
-    std::error_code ec;
-    fs::remove(file, ec);
-    ZVDOC doc = ZEVUD_CreateDoc(file.string().c_str());
-    ASSERT_NE(doc, 0u);
-    {
-        CModuleData d;
-        d.m_hDoc = doc;
-        make(d);
-        d.WriteData(doc);
-    }
-    ASSERT_TRUE(ZEVUD_SaveDoc(doc));
-    ZEVUD_CloseDoc(doc);
-}
-
-void CollectExports(ZVELEM e, std::map<std::string, double>& out) {
-    for (ZVELEM c = ZEVUD_GetFirstChild(e); c; c = ZEVUD_GetNextChild(c)) {
-        if (zevud::GetElementName(c) == "value") out[zevud::GetString(c, "varName")] = ZEVUD_GetDouble(c, "val");
-        CollectExports(c, out);
-    }
-}
-
-std::map<std::string, double> Exports(const fs::path& file) {
-    std::map<std::string, double> ex;
-    ZVDOC doc = ZEVUD_OpenDoc(file.string().c_str());
-    if (!doc) return ex;
-    CollectExports(ZEVUD_FindFirstChild(ZEVUD_GetRootElement(doc), "exports"), ex);
-    ZEVUD_CloseDoc(doc);
-    return ex;
-}
 
 void MakeRoof(CModuleData& d, double q1) { MakeBeam(d, {kL1}, kG1, q1); }
 
@@ -91,20 +53,21 @@ void CountLoadElements(ZVDOC doc, int& total, int& marked) {
     }
 }
 
-class TakeOverEndToEnd : public ::testing::Test {
+class TakeOverEndToEnd : public test_support::HostCalcTest {
 protected:
     static void SetUpTestSuite() { UseBuildRoot(); }
-    void SetUp() override { dir = Scratch(std::string("takeover_") + ::testing::UnitTest::GetInstance()->current_test_info()->name()); }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+    void SetUp() override { SetUpScratch("takeover", false); }
+    // "velor2005 calc file": its exit code; what it printed is added to out.
+    int RunHostCalc(const fs::path& file, std::string& out) {
+        const test_support::HostCalcRun r = Calc(file);
+        out += r.all();
+        return r.code;
     }
-    fs::path dir;
     winsys::ScopedRecordingSink sink;
 };
 
 TEST_F(TakeOverEndToEnd, MainBeamCarriesTheRoofBeamsReactionThroughTheHostProgram) {
-    const fs::path roof = dir / "dach.vkx", main = dir / "haupt.vkx";
+    const fs::path roof = dir_ / "dach.vkx", main = dir_ / "haupt.vkx";
     std::string out;
     WritePosition(roof, [](CModuleData& d) { MakeRoof(d, kQ1); });
     ASSERT_EQ(RunHostCalc(roof, out), 0) << out;
@@ -160,7 +123,7 @@ TEST_F(TakeOverEndToEnd, MainBeamCarriesTheRoofBeamsReactionThroughTheHostProgra
 }
 
 TEST_F(TakeOverEndToEnd, TakeOverLoadsAreWrittenOnceAndLeaveWithTheirTakeOver) {
-    const fs::path roof = dir / "dach.vkx", main = dir / "haupt.vkx";
+    const fs::path roof = dir_ / "dach.vkx", main = dir_ / "haupt.vkx";
     std::string out;
     WritePosition(roof, [](CModuleData& d) { MakeRoof(d, kQ1); });
     ASSERT_EQ(RunHostCalc(roof, out), 0) << out;
@@ -241,7 +204,7 @@ TEST_F(TakeOverEndToEnd, TakeOverLoadsAreWrittenOnceAndLeaveWithTheirTakeOver) {
 // action moves up a place. The user's load keeps its action all the same,
 // and is not handed to the take-over's action in its old place.
 TEST_F(TakeOverEndToEnd, UserLoadsKeepTheirActionWhenTheTakeOverRebuildsItsOwn) {
-    const fs::path roof = dir / "dach.vkx", main = dir / "haupt.vkx";
+    const fs::path roof = dir_ / "dach.vkx", main = dir_ / "haupt.vkx";
     std::string out;
     // The roof has snow (action 3, category 6), which the main beam lacks:
     // the take-over makes an action for it.

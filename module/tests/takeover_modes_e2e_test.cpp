@@ -7,18 +7,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <regex>
 
-#include "testsupport/host_process.h"
 #include "input/LoadTakeOver.h"
 #include "moddata_fixture.h"
+#include "takeover_positions.h"
+#include "testsupport/host_calc.h"
 
 namespace {
 
 using namespace moddatatest;
+using namespace takeovertest;
 
 // Source: 6 m IPE 300 under g = 3 kN/m (action 1, permanent) and q = 4 kN/m
 // (action 2, imposed category A): support 2 takes G = g L / 2 = 9 kN and
@@ -29,47 +30,11 @@ constexpr double kRG = kG * kLs / 2, kRQ = kQ * kLs / 2;
 // midspan.
 constexpr double kLd = 5.0, kA = 2.5;
 
-std::string ReadAll(const fs::path& f) {
-    std::ifstream in(f, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 double Attribute(const fs::path& file, const std::string& name) {
-    const std::string text = ReadAll(file);
+    const std::string text = test_support::ReadFileBytes(file);
     std::smatch m;
     if (!std::regex_search(text, m, std::regex(name + "=\"([^\"]*)\""))) return -1.0;
     return std::stod(m[1].str());
-}
-
-void WritePosition(const fs::path& file, const std::function<void(CModuleData&)>& make) {
-    std::error_code ec;
-    fs::remove(file, ec);
-    ZVDOC doc = ZEVUD_CreateDoc(file.string().c_str());
-    ASSERT_NE(doc, 0u);
-    {
-        CModuleData d;
-        d.m_hDoc = doc;
-        make(d);
-        d.WriteData(doc);
-    }
-    ASSERT_TRUE(ZEVUD_SaveDoc(doc));
-    ZEVUD_CloseDoc(doc);
-}
-
-void CollectExports(ZVELEM e, std::map<std::string, double>& out) {
-    for (ZVELEM c = ZEVUD_GetFirstChild(e); c; c = ZEVUD_GetNextChild(c)) {
-        if (zevud::GetElementName(c) == "value") out[zevud::GetString(c, "varName")] = ZEVUD_GetDouble(c, "val");
-        CollectExports(c, out);
-    }
-}
-
-std::map<std::string, double> Exports(const fs::path& file) {
-    std::map<std::string, double> ex;
-    ZVDOC doc = ZEVUD_OpenDoc(file.string().c_str());
-    if (!doc) return ex;
-    CollectExports(ZEVUD_FindFirstChild(ZEVUD_GetRootElement(doc), "exports"), ex);
-    ZEVUD_CloseDoc(doc);
-    return ex;
 }
 
 // Deletes the source's exported permanent parts, as a source that cannot
@@ -99,20 +64,14 @@ void MakeDestination(CModuleData& d, int mode) {
     d.TakeOvers().Recalc();
 }
 
-class TakeOverModes : public ::testing::Test {
+class TakeOverModes : public test_support::HostCalcTest {
 protected:
     static void SetUpTestSuite() { UseBuildRoot(); }
-    void SetUp() override {
-        dir = Scratch(std::string("takeover_modes_") +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    int Calc(const fs::path& file) {
-        const test_support::HostProcessRun r = test_support::RunHostProcess({"calc", file.string()});
-        out += r.out;
+    void SetUp() override { SetUpScratch("takeover_modes", false); }
+    // "velor2005 calc file": its exit code; what it printed is added to out.
+    int RunCalc(const fs::path& file) {
+        const test_support::HostCalcRun r = Calc(file);
+        out += r.all();
         return r.code;
     }
     // The take-over loads of a destination as read: per action's group
@@ -132,15 +91,14 @@ protected:
         ZEVUD_CloseDoc(doc);
         return byGroup;
     }
-    fs::path dir;
     std::string out;
     winsys::ScopedRecordingSink sink;
 };
 
 TEST_F(TakeOverModes, SourceExportsThePermanentPartOfEachSupportReaction) {
-    const fs::path src = dir / "quelle.vkx";
+    const fs::path src = dir_ / "quelle.vkx";
     WritePosition(src, [](CModuleData& d) { MakeBeam(d, {kLs}, kG, kQ); });
-    ASSERT_EQ(Calc(src), 0) << out;
+    ASSERT_EQ(RunCalc(src), 0) << out;
     const std::map<std::string, double> ex = Exports(src);
     // Characteristic envelope at support 2: max G + Q = 21, min G = 9; the
     // permanent part G = 9, the extremes without it Q = 12 and 0.
@@ -164,9 +122,9 @@ TEST_F(TakeOverModes, SourceExportsThePermanentPartOfEachSupportReaction) {
 //   utilisation against L / 300 = 16.67 mm: 0.1122
 //   supports: A = P / 2 per action: G 4.5 kN, Q 6 kN.
 TEST_F(TakeOverModes, DefaultModeKeepsThePermanentPartAndEqualsActionByAction) {
-    const fs::path src = dir / "quelle.vkx";
+    const fs::path src = dir_ / "quelle.vkx";
     WritePosition(src, [](CModuleData& d) { MakeBeam(d, {kLs}, kG, kQ); });
-    ASSERT_EQ(Calc(src), 0) << out;
+    ASSERT_EQ(RunCalc(src), 0) << out;
     ZVDOC noG = 0;
     const struct {
         const char* name;
@@ -185,12 +143,12 @@ TEST_F(TakeOverModes, DefaultModeKeepsThePermanentPartAndEqualsActionByAction) {
             ASSERT_TRUE(ZEVUD_SaveDoc(noG));
             ZEVUD_CloseDoc(noG);
         }
-        const fs::path dest = dir / (std::string(c.name) + ".vkx");
+        const fs::path dest = dir_ / (std::string(c.name) + ".vkx");
         WritePosition(dest, [&](CModuleData& d) { MakeDestination(d, c.mode); });
         const std::map<int, double> groups = LoadsByGroup(dest);
         EXPECT_NEAR(groups.count(0) ? groups.at(0) : 0.0, kRG, 1e-3) << "permanent";
         EXPECT_NEAR(groups.count(1) ? groups.at(1) : 0.0, kRQ, 1e-3) << "variable";
-        Calc(dest);
+        RunCalc(dest);
         const double EI = 210000e3 * 8356e-8;
         const double w = (kRG + 0.3 * kRQ) * std::pow(kLd, 3) / (48.0 * EI);
         EXPECT_NEAR(w * 1000.0, 1.870, 0.0005);
@@ -223,9 +181,9 @@ TEST_F(TakeOverModes, DefaultModeKeepsThePermanentPartAndEqualsActionByAction) {
 //   against L / 300 = 16.67 mm: 0.745.
 TEST_F(TakeOverModes, MaximumAndMinimumOfOneActionNeverActTogether) {
     constexpr double kL = 5.0, kGr = 27.68, kQr = 56.03;
-    const fs::path src = dir / "traeger.vkx";
+    const fs::path src = dir_ / "traeger.vkx";
     WritePosition(src, [&](CModuleData& d) { MakeBeam(d, {kL, kL}, kGr / (1.25 * kL), kQr / (1.25 * kL)); });
-    ASSERT_EQ(Calc(src), 0) << out;
+    ASSERT_EQ(RunCalc(src), 0) << out;
     const std::map<std::string, double> sx = Exports(src);
     ASSERT_TRUE(sx.count("A2_maxAz_EW2_c") && sx.count("A2_minAz_EW2_c")) << out;
     EXPECT_NEAR(sx.at("A2_maxAz_EW2_c"), kQr, 1e-3 * kQr);
@@ -235,7 +193,7 @@ TEST_F(TakeOverModes, MaximumAndMinimumOfOneActionNeverActTogether) {
 
     for (const bool switchOn : {false, true}) {
         SCOPED_TRACE(switchOn ? "alternative groups switched on" : "switched off (the template's default)");
-        const fs::path dest = dir / (switchOn ? "quer_an.vkx" : "quer_aus.vkx");
+        const fs::path dest = dir_ / (switchOn ? "quer_an.vkx" : "quer_aus.vkx");
         WritePosition(dest, [&](CModuleData& d) {
             MakeBeam(d, {kLd}, 0.0, 0.0);
             d.m_loads.clear();
@@ -253,7 +211,7 @@ TEST_F(TakeOverModes, MaximumAndMinimumOfOneActionNeverActTogether) {
         out.clear();
         // Calculated; the ultimate limit state of the unbraced IPE 300 under
         // 1.35 G + 1.5 Q fails (exit code 4), which this case does not ask.
-        const int code = Calc(dest);
+        const int code = RunCalc(dest);
         ASSERT_TRUE(code == 0 || code == 4) << out;
         const std::map<std::string, double> ex = Exports(dest);
         ASSERT_TRUE(ex.count("A1_maxAz_extr_c")) << out;

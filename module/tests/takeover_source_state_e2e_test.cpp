@@ -12,19 +12,19 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "formula/ImportValueList.h"
 #include "input/LoadTakeOver.h"
 #include "moddata_fixture.h"
+#include "takeover_positions.h"
 #include "platform/zevud/conveniences.h"
-#include "testsupport/host_process.h"
+#include "testsupport/host_calc.h"
 
 namespace {
 
 using namespace moddatatest;
+using namespace takeovertest;
 
 // Beam: one span L1 under g1 (action 1) and q1 (action 2).
 constexpr double kL1 = 5.0, kG1 = 2.0, kQ1 = 3.0;
@@ -33,34 +33,7 @@ constexpr double kL1 = 5.0, kG1 = 2.0, kQ1 = 3.0;
 // reaction at b.
 constexpr double kL2 = 6.0, kG2 = 3.0, kQ2 = 4.0, kA = 2.0, kB = 4.0;
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-int RunHostCalc(const fs::path& file, std::string& out) {
-    const test_support::HostProcessRun r = test_support::RunHostProcess({"calc", file.string()});
-    out = r.out;
-    return r.code;
-}
-
-void WritePosition(const fs::path& file, const std::function<void(CModuleData&)>& make) {
-    std::error_code ec;
-    fs::remove(file, ec);
-    ZVDOC doc = ZEVUD_CreateDoc(file.string().c_str());
-    ASSERT_NE(doc, 0u);
-    {
-        CModuleData d;
-        d.m_hDoc = doc;
-        make(d);
-        d.WriteData(doc);
-        d.RemoveTempSectionFile();
-    }
-    ASSERT_TRUE(ZEVUD_SaveDoc(doc));
-    ZEVUD_CloseDoc(doc);
-}
+using test_support::ReadFileBytes;
 
 // Changes a saved position's input and saves it without a calculation: its
 // results stay, and belong to other input than it now holds.
@@ -142,7 +115,7 @@ struct GirderState {
 
 GirderState ReadGirder(const fs::path& file) {
     GirderState s;
-    const std::string text = ReadFile(file);
+    const std::string text = ReadFileBytes(file);
     const size_t lu = text.find("<lu ");
     const size_t load = text.find("<load", lu);
     const size_t end = text.find("</lu>", lu);
@@ -167,25 +140,30 @@ GirderState ReadGirder(const fs::path& file) {
     return s;
 }
 
-class TakeOverSourceState : public ::testing::Test {
+class TakeOverSourceState : public test_support::HostCalcTest {
 protected:
     static void SetUpTestSuite() { UseBuildRoot(); }
     void SetUp() override {
-        dir = Scratch(std::string("takeover_state_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        previous = fs::current_path();
-        fs::current_path(dir);  // the project folder: sources are found beside the girder
+        SetUpScratch("takeover_state", false);
+        EnterScratch();  // the project folder: sources are found beside the girder
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::current_path(previous, ec);
-        fs::remove_all(dir, ec);
+    // "velor2005 calc file": its exit code; out holds all it printed, and
+    // Verdict() the summary's lines from "Ergebnis:" on (standard output).
+    int RunHostCalc(const fs::path& file, std::string& out) {
+        last_ = Calc(file);
+        out = last_.all();
+        return last_.code;
     }
-    fs::path dir, previous;
+    std::string Verdict() const {
+        const size_t at = last_.out.find("Ergebnis:");
+        return at == std::string::npos ? std::string() : last_.out.substr(at);
+    }
+    test_support::HostCalcRun last_;
     winsys::ScopedRecordingSink sink;
 };
 
 TEST_F(TakeOverSourceState, GirderCalculatesWithTheBeamsLastValuesAndSaysWhy) {
-    const fs::path beam = dir / "balken.vkx", girder = dir / "traeger.vkx";
+    const fs::path beam = dir_ / "balken.vkx", girder = dir_ / "traeger.vkx";
     std::string out;
     WritePosition(beam, [](CModuleData& d) { MakeBeamSource(d, kQ1); });
     ASSERT_EQ(RunHostCalc(beam, out), 0) << out;
@@ -220,7 +198,8 @@ TEST_F(TakeOverSourceState, GirderCalculatesWithTheBeamsLastValuesAndSaysWhy) {
     ASSERT_TRUE(second == 0 || second == 4) << out;
     expectLoads(ReadGirder(girder), q1b, "source changed and calculated again");
     EXPECT_EQ(out.find(kHeading), std::string::npos) << out;
-    const std::string verdictB = out.substr(out.find("Ergebnis:"));
+    const std::string verdictB = Verdict();
+    ASSERT_FALSE(verdictB.empty()) << out;
 
     // 3. The beam changes and is not calculated: its last values (those of
     // step 2) are used, and both take-overs say so, naming the beam.
@@ -235,10 +214,10 @@ TEST_F(TakeOverSourceState, GirderCalculatesWithTheBeamsLastValuesAndSaysWhy) {
               std::string::npos)
         << out;
     EXPECT_NE(out.find(changed + "balken_A2_maxAz_extr_c = "), std::string::npos) << out;
-    EXPECT_EQ(out.substr(out.find("Ergebnis:")), verdictB) << out;
+    EXPECT_EQ(Verdict(), verdictB) << out;
     // The verdict stays last: the notes stand before it.
-    EXPECT_LT(out.find(kHeading), out.find("Ergebnis:"));
-    const std::string report = ReadFile(dir / "traeger.rtf");
+    EXPECT_LT(last_.out.find(kHeading), last_.out.find("Ergebnis:"));
+    const std::string report = ReadFileBytes(dir_ / "traeger.rtf");
     EXPECT_NE(report.find("seit der Berechnung ge"), std::string::npos);
     EXPECT_NE(report.find("Pos. 'balken'"), std::string::npos);
 
@@ -246,7 +225,7 @@ TEST_F(TakeOverSourceState, GirderCalculatesWithTheBeamsLastValuesAndSaysWhy) {
     // imported value keeps its last value, and the notes say "fehlt".
     const GirderState before = ReadGirder(girder);
     ASSERT_FALSE(before.storedLoads.empty());
-    fs::rename(beam, dir / "balken.weg");
+    fs::rename(beam, dir_ / "balken.weg");
     const int fourth = RunHostCalc(girder, out);
     if (std::getenv("TAKEOVER_DUMP")) std::printf("%s\n", out.c_str());
     EXPECT_EQ(fourth, second) << out;
@@ -258,11 +237,11 @@ TEST_F(TakeOverSourceState, GirderCalculatesWithTheBeamsLastValuesAndSaysWhy) {
               std::string::npos)
         << out;
     EXPECT_NE(out.find("Pos. 'balken': fehlt - balken_A2_maxAz_extr_c = "), std::string::npos) << out;
-    EXPECT_EQ(out.substr(out.find("Ergebnis:")), verdictB) << out;
-    EXPECT_NE(ReadFile(dir / "traeger.rtf").find("fehlt"), std::string::npos);
+    EXPECT_EQ(Verdict(), verdictB) << out;
+    EXPECT_NE(ReadFileBytes(dir_ / "traeger.rtf").find("fehlt"), std::string::npos);
 
     // 5. Back and calculated: the notes are gone.
-    fs::rename(dir / "balken.weg", beam);
+    fs::rename(dir_ / "balken.weg", beam);
     ASSERT_EQ(RunHostCalc(beam, out), 0) << out;
     RunHostCalc(girder, out);
     EXPECT_EQ(out.find(kHeading), std::string::npos) << out;
@@ -271,18 +250,18 @@ TEST_F(TakeOverSourceState, GirderCalculatesWithTheBeamsLastValuesAndSaysWhy) {
 // A point load stored with kind 8, which the kernel's reader makes nothing
 // of, is refused by the plausibility check with its row; the file stays.
 TEST_F(TakeOverSourceState, APointLoadOfKind8IsRefusedWithItsRow) {
-    const fs::path file = dir / "art8.vkx";
+    const fs::path file = dir_ / "art8.vkx";
     WritePosition(file, [](CModuleData& d) {
         MakeBeam(d, {kL2}, kG2, kQ2);
         d.m_loads[1].m_iLoadType = LOAD_POINT;
         d.m_loads[1].m_offset.SetValue(3.0);
     });
-    const std::string before = ReadFile(file);
+    const std::string before = ReadFileBytes(file);
     std::string out;
     EXPECT_EQ(RunHostCalc(file, out), 1) << out;
     EXPECT_NE(out.find("Kapitel 'Lasten': Last 2 hat die Lastart 8"), std::string::npos) << out;
     EXPECT_EQ(out.find("alle Nachweise erfüllt"), std::string::npos) << out;
-    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_EQ(ReadFileBytes(file), before);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 // Design norm codes.
 enum DesignNorm : int32_t {
+    kNormDin18800Old = 1,  // DIN 18800 as older documents store it (the module reads it as 7)
     kNormDin18800 = 7,   // DIN 18800
     kNormEc3 = 8,        // EC 3
     kNormSia = 13,       // SIA
