@@ -38,6 +38,10 @@ namespace crane_choices {
 // build takes about 15 to 25 times as long (5 points 13 s, 20 points 30 s).
 // The check points' result codes (crane/CraneResults.h) allow at most 126.
 inline constexpr int kMostCheckPoints = 20;
+// The places along one plate the active check points of a runway may take
+// between its start and its end: the kernel gives a plate's stresses at six
+// places, its start, its end and four between.
+inline constexpr int kMostPlacesBetween = 4;
 // Hoisting classes HC1..HC4 (EN 1991-3 2.6, Table 2.5), stored 0..3.
 inline constexpr CCraneChoice kHoistClass{"hubKlasse", "Hubklasse", 0, 3, "HC1 bis HC4"};
 // Classes of fatigue actions S0..S9 (EN 1991-3 2.12.1, Table 2.11), stored as the number.
