@@ -10,6 +10,7 @@
 #include "crane/RunPreparation.h"
 #include "platform/lingo/lingo.h"
 #include "formula/Exports.h"
+#include "module/CraneChoices.h"
 #include "module/ModuleData.h"
 #include "platform/ferrum/plate_buckling.h"
 #include "platform/winsys/winsys.h"
@@ -24,15 +25,22 @@ constexpr double kForceFactors[7] = {1.0, 1.0, 1.0, 100.0, 100.0, 100.0, 10000.0
 
 namespace crane_ids {
 
+// The check points the input takes keep their codes apart from the plates'
+// (126 points at the most: the last five codes of a 127th point are the
+// first plates' codes, and the superposition would read those plates'
+// stresses as the point's values).
+static_assert(crane_choices::kMostCheckPoints <= kMostPointsBelowPlateCodes,
+              "the check points' result codes would reach the plates' codes");
+
 std::vector<int32_t> ResultCodes(int points, int plates) {
     std::vector<int32_t> codes = {0x1001, 0,      0,      0,      0,      0x2001, 0,       0,      0,
                                   0,      0x802,  0x803,  0x1003, 0x2003, 0x804,  0x1004,  0x2004, 0x4004,
                                   0x805,  0x1005, 0x2005, 0x806,  0x1006, 0x2006, 0x1007,  0x2007, 0x807,
                                   0x8007, 0x10007, 8,     9,      10,     11,     12};
     for (int u = 0; u < points; ++u)
-        for (int k = 0; k < kIdsPerPoint; ++k) codes.push_back(13 + kIdsPerPoint * u + k);
+        for (int k = 0; k < kIdsPerPoint; ++k) codes.push_back(kFirstPointCode + kIdsPerPoint * u + k);
     for (int p = 0; p < plates; ++p)
-        for (int k = 0; k < kIdsPerPlate; ++k) codes.push_back(1024 + kIdsPerPlate * p + k);
+        for (int k = 0; k < kIdsPerPlate; ++k) codes.push_back(kFirstPlateCode + kIdsPerPlate * p + k);
     return codes;
 }
 

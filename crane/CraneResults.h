@@ -38,6 +38,13 @@ constexpr int32_t kUtilisation = 33;
 constexpr int32_t kFixedIds = 34;
 constexpr int32_t kIdsPerPoint = 8;
 constexpr int32_t kIdsPerPlate = 2;
+// The kernel's result codes of the evaluation points and of the plates: the
+// points' codes must stay below the plates' first, or a point's row would
+// read a plate's series (a plate's largest shear stress in N/mm² as the
+// point's "Interaktion"). The points of a runway are bounded far below that.
+constexpr int32_t kFirstPointCode = 13;
+constexpr int32_t kFirstPlateCode = 0x400;
+constexpr int32_t kMostPointsBelowPlateCodes = (kFirstPlateCode - kFirstPointCode) / kIdsPerPoint;
 // Coefficients per stress point of the kernel's stress-point block.
 constexpr int32_t kEspGroup = 7;
 

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <optional>
 
 #include "input/MateHandler.h"
@@ -324,6 +325,34 @@ std::vector<CCraneChoiceProblem> FindNotchPointProblems(CModuleData& data, ZVELE
             const char* fmt = "liegt außerhalb des zulässigen Bereichs 0 bis 1 (Anfang bis Ende des Blechs)";
             out.push_back({where + ", " + Tr("Idx"), stored, Tr(fmt) + ChoiceCheck::Where(e, "idx")});
         }
+    }
+    // The kernel gives a plate's stresses at six places along it: its start,
+    // its end and four between, the places of the active points among them
+    // (places within 0.0001 are one). A fifth place between start and end
+    // would push the last ones and the end out of the six, and the points
+    // there would have no stresses: refused by plate, with its places.
+    std::map<int, std::vector<double>> between;
+    for (const CNotchCase& n : data.m_notchCases) {
+        const double along = n.m_idx.GetValue();
+        if (n.m_bActiv != 0 && n.m_tqe >= 0 && along >= 0.0 && along <= 1.0) between[n.m_tqe].push_back(along);
+    }
+    for (auto& [tqe, places] : between) {
+        std::sort(places.begin(), places.end());
+        std::vector<double> kept{0.0, 1.0};
+        for (double at : places) {
+            bool near = false;
+            for (double k : kept) near = near || std::fabs(k - at) < 0.0001;
+            if (!near) kept.push_back(at);
+        }
+        const int inner = static_cast<int>(kept.size()) - 2;
+        if (inner <= kMostPlacesBetween) continue;
+        std::string shown;
+        for (size_t i = 2; i < kept.size(); ++i) shown += (i > 2 ? "; " : "") + winsys::FormatDoubleC("%g", kept[i]);
+        const char* fmt = "Einzelpunkte auf Blech %d (\"tqe\")";
+        const char* why = "höchstens %d verschiedene Stellen \"idx\" zwischen Anfang und Ende eines Blechs "
+                          "(Spannungen an sechs Stellen je Blech); Punkte auf gleiche Stellen legen oder löschen";
+        out.push_back({lingo::FormatTranslated(fmt, Tr(fmt), tqe), shown,
+                       lingo::FormatTranslated(why, Tr(why), kMostPlacesBetween)});
     }
     return out;
 }

@@ -28,10 +28,20 @@ struct CCraneChoice {
 namespace crane_choices {
 // The check points (fatigue details, "POI") of one crane runway, the user's
 // and the system's together: each is evaluated at every node for every
-// crane position and check, so time and memory grow with them (the crane
-// example: 5 points 25 s and 361 MB, 20 points 61 s and 619 MB, 50 points
-// 113 s and 874 MB, with the sanitizers).
+// crane position and check, and its rows go into every check's result
+// sets, so time and memory grow with them. The crane example (Release
+// build, wall time and peak memory of `velor2005 calc`): 0 points 0.8 s and
+// 33 MB, its 5 points 0.9 s and 44 MB, 10 points 0.9 s and 56 MB, 20 points
+// 1.3 s and 80 MB, 50 points 4.1 s and 143 MB, 100 points 6.1 s and 249 MB,
+// 200 points 11.7 s and 459 MB (the time goes into copying and writing
+// result sets; the fatigue check itself takes well under 1 %). The sanitizer
+// build takes about 15 to 25 times as long (5 points 13 s, 20 points 30 s).
+// The check points' result codes (crane/CraneResults.h) allow at most 126.
 inline constexpr int kMostCheckPoints = 20;
+// The places along one plate the active check points of a runway may take
+// between its start and its end: the kernel gives a plate's stresses at six
+// places, its start, its end and four between.
+inline constexpr int kMostPlacesBetween = 4;
 // Hoisting classes HC1..HC4 (EN 1991-3 2.6, Table 2.5), stored 0..3.
 inline constexpr CCraneChoice kHoistClass{"hubKlasse", "Hubklasse", 0, 3, "HC1 bis HC4"};
 // Classes of fatigue actions S0..S9 (EN 1991-3 2.12.1, Table 2.11), stored as the number.

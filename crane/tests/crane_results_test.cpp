@@ -8,6 +8,7 @@
 #include "crane/CraneOperations.h"
 #include "crane/CraneResults.h"
 #include "crane/tests/crane_fixture.h"
+#include "module/CraneChoices.h"
 #include "formula/Exports.h"
 #include "platform/ferrum/plate_buckling.h"
 #include "platform/winsys/winsys.h"
@@ -35,6 +36,40 @@ void SetStressPoints(CModuleData& d, int nodes, const std::vector<double>& group
 }
 
 }  // namespace
+
+// The result codes of a run: every value of a check point and of a plate
+// has its own code, up to the most check points the input takes. By hand:
+// point u has the codes 13 + 8u .. 20 + 8u, plate p 1024 + 2p and 1025 + 2p,
+// so 126 points (last code 13 + 8 * 125 + 7 = 1020) stay below the plates';
+// a 127th point's "Interaktion" code 13 + 8 * 126 + 6 = 1027 is plate 1's
+// largest shear stress (1025 + 2), the value a sweep of 200 extra points
+// showed as an interaction of 46.
+TEST(CraneResultCodes, CheckPointsKeepTheirCodesApartFromThePlates) {
+    struct Case {
+        int points;
+        bool distinct;
+    };
+    const Case cases[] = {
+        {crane_choices::kMostCheckPoints, true},
+        {126, true},
+        {127, false},
+    };
+    EXPECT_EQ(kMostPointsBelowPlateCodes, 126);
+    for (const Case& c : cases) {
+        const int plates = 5;
+        const std::vector<int32_t> codes = ResultCodes(c.points, plates);
+        ASSERT_EQ(codes.size(), static_cast<size_t>(PlateValue(c.points, plates)));
+        std::vector<int32_t> own;  // the codes of the points and plates
+        for (int32_t v = kFixedIds; v < PlateValue(c.points, plates); ++v) own.push_back(codes[static_cast<size_t>(v)]);
+        EXPECT_EQ(own.front(), 13);
+        EXPECT_EQ(codes[static_cast<size_t>(PlateValue(c.points, 0))], 1024);
+        std::sort(own.begin(), own.end());
+        EXPECT_EQ(std::adjacent_find(own.begin(), own.end()) == own.end(), c.distinct) << c.points << " points";
+    }
+    const std::vector<int32_t> beyond = ResultCodes(127, 5);
+    EXPECT_EQ(beyond[static_cast<size_t>(PointValue(126, 6))], 1027);
+    EXPECT_EQ(beyond[static_cast<size_t>(PlateValue(127, 1) + 1)], 1027);
+}
 
 TEST(CraneNodeStresses, NormalAndShearStressFromTheUnitStresses)
 {

@@ -465,10 +465,9 @@ TEST_F(DocumentDefaults, SwitchesOutsideTheirValuesAreRefusedByName) {
 }
 
 // The check points of a crane runway are bounded: each is evaluated at
-// every node for every crane position. Measured on the crane example with
-// the sanitizers: 5 points 25 s and 361 MB, 20 points 61 s and 619 MB, 50
-// points 113 s and 874 MB, 205 points refused in 4.5 s. More than 20 are
-// refused by name and count; the bound itself is read.
+// every node for every crane position and check (the crane example in a
+// Release build: 20 points 1.3 s and 80 MB, 200 points 11.7 s and 459 MB).
+// More than 20 are refused by name and count; the bound itself is read.
 TEST_F(DocumentDefaults, CheckPointsBeyondTheirBoundAreRefused) {
     for (const int total : {crane_choices::kMostCheckPoints, crane_choices::kMostCheckPoints + 1}) {
         SCOPED_TRACE(total);
@@ -491,5 +490,51 @@ TEST_F(DocumentDefaults, CheckPointsBeyondTheirBoundAreRefused) {
         const bool refused = std::any_of(got.begin(), got.end(),
                                          [&](const std::string& l) { return l.find(line) != std::string::npos; });
         EXPECT_EQ(refused, total > crane_choices::kMostCheckPoints) << ::testing::PrintToString(got);
+    }
+}
+
+// The kernel gives a plate's stresses at six places along it: start, end and
+// four between. Points of the crane example's web (plate "tqe" 4, which
+// holds points at its start 0 and its end 1) at four places between are
+// taken; a fifth place is refused by plate with its places (it gave the
+// stiffener's point at the web's end no stresses: "not proven"); places
+// within 0.0001 are one, and an inactive point takes no place.
+TEST_F(DocumentDefaults, CheckPointsTakeAtMostFourPlacesBetweenAPlatesEnds) {
+    struct Case {
+        std::vector<double> places;
+        int inactiveFrom;  // points from this one on are inactive
+        bool refused;
+    };
+    const Case cases[] = {
+        {{0.1, 0.2, 0.3, 0.4}, 99, false},
+        {{0.1, 0.2, 0.3, 0.4, 0.6}, 99, true},
+        {{0.1, 0.10005, 0.2, 0.3, 0.4}, 99, false},
+        {{0.1, 0.2, 0.3, 0.4, 0.6}, 4, false},
+        {{0.0, 0.1, 0.2, 0.3, 0.4, 1.0}, 99, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.places));
+        Read(Example("Kranbahntraeger.vkx"), [&](ZVDOC doc) {
+            ZVELEM system = crane_fuzz::Find(doc, "input\\system");
+            for (size_t k = 0; k < c.places.size(); ++k) {
+                ZVELEM p = ZEVUD_AddChildElement(system, "POI");
+                ZEVUD_SetString(p, "name", ("W" + std::to_string(k + 1)).c_str());
+                for (const char* key : {"iPlace", "iKerbGruppe", "iKerbGruppeW", "iSpTyp", "bSystem", "geomType"})
+                    ZEVUD_SetInt(p, key, 0);
+                ZEVUD_SetInt(p, "tqe", 4);
+                ZEVUD_SetInt(p, "iKerbGruppe", 7);
+                ZEVUD_SetInt(p, "bActiv", static_cast<int>(k) < c.inactiveFrom ? 1 : 0);
+                ZEVUD_SetDouble(p, "idx", c.places[k]);
+                for (const char* key : {"xPos", "tWeld"}) ZEVUD_SetDouble(p, key, 0.0);
+                ZEVUD_SetDouble(p, "thickness", 11.0);
+            }
+        });
+        const std::vector<std::string>& got = data_->GetInputRefusals();
+        const std::string line = "Einzelpunkte auf Blech 4 (\"tqe\"): '0.1; 0.2; 0.3; 0.4; 0.6' - höchstens 4 "
+                                 "verschiedene Stellen \"idx\" zwischen Anfang und Ende eines Blechs";
+        const bool refused = std::any_of(got.begin(), got.end(),
+                                         [&](const std::string& l) { return l.find(line) != std::string::npos; });
+        EXPECT_EQ(refused, c.refused) << ::testing::PrintToString(got);
+        if (!c.refused) EXPECT_TRUE(got.empty()) << ::testing::PrintToString(got);
     }
 }
