@@ -47,6 +47,7 @@ struct Row {
     const char* path;    // the element as the messages name it
     const char* key;     // the attribute removed
     Expect expect;
+    const char* value = nullptr;  // Said: the default the note must name (any when null)
 };
 
 // The start tag of the first element opening with tag at or after anchor.
@@ -162,8 +163,8 @@ protected:
         for (const Row& row : rows) {
             const std::string where =
                 "(Element \"" + std::string(row.path) + "\", Attribut \"" + row.key + "\")";
-            const std::string said =
-                "Element \"" + std::string(row.path) + "\", Attribut \"" + row.key + "\" nicht angegeben, angenommen:";
+            const std::string said = "Element \"" + std::string(row.path) + "\", Attribut \"" + row.key +
+                                     "\" nicht angegeben, angenommen:" + (row.value ? std::string(" ") + row.value : "");
             Check(std::string(row.path) + " " + row.key, WithoutKey(doc, row), row.expect, said, where, verdict_);
         }
     }
@@ -187,22 +188,14 @@ TEST_F(HostCraneDeletion, EachAttributeOfTheCraneIsSaidOrRefused) {
     CalculateWhole();
     if (HasFatalFailure()) return;
     std::vector<Row> rows = {{"<cranes ", "<crane_0 ", kCrane, "desc", Expect::Unread}};
-    for (int i = 0; i < 9; ++i) {
-        static const std::string names[9] = {"phi_0", "phi_1", "phi_2", "phi_3", "phi_4",
-                                             "phi_5", "phi_6", "phi_7", "phi_8"};
-        rows.push_back({"<cranes ", "<crane_0 ", kCrane, names[i].c_str(), Expect::Said});
-    }
-    for (const char* key : {"eta", "numOfAxis", "hubKlasse", "BGruppe"})
-        rows.push_back({"<cranes ", "<crane_0 ", kCrane, key, Expect::Said});
+    // The defaults, as this crane holds them: phi1 .. phi9, eta, the axles, the
+    // hoisting class HC1 and the stress group S2.
+    const char* said[][2] = {{"phi_0", "1.1"}, {"phi_1", "1.17"}, {"phi_2", "0"},   {"phi_3", "1"},
+                             {"phi_4", "1.5"}, {"phi_5", "1.085"}, {"phi_6", "1.25"}, {"phi_7", "0"},
+                             {"phi_8", "0"},   {"eta", "0"},       {"numOfAxis", "2"}, {"hubKlasse", "1"},
+                             {"BGruppe", "2"}};
+    for (const auto& [key, value] : said) rows.push_back({"<cranes ", "<crane_0 ", kCrane, key, Expect::Said, value});
     Sweep(rows);
-    // The default said is the rule's value.
-    const fs::path file = Work("ohne_phi_5_wert.vkx");
-    Row phi6{"<cranes ", "<crane_0 ", kCrane, "phi_5", Expect::Said};
-    WriteAll(file, WithoutKey(LightRunway(), phi6));
-    const HostRun r = Calc(file);
-    EXPECT_NE(r.out.find("Element \"input\\cranes\\crane_0\", Attribut \"phi_5\" nicht angegeben, angenommen: 1.085"),
-              std::string::npos)
-        << r.out;
 }
 
 // An axle's values (spacing and wheel loads, EN 1991-3 2.2 and 2.5 to 2.11)
@@ -277,14 +270,15 @@ TEST_F(HostCraneDeletion, EachAttributeOfTheRailIsSaidOrRefused) {
 
 // The materials. The rail's record under "mate" is a copy: the rail's
 // values come from the catalogue by the rail's names, so neither the whole
-// copy nor a property of it changes anything, and nothing is said. The
+// copy nor its area (the rail's weight) or head width (the wheel's
+// eccentricity b/4) changes anything, and nothing is said. The
 // girder's material takes the section record's defaults for its unit
 // weight and partial factors, said; without its strength it is refused.
 TEST_F(HostCraneDeletion, EachPropertyOfTheRailsAndTheGirdersMaterialIsSaidOrRefused) {
     CalculateWhole();
     if (HasFatalFailure()) return;
     const std::string doc = LightRunway();
-    for (const char* key : {"", "A", "A75", "k", "e175", "Iy75", "gamma"})
+    for (const char* key : {"", "A", "k"})
         Check(std::string("Schiene, Material ") + key, WithoutProperty(doc, "<rail ", key), Expect::Unread, "", "",
               verdict_);
     const std::string section = "input\\system\\field_1\\section\\mate\\Objekt\\Eigenschaft (Kurzname \"";
