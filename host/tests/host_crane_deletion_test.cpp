@@ -288,3 +288,61 @@ TEST_F(HostCraneDeletion, EachPropertyOfTheRailsAndTheGirdersMaterialIsSaidOrRef
     Check("Träger, Material fyk", WithoutProperty(doc, "<section ", "fyk"), Expect::Refused, "",
           "(Element \"" + section + "fyk\")\", Attribut \"Wert01\")", verdict_);
 }
+
+namespace {
+
+// A user's own flat rail in the user catalogue, with the values of the
+// catalogue's Fl 60x40 (60 x 40 mm, worn to 30 mm: A = 24 cm², A75 = 6 x 3 =
+// 18 cm², e175 = 3 / 2 = 1.5 cm, Iy75 = 6 x 3^3 / 12 = 13.5 cm⁴, Iz75 =
+// 3 x 6^3 / 12 = 54 cm⁴); without is the property left out.
+std::string UserRailCatalogue(const std::string& without) {
+    struct Value {
+        const char* key;
+        const char* value;
+    } values[] = {{"A", "24"},    {"A75", "18"},  {"h", "4"},         {"h75", "3"},    {"b1", "6"},
+                  {"k", "6"},     {"Iy75", "13.5"}, {"Iz75", "54"}, {"It75", "37.0464"}, {"e175", "1.5"}};
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root dbname=\"Benutzer-Materialdatenbank\">\n"
+        "<Kategorie Name=\"Kranschienen\"><Unterkategorie Name=\"Flachstahlschienen\"><Norm Name=\"DIN EN 10058\">\n"
+        "<Objekt Name=\"Fl 60x40 eigen\" default=\"0\">\n";
+    for (const Value& v : values)
+        if (without != v.key)
+            text += std::string("<Eigenschaft Name=\"\" Kurzname=\"") + v.key + "\" Wert01=\"" + v.value +
+                    "\" Formel=\"\" Einheit=\"\"/>\n";
+    return text + "</Objekt>\n</Norm></Unterkategorie></Kategorie>\n</root>\n";
+}
+
+}  // namespace
+
+// The rail's own material record where the calculation takes its values:
+// its object in the rail catalogue. A user's rail lacking one of its ten
+// values was calculated with 0 for it, without a word: without the head
+// width k the rail weld's utilisation fell from 0.434 to 0.325 ("erfüllt"),
+// without e175 fatigue rose to 0.820, without A75 to 1.012. None has a
+// meaningful default: refused by rail and property, the file unchanged.
+TEST_F(HostCraneDeletion, EachValueOfAUsersRailInTheCatalogueIsRefusedByName) {
+    const std::string doc = host_test::Replaced(LightRunway(), "sObj=\"Fl 60x40\"", "sObj=\"Fl 60x40 eigen\"");
+    {
+        SCOPED_TRACE("complete");
+        WriteAll(dir_ / "registry" / "user.material.dat", UserRailCatalogue(""));
+        const fs::path file = Work("eigene_schiene.vkx");
+        WriteAll(file, doc);
+        const HostRun r = Calc(file);
+        EXPECT_EQ(r.code, host::ExitOk) << r.out << r.err;
+        EXPECT_NE(r.out.find("Schienen-Schweißnaht: max. Ausnutzung 0.434"), std::string::npos) << r.out;
+    }
+    for (const char* key : {"A", "A75", "h", "h75", "b1", "k", "Iy75", "Iz75", "It75", "e175"}) {
+        SCOPED_TRACE(key);
+        WriteAll(dir_ / "registry" / "user.material.dat", UserRailCatalogue(key));
+        const fs::path file = Work(std::string("ohne_schienenwert_") + key + ".vkx");
+        WriteAll(file, doc);
+        const HostRun r = Calc(file);
+        EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
+        EXPECT_NE(r.err.find(std::string("Schiene 'Fl 60x40 eigen', ") + key +
+                             ": '' - fehlt im Schienenkatalog \"Kranschienen\"; ohne diesen Wert wird nicht gerechnet "
+                             "(Flachstahlschienen / DIN EN 10058 / Fl 60x40 eigen, Eigenschaft \"" + key + "\")"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(ReadAll(file), doc);
+    }
+}
