@@ -148,7 +148,7 @@ void CheckRailType(ChoiceCheck& check, std::vector<CCraneChoiceProblem>& out, co
     // lack a value): area, worn area and moments of inertia, heights, foot
     // and head width and the worn centroid have no meaningful default. Read
     // as 0 they changed the results without a word (without the head width
-    // the wheel's eccentricity b/4, EN 1993-6 5.6.2 (2), was 0 and the rail
+    // the wheel's eccentricity b_r/4, EN 1991-3 2.5.2.1 (2), was 0 and the rail
     // weld's utilisation fell; without the worn area or centroid the weld's
     // fatigue rose beyond 1): refused by rail and property.
     CMateList m;

@@ -6,11 +6,11 @@ void CNotchCase::ReadData(ZVELEM e, CAssumedDefaults* notes, const std::string& 
 {
     // Fatigue details after EN 1993-1-9: the stress range is taken at the
     // point's plate and place; without them there is no point to check, so
-    // they are never guessed. Nor are the plate's thickness (the stresses
-    // and the size effect of EN 1993-1-9 Table 8.5 / 8.10 take it), the
-    // weld's throat, and whether the system placed the point on the rail
-    // weld ("bSystem", "geomType"): the rail-weld check takes its throat
-    // from that point (EN 1993-6 8.5), so a default would drop the check or
+    // they are never guessed. Nor are the plate's thickness (the point's
+    // stresses take it), the weld's throat, and whether the system placed
+    // the point on the rail weld ("bSystem", "geomType"): the rail-weld
+    // check (EN 1993-6 Section 8, its fatigue EN 1993-1-9 Table 8.10) takes
+    // its throat from that point, so a default would drop the check or
     // lower the utilisation. Everything else keeps what Reset gave.
     CDefaultReader r(e, std::string(), notes);
     const std::string where = field.empty() ? std::string() : field + ", ";

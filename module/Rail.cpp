@@ -73,8 +73,8 @@ void CRail::ReadData(ZVELEM e, CAssumedDefaults* notes)
     m_bCalculation = r.Int("bCalculation", d.m_bCalculation);
     m_bRigid = r.Int("bRigid", d.m_bRigid);
     // The fastening decides which checks the rail gets: welded (0, 1) the
-    // weld's check under each wheel (EN 1993-6 8.5 with the fatigue of the
-    // weld, EN 1993-1-9 Table 8.10), bolted (2) none. A default would drop
+    // weld's check under each wheel (EN 1993-6 Section 8, its fatigue
+    // EN 1993-1-9 Table 8.10), bolted (2) none. A default would drop
     // or invent that check, so a rail in use without it is refused by name.
     if (m_iTyp >= 1 && e)
         r.RequiredInt("connection", m_connection, rail + ", connection");
