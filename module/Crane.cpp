@@ -291,7 +291,13 @@ void CCrane::ReadData(ZVELEM e, CAssumedDefaults* notes, const std::string& cran
     const CCrane d;
     CDefaultReader r(e, std::string(), notes);
     m_strDesc = zevud::GetString(e, "desc");
-    for (int i = 0; i < 9; ++i) r.Formula(("phi_" + std::to_string(i)).c_str(), m_phi[i], d.m_phi[i].GetValue());
+    for (int i = 0; i < 9; ++i) {
+        // phi6 of the dynamic test load has its rule, 0.5 (1 + phi2)
+        // (EN 1991-3 2.10 with Table 2.4), not the 0 of a new record: with 0
+        // the test-load check would vanish.
+        const double def = i == 5 ? 0.5 * (1.0 + m_phi[1].GetValue()) : d.m_phi[i].GetValue();
+        r.Formula(("phi_" + std::to_string(i)).c_str(), m_phi[i], def);
+    }
     r.Formula("eta", m_eta, d.m_eta.GetValue());
     const int stored = r.Int("numOfAxis", d.m_numOfAxis);
     m_numOfAxis = ClampAxes(stored);

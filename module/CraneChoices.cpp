@@ -136,12 +136,32 @@ void CheckRailType(ChoiceCheck& check, std::vector<CCraneChoiceProblem>& out, co
     check.Check(range, rail.m_iTyp, Tr("Schiene"), e);
     // The names are judged as a document holds them (a runway made in
     // memory gets its rail's names from the rail dialog).
-    if (out.size() != before || rail.m_iTyp < 2 || !input) return;
-    if (GetMateHandler().KnowsObject(kRailCategory, rail.m_sTyp, rail.m_sNorm, rail.m_sObj)) return;
-    const std::string path = e ? CDefaultReader::PathOf(e) : std::string("input\\rail");
-    out.push_back({Tr("Schiene") + ", " + Tr("Name"),
-                   rail.m_sTyp + " / " + rail.m_sNorm + " / " + rail.m_sObj,
-                   Tr("ist im Schienenkatalog \"Kranschienen\" nicht vorhanden") + CDefaultReader::Where(path, "sObj")});
+    if (out.size() != before || rail.m_iTyp < 2) return;
+    const std::string name = rail.m_sTyp + " / " + rail.m_sNorm + " / " + rail.m_sObj;
+    if (!GetMateHandler().KnowsObject(kRailCategory, rail.m_sTyp, rail.m_sNorm, rail.m_sObj)) {
+        if (!input) return;
+        const std::string path = e ? CDefaultReader::PathOf(e) : std::string("input\\rail");
+        out.push_back({Tr("Schiene") + ", " + Tr("Name"), name,
+                       Tr("ist im Schienenkatalog \"Kranschienen\" nicht vorhanden") + CDefaultReader::Where(path, "sObj")});
+        return;
+    }
+    // The rail's own material record in the catalogue (a user's rail may
+    // lack a value): area, worn area and moments of inertia, heights, foot
+    // and head width and the worn centroid have no meaningful default. Read
+    // as 0 they changed the results without a word (without the head width
+    // the wheel's eccentricity b_r/4, EN 1991-3 2.5.2.1 (2), was 0 and the rail
+    // weld's utilisation fell; without the worn area or centroid the weld's
+    // fatigue rose beyond 1): refused by rail and property.
+    CMateList m;
+    GetMateHandler().FindObject(m, kRailCategory, rail.m_sTyp, rail.m_sNorm, rail.m_sObj);
+    for (const char* key : {"A", "A75", "h", "h75", "b1", "k", "Iy75", "Iz75", "It75", "e175"}) {
+        const std::string text = m.GetValue(key);
+        if (winsys::ParseDouble(text)) continue;
+        const char* reason = text.empty() ? "fehlt im Schienenkatalog \"Kranschienen\"; ohne diesen Wert wird nicht gerechnet"
+                                          : "ist im Schienenkatalog \"Kranschienen\" keine Zahl";
+        out.push_back({Tr("Schiene") + " '" + rail.m_sObj + "', " + key, text,
+                       Tr(reason) + " (" + name + ", Eigenschaft \"" + key + "\")"});
+    }
 }
 
 // The factor on gamma_G,inf of the load combinations: 1, or 1.111 with the

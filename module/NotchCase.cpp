@@ -6,22 +6,27 @@ void CNotchCase::ReadData(ZVELEM e, CAssumedDefaults* notes, const std::string& 
 {
     // Fatigue details after EN 1993-1-9: the stress range is taken at the
     // point's plate and place; without them there is no point to check, so
-    // they are never guessed. Everything else keeps what Reset gave.
+    // they are never guessed. Nor are the plate's thickness (the point's
+    // stresses take it), the weld's throat, and whether the system placed
+    // the point on the rail weld ("bSystem", "geomType"): the rail-weld
+    // check (EN 1993-6 Section 8, its fatigue EN 1993-1-9 Table 8.10) takes
+    // its throat from that point, so a default would drop the check or
+    // lower the utilisation. Everything else keeps what Reset gave.
     CDefaultReader r(e, std::string(), notes);
     const std::string where = field.empty() ? std::string() : field + ", ";
     m_strName = r.String("name", m_strName);
     r.RequiredInt("tqe", m_tqe, where + "Blech");
     r.RequiredFormula("idx", m_idx, where + "Idx");
     r.RequiredFormula("xPos", m_xPos, where + "x");
-    r.Formula("tWeld", m_tWeld, m_tWeld.GetValue());
-    r.Formula("thickness", m_thickness, m_thickness.GetValue());
+    r.RequiredFormula("tWeld", m_tWeld, where + "Nahtdicke");
+    r.RequiredFormula("thickness", m_thickness, where + "Blechdicke");
     r.RequiredInt("iPlace", m_iPlace, where + "Lage");
     m_iKerbGruppe = r.Int("iKerbGruppe", m_iKerbGruppe);
     m_iKerbGruppeW = r.Int("iKerbGruppeW", m_iKerbGruppeW);
     m_iSpTyp = r.Int("iSpTyp", m_iSpTyp);
     m_bActiv = r.Int("bActiv", m_bActiv);
-    m_bSystem = r.Int("bSystem", m_bSystem);
-    m_geomType = r.Int("geomType", m_geomType);
+    r.RequiredInt("bSystem", m_bSystem, where + "bSystem");
+    r.RequiredInt("geomType", m_geomType, where + "geomType");
 }
 
 void CNotchCase::WriteData(ZVELEM e) const

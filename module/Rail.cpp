@@ -6,6 +6,7 @@
 
 #include "input/MateHandler.h"
 #include "platform/ferrum/rail_composite.h"
+#include "platform/lingo/lingo.h"
 #include "platform/winsys/winsys.h"
 
 namespace {
@@ -55,12 +56,30 @@ void CRail::ReadData(ZVELEM e, CAssumedDefaults* notes)
     m_iTyp = r.Int("iTyp", d.m_iTyp);
     m_iNorm = r.Int("iNorm", d.m_iNorm);
     m_iObj = r.Int("iObj", d.m_iObj);
-    m_sTyp = zevud::GetString(e, "sTyp");
-    m_sNorm = zevud::GetString(e, "sNorm");
-    m_sObj = zevud::GetString(e, "sObj");
+    // A catalogue rail is its material record in "Kranschienen", found by
+    // series, norm and name: its area, worn moments of inertia and head
+    // width come from there (the copy under "mate" is not read for them).
+    // Without one of the three names there is no rail to take: refused by
+    // the missing key, never taken as some other rail.
+    const std::string place = e ? CDefaultReader::PathOf(e) : std::string("input\\rail");
+    const std::string rail = lingo::Translate("VKT Eingabe", "velor_i_rigel", "RigelData", "Schiene");
+    auto name = [&](const char* key, std::string& into) {
+        into = zevud::GetString(e, key);
+        if (m_iTyp >= 2 && e && !r.Has(key) && notes) notes->AddMissing({rail + ", " + key, place, key});
+    };
+    name("sTyp", m_sTyp);
+    name("sNorm", m_sNorm);
+    name("sObj", m_sObj);
     m_bCalculation = r.Int("bCalculation", d.m_bCalculation);
     m_bRigid = r.Int("bRigid", d.m_bRigid);
-    m_connection = r.Int("connection", d.m_connection);
+    // The fastening decides which checks the rail gets: welded (0, 1) the
+    // weld's check under each wheel (EN 1993-6 Section 8, its fatigue
+    // EN 1993-1-9 Table 8.10), bolted (2) none. A default would drop
+    // or invent that check, so a rail in use without it is refused by name.
+    if (m_iTyp >= 1 && e)
+        r.RequiredInt("connection", m_connection, rail + ", connection");
+    else
+        m_connection = r.Int("connection", d.m_connection);
     r.Formula("b", m_b, d.m_b.GetValue());
     r.Formula("h", m_h, d.m_h.GetValue());
     r.Formula("d", m_d, d.m_d.GetValue());

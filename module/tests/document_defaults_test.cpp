@@ -190,8 +190,6 @@ TEST_F(DocumentDefaults, CraneTemplateTakesTheRecordDefaultsForEachMissingValue)
         {r, "iTyp", [](M d) { return d.m_rail.m_iTyp; }, 2},
         {r, "bCalculation", [](M d) { return d.m_rail.m_bCalculation; }, 0},
         {r, "bRigid", [](M d) { return d.m_rail.m_bRigid; }, 1},
-        // 2: bolted; only a welded rail (1) has weld lengths.
-        {r, "connection", [](M d) { return d.m_rail.m_connection; }, 2},
         {r, "b", [](M d) { return d.m_rail.m_b.GetValue(); }, 220.0},
         {r, "h", [](M d) { return d.m_rail.m_h.GetValue(); }, 12.0},
         {r, "d", [](M d) { return d.m_rail.m_d.GetValue(); }, 5.0},
@@ -203,6 +201,9 @@ TEST_F(DocumentDefaults, CraneTemplateTakesTheRecordDefaultsForEachMissingValue)
         {k, "phi_1", [](M d) { return d.m_cranes.at(0).m_phi[1].GetValue(); }, 1.17},
         {k, "phi_3", [](M d) { return d.m_cranes.at(0).m_phi[3].GetValue(); }, 1.0},
         {k, "phi_4", [](M d) { return d.m_cranes.at(0).m_phi[4].GetValue(); }, 1.5},
+        // The dynamic test-load factor phi6 = 0.5 (1 + phi2) = 0.5 (1 + 1.17)
+        // (EN 1991-3 2.10, Table 2.4).
+        {k, "phi_5", [](M d) { return d.m_cranes.at(0).m_phi[5].GetValue(); }, 1.085},
         {k, "eta", [](M d) { return d.m_cranes.at(0).m_eta.GetValue(); }, 0.0},
         {k, "numOfAxis", [](M d) { return d.m_cranes.at(0).m_numOfAxis; }, 2},
         {k, "hubKlasse", [](M d) { return d.m_cranes.at(0).m_hubKlasse; }, 1},
@@ -381,17 +382,15 @@ TEST_F(DocumentDefaults, MemberRecordsTakeTheirDefaultsOrAreRefusedByName) {
 
 // The crane runway's records: a check point's plate and place and a crane's
 // axle values (spacing and wheel loads) have no default, nor a crane the
-// count names but the file lacks; a check point's switches, categories and
-// thicknesses take the defaults of a new point (active, by the user).
+// count names but the file lacks, nor a point's thickness, weld throat and
+// rail-weld switches, nor a rail's fastening and names; a check point's
+// other switches and categories take the defaults of a new point (active).
 TEST_F(DocumentDefaults, CraneRecordsTakeTheirDefaultsOrAreRefusedByName) {
     const char* p = "input\\system\\POI";  // the first check point, "Quersteife"
     const std::vector<Removal> table = {
         {p, "bActiv", [](M d) { return d.m_notchCases.at(0).m_bActiv; }, 1},
-        {p, "bSystem", [](M d) { return d.m_notchCases.at(0).m_bSystem; }, 0},
         {p, "iKerbGruppe", [](M d) { return d.m_notchCases.at(0).m_iKerbGruppe; }, 0},
         {p, "iSpTyp", [](M d) { return d.m_notchCases.at(0).m_iSpTyp; }, 0},
-        {p, "geomType", [](M d) { return d.m_notchCases.at(0).m_geomType; }, 0},
-        {p, "thickness", [](M d) { return d.m_notchCases.at(0).m_thickness.GetValue(); }, 0.0},
     };
     Sweep(Template(), table);
     struct Refusal {
@@ -407,6 +406,21 @@ TEST_F(DocumentDefaults, CraneRecordsTakeTheirDefaultsOrAreRefusedByName) {
                     "\"input\\system\\POI\", Attribut \"xPos\")"},
         {p, "iPlace", "Einzelpunkt 1, Lage: '' - fehlt; ohne diesen Wert wird nicht gerechnet (Element "
                       "\"input\\system\\POI\", Attribut \"iPlace\")"},
+        // The plate's thickness, the weld's throat and the two switches that
+        // make a point the rail weld's (its throat is the rail-weld check's).
+        {p, "thickness", "Einzelpunkt 1, Blechdicke: '' - fehlt; ohne diesen Wert wird nicht gerechnet (Element "
+                         "\"input\\system\\POI\", Attribut \"thickness\")"},
+        {p, "tWeld", "Einzelpunkt 1, Nahtdicke: '' - fehlt; ohne diesen Wert wird nicht gerechnet (Element "
+                     "\"input\\system\\POI\", Attribut \"tWeld\")"},
+        {p, "bSystem", "Einzelpunkt 1, bSystem: '' - fehlt; ohne diesen Wert wird nicht gerechnet (Element "
+                       "\"input\\system\\POI\", Attribut \"bSystem\")"},
+        {p, "geomType", "Einzelpunkt 1, geomType: '' - fehlt; ohne diesen Wert wird nicht gerechnet (Element "
+                        "\"input\\system\\POI\", Attribut \"geomType\")"},
+        // A rail in use without its fastening, a catalogue rail without its series.
+        {"input\\rail", "connection", "Schiene, connection: '' - fehlt; ohne diesen Wert wird nicht gerechnet "
+                                      "(Element \"input\\rail\", Attribut \"connection\")"},
+        {"input\\rail", "sTyp", "Schiene, sTyp: '' - fehlt; ohne diesen Wert wird nicht gerechnet (Element "
+                                "\"input\\rail\", Attribut \"sTyp\")"},
         {"input\\cranes\\crane_0", "axisVal_0_1",
          "Kran 1, axisVal_0_1: '' - fehlt; ohne diesen Wert wird nicht gerechnet (Element "
          "\"input\\cranes\\crane_0\", Attribut \"axisVal_0_1\")"},
