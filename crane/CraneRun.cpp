@@ -1259,13 +1259,13 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
     if (const std::vector<CCraneChoiceProblem> bad = FindNotchPointProblems(data); !bad.empty())
         return refuse(CraneChoiceProblemText(bad.front()));
     // A point's thickness follows from its plate and its place along it, as
-    // the window shows it: a thickness stored apart from the section (0 in
-    // an older file, or left from another section) would decide the size
-    // effect and whether a weld detail is checked at all.
+    // the window shows it, for the points the system placed (the rail weld's)
+    // as for the user's: a thickness stored apart from the section (0 in an
+    // older file, or left from another section) would decide the size effect,
+    // the weld's throat factor and whether a weld detail is checked at all.
     if (!data.m_sections.empty()) {
         const std::vector<SektTqe> sectionPlates = data.m_sections[0].Plates();
-        for (CNotchCase& n : data.m_notchCases)
-            if (n.m_bSystem == 0) cranepages::UpdatePlateThickness(n, sectionPlates);
+        for (CNotchCase& n : data.m_notchCases) cranepages::UpdatePlateThickness(n, sectionPlates);
     }
     // A crane whose axles were cut to fit the record is not the crane the
     // user entered: it is refused, not calculated with fewer axles.

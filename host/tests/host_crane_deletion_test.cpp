@@ -233,6 +233,27 @@ TEST_F(HostCraneDeletion, EachAttributeOfTheRailWeldsCheckPointIsSaidOrRefused) 
     Check("name", WithoutKey(LightRunway(), name), Expect::Unread, "", "", verdict);
 }
 
+// A stored thickness is no input: the point's thickness is that of its
+// plate at its place, for the rail weld's point the system placed as for a
+// user's point (the window shows it so). HEB 300's top flange is 19 mm
+// thick, so a stored 0 or 40 gives the verdict of the stored 19 (a stored 0
+// gave fatigue 0.323 in place of 0.495, "erfüllt").
+TEST_F(HostCraneDeletion, TheRailWeldsPointTakesItsPlatesThicknessWhateverIsStored) {
+    CalculateWhole();
+    if (HasFatalFailure()) return;
+    for (const char* stored : {"0", "40"}) {
+        SCOPED_TRACE(stored);
+        const std::string bytes = host_test::Replaced(
+            LightRunway(), "tWeld=\"5\" thickness=\"19\"", std::string("tWeld=\"5\" thickness=\"") + stored + "\"");
+        ASSERT_NE(bytes, LightRunway());
+        const fs::path file = Work(std::string("dicke_") + stored + ".vkx");
+        WriteAll(file, bytes);
+        const HostRun r = Calc(file);
+        EXPECT_EQ(r.code, host::ExitOk) << r.out << r.err;
+        EXPECT_EQ(Verdict(r.out), verdict_) << r.out;
+    }
+}
+
 // The rail: its kind, catalogue indexes, switches and flat-bar dimensions
 // take the record's defaults, said. A catalogue rail is found by series,
 // norm and name, and a rail in use needs its fastening (a bolted default
