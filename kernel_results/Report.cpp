@@ -768,6 +768,10 @@ int32_t PrintReport(RunState& run) {
     ModelRecord& m = run.cdltr;
     const std::string base = run.ReportBaseName.empty() ? run.RunBaseName + "_XXX" : run.ReportBaseName;
     if (OpenReportRtf(base, m.printFlags[19], 1) == 1) return 1;
+    // Each report starts from the drawing state before its first picture: a
+    // report drawn earlier in the same process (the window) would otherwise
+    // hand its last picture's font height to this one's first.
+    ResetDrawingState();
     std::string text;
     Para(1, FormatC("%s ", m.Titel.c_str()));
     if (m.printFlags[0] || m.printFlags[1]) {

@@ -59,8 +59,9 @@ TEST(ReportBytes, HandMadeRunWritesTheReferenceReport) {
     // A folder of a fixed name: the page header names it as the project.
     test_support::ScratchDir dir("report_bytes");
     zadevoz::RtfResetReport();
-    // The reference was drawn with the drawing state of a fresh process.
-    tovik::report::ResetDrawingState();
+    // A report drawn before in the same process (a window session) leaves its
+    // last picture's font height; the report starts from its own state.
+    tovik::report::SetDrawingFontHeight(80);
     tovik::RunState run;
     run.RunBaseName = "ref";
     tovik::ModelRecord& m = run.cdltr;
