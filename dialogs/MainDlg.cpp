@@ -462,6 +462,7 @@ CPlauTargets DIzevoViv::GetPlauTargets() {
     t.systemGrid = IsCrane() ? m_vaduSysDlg.PlauTarget() : m_systemPage.PlauTarget();
     t.loadGrid = m_loadsPage.PlauTarget();
     t.springGrid = m_supportsPage.PlauTarget();
+    t.hingeGrid = m_hingesPage.PlauTarget();
     if (!IsCrane()) t.settingsControl = m_rigelCtrlDlg.PlauTarget();
     return t;
 }

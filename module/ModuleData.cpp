@@ -1274,6 +1274,22 @@ bool CModuleData::CheckInput(CPlauMessageList& list, int) {
         }
     }
 
+    // The analysis releases a field's end only: a hinge acts at its node.
+    // One at a distance from it (a sketch drag leaves one there) would be
+    // refused by the analysis; said here with its row, before calculating.
+    // A distance counts from 0.0001 m on, as the analysis takes it.
+    for (size_t i = 0; i < m_hinges.size(); ++i) {
+        const double offset = m_hinges[i].m_offset.GetValue();
+        if (std::isfinite(offset) && std::fabs(offset) < 1e-4) continue;
+        list.AddGridMessage(PLAU_ERROR,
+                            TrFormat("Kapitel 'Gelenke': Gelenk %d liegt %s m neben dem Knoten %d; ein Gelenk wirkt "
+                                     "nur an einem Knoten: bitte an der Stelle des Gelenks einen Knoten (Feldende) "
+                                     "anlegen und das Gelenk mit Abstand 0 dorthin setzen.",
+                                     static_cast<int>(i + 1), winsys::FormatDoubleC("%.3f", offset).c_str(),
+                                     m_hinges[i].m_iNode + 1),
+                            5, targets.hingeGrid, static_cast<int>(i + 1), 1);
+    }
+
     // A distributed load (a line load, trapezoid, temperature, line moment)
     // acts over its length: with none it acts nowhere, with a negative one
     // it is no load the kernel builds. Either would be calculated as if the

@@ -66,6 +66,7 @@ struct CPlauTargets {
     CPlauGrid* systemGrid = nullptr;
     CPlauGrid* loadGrid = nullptr;
     CPlauGrid* springGrid = nullptr;
+    CPlauGrid* hingeGrid = nullptr;
     // Control 26013 of the calculation-settings page.
     CPlauControl* settingsControl = nullptr;
 };

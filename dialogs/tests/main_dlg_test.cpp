@@ -390,6 +390,52 @@ TEST_F(MainDlgSession, PageEditsReachTheData) {
     ZEVUD_CloseDoc(doc);
 }
 
+// A hinge at a distance from its node (a sketch drag puts one there) cannot
+// be calculated: the hidden distance column of the hinges page shows it, the
+// input check leads to its row there, and a distance of 0 typed in the
+// column ends the message.
+TEST_F(MainDlgSession, AHingeAwayFromItsNodeIsShownAndNamedOnItsPage) {
+    DIzevoViv* dlg = Create();
+    ZVDOC doc = Open();
+    SetData(dlg, doc);
+    CModuleData& d = dlg->m_data;
+    CHinge h;
+    h.m_iNode = 0;
+    h.m_release[4] = 1;
+    h.m_offset.SetValue(2.5);
+    h.SetVariableTable(&d.m_moduleVars);
+    d.m_hinges = {h};
+    Choose(dlg, PAGE_HINGES);
+    dlg->HingesPage().ExchangeData(false);
+    CRigelGelenkGrid& hinges = dlg->HingesPage().Grid();
+    EXPECT_TRUE(hinges.IsColumnVisible(2));
+    EXPECT_EQ(hinges.GetItemText(1, 2), "2.50 m");
+    QApplication::processEvents();
+    const QImage img = wl::guitest::GrabToPng(host.Widget(), "main_dlg_hinge_away_from_its_node");
+    ASSERT_FALSE(img.isNull());
+
+    CPlauMessageList list;
+    EXPECT_FALSE(d.CheckInput(list, 0));
+    int said = 0;
+    for (int i = 0; i < list.GetSize(); ++i) {
+        const CPlauMessage& m = list.GetAt(i);
+        if (m.text.find("Kapitel 'Gelenke': Gelenk 1 liegt 2.500 m neben dem Knoten 1") == std::string::npos) continue;
+        ++said;
+        EXPECT_EQ(m.grid, dlg->HingesPage().PlauTarget());
+        EXPECT_EQ(m.row, 1);
+    }
+    EXPECT_EQ(said, 1);
+
+    Edit(hinges, 1, 2, "0");
+    EXPECT_DOUBLE_EQ(d.m_hinges[0].m_offset.GetValue(), 0.0);
+    list.RemoveAll();
+    d.CheckInput(list, 0);
+    for (int i = 0; i < list.GetSize(); ++i) EXPECT_EQ(list.GetAt(i).text.find("Gelenke"), std::string::npos);
+    dlg->HingesPage().ExchangeData(false);
+    EXPECT_FALSE(hinges.IsColumnVisible(2));
+    ZEVUD_CloseDoc(doc);
+}
+
 TEST(MainDlg, NoNodesGiveNoNodeChoices) {
     CModuleData d;
     d.m_fieldLengths.clear();

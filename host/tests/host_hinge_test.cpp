@@ -140,9 +140,13 @@ TEST_F(HostHinge, HingesTheProgramCannotCalculateAreRefusedByName) {
         // The record's "1" releases the moment (the grid's check box under
         // "Freiheitsgrade"). Placed 3 m from node 1 it acted at the fork
         // support, where the moment is zero anyway: 0.337 / 0.565 as without it.
+        // The input check names it before the analysis would.
         {"moment hinge 3 m from its node",
          [&] { return WithHinge(single_, Hinge(0, "3", "My")); },
-         {"Gelenk 1: Abstand 3.000 m vom Knoten 1 wird nicht berücksichtigt"}},
+         {"Kapitel 'Gelenke': Gelenk 1 liegt 3.000 m neben dem Knoten 1"}},
+        {"moment hinge 1 mm before its node",
+         [&] { return WithHinge(continuous_, Hinge(2, "-0.001", "My")); },
+         {"Kapitel 'Gelenke': Gelenk 1 liegt -0.001 m neben dem Knoten 3"}},
         // A node at midspan with a moment hinge between two forks: a
         // mechanism, solved into numbers before (a pivot of rounding noise).
         {"moment hinge My at midspan",
@@ -169,8 +173,9 @@ TEST_F(HostHinge, HingesTheProgramCannotCalculateAreRefusedByName) {
         EXPECT_EQ(test_support::ReadFileBytes(file_), before);
         // The singular system is said once, not per combination.
         const size_t first = r.all().find("Das System ist verschieblich");
-        if (first != std::string::npos)
+        if (first != std::string::npos) {
             EXPECT_EQ(r.all().find("Das System ist verschieblich", first + 1), std::string::npos) << r.all();
+        }
     }
 }
 

@@ -235,6 +235,52 @@ TEST_F(ModuleDataTest, DistributedLoadsWithoutLengthAreNamed) {
     }
 }
 
+// A hinge acts at its node: one placed at a distance from it (a sketch drag
+// leaves one there) is an error naming the hinge, its distance and its node;
+// below 0.0001 m it counts as at the node.
+TEST_F(ModuleDataTest, HingesAwayFromTheirNodeAreNamed) {
+    struct Case {
+        double offset;
+        const char* text;  // empty: nothing said
+    } cases[] = {
+        {0.0, ""},
+        {0.00009, ""},
+        {-0.00005, ""},
+        {3.0, "Kapitel 'Gelenke': Gelenk 2 liegt 3.000 m neben dem Knoten 2; ein Gelenk wirkt nur an einem Knoten: "
+              "bitte an der Stelle des Gelenks einen Knoten (Feldende) anlegen und das Gelenk mit Abstand 0 dorthin "
+              "setzen."},
+        {-0.5, "Kapitel 'Gelenke': Gelenk 2 liegt -0.500 m neben dem Knoten 2; ein Gelenk wirkt nur an einem "
+               "Knoten: bitte an der Stelle des Gelenks einen Knoten (Feldende) anlegen und das Gelenk mit Abstand 0 "
+               "dorthin setzen."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        CModuleData d;
+        MakeBeam(d, {4.0, 5.0}, 5.0, 10.0);
+        CHinge atNode, moved;
+        atNode.m_iNode = 1;
+        atNode.m_release[4] = 1;
+        moved = atNode;
+        moved.m_offset.SetValue(c.offset);
+        d.m_hinges = {atNode, moved};
+        CPlauMessageList list;
+        const bool valid = d.CheckInput(list, 0);
+        int said = 0;
+        for (int i = 0; i < list.GetSize(); ++i)
+            if (list.GetAt(i).text.find("Kapitel 'Gelenke'") != std::string::npos) {
+                ++said;
+                EXPECT_EQ(list.GetAt(i).type, PLAU_ERROR);
+                EXPECT_EQ(list.GetAt(i).text, c.text);
+                EXPECT_EQ(list.GetAt(i).page, 5);
+                EXPECT_EQ(list.GetAt(i).row, 2);
+            }
+        EXPECT_EQ(said, *c.text ? 1 : 0);
+        if (*c.text) {
+            EXPECT_FALSE(valid);
+        }
+    }
+}
+
 TEST_F(ModuleDataTest, DefineVariablesGivesFieldLengthsAndTotal) {
     CModuleData d;
     MakeBeam(d, {2.5, 3.5}, 5.0, 10.0);
