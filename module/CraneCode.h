@@ -22,7 +22,7 @@ inline std::string Name(int countryCode) {
 // The member code a position names by its "norm".
 inline std::string StoredCodeName(int norm) {
     switch (norm) {
-        case 1:
+        case kNormDin18800Old:
         case kNormDin18800: return "DIN 18800";
         case kNormEc3: return "DIN EN 1993-1-1 ohne Nationalen Anhang";
         case kNormEc3Na: return "DIN EN 1993-1-1 mit NA (DE)";

@@ -876,7 +876,7 @@ double CModuleData::ImperfectionInUse() const {
 }
 
 int CModuleData::SectionBucklingCurve(std::string& table) {
-    const bool din = m_info.m_nNorm == kNormDin18800 || m_info.m_nNorm == 1;
+    const bool din = m_info.m_nNorm == kNormDin18800 || m_info.m_nNorm == kNormDin18800Old;
     table = din ? "DIN 18800-2 Tabelle 5" : "DIN EN 1993-1-1 Tabelle 6.2";
     int worst = -1;
     for (CSection& s : m_sections) {

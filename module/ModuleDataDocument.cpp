@@ -423,7 +423,7 @@ void CModuleData::WriteCraneResults(ZVELEM root) {
 void CModuleData::ReadData(ZVDOC hDoc) {
     Init();
     CBaseData::ReadData(hDoc);
-    if (m_info.m_nNorm == 1) m_info.m_nNorm = kNormDin18800;
+    if (m_info.m_nNorm == kNormDin18800Old) m_info.m_nNorm = kNormDin18800;
     m_storedNorm = m_info.m_nNorm;
     const bool crane = IsCraneRunway();
     if (crane) SetNormAndMaterialClass(kNormEc3Na, m_info.m_nCountryCode != 0 ? kLkEcNaf : kLkEcNad);
