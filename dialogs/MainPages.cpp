@@ -529,12 +529,9 @@ void CRigelGelenkGrid::LoadFromData() {
     // The distance column stays hidden while every hinge sits at its node.
     // A distance (a sketch drag, an older document) is refused by the
     // calculation: the column shows it then, so that it can be set back to 0.
-    bool anyDistance = false;
-    for (const CHinge& h : m_pData->m_hinges) {
-        const double offset = h.m_offset.GetValue();
-        if (!std::isfinite(offset) || std::fabs(offset) >= 1e-4) anyDistance = true;
-    }
-    SetColumnVisible(2, anyDistance);
+    const std::vector<CHinge>& hinges = m_pData->m_hinges;
+    SetColumnVisible(2, std::any_of(hinges.begin(), hinges.end(),
+                                    [](const CHinge& h) { return h.LiesAwayFromItsNode(); }));
 }
 
 bool CRigelGelenkGrid::ExchangeData(bool save) {

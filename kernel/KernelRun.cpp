@@ -1,6 +1,5 @@
 #include "kernel/KernelRun.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -186,14 +185,7 @@ int32_t RunCalculation(RunState& run, const KernelPhases& ph, int32_t printFlag)
     SizeResultStores(run);
 
     auto writeLines = [&run](const std::vector<fe::DeferredLine>& lines) {
-        for (const fe::DeferredLine& l : lines) {
-            // The singular system is said once, not per combination.
-            const std::vector<std::string>& said = fe::State(run).errorLines;
-            if (l.text.rfind(fe::kSingularSystemStart, 0) == 0 &&
-                std::find(said.begin(), said.end(), l.text) != said.end())
-                continue;
-            fe::FeErrorLine(run, l.kind, l.text);
-        }
+        for (const fe::DeferredLine& l : lines) fe::FeErrorLine(run, l.kind, l.text);
     };
     auto serviceProgress = [&](int32_t i) {
         run.MessageText = winsys::FormatC("Regel-Lf: %d", i);

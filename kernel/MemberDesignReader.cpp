@@ -318,10 +318,7 @@ int32_t Reader::ReadHinges(ZVELEM gelenke) {
         // twice change nothing; other ones are refused by name.
         int32_t& end = k == 0 ? r_.Feld_GelA[0] : r_.Feld_GelE[static_cast<size_t>(k - 1)];
         if (end > 0) {
-            const HingeType& before = r_.GelenkTyp[static_cast<size_t>(end - 1)];
-            const bool same = before.Vx == h.Vx && before.Vy == h.Vy && before.Vz == h.Vz && before.Mx == h.Mx &&
-                              before.My == h.My && before.Mz == h.Mz && before.Mw == h.Mw;
-            if (!same)
+            if (!(r_.GelenkTyp[static_cast<size_t>(end - 1)] == h))
                 return Fail(codes::kBadValue,
                             FormatC("Gelenk %d: am Knoten %d liegt schon Gelenk %d mit anderen gelösten "
                                     "Freiheitsgraden; an einem Knoten wirkt nur ein Gelenk: bitte die "

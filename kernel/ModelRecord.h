@@ -103,6 +103,8 @@ struct HingeType {
     int32_t My = 0;  // bending My
     int32_t Mz = 0;  // bending Mz
     int32_t Mw = 0;  // bimoment (warping)
+
+    bool operator==(const HingeType&) const = default;
 };
 
 // One bedding along a field (Bettung).

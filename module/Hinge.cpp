@@ -1,5 +1,7 @@
 #include "module/Hinge.h"
 
+#include <cmath>
+
 #include "module/DocumentDefaults.h"
 
 std::string GetHingeReleaseName(int index)
@@ -26,4 +28,10 @@ void CHinge::WriteData(ZVELEM element) const
     ZEVUD_SetInt(element, "node", m_iNode);
     m_offset.WriteToDom(element, "offset");
     for (int i = 0; i < 7; ++i) ZEVUD_SetInt(element, GetHingeReleaseName(i).c_str(), m_release[i]);
+}
+
+bool CHinge::LiesAwayFromItsNode() const
+{
+    const double offset = m_offset.GetValue();
+    return !std::isfinite(offset) || std::fabs(offset) >= 1e-4;
 }

@@ -20,6 +20,10 @@ public:
     void ReadData(ZVELEM element, CAssumedDefaults* notes = nullptr);
     void WriteData(ZVELEM element) const;
     void SetVariableTable(CVariableTable* table) { m_offset.SetVariableTable(table); }
+    // A hinge acts at its node only. True when the hinge holds a distance
+    // from it (from 0.0001 m on, the grid's resolution, or no number at all),
+    // which the analysis refuses.
+    bool LiesAwayFromItsNode() const;
 
     int m_iNode = 0;
     CFormulaValue m_offset;

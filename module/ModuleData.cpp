@@ -1279,8 +1279,8 @@ bool CModuleData::CheckInput(CPlauMessageList& list, int) {
     // refused by the analysis; said here with its row, before calculating.
     // A distance counts from 0.0001 m on, as the analysis takes it.
     for (size_t i = 0; i < m_hinges.size(); ++i) {
+        if (!m_hinges[i].LiesAwayFromItsNode()) continue;
         const double offset = m_hinges[i].m_offset.GetValue();
-        if (std::isfinite(offset) && std::fabs(offset) < 1e-4) continue;
         list.AddGridMessage(PLAU_ERROR,
                             TrFormat("Kapitel 'Gelenke': Gelenk %d liegt %s m neben dem Knoten %d; ein Gelenk wirkt "
                                      "nur an einem Knoten: bitte an der Stelle des Gelenks einen Knoten (Feldende) "

@@ -491,13 +491,8 @@ int32_t Analyse(RunState& run, FeState& st, FeResults& results, int32_t modus, i
             // The factor of the run: the same matrix as every first pass.
             if (sys->factorError > 0) {
                 // The elastic stiffness alone is singular: a mechanism,
-                // whatever the load; said once per analysis state.
-                const std::string why = SingularSystemText(run, sys->factorError);
-                const bool said =
-                    std::find(st.errorLines.begin(), st.errorLines.end(), why) != st.errorLines.end() ||
-                    (st.deferred && std::any_of(st.deferred->begin(), st.deferred->end(),
-                                                [&why](const DeferredLine& l) { return l.text == why; }));
-                if (!said) FeErrorLine(run, st, kErrLineError, why);
+                // whatever the load (said once per run).
+                FeErrorLine(run, st, kErrLineError, SingularSystemText(run, sys->factorError));
                 return fail(codes::kUnstable);
             }
             ForwardReduce(sys->factor, maxa, p, N);

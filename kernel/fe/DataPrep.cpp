@@ -48,14 +48,28 @@ void Progress(RunState& run, const char* text) {
 
 FeState& State(RunState& run) { return run.Cache<FeState>(); }
 
+namespace {
+
+// A singular system is said once per run: every combination meets the same
+// singular matrix.
+bool SaidOncePerRun(const std::string& text) { return text.rfind(kSingularSystemStart, 0) == 0; }
+
+}  // namespace
+
 void FeErrorLine(RunState& run, int32_t kind, const std::string& text) {
-    State(run).errorLines.push_back(text);
+    std::vector<std::string>& said = State(run).errorLines;
+    if (SaidOncePerRun(text) && std::find(said.begin(), said.end(), text) != said.end()) return;
+    said.push_back(text);
     WriteErrLine(run, kind, text);
 }
 
 void FeErrorLine(RunState& run, FeState& st, int32_t kind, const std::string& text) {
-    if (st.deferred) st.deferred->push_back(DeferredLine{kind, text});
-    else FeErrorLine(run, kind, text);
+    if (!st.deferred) return FeErrorLine(run, kind, text);
+    std::vector<DeferredLine>& lines = *st.deferred;
+    if (SaidOncePerRun(text) &&
+        std::any_of(lines.begin(), lines.end(), [&text](const DeferredLine& l) { return l.text == text; }))
+        return;
+    lines.push_back(DeferredLine{kind, text});
 }
 
 void RotatePair(double alpha, double& y, double& z) {
