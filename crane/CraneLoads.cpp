@@ -64,8 +64,9 @@ void AppendCraneLoads(CModuleData& d, int c, std::vector<CLoadDef>& loads, int c
         crane.m_loadCaseNr[g] = nextLoadCase++;
         names.push_back(text);
         // Reaction factors of the load case: the ratios of the loads with
-        // dynamic factors lowered by 0.1 when the reactions are to be reduced.
-        const bool reduce = d.m_craneSettings.m_bDecReactions != 0;
+        // dynamic factors lowered by 0.1 when the reactions are to be reduced
+        // (German annex only, ReactionsReduced).
+        const bool reduce = ReactionsReduced(d);
         for (int r = 3; r <= 8; ++r) ratios.push_back(reduce ? crane.GetWheelLoad(0, g, r) : 1.0);
     }
 }

@@ -164,6 +164,14 @@ void CalcNodeStresses(CModuleData& d, CResultTable& table, int slot);
 // in the check's envelope table become their largest magnitude along
 // the girder, per slot (and in the cranes' fatigue tables for check 4).
 void ApplyMaxAbsEnvelope(CModuleData& d, int check);
+// The characteristic envelope's support reactions (ids 18 to 23 of the
+// check's second table) from the extremes per support and state (the
+// reactions by crane position, the ".supports.csv"): at the nodes of each
+// restrained support its largest and smallest value over all states, 0
+// elsewhere. A support's reaction is a value of its place; merged node by
+// node over crane positions whose nodes differ, it was spread onto
+// neighbouring nodes and its minimum lost (0 at a support that never lifts).
+void TakeSupportReactionExtremes(CModuleData& d, int check);
 // The normal stress (N/mm²) of plate p at its wall line's start and end in
 // the table's load case `slot` at node i, from the section forces (ids 11
 // to 17) and the stress points of the plate in the kernel's stress-point
@@ -200,6 +208,13 @@ void AddPlateBucklingResults(const CModuleData& d, int check, std::vector<CResul
 // where the reactions are reduced ("charakteristisch, φ − 0,1"), else
 // "charakteristisch".
 std::string CraneReactionKind(bool reduced);
+// Whether the support and spring reactions are formed with the dynamic
+// factors phi1 to phi4 reduced by 0.1: the switch "bDecReactions" under the
+// German national annex (DIN EN 1993-6/NA, NCI zu 2.3.1, with DIN EN
+// 1991-3/NA), the only annex that gives the reduction. Under another annex
+// (the French, NF EN 1993-6/NA) the reactions take the full dynamic
+// factors, whatever the stored switch says.
+bool ReactionsReduced(const CModuleData& d);
 // The x of the supports with at least one restraint not 0, in order
 // (support k lies at the sum of the field lengths 0..k).
 std::vector<double> GetRestrainedSupportX(const CModuleData& d);

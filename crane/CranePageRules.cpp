@@ -50,7 +50,12 @@ std::vector<SettingsField> SettingsFields(int mode, CCraneSettings& s, int code,
         f.push_back(Check("Nachweis 'Aussergewöhnlich'", s.m_checkEnabled[1]));
         f.push_back(Check("Nachweis 'Prüflast'", s.m_checkEnabled[2]));
         SettingsField reduce = Check("Auflagerreaktionen abmindern(phi-0.1)", s.m_bDecReactions);
-        reduce.shown = !(code == kCodeEN1993 && annex == kAnnexFrance);
+        // The reduction belongs to the German annex (DIN EN 1993-6/NA, NCI zu
+        // 2.3.1): a runway is designed with the annex of its country whatever
+        // member code the position names, and under the French annex the
+        // switch acts on nothing (ReactionsReduced), so it is not shown.
+        (void)code;
+        reduce.shown = annex != kAnnexFrance;
         f.push_back(reduce);
         f.push_back(Check("Auflagerreaktionen detailliert", s.m_bDetailedReactions));
         f.push_back(Check("Biegedrillknicken untersuchen", s.m_LTBEnabled));
@@ -431,6 +436,25 @@ const std::array<int, 55>& ReportSwitchControls() {
         return c;
     }();
     return controls;
+}
+
+bool SameNotchCases(const std::vector<CNotchCase>& a, const std::vector<CNotchCase>& b) {
+    auto same = [](const CFormulaValue& x, const CFormulaValue& y) {
+        const double u = x.GetValue(), v = y.GetValue();
+        return (u == v || (std::isnan(u) && std::isnan(v))) && x.IsPlain() == y.IsPlain() &&
+               x.GetFormula() == y.GetFormula();
+    };
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const CNotchCase &p = a[i], &q = b[i];
+        if (p.m_strName != q.m_strName || p.m_tqe != q.m_tqe || p.m_iPlace != q.m_iPlace ||
+            p.m_iKerbGruppe != q.m_iKerbGruppe || p.m_iKerbGruppeW != q.m_iKerbGruppeW || p.m_iSpTyp != q.m_iSpTyp ||
+            p.m_bActiv != q.m_bActiv || p.m_bSystem != q.m_bSystem || p.m_geomType != q.m_geomType ||
+            !same(p.m_idx, q.m_idx) || !same(p.m_xPos, q.m_xPos) || !same(p.m_tWeld, q.m_tWeld) ||
+            !same(p.m_thickness, q.m_thickness))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace cranepages

@@ -146,6 +146,9 @@ int PlateCount(const std::vector<SektTqe>& plates);
 // A record appended from the empty last row: a copy of the last (a fresh
 // one when there is none) with generated and reserved 0.
 CNotchCase AppendedNotchCase(const std::vector<CNotchCase>& cases);
+// Whether two lists of notch cases hold the same points, field by field
+// (formula values by value and formula text).
+bool SameNotchCases(const std::vector<CNotchCase>& a, const std::vector<CNotchCase>& b);
 
 // ---- results and output ---------------------------------------------------------------------
 

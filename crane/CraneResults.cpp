@@ -218,6 +218,31 @@ void MaxAbsEnvelope(CResultTable& table, const std::vector<CNotchCase>& points) 
 
 }  // namespace
 
+void TakeSupportReactionExtremes(CModuleData& d, int check) {
+    if (check < 0 || check >= CModuleData::kCraneChecks || static_cast<size_t>(check) >= d.m_checkReactions.size())
+        return;
+    CResultTable& t = d.m_akResults[check];
+    const CCraneReactions& r = d.m_checkReactions[static_cast<size_t>(check)];
+    const int supports = std::clamp(r.nAufl, 0, CCraneReactions::kSupports);
+    if (!t.IsValid() || t.GetNumLoadCases() < 2 || supports == 0) return;
+    const std::vector<double> x = t.GetXData();
+    auto at = [](int support, int extreme) { return (12 * support + extreme) * 4; };
+    for (int32_t id = crane_ids::kReactionAx; id <= crane_ids::kReactionMz; ++id) {
+        if (!t.HasValue(id)) continue;
+        const int c = id - crane_ids::kReactionAx;
+        for (int i = 0; i < t.GetNumNodes(); ++i) {
+            double lo = 0.0, hi = 0.0;
+            for (int s = 0; s < supports; ++s)
+                if (r.seen[s] && std::fabs(x[static_cast<size_t>(i)] - r.xCoords[s]) < 0.001) {
+                    hi = r.table[c][at(s, c)];
+                    lo = r.table[c][at(s, 6 + c)];
+                }
+            t.SetValue(0, i, id, lo);
+            t.SetValue(1, i, id, hi);
+        }
+    }
+}
+
 void ApplyMaxAbsEnvelope(CModuleData& d, int check) {
     if (check < 0 || check >= CModuleData::kCraneChecks) return;
     MaxAbsEnvelope(d.m_craneResults[check], d.m_notchCases);
@@ -266,9 +291,40 @@ void CalcPlateBuckling(CModuleData& d) {
     FER_VaduLocalSection points{};
     FillFER_VaduLocalResultWithPOI(d, points);
     const FER_VaduLocalSection* given = d.m_craneSettings.m_autoPOI != 0 ? nullptr : &points;
+    // A girder end without a support in z is a free end without an end
+    // stiffener (the position gives none): a wheel there loads the web as
+    // type (c) of EN 1993-1-5 6.1, Figure 6.1, with the distance c to the
+    // end. Per crane and axle the nearest its wheel comes to each free end
+    // over the crane positions (wheels on the girder only).
+    const int lastNode = static_cast<int>(d.m_fieldLengths.size()) - 1;
+    const double girderEnd = t.m_numOfFields > 0 ? t.m_field[static_cast<size_t>(t.m_numOfFields - 1)] : 0.0;
+    auto freeAt = [&d](int node) {
+        return node >= 0 && static_cast<size_t>(node) < d.m_supports.size() &&
+               d.m_supports[static_cast<size_t>(node)].m_cz.GetValue() == 0.0;
+    };
+    const bool freeStart = lastNode >= 1 && freeAt(0), freeEnd = lastNode >= 1 && freeAt(lastNode);
+    const size_t K = d.m_cranes.size();
+    // Nearest distance (m) of crane k's axle i to the free end at the start
+    // (side 0) or the end (side 1); < 0 when none of its wheels stands on
+    // the girder.
+    auto nearest = [&](size_t k, int i, int side) {
+        double best = -1.0;
+        const CCrane& crane = d.m_cranes[k];
+        for (size_t at = k; K > 0 && at < d.m_cranePositions.size(); at += K) {
+            const double x = d.m_cranePositions[at] + crane.GetAxisOffset(i);
+            if (x < -0.001 || x > girderEnd + 0.001) continue;
+            const double dist = side == 0 ? std::max(0.0, x) : std::max(0.0, girderEnd - x);
+            if (best < 0 || dist < best) best = dist;
+        }
+        return best;
+    };
     for (int c = 0; c < t.m_numOfChecks && c < 3; ++c) {
         if (!d.m_craneSettings.m_checkEnabled[c]) continue;
         for (int f = 0; f < t.m_numOfFields; ++f) {
+            // The free ends this field holds: 0 at its start, 1 at its end.
+            std::vector<int> freeSides;
+            if (f == 0 && freeStart) freeSides.push_back(0);
+            if (f == t.m_numOfFields - 1 && freeEnd) freeSides.push_back(1);
             const double fieldEnd = t.m_field[static_cast<size_t>(f)];
             const double length = f == 0 ? fieldEnd : fieldEnd - t.m_field[static_cast<size_t>(f - 1)];
             const size_t bucklEntry = static_cast<size_t>(f) + 1;
@@ -304,7 +360,10 @@ void CalcPlateBuckling(CModuleData& d) {
                             t.m_maxFrom[entry] = from;
                         }
                         t.m_utilFib[fc] = std::max(t.m_utilFib[fc], r.utilFib);
-                        t.m_utilFy[fc] = std::max(t.m_utilFy[fc], r.utilFy);
+                        if (r.utilFy > t.m_utilFy[fc]) {
+                            t.m_utilFy[fc] = r.utilFy;
+                            if (fc < t.m_utilFyType.size()) t.m_utilFyType[fc] = wheel ? wheel->patchType : 0;
+                        }
                     };
                     check(nullptr);
                     for (size_t k = 0; k < d.m_cranes.size(); ++k) {
@@ -317,7 +376,18 @@ void CalcPlateBuckling(CModuleData& d) {
                                 FillVaduLocalInput(crane, d, in, j, i, (i + 1) % crane.m_numOfAxis);
                                 in.F *= gammaQ;
                                 in.Fneighbour *= gammaQ;
+                                // In the span (type (a)), and at each free end
+                                // the wheel reaches (type (c)).
+                                in.patchType = FER_PATCH_TYPE_A;
                                 check(&in);
+                                for (int side : freeSides) {
+                                    const double dist = nearest(k, i, side);
+                                    if (dist < 0) continue;
+                                    FER_VaduLocalInput atEnd = in;
+                                    atEnd.patchType = FER_PATCH_TYPE_C;
+                                    atEnd.endDistance = 100.0 * dist;  // cm
+                                    check(&atEnd);
+                                }
                             }
                         }
                     }
@@ -402,6 +472,10 @@ std::vector<double> GetRestrainedSupportX(const CModuleData& d) {
             xs.push_back(x);
     }
     return xs;
+}
+
+bool ReactionsReduced(const CModuleData& d) {
+    return d.m_craneSettings.m_bDecReactions != 0 && d.m_info.m_nCountryCode == 0;
 }
 
 std::string CraneReactionKind(bool reduced) {

@@ -27,6 +27,7 @@
 #include "module/frame/SideFiles.h"
 #include "module/frame/Utilities.h"
 #include "platform/common/thread_count.h"
+#include "platform/ferrum/ferrum.h"
 #include "platform/lingo/lingo.h"
 #include "platform/winsys/winsys.h"
 #include "platform/zevud/holds.h"
@@ -922,14 +923,16 @@ CCraneRunSteps DefaultCraneRunSteps() {
     steps.ratings = [](const CModuleData& data, int check) {
         return check >= 0 && check < 3 ? data.m_positionRatings[check] : std::map<int, double>();
     };
-    steps.envelope = [](CModuleData& data, int check) { ApplyMaxAbsEnvelope(data, check); };
+    steps.envelope = [](CModuleData& data, int check) {
+        ApplyMaxAbsEnvelope(data, check);
+        TakeSupportReactionExtremes(data, check);
+    };
     steps.fatigueInput = [](const CModuleData& data) { return CheckFatigueInput(data); };
     steps.fatigue = [](CModuleData& data) { return CalcFatigue(data); };
     steps.plateBuckling = [](CModuleData& data) { CalcPlateBuckling(data); };
     steps.railWeld = [](CModuleData& data) { CalcRailWeld(data); };
     steps.exportExtremes = [](CModuleData& data, ZVELEM exports, int check, int valueId, const CResultSet& curve) {
-        ExportExtremalValues(exports, check, valueId, curve, GetRestrainedSupportX(data),
-                             data.m_craneSettings.m_bDecReactions != 0);
+        ExportExtremalValues(exports, check, valueId, curve, GetRestrainedSupportX(data), ReactionsReduced(data));
     };
     steps.report = [](CModuleData& data) {
         const auto [library, routine] = ReportRoutine(data);
@@ -1258,6 +1261,26 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
     // checks would pass on nothing.
     if (const std::vector<CCraneChoiceProblem> bad = FindNotchPointProblems(data); !bad.empty())
         return refuse(CraneChoiceProblemText(bad.front()));
+    // The system's check points (the web top, the rail connections; for an
+    // underslung crane the bottom flange's places) are placed by the window
+    // whenever it takes the system back; a document that holds none of them
+    // gets them here as well, said once, so that the window and the batch
+    // calculation check the same points (the web top's stresses above all).
+    if (!data.m_sections.empty() && !data.m_cranes.empty()) {
+        const int type = settings.m_craneTyp;
+        const bool anySystemPoint = std::any_of(data.m_notchCases.begin(), data.m_notchCases.end(), [type](const CNotchCase& p) {
+            return p.m_bSystem && (type == 0 ? p.m_iPlace == 1 || p.m_iPlace == 2 : p.m_iPlace >= 3 && p.m_iPlace <= 5);
+        });
+        if (!anySystemPoint) {
+            CalcCraneLocalEffects(data);
+            std::string names;
+            for (const CNotchCase& p : data.m_notchCases)
+                if (p.m_bSystem) names += (names.empty() ? "" : ", ") + p.m_strName;
+            Message(TrFormat("Hinweis: Die Position enthält keine Nachweispunkte des Systems; sie werden gesetzt, wie "
+                             "die Eingabe sie setzt (Kapitel 'Einzelpunkte': %s).",
+                             names));
+        }
+    }
     // A point's thickness follows from its plate and its place along it, as
     // the window shows it, for the points the system placed (the rail weld's)
     // as for the user's: a thickness stored apart from the section (0 in an
@@ -1317,6 +1340,27 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
                                    "%s cm) liegt außerhalb des Schienenkopfs; sie darf höchstens die halbe Kopfbreite "
                                    "(%s cm) betragen.",
                                    winsys::FormatDoubleC("%.2f", e), winsys::FormatDoubleC("%.2f", 0.5 * rail.k)));
+    }
+    // An underslung crane's wheels run on the bottom flange at the distance
+    // n from its tip (EN 1993-6 5.8, Table 5.2 with mu = 2 n / (b - tw)): n
+    // lies on the flange's outstand, 0 < n <= (b - tw) / 2, on every span's
+    // section. Outside it the local bending of Table 5.2 does not hold.
+    if (settings.m_craneTyp != 0) {
+        const double n = settings.m_loadDistOnBottomFlange.GetValue();
+        PrepareSteelCheckSections(data);
+        double outstand = -1.0;
+        for (int f = 0; f + 1 < static_cast<int>(data.m_fieldLengths.size()); ++f) {
+            const double x = data.GetFieldStart(f) + 0.5 * data.m_fieldLengths[static_cast<size_t>(f) + 1].GetValue();
+            const double o = FER_hBottomFlangeOutstand(data.m_steelSections.GetSteelCheckSectionHandle(x));
+            if (o > 0.0 && (outstand < 0.0 || o < outstand)) outstand = o;
+        }
+        data.m_steelSections.Reset();
+        if (outstand > 0.0 && !(n > 0.0 && n <= outstand + 1e-9))
+            return refuse(TrFormat("Kapitel 'System': Der Abstand Lastangriff/Aussenkante n = %s cm des "
+                                   "Unterflanschkrans liegt nicht auf dem Unterflansch; er muss größer als 0 und "
+                                   "höchstens gleich dem Flanschüberstand (b - tw) / 2 = %s cm sein (DIN EN 1993-6 "
+                                   "5.8, Tabelle 5.2).",
+                                   winsys::FormatDoubleC("%.2f", n), winsys::FormatDoubleC("%.2f", outstand)));
     }
     // Every crane position is a kernel run per check: a runway with more
     // positions than the limit would run for hours.

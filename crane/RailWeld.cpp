@@ -27,6 +27,13 @@ double LargestMagnitude(const CResultTable& t, int id) {
     return m;
 }
 
+// The section of the field that holds x.
+const CSection* SectionAt(const CModuleData& d, double x) {
+    if (d.m_sections.empty()) return nullptr;
+    const size_t field = static_cast<size_t>(std::max(0, d.FindFieldAtX(x)));
+    return &d.m_sections[std::min(field, d.m_sections.size() - 1)];
+}
+
 }  // namespace
 
 void CalcRailWeld(CModuleData& d) {
@@ -45,13 +52,21 @@ void CalcRailWeld(CModuleData& d) {
 
     // A bolted rail has no weld.
     if (d.m_rail.m_connection != 2) {
-        // The weld: the first active system point at the rail connection with a throat.
+        // The welds: the active system points at the rail connection, one
+        // per edge of the rail foot, each with its own throat. The model
+        // forms the forces of the weld that the couple of Hy and the
+        // wheel's eccentricity loads, and both act in either sense: either
+        // weld may be that one, so the smaller throat governs. A weld point
+        // without a throat (0) leaves the weld unproven.
         double aw = 0.0;
-        for (const CNotchCase& n : d.m_notchCases)
-            if (n.m_bActiv && n.m_bSystem && n.m_geomType == 2 && n.m_tWeld.GetValue() > 0.0001) {
-                aw = n.m_tWeld.GetValue();
-                break;
-            }
+        bool anyWeld = false;
+        for (const CNotchCase& n : d.m_notchCases) {
+            if (!n.m_bActiv || !n.m_bSystem || n.m_geomType != 2) continue;
+            const double throat = n.m_tWeld.GetValue();
+            const double t = throat > 0.0001 ? throat : 0.0;
+            aw = anyWeld ? std::min(aw, t) : t;
+            anyWeld = true;
+        }
         // The girder's shear forces act on the weld only when the rail counts
         // in the section: then the largest design values of check 0, for
         // every group alike.
@@ -95,6 +110,14 @@ void CalcRailWeld(CModuleData& d) {
                                                    0.0};
                     const int h = d.m_steelSections.GetSteelCheckSectionHandle(x);
                     FER_hSetAdditionalValues(h, additional, 10);
+                    // The welds join the girder's plates: fu of its grade
+                    // (a user's grade with its own) and beta_w of EN 1993-1-8
+                    // Table 4.1. A grade without fu cannot be checked.
+                    const CSection* grade = SectionAt(d, x);
+                    const bool strength = grade && grade->m_fu > 0 &&
+                                          FER_hSetWeldStrength(h, grade->m_fu,
+                                                               ferrum::WeldCorrelationFactor(grade->m_strMaterial,
+                                                                                             grade->m_strength)) == 0;
                     for (int a = 0; a + 1 < crane.m_numOfAxis; ++a) {
                         // Each wheel of the pair with its own forces and its neighbour.
                         for (const auto& [wheel, neighbour] : {std::pair{a, a + 1}, std::pair{a + 1, a}}) {
@@ -117,7 +140,9 @@ void CalcRailWeld(CModuleData& d) {
                             }
                             FER_VaduLocalSection points{};
                             FER_VaduRailWeldResult out{};
-                            const int rc = FER_hCalcVaduSchieneSchweissnaht(h, aw, Hy, Hx, Qz, Qy, &in, &points, &out);
+                            const int rc = strength
+                                               ? FER_hCalcVaduSchieneSchweissnaht(h, aw, Hy, Hx, Qz, Qy, &in, &points, &out)
+                                               : -1;
                             detail[CRailWeldTable::kSpread] = out.length;
                             detail[CRailWeldTable::kCarried] = out.carried;
                             detail[CRailWeldTable::kV] = out.V;

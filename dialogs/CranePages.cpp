@@ -783,10 +783,18 @@ bool CKerbfallGrid::ExchangeData(bool save) {
         return true;
     }
     if (m_pData->m_sections.empty()) return false;
+    const int plates = PlateCount(Plates());
+    // The points the grid shows already: nothing to build again. The
+    // window takes the pages back whenever the user has clicked or typed
+    // (to see whether the position changed), and the system page places the
+    // system's points anew each time; rebuilding the rows then took the
+    // editor of the cell being typed into away, and the keys with it.
+    if (m_bLoaded && GetRowCount() == int(m_cases.size()) + 2 && int(m_plateNumbers.size()) == plates &&
+        SameNotchCases(m_cases, m_pData->m_notchCases))
+        return true;
     m_bBusy = true;
     m_cases = m_pData->m_notchCases;
     m_plateNumbers.clear();
-    const int plates = PlateCount(Plates());
     for (int i = 1; i <= plates; ++i) m_plateNumbers.push_back(Format("%ld", i));
     SetRowCount(1);
     SetRowCount(int(m_cases.size()) + 2);
@@ -807,6 +815,7 @@ bool CKerbfallGrid::ExchangeData(bool save) {
         AddContextMenuItem(rows, Tr("KerbfallGrid", "Kerbfall kopieren"), CMD_COPY);
     }
     m_bBusy = false;
+    m_bLoaded = true;
     UpdateComputedCells();
     FitColumnsToWidth();
     return true;

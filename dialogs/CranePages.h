@@ -216,6 +216,7 @@ private:
     std::vector<CNotchCase> m_cases;
     std::vector<std::string> m_categories, m_stressTypes, m_geometries, m_plateNumbers;
     bool m_bBusy = false;
+    bool m_bLoaded = false;  // the rows were built from the data once
 };
 
 class CVaduIntegrityGrid : public CGridPage {

@@ -61,6 +61,7 @@ bool CPlateStressTable::Init(int plates, int checks, const std::vector<double>& 
     m_valTau.assign(n * kStateValues, 0.0);
     m_utilFib.assign(static_cast<size_t>(fields * checks), 0.0);
     m_utilFy.assign(static_cast<size_t>(fields * checks), 0.0);
+    m_utilFyType.assign(static_cast<size_t>(fields * checks), 0);
     m_plateEnabled.assign(static_cast<size_t>(plates), 0);
     return true;
 }
@@ -152,6 +153,7 @@ void CPlateStressTable::WriteData(ZVELEM e) const
     zevud::SetInts(e, "infoTau", m_infoTau);
     zevud::SetInts(e, "maxFrom", m_maxFrom);
     zevud::SetInts(e, "plateEnabled", m_plateEnabled);
+    zevud::SetInts(e, "utilFyType", m_utilFyType);
 }
 
 bool CPlateStressTable::ReadData(ZVELEM e)
@@ -178,6 +180,7 @@ bool CPlateStressTable::ReadData(ZVELEM e)
     m_infoTau = zevud::GetInts(e, "infoTau");
     m_maxFrom = zevud::GetInts(e, "maxFrom");
     m_plateEnabled = zevud::GetInts(e, "plateEnabled");
+    m_utilFyType = zevud::GetInts(e, "utilFyType");
     return true;
 }
 

@@ -51,6 +51,10 @@ public:
     int32_t m_numOfFields = 0;
     std::vector<double> m_minSx, m_valSx, m_maxTau, m_valTau, m_util, m_utilFib, m_utilFy, m_field;
     std::vector<int32_t> m_infoSx, m_infoTau, m_maxFrom, m_plateEnabled;
+    // Per field and check: the load type of EN 1993-1-5 6.1, Figure 6.1,
+    // whose resistance to the wheel gave "utilFy" (0 type (a), 2 type (c));
+    // empty when the stored table holds none.
+    std::vector<int32_t> m_utilFyType;
 
 private:
     void Store(std::vector<double>& values, std::vector<double>& states, std::vector<int32_t>& infos, int plate,

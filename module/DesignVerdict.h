@@ -6,6 +6,7 @@
 // Header-only: the host uses it without linking the report writers.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -149,10 +150,14 @@ inline Verdict Read(ZVELEM root) {
             if (why.empty()) why = "keine Blechspannungen aus der Berechnung";
             unprovenLines.push_back({"Beulen: nicht erfüllt - nicht nachgewiesen (" + why + ")", false});
         }
+        // The runway's headline names the largest value the lines below
+        // print: every check's utilisation and the interaction.
+        double headline = ZEVUD_HasAttr(result, "dMaxAusKran") ? ZEVUD_GetDouble(result, "dMaxAusKran") : 0.0;
         auto checkLine = [&](const std::string& key) {
             if (!ZEVUD_HasAttr(result, (key + "_aus").c_str())) return;
             const std::string name = zevud::GetString(result, (key + "_name").c_str());
             const double u = ZEVUD_GetDouble(result, (key + "_aus").c_str());
+            if (std::isfinite(u)) headline = std::max(headline, u);
             // A check that is not proven has its line above; its utilisation
             // is named besides only where it fails too.
             for (const Line& l : unprovenLines)
@@ -172,6 +177,7 @@ inline Verdict Read(ZVELEM root) {
         // utilisations, named as such: above 1 it fails the design.
         if (ZEVUD_HasAttr(result, "dMaxInterKran")) {
             const double inter = ZEVUD_GetDouble(result, "dMaxInterKran");
+            if (std::isfinite(inter)) headline = std::max(headline, inter);
             if (inter > 1.0)
                 checkLines.push_back({"Kranbahn: Interaktion " + winsys::FormatDoubleC("%.3f", inter) +
                                           " > 1 (DIN EN 1993-1-9 (8.3)) - nicht erfüllt",
@@ -180,14 +186,13 @@ inline Verdict Read(ZVELEM root) {
         // The limits the user switched off are named without failing the design.
         split(zevud::GetString(result, "kranNichtUntersucht"), offLines, true);
         if (ZEVUD_HasAttr(result, "dMaxAusKran")) {
-            Line runway = UtilisationLine("Kranbahn", ZEVUD_GetDouble(result, "dMaxAusKran"));
+            Line runway = UtilisationLine("Kranbahn", headline);
             bool others = true;
             for (const Line& l : unprovenLines) others = others && l.fulfilled;
             for (const Line& l : checkLines) others = others && l.fulfilled;
             if (runway.fulfilled && !others) {
                 runway.fulfilled = false;
-                runway.text = "Kranbahn: max. Ausnutzung " +
-                              winsys::FormatDoubleC("%.3f", ZEVUD_GetDouble(result, "dMaxAusKran")) +
+                runway.text = "Kranbahn: max. Ausnutzung " + winsys::FormatDoubleC("%.3f", headline) +
                               (unprovenLines.empty() ? "" : " der geführten Nachweise") + " - nicht erfüllt";
             }
             add(runway);

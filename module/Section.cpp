@@ -2,6 +2,7 @@
 
 #include "module/DocumentDefaults.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -95,6 +96,7 @@ CSection& CSection::operator=(const CSection& o)
     m_gamma_m = o.m_gamma_m;
     m_gamma_m1 = o.m_gamma_m1;
     m_strength = o.m_strength;
+    m_fu = o.m_fu;
     m_gamma_mf = o.m_gamma_mf;
     m_profile = o.m_profile;
     m_profile2 = o.m_profile2;
@@ -228,6 +230,8 @@ void CSection::ReadMaterial(ZVELEM e, CAssumedDefaults* notes)
     }
     const double y = fyk.value_or(0.0), o = fo.value_or(0.0);
     m_strength = y > o ? y : o;
+    const auto fuk = winsys::ParseDouble(m.GetValue("fuk")), fu = winsys::ParseDouble(m.GetValue("fu"));
+    m_fu = std::max(fuk.value_or(0.0), fu.value_or(0.0));
 }
 
 bool CSection::MaterialKnown() const
@@ -262,6 +266,11 @@ void CSection::TakeMaterialValues()
         m_strength = fyk > fo ? fyk : fo;
         if (hasFy && !winsys::ParseDouble(m.GetValue("fyk"))) m_strength = std::numeric_limits<double>::quiet_NaN();
     }
+    // The tensile strength of the grade (t <= 40 mm as the yield strength):
+    // only what the description holds; none gives 0 (not known).
+    if (m.Values().count("fuk") != 0 || m.Values().count("fu") != 0)
+        m_fu = std::max(winsys::ParseDouble(m.GetValue("fuk")).value_or(0.0),
+                        winsys::ParseDouble(m.GetValue("fu")).value_or(0.0));
 }
 
 std::string CSection::MaterialRangeProblem(std::string& value) const

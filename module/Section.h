@@ -75,6 +75,9 @@ public:
     double m_gamma_m = 1.0;
     double m_gamma_m1 = 1.1;
     double m_strength = 235.0;
+    // The grade's tensile strength fu (N/mm², "fuk", "fu"), for the checks
+    // of welds (EN 1993-1-8 4.5.3.2); 0 while the grade gives none.
+    double m_fu = 0.0;
     double m_gamma_mf = 1.15;
     CSectProfile m_profile;
     CSectProfile m_profile2;

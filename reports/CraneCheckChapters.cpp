@@ -11,6 +11,7 @@
 #include "crane/CraneResults.h"
 #include "crane/RunPreparation.h"
 #include "module/ModuleData.h"
+#include "platform/ferrum/ferrum.h"
 #include "platform/zadevoz/zadevoz.h"
 #include "reports/CraneReport.h"
 #include "reports/ReportText.h"
@@ -153,7 +154,7 @@ void CModuleData::WriteCheckSummary(int mode) {
                 const std::string label = cut == std::string::npos ? std::string() : text.substr(cut + 1);
                 const std::string kind =
                     c < 3 && IsReactionId(id)
-                        ? "(" + ReactionKind(pass == 0 && m_craneSettings.m_bDecReactions != 0) + ")"
+                        ? "(" + ReactionKind(pass == 0 && ReactionsReduced(*this)) + ")"
                         : std::string();
                 int posMax = 0, infoMax = 0;
                 double vMax = 0.0, xMax = 0.0;
@@ -325,6 +326,12 @@ void CModuleData::WritePlateBucklingTable(int check, int summaryMode, int messag
             // A utilisation like the others: no unit.
             t.SetTextCell(row, 1, "F\\sub y", 1);
             t.SetDoubleCell(row, 2, at(b.m_utilFy, fc), "", 0, 2, 4);
+            // The load type whose resistance governs (EN 1993-1-5 6.1,
+            // Figure 6.1): (c) at a free end without an end stiffener.
+            if (static_cast<size_t>(fc) < b.m_utilFyType.size() && at(b.m_utilFy, fc) > 0.0)
+                t.SetTextCell(row, 3, b.m_utilFyType[static_cast<size_t>(fc)] == FER_PATCH_TYPE_C ? Tr("Typ (c)")
+                                                                                                  : Tr("Typ (a)"),
+                              1);
             t.SetTextCell(row, 4, "--", 4);
             t.SetTextCell(row, 5, "--", 4);
         }
@@ -360,6 +367,8 @@ void CModuleData::WritePlateBucklingTable(int check, int summaryMode, int messag
     if (summaryMode == 0 && topFlange) {
         zadevoz::RtfWriteText(0, "F{\\sub ib}\t" + Tr("= Ausnutzung aus Flansch induziertem Stegblechbeulen"));
         zadevoz::RtfWriteText(0, "F{\\sub y}\t" + Tr("= Quetschgrenze"));
+        zadevoz::RtfWriteText(0, Tr("Typ (a), (c)\t= Lasteinleitung nach DIN EN 1993-1-5 6.1, Bild 6.1: (a) Radlast im "
+                                    "Feld, (c) Radlast am freien Trägerende ohne Endsteife"));
     }
     t.WriteRtf();
 }

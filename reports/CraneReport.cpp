@@ -312,7 +312,7 @@ void CModuleData::WriteUltimateCheckExtras(int c, CKurvo2D* graph) {
     if (!supportsWanted) return;
     // The reactions are characteristic values: the check's second table;
     // the headings say so, and whether the dynamic factors were reduced.
-    const std::string kind = " (" + CraneReactionKind(m_craneSettings.m_bDecReactions != 0) + ")";
+    const std::string kind = " (" + CraneReactionKind(ReactionsReduced(*this)) + ")";
     Heading(-4, Tr("Extremale Auflagerkräfte") + kind);
     const CResultTable& ak = m_akResults[c];
     if (IsCraneRtfOptionSet(kSupports.table)) {

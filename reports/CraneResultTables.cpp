@@ -410,7 +410,7 @@ void CModuleData::WriteCraneSupportReactionTable(const CResultTable& env, const 
 void CModuleData::WriteCraneSpringReactionTable(const CResultTable& env, const std::vector<int>& series) {
     const XTable layout{8.0, {"A{\\sub y}", "A{\\sub z}"}, {"[kN]", "[kN]"}, Ids({27, 28})};
     WriteTableByX(*this, env, series, layout, false);
-    zadevoz::RtfWriteText(0, Tr(m_craneSettings.m_bDecReactions
+    zadevoz::RtfWriteText(0, Tr(ReactionsReduced(*this)
                                     ? "Die charakteristischen Federkräfte wurden mit den um 0.1 abgeminderten "
                                       "Schwingbeiwerten phi1 bis phi4 (nicht unter 1.0; DIN EN 1991-3/NA, DIN EN "
                                       "1993-6/NA NCI zu 2.3.1) ermittelt; phi5 bis phi7 bleiben unvermindert."
@@ -553,7 +553,7 @@ void CModuleData::WriteSupportReactionsByPosition(const CResultTable&, const std
         }
     }
     if (note)
-        zadevoz::RtfWriteText(0, Tr(m_craneSettings.m_bDecReactions
+        zadevoz::RtfWriteText(0, Tr(ReactionsReduced(*this)
                                         ? "Die charakteristischen Auflagerkräfte wurden mit den um 0.1 abgeminderten "
                                           "Schwingbeiwerten phi1 bis phi4 (nicht unter 1.0; DIN EN 1991-3/NA, DIN EN "
                                           "1993-6/NA NCI zu 2.3.1) ermittelt; phi5 bis phi7 bleiben unvermindert."
@@ -576,7 +576,7 @@ void CModuleData::WriteSupportsFile() {
     // The header says what the values are (characteristic, with or without
     // the reduced dynamic factors), then names the columns.
     std::string text = "// " + Tr("Extremale Auflagerkräfte") + " (" +
-                       CraneReactionKind(m_craneSettings.m_bDecReactions != 0) + ")\n";
+                       CraneReactionKind(ReactionsReduced(*this)) + ")\n";
     text += "// x [m], due, Ax [kN], Ay [kN], Az [kN], Mx [kNm], My [kNm], Mz [kNm], Pos, Crane1, Crane2, Crane3\n";
     for (size_t c = 0; c < m_checkReactions.size(); ++c) {
         const CCraneReactions& r = m_checkReactions[c];

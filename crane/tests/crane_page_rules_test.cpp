@@ -31,7 +31,10 @@ TEST(CranePageRules, SettingsFieldsByModeCodeAndAnnex) {
     const Case cases[] = {
         {MODE_ULS, kCodeEN1993, 1, 14, false},
         {MODE_ULS, kCodeEN1993, 0, 14, true},
-        {MODE_ULS, 7, 1, 14, true},
+        // A French runway is designed with the French annex whatever member
+        // code the position names: no reduction to switch.
+        {MODE_ULS, 7, 1, 14, false},
+        {MODE_ULS, 7, 0, 14, true},
         {MODE_SLS, kCodeEN1993, 1, 17, false},
         {MODE_FATIGUE, kCodeEN1993, 0, 6, false},
         {2, kCodeEN1993, 0, 0, false},

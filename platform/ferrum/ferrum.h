@@ -225,6 +225,12 @@ FERRUM_API int FER_hCalculate(int h);
 // FER_H_MAX_ADDITIONAL; they stay until set again. Unset: E 210000 and
 // G 81000 N/mm², length 0. Returns the number taken, -1 for a bad handle.
 FERRUM_API int FER_hSetAdditionalValues(int h, const double* values, int count);
+// The grade of the plates that the section's welds join, for the checks of
+// its fillet welds (EN 1993-1-8 4.5.3.2): the tensile strength fu (N/mm²)
+// of the grade itself and its correlation factor beta_w (EN 1993-1-8
+// Table 4.1). It stays until set again. 0 taken; -1 for a bad handle or a
+// value that is not a positive number (nothing changed).
+FERRUM_API int FER_hSetWeldStrength(int h, double fu, double betaW);
 // The FER_H_MAX_ADDITIONAL extra values in force. 0 ok, -1 (zeros) for a
 // bad handle.
 FERRUM_API int FER_hGetAdditionalValues(int h, double* values);
@@ -271,6 +277,9 @@ FERRUM_API int FER_hOpenCount(void);
 //   closer than 1.5 b adds its own stresses (superposition, 5.8).
 // Units: forces kN, rail and section lengths cm, spacing m; stresses N/mm².
 
+// Load types of EN 1993-1-5 6.1, Figure 6.1, of a wheel on the web.
+enum FER_PatchType : int32_t { FER_PATCH_TYPE_A = 0, FER_PATCH_TYPE_C = 2 };
+
 // Input record, 136 bytes.
 struct FER_VaduLocalInput {
     int32_t craneType;        // 0   0: rail on the top flange, else wheels on the bottom flange
@@ -287,9 +296,12 @@ struct FER_VaduLocalInput {
     double railA75;           // 72  worn rail area, cm²
     double railIy75;          // 80  worn rail second moment of area, cm⁴
     double railE175;          // 88  centroid of the worn rail above its foot, cm
-    int32_t reserved1;        // 96
+    int32_t patchType;        // 96  load type of EN 1993-1-5 6.1, Figure 6.1, for the web's resistance to
+                              //     the wheel (plate buckling): FER_PATCH_TYPE_A, a wheel in the span or
+                              //     at a stiffened end; FER_PATCH_TYPE_C, at a free end without an end
+                              //     stiffener
     int32_t reserved2;        // 100
-    double reserved3;         // 104
+    double endDistance;       // 104 type (c): the wheel's distance from the free end, cm (its centre)
     double railKOrLoadDist;   // 112 crane type 0: rail head width k, cm; else n, cm
     double factor1;           // 120
     double factor2;           // 128
@@ -323,7 +335,8 @@ static_assert(offsetof(FER_VaduLocalInput, fy) == 8 && offsetof(FER_VaduLocalInp
               offsetof(FER_VaduLocalInput, railB1) == 48 && offsetof(FER_VaduLocalInput, railH75) == 56 &&
               offsetof(FER_VaduLocalInput, railPad) == 64 && offsetof(FER_VaduLocalInput, railA75) == 72 &&
               offsetof(FER_VaduLocalInput, railIy75) == 80 && offsetof(FER_VaduLocalInput, railE175) == 88 &&
-              offsetof(FER_VaduLocalInput, reserved1) == 96 && offsetof(FER_VaduLocalInput, railKOrLoadDist) == 112 &&
+              offsetof(FER_VaduLocalInput, patchType) == 96 &&
+              offsetof(FER_VaduLocalInput, endDistance) == 104 && offsetof(FER_VaduLocalInput, railKOrLoadDist) == 112 &&
               offsetof(FER_VaduLocalInput, factor1) == 120 && offsetof(FER_VaduLocalInput, factor2) == 128);
 static_assert(sizeof(FER_VaduLocalSection) == 264, "local-check section record is 264 bytes");
 static_assert(offsetof(FER_VaduLocalSection, sigmaOz) == 8 && offsetof(FER_VaduLocalSection, tauOxz) == 16 &&
@@ -345,6 +358,11 @@ FERRUM_API int FER_hCalcVaduLocal(int h, const FER_VaduLocalInput* input, FER_Va
 // distance below 1.5 b within which the stresses of neighbouring wheels on
 // the bottom flange are superposed (EN 1993-6 5.8).
 FERRUM_API double FER_hBottomFlangeWidth(int h);
+// The outstand of the bottom flange of section h in cm: from the web's face
+// to the flange's tip, the shorter of the two sides (0 without a bottom
+// flange). A wheel on the bottom flange stands at the distance n from the
+// tip within it: 0 < n <= outstand, mu = 2 n / (b - tw) <= 1 (EN 1993-6 5.8).
+FERRUM_API double FER_hBottomFlangeOutstand(int h);
 
 #ifdef __cplusplus
 namespace ferrum {

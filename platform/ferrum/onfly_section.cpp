@@ -127,6 +127,14 @@ int FER_hSetAdditionalValues(int h, const double* values, int count) {
     return n;
 }
 
+int FER_hSetWeldStrength(int h, double fu, double betaW) {
+    ferrum::OnTheFlySection* s = ferrum::FindOnTheFly(h);
+    if (!s || !(fu > 0) || !(betaW > 0) || !std::isfinite(fu) || !std::isfinite(betaW)) return -1;
+    s->weldFu = fu;
+    s->weldBetaW = betaW;
+    return 0;
+}
+
 int FER_hGetAdditionalValues(int h, double* values) {
     if (!values) return -1;
     const ferrum::OnTheFlySection* s = ferrum::FindOnTheFly(h);

@@ -18,6 +18,9 @@ struct OnTheFlySection {
     std::vector<int> roles;  // one per line after FER_hCalculate
     int profile = 0;         // section-library profile after FER_hCalculate
     double additional[FER_H_MAX_ADDITIONAL] = {};
+    // The grade of the plates its welds join (FER_hSetWeldStrength): fu in
+    // N/mm² and beta_w of EN 1993-1-8 Table 4.1; 0 while not given.
+    double weldFu = 0.0, weldBetaW = 0.0;
 };
 
 // The open section of handle h, or nullptr (h 0, closed or never made).

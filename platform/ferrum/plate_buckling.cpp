@@ -307,13 +307,21 @@ int FER_hCalc_PlateBuckling_RedStress(int h, double nPanels, double fy, const do
     double Fz = 0, leff = 0, Fcr = 0;
     const double hwMm = 10.0 * fl.hwClear, aMm = 10.0 * a, twMm = 10.0 * t;
     const ferrum::LocalGeometry top = ferrum::FindLocalGeometry(*s, 1);
+    // The load type of EN 1993-1-5 6.1, Figure 6.1: (a) a wheel in the span
+    // (or at an end with an end stiffener), (c) at a free end without one.
+    const bool typeC = local && local->patchType == FER_PATCH_TYPE_C;
+    double ssMm = 0, cMm = 0, kF = 0;
     if (web && local && !bottomFlange && local->F > 0 && top.ok) {
         Fz = 1000.0 * local->F;  // N
         FER_VaduLocalInput rail = *local;
         if (railInSection) rail.bRigid = 1;  // a rail counted in the section is fixed rigidly
         leff = ferrum::EffectiveLoadedLength(rail, top);
-        const double kF = 6.0 + 2.0 * (hwMm / aMm) * (hwMm / aMm);  // 6.4, type (a)
-        Fcr = 0.9 * kF * E * twMm * twMm * twMm / hwMm;             // 6.5
+        ssMm = std::max(0.0, leff - 2.0 * 10.0 * fl.tfTop);  // EN 1993-6 6.5(2)
+        // c: from the stiff bearing's edge to the free end.
+        cMm = typeC ? std::max(0.0, 10.0 * local->endDistance - 0.5 * ssMm) : 0.0;
+        kF = typeC ? std::min(6.0, 2.0 + 6.0 * (ssMm + cMm) / hwMm)    // Figure 6.1, type (c)
+                   : 6.0 + 2.0 * (hwMm / aMm) * (hwMm / aMm);  // Figure 6.1, type (a)
+        Fcr = 0.9 * kF * E * twMm * twMm * twMm / hwMm;                              // 6.5
         PlateCase& c = cases.front();
         if (leff > 0) c.sz = Fz / (leff * twMm);
         c.Fz = Fz;
@@ -338,9 +346,17 @@ int FER_hCalc_PlateBuckling_RedStress(int h, double nPanels, double fy, const do
         // Resistance to the wheel load (6).
         if (Fz > 0 && Fcr > 0 && leff > 0) {
             const double tfMm = 10.0 * fl.tfTop, bfMm = 10.0 * fl.bfTop;
-            const double ss = std::max(0.0, leff - 2.0 * tfMm);  // EN 1993-6 6.5(2)
-            const double m1 = bfMm / twMm;                         // (6.8), fyf = fyw
-            auto effectiveLength = [&](double m2) { return std::min(ss + 2.0 * tfMm * (1.0 + std::sqrt(m1 + m2)), aMm); };
+            const double ss = ssMm;
+            const double m1 = bfMm / twMm;  // (6.8), fyf = fyw
+            auto effectiveLength = [&](double m2) {
+                if (!typeC) return std::min(ss + 2.0 * tfMm * (1.0 + std::sqrt(m1 + m2)), aMm);  // (6.10)
+                // Type (c), 6.5(3): le = kF E tw^2 / (2 fyw hw) <= ss + c (6.11),
+                // ly the smaller of (6.12) and (6.13).
+                const double le = std::min(kF * E * twMm * twMm / (2.0 * fy * hwMm), ss + cMm);
+                const double ly12 = le + tfMm * std::sqrt(m1 / 2.0 + (le / tfMm) * (le / tfMm) + m2);
+                const double ly13 = le + tfMm * std::sqrt(m1 + m2);
+                return std::min(ly12, ly13);
+            };
             double ly = effectiveLength(0.02 * (hwMm / tfMm) * (hwMm / tfMm));  // (6.9), lambda_F > 0.5
             double lambdaF = std::sqrt(ly * twMm * fy / Fcr);
             if (lambdaF <= 0.5) {

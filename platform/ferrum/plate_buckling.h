@@ -36,7 +36,12 @@
 //   or Table 4.2 (outstand) by psi
 //   tau_cr = k_tau sigma_E (b = hw for the web), k_tau = 5.34 + 4 (b/a)^2 for a/b >= 1,
 //   4 + 5.34 (b/a)^2 else                                                     (A.3)
-//   alpha_cr,z = Fcr / Fz,Ed, Fcr = 0.9 kF E tw^3 / hw, kF = 6 + 2 (hw/a)^2    (6.4, 6.5)
+//   alpha_cr,z = Fcr / Fz,Ed, Fcr = 0.9 kF E tw^3 / hw                         (6.5)
+//   kF by the wheel's load type (the local record's patchType, Figure 6.1):
+//   type (a), a wheel in the span or at a stiffened end: kF = 6 + 2 (hw/a)^2;
+//   type (c), a wheel at a free end without an end stiffener:
+//   kF = 2 + 6 (ss + c)/hw <= 6, c = the wheel's distance from the free end
+//   (endDistance) less ss/2, at least 0
 //   Fz,Ed the design wheel load the caller gives (its partial factor included)
 // Reduction factors, each for lambda_p:
 //   rho internal element: 1 for lambda_p <= 0.5 + sqrt(0.085 - 0.055 psi),
@@ -59,9 +64,11 @@
 //   plastic rotation, 0.4 plastic moment resistance, 0.55 elastic moment
 //   resistance (the state's value 6; 0 there means 0.55)                    (8.1)
 // Resistance to the wheel load (web plate, rail on the top flange), EN
-// 1993-1-5 section 6, type (a):
-//   ly = ss + 2 tf (1 + sqrt(m1 + m2)) <= a, m1 = fyf bf / (fyw tw),
-//   m2 = 0.02 (hw/tf)^2 when lambda_F > 0.5, else 0                          (6.10, 6.8, 6.9)
+// 1993-1-5 section 6, m1 = fyf bf / (fyw tw), m2 = 0.02 (hw/tf)^2 when
+// lambda_F > 0.5, else 0                                                    (6.8, 6.9)
+//   type (a): ly = ss + 2 tf (1 + sqrt(m1 + m2)) <= a                         (6.10)
+//   type (c): le = kF E tw^2 / (2 fyw hw) <= ss + c                           (6.11)
+//             ly = min(le + tf sqrt(m1/2 + (le/tf)^2 + m2), le + tf sqrt(m1 + m2))  (6.12, 6.13)
 //   lambda_F = sqrt(ly tw fyw / Fcr), chi_F = 0.5/lambda_F <= 1,
 //   Leff = chi_F ly, FRd = fyw Leff tw / gM1                                 (6.4, 6.3, 6.2, 6.1)
 //   ss = leff - 2 tf >= 0 (EN 1993-6 6.5(2)); utilFy = Fz,Ed / FRd

@@ -239,3 +239,13 @@ double FER_hBottomFlangeWidth(int h) {
     const ferrum::LocalGeometry g = ferrum::FindLocalGeometry(*s, 2);
     return g.ok ? g.yMax - g.yMin : 0.0;
 }
+
+double FER_hBottomFlangeOutstand(int h) {
+    const ferrum::OnTheFlySection* s = ferrum::FindOnTheFly(h);
+    if (!s || s->profile <= 0) return 0.0;
+    const ferrum::LocalGeometry g = ferrum::FindLocalGeometry(*s, 2);
+    if (!g.ok) return 0.0;
+    // From the web's face to the tip, on either side; the shorter one.
+    const double right = g.yMax - (g.yWeb + 0.5 * g.tw), left = (g.yWeb - 0.5 * g.tw) - g.yMin;
+    return std::max(0.0, std::min(right, left));
+}

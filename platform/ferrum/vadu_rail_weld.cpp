@@ -3,7 +3,9 @@
 #include "platform/ferrum/vadu_rail_weld.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string>
 
 #include "platform/ferrum/onfly_section.h"
 #include "platform/ferrum/rail_composite.h"
@@ -54,6 +56,36 @@ bool WeldStrength(double fy, double& fu, double& betaW) {
         }
     }
     return fu > 0;
+}
+
+double WeldCorrelationFactor(const std::string& grade, double fy) {
+    // EN 1993-1-8 Table 4.1: the grade names its yield strength (S235 ...
+    // S460, with their delivery conditions J2, N, NL, M, ML, W ...); the
+    // grades of DIN 17100 by their successors (St 37 -> S235, St 44 -> S275,
+    // St 52 -> S355).
+    auto factorOf = [](double nominal) {
+        struct Row {
+            double fy, betaW;
+        };
+        static const Row kRows[] = {{235, 0.8}, {275, 0.85}, {355, 0.9}, {420, 1.0}, {460, 1.0}};
+        for (const Row& r : kRows)
+            if (std::fabs(nominal - r.fy) < 0.5) return r.betaW;
+        return 0.0;
+    };
+    std::string name;
+    for (char c : grade)
+        if (c != ' ' && c != '-') name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (name.size() >= 4 && name[0] == 'S' && std::isdigit(static_cast<unsigned char>(name[1])) &&
+        std::isdigit(static_cast<unsigned char>(name[2])) && std::isdigit(static_cast<unsigned char>(name[3]))) {
+        if (const double b = factorOf(std::stod(name.substr(1, 3))); b > 0) return b;
+    }
+    if (name.rfind("ST37", 0) == 0) return 0.8;
+    if (name.rfind("ST44", 0) == 0) return 0.85;
+    if (name.rfind("ST52", 0) == 0) return 0.9;
+    // A grade of another name: that of its yield strength when it is one of
+    // the table's, else 1.0, the table's largest (on the safe side).
+    if (const double b = factorOf(fy); b > 0) return b;
+    return 1.0;
 }
 
 namespace {
@@ -181,8 +213,12 @@ int FER_hCalcVaduSchieneSchweissnaht(int h, double aw, double Hy, double Hx, dou
     if (!(aw > 0)) return 0;
     const ferrum::OnTheFlySection* s = ferrum::FindOnTheFly(h);
     if (!s || s->profile <= 0) return -1;
-    double fu, betaW;
-    if (!ferrum::WeldStrength(local->fy, fu, betaW) || !(s->gM2 > 0) || !std::isfinite(Qz)) return -1;
+    // The grade of the girder's plates where the caller gave it; else the
+    // standard grade of fy.
+    double fu = s->weldFu, betaW = s->weldBetaW;
+    if (!(fu > 0) || !(betaW > 0))
+        if (!ferrum::WeldStrength(local->fy, fu, betaW)) return -1;
+    if (!(s->gM2 > 0) || !std::isfinite(Qz)) return -1;
     double additional[FER_H_MAX_ADDITIONAL] = {};
     FER_hGetAdditionalValues(h, additional);
     const double shearFlow = 100.0 * Qz * ShearFlowFactorOf(*s, *local);  // N/mm

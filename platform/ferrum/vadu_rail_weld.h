@@ -47,10 +47,12 @@
 //   sigma_v = sqrt(sigma_perp² + 3 (tau_perp² + tau_par²)) <= fu / (beta_w gamma_M2)
 //   sigma_perp <= 0.9 fu / gamma_M2
 //   utilisation = the larger of the two ratios; gamma_M2 of the section.
-// fu by grade from fy (EN 1993-1-1 Table 3.1) and beta_w (EN 1993-1-8
-// Table 4.1): 235 -> 360 / 0.8, 275 -> 430 / 0.85, 355 -> 510 / 0.9,
-// 420 -> 520 / 1.0, 460 -> 540 / 1.0; another fy: the fu of the next lower
-// grade with beta_w 1.0.
+// fu and beta_w are those of the girder's grade (FER_hSetWeldStrength: fu
+// of the grade itself, a user's grade with its own; beta_w of EN 1993-1-8
+// Table 4.1, WeldCorrelationFactor). A section without them takes the
+// standard grade of fy (EN 1993-1-1 Table 3.1): 235 -> 360 / 0.8,
+// 275 -> 430 / 0.85, 355 -> 510 / 0.9, 420 -> 520 / 1.0, 460 -> 540 / 1.0;
+// another fy: the fu of the next lower grade with beta_w 1.0.
 //
 // Fatigue of the weld under the fatigue wheel (one cycle per wheel passage,
 // EN 1993-6 9): the same V and H with the fatigue forces (the eccentricity e
@@ -76,6 +78,10 @@
 #pragma once
 
 #include "platform/ferrum/ferrum.h"
+
+#ifdef __cplusplus
+#include <string>
+#endif
 
 // Why a rail weld cannot be shown to carry (output value 12, fatigue last
 // value 25).
@@ -134,6 +140,11 @@ FERRUM_API int FER_hCalcVaduSchieneSchweissnaht(int h, double aw, double Hy, dou
 namespace ferrum {
 // fu (N/mm²) and beta_w of the grade of fy; false (zeros) below 235.
 FERRUM_API bool WeldStrength(double fy, double& fu, double& betaW);
+// beta_w of EN 1993-1-8 Table 4.1 for the grade named grade ("S355J2",
+// "S 235", "St 52-3" ...) with the yield strength fy (N/mm²): by the name's
+// strength; a grade of another name by fy when it is one of the table's
+// (235, 275, 355, 420, 460), else 1.0, the table's largest.
+FERRUM_API double WeldCorrelationFactor(const std::string& grade, double fy);
 
 // The weld in mm within the spread [s, s + l] (mm, s from the start of a
 // segment) of an intermittent weld of segments L and gaps g (mm) with

@@ -9,6 +9,7 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -1334,6 +1335,126 @@ TEST_F(EditSession, CraneCheckPointNameAndWeldThroatTypedReachTheFile) {
                                                                   {"Schienenanschluss links", 5.0}};
     EXPECT_EQ(points, expected);
     EXPECT_EQ(throatText, "2*1.5");  // the formula as typed
+}
+
+// "Einzelpunkte" in the window as a user fills it: a mouse click on the
+// cell, a moment's pause (the window takes the pages back after every click
+// and key to mark a change in its title), then the keys: click and type,
+// double click and type, click and F2, click and Enter. The name and the
+// place "Idx(0..1)" of the user point "Quersteife" and the weld throat of
+// "Schienenanschluss rechts" (a formula, 2 x 2 = 4 mm) reach the file.
+// Before, the pause rebuilt the grid's rows and took the cell's editor
+// away: nothing typed arrived. The picture of the typed grid is looked at.
+TEST_F(EditSession, CraneCheckPointsTakeTypingAfterAMouseClick) {
+    winsys::ScopedRecordingSink sink;
+    file = dir / "Kranbahntraeger.vkx";
+    fs::copy_file(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Kranbahntraeger.vkx", file);
+    Open();
+    ChooseTab("Einzelpunkte");
+    auto grids = Visible<QAbstractScrollArea>(session->InputArea());
+    ASSERT_FALSE(grids.empty());
+    auto* grid = static_cast<QAbstractScrollArea*>(*std::max_element(
+        grids.begin(), grids.end(), [](QWidget* a, QWidget* b) { return a->height() < b->height(); }));
+    QWidget* cells = grid->viewport();
+    session->MainWindow()->activateWindow();
+    QApplication::setActiveWindow(session->MainWindow());
+    Settle();
+    // A pause as long as a user's between two actions: the window's check
+    // for a change (400 ms after a click or key) runs in it.
+    auto pause = [] {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 700) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    // The cell `down` rows below the first point and `right` columns right of
+    // "Rechnen?" (or `left` left of the last column), found as the grid
+    // highlights it when the keys lead there; the keys then go back to the
+    // first cell, so that the cell is a cell like any other for the mouse.
+    auto locate = [&](int down, int right, int left) {
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < down; ++i) QTest::keyClick(grid, Qt::Key_Down);
+        if (left > 0) QTest::keyClick(grid, Qt::Key_End);
+        for (int i = 0; i < left; ++i) QTest::keyClick(grid, Qt::Key_Left);
+        for (int i = 0; i < right; ++i) QTest::keyClick(grid, Qt::Key_Right);
+        Settle();
+        const QImage shot = cells->grab().toImage();
+        QRect box;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (shot.pixel(x, y) == qRgb(48, 140, 198)) box |= QRect(x, y, 1, 1);
+        QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+        Settle();
+        return box;
+    };
+    enum class Start { Click, DoubleClick, F2, Enter };
+    auto typeInto = [&](const QRect& cell, Start start, const QString& text) {
+        ASSERT_FALSE(cell.isEmpty());
+        if (start == Start::DoubleClick)
+            QTest::mouseDClick(cells, Qt::LeftButton, {}, cell.center());
+        else
+            QTest::mouseClick(cells, Qt::LeftButton, {}, cell.center());
+        pause();
+        if (start == Start::F2 || start == Start::Enter) {
+            QWidget* at = QApplication::focusWidget();
+            ASSERT_NE(at, nullptr);
+            QTest::keyClick(at, start == Start::F2 ? Qt::Key_F2 : Qt::Key_Return);
+            pause();
+        }
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_NE(editor, grid) << "no editor in the cell";
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : text) {
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+            QApplication::processEvents();
+        }
+        pause();
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        pause();
+        // Enter went on to the next cell's editor: left as it is.
+        if (QWidget* next = QApplication::focusWidget(); next && next != grid) QTest::keyClick(next, Qt::Key_Escape);
+        Settle();
+    };
+    const QRect name = locate(0, 1, 0), place = locate(0, 0, 3), weld = locate(3, 0, 1);
+    typeInto(name, Start::Click, "Steife Feldmitte");
+    typeInto(place, Start::DoubleClick, "0.5");
+    typeInto(weld, Start::F2, "2*2");
+    const QRect name2 = locate(0, 1, 0);
+    typeInto(name2, Start::Enter, "Quersteife Mitte");
+    const QImage shot = wl::guitest::GrabToPng(session->MainWindow(), "host_edit_crane_points_clicked_and_typed");
+    ASSERT_FALSE(shot.isNull());
+    // The typed cells show ink on their white.
+    for (const QRect& r : {name, place, weld}) {
+        const QRect inWindow(wl::guitest::RectIn(cells, session->MainWindow()).topLeft() + r.topLeft(), r.size());
+        EXPECT_GT(wl::guitest::CountInk(shot, inWindow.adjusted(2, 2, -2, -2), qRgb(255, 255, 255)), 10);
+    }
+    ASSERT_TRUE(session->Save());
+    for (const auto& m : sink.messages) ADD_FAILURE() << m.text;
+
+    ZVDOC d = ZEVUD_OpenDocQuiet(file.string().c_str());
+    ASSERT_NE(d, 0u);
+    std::vector<std::string> names;
+    double idx = -1, throat = -1;
+    std::function<void(ZVELEM)> walk = [&](ZVELEM e) {
+        for (ZVELEM c = ZEVUD_GetFirstChild(e); c; c = ZEVUD_GetNextChild(c)) {
+            if (zevud::GetElementName(c) == "POI") {
+                const std::string n = zevud::GetString(c, "name");
+                names.push_back(n);
+                if (names.size() == 1) idx = ZEVUD_GetDouble(c, "idx");
+                if (n == "Schienenanschluss rechts") throat = ZEVUD_GetDouble(c, "tWeld");
+                continue;
+            }
+            walk(c);
+        }
+    };
+    walk(ZEVUD_GetRootElement(d));
+    ZEVUD_CloseDoc(d);
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), "Quersteife Mitte");
+    EXPECT_DOUBLE_EQ(idx, 0.5);
+    EXPECT_DOUBLE_EQ(throat, 4.0);
 }
 
 // "DIN 18800" chosen on "Steuerwerte" and saved: the batch calculation of

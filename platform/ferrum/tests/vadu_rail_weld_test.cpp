@@ -297,4 +297,33 @@ TEST(VaduRailWeld, WeldStrengthByGrade) {
     }
 }
 
+// EN 1993-1-8 Table 4.1: beta_w by the grade's name (its strength class),
+// a grade of another name by its yield strength when that is one of the
+// table's, else 1.0.
+TEST(VaduRailWeld, CorrelationFactorOfTheGrade) {
+    struct Row {
+        const char* grade;
+        double fy, betaW;
+    } const rows[] = {{"S235", 240, 0.8},        {"S235JR", 235, 0.8},   {"S 275 NL", 275, 0.85},
+                      {"S355J2", 355, 0.9},      {"S355 eigen", 355, 0.9}, {"S420M", 420, 1.0},
+                      {"S460NL", 460, 1.0},      {"St37-2", 240, 0.8},   {"St 52-3", 360, 0.9},
+                      {"Eigene Güte", 355, 0.9}, {"Eigene Güte", 345, 1.0}, {"S690Q", 690, 1.0}};
+    for (const Row& r : rows) EXPECT_EQ(ferrum::WeldCorrelationFactor(r.grade, r.fy), r.betaW) << r.grade;
+}
+
+// A section given its grade's fu and beta_w checks the weld with them: the
+// limits fu / (beta_w gamma_M2) and 0.9 fu / gamma_M2 in the output.
+TEST(VaduRailWeld, GradeOfTheSectionSetsTheLimits) {
+    Girder g;
+    g.Set(0, 0, 0, 0);
+    FER_VaduLocalInput in = Rail(355, 100);
+    FER_VaduRailWeldResult r{};
+    EXPECT_EQ(FER_hSetWeldStrength(g.h, 400.0, 0.9), 0);
+    ASSERT_EQ(FER_hCalcVaduSchieneSchweissnaht(g.h, 5, 0, 10, 0, 0, &in, nullptr, &r), 0);
+    EXPECT_NEAR(r.limitV, 400.0 / (0.9 * 1.25), 1e-9);
+    EXPECT_NEAR(r.limitPerp, 0.9 * 400.0 / 1.25, 1e-9);
+    EXPECT_EQ(FER_hSetWeldStrength(g.h, 0.0, 0.9), -1);
+    EXPECT_EQ(FER_hSetWeldStrength(0, 400.0, 0.9), -1);
+}
+
 }  // namespace

@@ -1,0 +1,108 @@
+// The extreme support reactions of a runway calculated by the host program
+// (velor2005 calc): the report's reaction chapter, the ".supports.csv" and
+// the exported values show the same extremes, every support with its
+// minimum. Expected values by hand from the reactions' influence lines.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "crane/tests/runway_host_fixture.h"
+
+namespace {
+
+using namespace runwayhost;
+
+class CraneReactionExtremes : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { UseBuildRoot(); }
+    void SetUp() override { dir_ = Scratch(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
+    void TearDown() override {
+        std::error_code ec;
+        if (!HasFailure()) fs::remove_all(dir_, ec);
+    }
+    fs::path dir_;
+};
+
+// The rows of the ".supports.csv" of check 0 for the support at x:
+// extreme name ("maxAz", "minAz" ...) -> Az.
+std::map<std::string, double> CsvAz(const std::string& csv, double x) {
+    std::map<std::string, double> out;
+    std::istringstream in(csv);
+    std::string line;
+    bool first = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("// ", 0) == 0) {
+            if (!out.empty() || first) break;  // the next check
+            first = line.find("Tragsicherheit S/V") != std::string::npos;
+            continue;
+        }
+        if (!first) continue;
+        std::vector<std::string> f;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, ',');) f.push_back(cell);
+        if (f.size() < 5 || std::fabs(std::stod(f[0]) - x) > 0.005) continue;
+        const std::string due = f[1].substr(f[1].find_first_not_of(' '));
+        out[due] = std::stod(f[4]);
+    }
+    return out;
+}
+
+// The report's table of extreme support reactions: the row of the support
+// at x ("x | min | ... Az ...") and the row after it (its maximum), as the
+// reader gives them; Az is the fourth value column after "min"/"max".
+std::pair<double, double> ReportAz(const std::string& report, double x) {
+    const std::string head = winsys::FormatDoubleC("%.2f", x) + " | min | ";
+    const size_t at = report.find(head);
+    if (at == std::string::npos) return {NAN, NAN};
+    auto nth = [&](size_t from, int n) {
+        for (int k = 0; k < n; ++k) from = report.find(" | ", from) + 3;
+        return std::strtod(report.c_str() + from, nullptr);
+    };
+    const size_t minRow = at;
+    const size_t maxRow = report.find("\n", at) + 1;
+    // Columns: x, side, Ax, Ay, Az ... (hidden columns are left out).
+    return {nth(minRow, 2), nth(maxRow, 2)};
+}
+
+}  // namespace
+
+// A span of 6 m with cantilevers of 1.2 m (left) and 1.5 m (right), fork
+// supports A at x = 1.2 and B at x = 7.2, no buffers; one crane of two axles
+// 2.5 m apart, P = Qc + Qh = 35 kN per axle (phi 1.0). Characteristic
+// reactions of the characteristic states (the self weight alone among
+// them), influence lines R_A = (7.2 - xi) / 6, R_B = (xi - 1.2) / 6 over
+// the whole girder:
+//   self weight g 8.7 m, centroid at 4.35: A 4.8368, B 5.3452 kN;
+//   B_min: the crane adds to B wherever it stands (at the left end, axles
+//     at 0 and 2.5: 35 (-1.2 + 1.3) / 6 = +0.583): the self weight alone,
+//     5.3452 kN; B never lifts;
+//   A_min: the crane at the right end (axles at 6.2 and 8.7):
+//     4.8368 + 35 (1.0 - 1.5) / 6 = 1.9202 kN.
+TEST_F(CraneReactionExtremes, EverySupportWithItsMinimumInReportCsvAndExports) {
+    const Calculated c = CalculatePosition(dir_, "Kragarme.vkx", [](CModuleData& d) {
+        MakePlainRunway(d, {-1.2, 6.0, -1.5}, {0});
+        d.m_craneSettings.m_bDecReactions = 0;
+    });
+    ASSERT_TRUE(c.code == 0 || c.code == 4) << c.out;
+    const double g = kG * 8.7;
+    struct Support {
+        const char* letter;
+        double x, min;
+    } const supports[] = {{"A", 1.2, g * (7.2 - 4.35) / 6 + 35.0 * (1.0 - 1.5) / 6},
+                          {"B", 7.2, g * (4.35 - 1.2) / 6}};
+    for (const Support& s : supports) {
+        SCOPED_TRACE(s.letter);
+        const std::string name = std::string(s.letter) + "_min_Az";
+        ASSERT_TRUE(c.exports.count(name)) << c.out;
+        EXPECT_NEAR(c.exports.at(name), s.min, 2e-3 * s.min);
+        const std::map<std::string, double> csv = CsvAz(c.csv, s.x);
+        ASSERT_TRUE(csv.count("minAz")) << c.csv;
+        EXPECT_NEAR(csv.at("minAz"), s.min, 0.006);
+        const auto [lo, hi] = ReportAz(c.report, s.x);
+        EXPECT_NEAR(lo, s.min, 0.006) << c.report;
+        EXPECT_NEAR(hi, c.exports.count(std::string(s.letter) + "_max_Az") ? c.exports.at(std::string(s.letter) + "_max_Az") : 0.0, 0.006);
+    }
+}

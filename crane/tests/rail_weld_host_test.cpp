@@ -1,0 +1,146 @@
+// The rail weld's ultimate check of a runway calculated by the host program
+// (velor2005 calc): each of the two fillet welds along the rail foot with
+// its own throat, and fu and beta_w of the girder's grade. Expected values
+// by hand (EN 1993-6 Table 5.1 for the spread, EN 1993-1-8 4.5.3.2 and
+// Table 4.1 for the weld).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "crane/tests/runway_host_fixture.h"
+
+namespace {
+
+using namespace runwayhost;
+
+// The runway: a single span of 4 m, HEB 300 (b 300, tf 19, tw 11 mm), one
+// crane of two axles 2.5 m apart with Qc = 10 and Qh = 25 kN per axle and
+// phi = 1.0, only the ultimate check "Tragsicherheit S/V"; a flat rail 60 x
+// 40 mm (worn by 25 %: 60 x 30 mm) rigidly fixed by two continuous welds,
+// no eccentricity of the wheel, the rail not counted in the section.
+//
+// The design wheel load: Pz = 1.35 (10 + 25) = 47.25 kN (EN 1991-3 Table
+// 2.2, groups 1 and 4 to 6; gamma_Q 1.35). No horizontal force: per weld
+// V = Pz / 2 = 23.625 kN, H = 0, tau_par = 0.
+//
+// The spread (EN 1993-6 Table 5.1 (a), eq. (5.2)): beff = b_fr + h_r + tf =
+// 60 + 30 + 19 = 109 mm; Irf of the flange 109 x 19 and the rail 60 x 30
+// about their common centroid; leff = 3.25 (Irf / tw)^(1/3); at the top of
+// the flange l = leff - 2 tf.
+double Spread() {
+    const double bf = 109.0, tf = 19.0, tw = 11.0, br = 60.0, hr = 30.0;
+    const double af = bf * tf, ar = br * hr;
+    const double zf = tf / 2, zr = -hr / 2;  // centroids below the top of the flange
+    const double zc = (af * zf + ar * zr) / (af + ar);
+    const double irf = bf * tf * tf * tf / 12 + af * (zf - zc) * (zf - zc) + br * hr * hr * hr / 12 +
+                       ar * (zr - zc) * (zr - zc);
+    return 3.25 * std::cbrt(irf / tw) - 2 * tf;
+}
+
+// EN 1993-1-8 4.5.3.2 (6): V on the 45 degree throat plane of a l:
+// sigma_perp = tau_perp = V / (sqrt 2 a l); sigma_w = sqrt(sigma_perp² +
+// 3 tau_perp²) = sqrt 2 V / (a l) against fu / (beta_w gamma_M2), and
+// sigma_perp against 0.9 fu / gamma_M2 (gamma_M2 = 1.25).
+double WeldUtilisation(double a, double fu, double betaW) {
+    const double V = 0.5 * 1.35 * 35.0 * 1000.0, l = Spread();
+    const double perp = V / (std::sqrt(2.0) * a * l);
+    const double sigmaW = std::sqrt(perp * perp + 3 * perp * perp);
+    return std::max(sigmaW / (fu / (betaW * 1.25)), perp / (0.9 * fu / 1.25));
+}
+
+class RailWeldHost : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { UseBuildRoot(); }
+    void SetUp() override { dir_ = Scratch(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
+    void TearDown() override {
+        std::error_code ec;
+        if (!HasFailure()) fs::remove_all(dir_, ec);
+    }
+    static void Runway(CModuleData& d, double right, double left, const std::string& grade = "S235") {
+        MakePlainRunway(d, {4.0}, {0});
+        AddWeldedFlatRail(d, 60.0, 40.0, right, left);
+        for (CSection& s : d.m_sections) s.m_strMaterial = grade;
+    }
+    // The largest utilisation of the rail-weld table and whether an entry
+    // could not be shown to carry.
+    static double Largest(const CRailWeldTable& t, bool& unproven) {
+        double top = 0.0;
+        unproven = false;
+        for (size_t e = 0; e < t.m_bUsed.size(); ++e) {
+            if (!t.m_bUsed[e]) continue;
+            top = std::max(top, t.m_val[e * CRailWeldTable::kRecordValues + 10]);
+            const double* detail = t.Detail(static_cast<long>(e * CRailWeldTable::kRecordValues));
+            unproven = unproven || (detail && detail[CRailWeldTable::kStatus] != 0.0);
+        }
+        return top;
+    }
+    fs::path dir_;
+};
+
+}  // namespace
+
+// Right 5 mm, left 3 mm (and the other way round): the 3 mm weld governs,
+// as either weld may be the one the couple of the wheel loads. A 2.5 mm
+// weld is below the least throat of a load-bearing fillet weld, 3 mm (EN
+// 1993-1-8 4.5.2 (2)): not proven, in either order. S235: fu = 360 N/mm²,
+// beta_w = 0.8.
+TEST_F(RailWeldHost, EachWeldWithItsOwnThroatTheThinnerGoverns) {
+    struct Case {
+        double right, left;
+        double throat;  // the governing one; 0: not proven
+    } const cases[] = {{5.0, 3.0, 3.0}, {3.0, 5.0, 3.0}, {5.0, 5.0, 5.0}, {5.0, 2.5, 0.0}, {2.5, 5.0, 0.0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.right) + " / " + std::to_string(k.left));
+        const Calculated c = CalculatePosition(dir_, "Naht.vkx", [&](CModuleData& d) { Runway(d, k.right, k.left); });
+        ASSERT_TRUE(c.code == 0 || c.code == 4) << c.out;
+        bool unproven = false;
+        const double u = Largest(c.weld, unproven);
+        if (k.throat > 0) {
+            const double hand = WeldUtilisation(k.throat, 360.0, 0.8);
+            EXPECT_FALSE(unproven);
+            EXPECT_NEAR(u, hand, 1e-3 * hand);
+            EXPECT_NEAR(NumberAfter(c.out, "Schienen-Schweißnaht: max. Ausnutzung "), hand, 6e-4) << c.out;
+        } else {
+            EXPECT_TRUE(unproven);
+            EXPECT_NE(c.out.find("Schienen-Schweißnaht: nicht erfüllt - nicht nachgewiesen: Nahtdicke a = 2.5 mm < 3 "
+                                 "mm, DIN EN 1993-1-8 4.5.2(2)"),
+                      std::string::npos)
+                << c.out;
+            EXPECT_EQ(c.out.find("alle Nachweise erfüllt"), std::string::npos) << c.out;
+        }
+    }
+}
+
+// A grade of the user's own, fy 355 and fu 400 N/mm² (the user's
+// material catalogue): the weld takes fu = 400 of the grade, beta_w = 0.9
+// of its strength class (EN 1993-1-8 Table 4.1, S355), not the 510 of the
+// standard S355.
+TEST_F(RailWeldHost, FuAndBetaWOfTheGirdersGrade) {
+    const fs::path registry = dir_ / "registry";
+    fs::create_directories(registry);
+    std::ofstream(registry / "user.material.dat", std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root dbname=\"Benutzer-Materialdatenbank\">\n"
+           "<Kategorie Name=\"Stahl\"><Unterkategorie Name=\"Baustahl\"><Norm Name=\"EC3 NA (DE)\">\n"
+           "<Objekt Name=\"S355 eigen\" default=\"0\">\n"
+           "<Eigenschaft Name=\"\" Kurzname=\"fyk\" Wert01=\"355\" Formel=\"\" Einheit=\"N/mm²\"/>\n"
+           "<Eigenschaft Name=\"\" Kurzname=\"fuk\" Wert01=\"400\" Formel=\"\" Einheit=\"N/mm²\"/>\n"
+           "<Eigenschaft Name=\"\" Kurzname=\"gamma_m\" Wert01=\"1.0\" Formel=\"\" Einheit=\"-\"/>\n"
+           "<Eigenschaft Name=\"\" Kurzname=\"gamma_m1\" Wert01=\"1.1\" Formel=\"\" Einheit=\"-\"/>\n"
+           "<Eigenschaft Name=\"\" Kurzname=\"gamma_mf\" Wert01=\"1.15\" Formel=\"\" Einheit=\"-\"/>\n"
+           "<Eigenschaft Name=\"\" Kurzname=\"E\" Wert01=\"210000\" Formel=\"\" Einheit=\"N/mm²\"/>\n"
+           "<Eigenschaft Name=\"\" Kurzname=\"G\" Wert01=\"81000\" Formel=\"\" Einheit=\"N/mm²\"/>\n"
+           "<Eigenschaft Name=\"\" Kurzname=\"gamma\" Wert01=\"78.5\" Formel=\"\" Einheit=\"kN/m³\"/>\n"
+           "</Objekt>\n</Norm></Unterkategorie></Kategorie>\n</root>\n";
+    const Calculated c =
+        CalculatePosition(dir_, "Eigen.vkx", [](CModuleData& d) { Runway(d, 5.0, 5.0, "S355 eigen"); },
+                          {"VELOR_REGISTRY_DIR=" + registry.string()});
+    ASSERT_TRUE(c.code == 0 || c.code == 4) << c.out;
+    bool unproven = false;
+    const double hand = WeldUtilisation(5.0, 400.0, 0.9);
+    EXPECT_NEAR(Largest(c.weld, unproven), hand, 1e-3 * hand) << c.out;
+    EXPECT_FALSE(unproven);
+    // The standard grade's values would give 400 / 510 of it.
+    EXPECT_GT(hand, 1.2 * WeldUtilisation(5.0, 510.0, 0.9));
+}
