@@ -97,9 +97,10 @@ TEST_F(CraneInputRules, RunwayWithoutCheckPointsGetsTheSystemsOnesOnce) {
     });
     ASSERT_TRUE(placed.code == 0 || placed.code == 4) << placed.out;
     EXPECT_EQ(Count(placed.out, note), 0u) << placed.out;
+    // The verdict lines, up to the report's name.
     auto verdict = [](const std::string& out) {
         const size_t at = out.find("Kranbahn: max. Ausnutzung");
-        return at == std::string::npos ? std::string() : out.substr(at);
+        return at == std::string::npos ? std::string() : out.substr(at, out.find("Bericht:", at) - at);
     };
     EXPECT_FALSE(verdict(bare.out).empty()) << bare.out;
     EXPECT_EQ(verdict(bare.out), verdict(placed.out));

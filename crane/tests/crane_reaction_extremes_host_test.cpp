@@ -4,6 +4,7 @@
 // minimum. Expected values by hand from the reactions' influence lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -50,21 +51,33 @@ std::map<std::string, double> CsvAz(const std::string& csv, double x) {
     return out;
 }
 
-// The report's table of extreme support reactions: the row of the support
-// at x ("x | min | ... Az ...") and the row after it (its maximum), as the
-// reader gives them; Az is the fourth value column after "min"/"max".
+// The report's table of extreme support reactions by x: the rows of the
+// support at x ("x | min | ..." and "| max | ..." below it) under the
+// nearest head row ("Bei x= | ..."), read in the column "Az": its minimum
+// and maximum.
 std::pair<double, double> ReportAz(const std::string& report, double x) {
-    const std::string head = winsys::FormatDoubleC("%.2f", x) + " | min | ";
-    const size_t at = report.find(head);
-    if (at == std::string::npos) return {NAN, NAN};
-    auto nth = [&](size_t from, int n) {
-        for (int k = 0; k < n; ++k) from = report.find(" | ", from) + 3;
-        return std::strtod(report.c_str() + from, nullptr);
-    };
-    const size_t minRow = at;
-    const size_t maxRow = report.find("\n", at) + 1;
-    // Columns: x, side, Ax, Ay, Az ... (hidden columns are left out).
-    return {nth(minRow, 2), nth(maxRow, 2)};
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(report);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> cells;
+        for (size_t from = 0, bar; (bar = line.find(" | ", from)) != std::string::npos; from = bar + 3)
+            cells.push_back(line.substr(from, bar - from));
+        rows.push_back(cells);
+    }
+    const std::string at = winsys::FormatDoubleC("%.2f", x);
+    int column = -1;
+    for (size_t r = 0; r + 1 < rows.size(); ++r) {
+        const std::vector<std::string>& cells = rows[r];
+        if (!cells.empty() && cells[0] == "Bei x=") {
+            const auto az = std::find(cells.begin(), cells.end(), "Az");
+            column = az == cells.end() ? -1 : static_cast<int>(az - cells.begin());
+        }
+        if (column > 0 && cells.size() > static_cast<size_t>(column) && cells[0] == at && cells[1] == "min" &&
+            rows[r + 1].size() > static_cast<size_t>(column) && rows[r + 1][1] == "max")
+            return {std::strtod(cells[static_cast<size_t>(column)].c_str(), nullptr),
+                    std::strtod(rows[r + 1][static_cast<size_t>(column)].c_str(), nullptr)};
+    }
+    return {NAN, NAN};
 }
 
 }  // namespace

@@ -189,7 +189,10 @@ inline Calculated CalculatePosition(const fs::path& dir, const std::string& name
     }
     ZEVUD_CloseDoc(doc);
     fs::path rtf = file, csv = file;
-    const rtftest::Document report = rtftest::ParseRtfFile(rtf.replace_extension(".rtf"));
+    c.csv = ReadFileText(csv.replace_extension(".supports.csv"));
+    rtf.replace_extension(".rtf");
+    if (!fs::exists(rtf)) return c;  // a refused calculation writes none
+    const rtftest::Document report = rtftest::ParseRtfFile(rtf);
     EXPECT_TRUE(report.ok) << report.error;
     for (const rtftest::Paragraph& p : report.paragraphs) c.report += p.text + "\n";
     for (const std::vector<rtftest::Row>& table : report.tables)
@@ -197,7 +200,6 @@ inline Calculated CalculatePosition(const fs::path& dir, const std::string& name
             for (const std::string& cell : row.cells) c.report += cell + " | ";
             c.report += "\n";
         }
-    c.csv = ReadFileText(csv.replace_extension(".supports.csv"));
     return c;
 }
 

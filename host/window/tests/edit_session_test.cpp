@@ -1366,26 +1366,27 @@ TEST_F(EditSession, CraneCheckPointsTakeTypingAfterAMouseClick) {
         t.start();
         while (t.elapsed() < 700) QApplication::processEvents(QEventLoop::AllEvents, 20);
     };
-    // The cell `down` rows below the first point and `right` columns right of
-    // "Rechnen?" (or `left` left of the last column), found as the grid
-    // highlights it when the keys lead there; the keys then go back to the
-    // first cell, so that the cell is a cell like any other for the mouse.
-    auto locate = [&](int down, int right, int left) {
-        grid->setFocus();
-        QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
-        for (int i = 0; i < down; ++i) QTest::keyClick(grid, Qt::Key_Down);
-        if (left > 0) QTest::keyClick(grid, Qt::Key_End);
-        for (int i = 0; i < left; ++i) QTest::keyClick(grid, Qt::Key_Left);
-        for (int i = 0; i < right; ++i) QTest::keyClick(grid, Qt::Key_Right);
-        Settle();
+    // The cell of data row `row` (from 1) and grid column `col` (from 1,
+    // "Rechnen?"; column 0 has no width), found by the grid's lines in a
+    // picture of its cells: gray lines between the rows and the columns.
+    auto locate = [&](int row, int col) {
         const QImage shot = cells->grab().toImage();
-        QRect box;
-        for (int y = 0; y < shot.height(); ++y)
-            for (int x = 0; x < shot.width(); ++x)
-                if (shot.pixel(x, y) == qRgb(48, 140, 198)) box |= QRect(x, y, 1, 1);
-        QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
-        Settle();
-        return box;
+        auto line = [](QRgb p) {
+            const int r = qRed(p), g = qGreen(p), b = qBlue(p);
+            return std::abs(r - g) < 12 && std::abs(g - b) < 12 && r > 120 && r < 235;
+        };
+        std::vector<int> rows, cols;
+        const int xs = 10;  // inside "Rechnen?", beside its check box
+        for (int y = 1; y < shot.height(); ++y)
+            if (line(shot.pixel(xs, y)) && !line(shot.pixel(xs, y - 1))) rows.push_back(y);
+        // rows[0]: the line under the head; data row r lies between rows[r - 1] and rows[r].
+        const int ys = rows.size() > 1 ? (rows[0] + rows[1]) / 2 : 0;
+        for (int x = 1; x < shot.width(); ++x)
+            if (line(shot.pixel(x, ys)) && !line(shot.pixel(x - 1, ys))) cols.push_back(x);
+        if (static_cast<int>(rows.size()) <= row || static_cast<int>(cols.size()) < col) return QRect();
+        const int left = col == 1 ? 0 : cols[static_cast<size_t>(col - 2)];
+        return QRect(QPoint(left + 1, rows[static_cast<size_t>(row - 1)] + 1),
+                     QPoint(cols[static_cast<size_t>(col - 1)] - 1, rows[static_cast<size_t>(row)] - 1));
     };
     enum class Start { Click, DoubleClick, F2, Enter };
     auto typeInto = [&](const QRect& cell, Start start, const QString& text) {
@@ -1417,11 +1418,11 @@ TEST_F(EditSession, CraneCheckPointsTakeTypingAfterAMouseClick) {
         if (QWidget* next = QApplication::focusWidget(); next && next != grid) QTest::keyClick(next, Qt::Key_Escape);
         Settle();
     };
-    const QRect name = locate(0, 1, 0), place = locate(0, 0, 3), weld = locate(3, 0, 1);
+    const QRect name = locate(1, 2), place = locate(1, 8), weld = locate(4, 10);
     typeInto(name, Start::Click, "Steife Feldmitte");
     typeInto(place, Start::DoubleClick, "0.5");
     typeInto(weld, Start::F2, "2*2");
-    const QRect name2 = locate(0, 1, 0);
+    const QRect name2 = locate(1, 2);
     typeInto(name2, Start::Enter, "Quersteife Mitte");
     const QImage shot = wl::guitest::GrabToPng(session->MainWindow(), "host_edit_crane_points_clicked_and_typed");
     ASSERT_FALSE(shot.isNull());
