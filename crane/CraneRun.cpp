@@ -1261,26 +1261,6 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
     // checks would pass on nothing.
     if (const std::vector<CCraneChoiceProblem> bad = FindNotchPointProblems(data); !bad.empty())
         return refuse(CraneChoiceProblemText(bad.front()));
-    // The system's check points (the web top, the rail connections; for an
-    // underslung crane the bottom flange's places) are placed by the window
-    // whenever it takes the system back; a document that holds none of them
-    // gets them here as well, said once, so that the window and the batch
-    // calculation check the same points (the web top's stresses above all).
-    if (!data.m_sections.empty() && !data.m_cranes.empty()) {
-        const int type = settings.m_craneTyp;
-        const bool anySystemPoint = std::any_of(data.m_notchCases.begin(), data.m_notchCases.end(), [type](const CNotchCase& p) {
-            return p.m_bSystem && (type == 0 ? p.m_iPlace == 1 || p.m_iPlace == 2 : p.m_iPlace >= 3 && p.m_iPlace <= 5);
-        });
-        if (!anySystemPoint) {
-            CalcCraneLocalEffects(data);
-            std::string names;
-            for (const CNotchCase& p : data.m_notchCases)
-                if (p.m_bSystem) names += (names.empty() ? "" : ", ") + p.m_strName;
-            Message(TrFormat("Hinweis: Die Position enthält keine Nachweispunkte des Systems; sie werden gesetzt, wie "
-                             "die Eingabe sie setzt (Kapitel 'Einzelpunkte': %s).",
-                             names));
-        }
-    }
     // A point's thickness follows from its plate and its place along it, as
     // the window shows it, for the points the system placed (the rail weld's)
     // as for the user's: a thickness stored apart from the section (0 in an

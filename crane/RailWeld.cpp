@@ -112,12 +112,14 @@ void CalcRailWeld(CModuleData& d) {
                     FER_hSetAdditionalValues(h, additional, 10);
                     // The welds join the girder's plates: fu of its grade
                     // (a user's grade with its own) and beta_w of EN 1993-1-8
-                    // Table 4.1. A grade without fu cannot be checked.
+                    // Table 4.1.
+                    // A section without a grade's fu (none read) takes the
+                    // standard grade of its fy in the library.
                     const CSection* grade = SectionAt(d, x);
-                    const bool strength = grade && grade->m_fu > 0 &&
-                                          FER_hSetWeldStrength(h, grade->m_fu,
-                                                               ferrum::WeldCorrelationFactor(grade->m_strMaterial,
-                                                                                             grade->m_strength)) == 0;
+                    const bool strength =
+                        !grade || !(grade->m_fu > 0) ||
+                        FER_hSetWeldStrength(h, grade->m_fu,
+                                             ferrum::WeldCorrelationFactor(grade->m_strMaterial, grade->m_strength)) == 0;
                     for (int a = 0; a + 1 < crane.m_numOfAxis; ++a) {
                         // Each wheel of the pair with its own forces and its neighbour.
                         for (const auto& [wheel, neighbour] : {std::pair{a, a + 1}, std::pair{a + 1, a}}) {

@@ -1,8 +1,7 @@
 // What the crane calculation makes of a runway's input before it runs, as
 // `velor2005 calc` meets it: an underslung crane's wheel outside its
-// flange is refused by name; a runway without the system's check points
-// gets them, said once, as the window places them; and the runway's
-// headline names the largest value the run prints.
+// flange is refused by name; and the runway's headline names the largest
+// value the run prints.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,13 +24,6 @@ protected:
     }
     fs::path dir_;
 };
-
-// The number of times text occurs in s.
-size_t Count(const std::string& s, const std::string& text) {
-    size_t n = 0;
-    for (size_t at = s.find(text); at != std::string::npos; at = s.find(text, at + text.size())) ++n;
-    return n;
-}
 
 }  // namespace
 
@@ -64,49 +56,6 @@ TEST_F(CraneInputRules, UnderslungWheelOutsideTheFlangeIsRefusedByName) {
             EXPECT_EQ(c.out.find("Lastangriff/Aussenkante"), std::string::npos) << c.out;
         }
     }
-}
-
-// A runway with a bolted rail but none of the system's check points: calc
-// places them as the window does when it takes the system back (the web
-// top "Stegansatz (Sx)" and "(Tau)", the rail connections), says so once,
-// and calculates with them: the same verdict as the position whose points
-// were placed before (as the window saves it). A second calc of the saved
-// position says nothing again.
-TEST_F(CraneInputRules, RunwayWithoutCheckPointsGetsTheSystemsOnesOnce) {
-    auto runway = [](CModuleData& d) {
-        MakePlainRunway(d, {4.0}, {0, 4});
-        AddWeldedFlatRail(d, 60.0, 40.0, -1, -1);
-        d.m_rail.m_connection = 2;  // bolted: no weld to prove
-        d.m_craneSettings.m_autoPOI = 1;
-    };
-    const std::string note = "Die Position enthält keine Nachweispunkte des Systems";
-    const Calculated bare = CalculatePosition(dir_, "ohne.vkx", runway);
-    ASSERT_TRUE(bare.code == 0 || bare.code == 4) << bare.out;
-    EXPECT_EQ(Count(bare.out, note), 1u) << bare.out;
-    std::vector<std::string> names;
-    for (const CNotchCase& p : bare.points)
-        if (p.m_bSystem) names.push_back(p.m_strName);
-    EXPECT_EQ(names, (std::vector<std::string>{"Stegansatz (Sx)", "Stegansatz (Tau)", "Schienenanschluss rechts",
-                                               "Schienenanschluss links"}));
-    EXPECT_NE(bare.out.find("Stegansatz (Sx)"), std::string::npos) << bare.out;
-
-    const Calculated placed = CalculatePosition(dir_, "mit.vkx", [&](CModuleData& d) {
-        runway(d);
-        CalcCraneLocalEffects(d);
-        d.m_steelSections.Reset();
-    });
-    ASSERT_TRUE(placed.code == 0 || placed.code == 4) << placed.out;
-    EXPECT_EQ(Count(placed.out, note), 0u) << placed.out;
-    // The verdict lines, up to the report's name.
-    auto verdict = [](const std::string& out) {
-        const size_t at = out.find("Kranbahn: max. Ausnutzung");
-        return at == std::string::npos ? std::string() : out.substr(at, out.find("Bericht:", at) - at);
-    };
-    EXPECT_FALSE(verdict(bare.out).empty()) << bare.out;
-    EXPECT_EQ(verdict(bare.out), verdict(placed.out));
-
-    const test_support::HostProcessRun again = test_support::RunHostProcess({"calc", (dir_ / "ohne.vkx").string()});
-    EXPECT_EQ(Count(again.out, note), 0u) << again.out;
 }
 
 // The headline "Kranbahn: max. Ausnutzung" is the largest value that the

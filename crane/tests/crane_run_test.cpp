@@ -496,6 +496,7 @@ TEST_F(CraneRun, CancelInTheBucklingLoopRestoresTheUsersInput) {
     d.m_craneSettings.m_LTBEnabled = 1;
     d.m_craneSettings.m_iMinUtilForLTB = 0;
     d.m_craneSettings.m_craneTyp = 1;
+    d.m_craneSettings.m_loadDistOnBottomFlange.SetValue(4.0);  // on the flange's outstand (EN 1993-6 5.8)
     d.m_vorvSettings.m_v0 = 3.0;
     d.m_vorvSettings.m_w0 = 4.0;
     ratings = {{0, 0.9}, {1, 1.0}, {2, 0.95}};
