@@ -141,7 +141,12 @@ void CraneRunwayCalc(benchmark::State& state) {
         // result's "cranePosition".
         const size_t at = doc.find("cranePosition=\"");
         const size_t end = at == std::string::npos ? at : doc.find('"', at + 15);
-        const double positions = at == std::string::npos ? 0.0 : static_cast<double>(end - at - 15) * 3 / 4 / 8;
+        double positions = 0.0;
+        if (at != std::string::npos) {
+            const std::string text = doc.substr(at + 15, end - at - 15);
+            const size_t pad = text.size() - text.find_last_not_of('=') - 1;
+            positions = static_cast<double>((text.size() / 4 * 3 - pad) / 8);
+        }
         state.counters["first_s"] = first.seconds;
         state.counters["second_s"] = second.seconds;
         state.counters["peak_MiB"] = static_cast<double>(first.peakKiB) / 1024.0;
