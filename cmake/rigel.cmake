@@ -59,7 +59,6 @@ set(RIGEL_UNITY_SKIP
     rigel_editor_controls
     rigel_grid
     rigel_graphics
-    tovik_results
     crane/CraneFatigue.cpp
     crane/CraneRun.cpp
     crane/LoadCases.cpp
@@ -79,6 +78,9 @@ set(RIGEL_UNITY_SKIP
     input/MateHandler.cpp
     input/StdProfile.cpp
     kernel/MemberDesignReader.cpp
+    kernel_results/BeamRun.cpp
+    kernel_results/ResultWriter.cpp
+    kernel_results/SinglePointProof.cpp
     module/CraneChoices.cpp
     module/DocumentDefaults.cpp
     module/Imperfection.cpp
