@@ -262,9 +262,11 @@ function(rigel_tests)
   endif()
   add_dependencies(${exe} rigel_data)
   rigel_test_cost(cost ${exe})
+  # The discovered tests get the properties as one flat list of names and
+  # values: COST comes first, before the list-valued ENVIRONMENT.
   gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    PROPERTIES ENVIRONMENT "VELOR_REGISTRY_DIR=${CMAKE_BINARY_DIR}/testtmp/registry;LC_ALL=C.UTF-8" COST ${cost})
+    PROPERTIES COST ${cost} ENVIRONMENT "VELOR_REGISTRY_DIR=${CMAKE_BINARY_DIR}/testtmp/registry;LC_ALL=C.UTF-8")
 endfunction()
 
 # A deliverable shared library made of whole static libraries (so that their

@@ -60,5 +60,5 @@ function(rigel_gui_tests)
   rigel_test_cost(cost ${exe})
   gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" COST ${cost})
+    PROPERTIES COST ${cost} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
