@@ -55,16 +55,35 @@ set(RIGEL_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unit of the unity build")
 # library; each library's remaining sources compile as one unit, so that
 # batches of any size and in any order compile.
 set(RIGEL_UNITY_SKIP
-    rigel_dialogs
     rigel_editor_controls
     rigel_grid
-    rigel_graphics
     crane/CraneFatigue.cpp
     crane/CraneRun.cpp
     crane/LoadCases.cpp
     crane/LocalEffectsPoints.cpp
     crane/ServiceabilityLimits.cpp
     crane/Superposition.cpp
+    dialogs/CranePages.cpp
+    dialogs/DlgFeder.cpp
+    dialogs/DlgVarDef.cpp
+    dialogs/ImportValDlg.cpp
+    dialogs/LKDlg.cpp
+    dialogs/LoadGrid.cpp
+    dialogs/LostImportDlg.cpp
+    dialogs/MainDlg.cpp
+    dialogs/MainPages.cpp
+    dialogs/PlauCtrl.cpp
+    dialogs/ResultsPage.cpp
+    dialogs/RigelCtrlDlg.cpp
+    dialogs/RigelOutputDlg.cpp
+    dialogs/RigelOutputWiz.cpp
+    dialogs/SectionDlg.cpp
+    dialogs/SimpleImportDlg.cpp
+    dialogs/SpringValDlg.cpp
+    dialogs/TakeOverDlg.cpp
+    dialogs/VarDefGrid.cpp
+    dialogs/VorvDlg.cpp
+    dialogs/VorvWiz.cpp
     editor/core/RtfHeaderTables.cpp
     formula/ImportValue.cpp
     formula/VariableTable.cpp
@@ -74,6 +93,7 @@ set(RIGEL_UNITY_SKIP
     geometry/GeoPlanarArc.cpp
     geometry/GeoPolyline.cpp
     geometry/GeoRegion.cpp
+    graphics/OwnerDrawMenuPaint.cpp
     input/LoadCombinationProtocol.cpp
     input/MateHandler.cpp
     input/StdProfile.cpp
