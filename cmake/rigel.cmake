@@ -56,7 +56,6 @@ set(RIGEL_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unit of the unity build")
 # batches of any size and in any order compile.
 set(RIGEL_UNITY_SKIP
     rigel_editor_controls
-    rigel_grid
     crane/CraneFatigue.cpp
     crane/CraneRun.cpp
     crane/LoadCases.cpp
