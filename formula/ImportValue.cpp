@@ -1,5 +1,11 @@
 #include "formula/ImportValue.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
 #include "platform/lingo/lingo.h"
 #include "platform/winsys/winsys.h"
 #include "platform/zevud/results_tie.h"
@@ -257,4 +263,127 @@ std::string UniqueGeneratedImportName(const CImportValue& generated, const std::
     CImportValue source = generated;
     if (generated.m_strVarName.rfind(prefix, 0) == 0) source.m_strVarName = generated.m_strVarName.substr(prefix.size());
     return UniqueImportVariableName(path.fileName, source, others);
+}
+
+// ---- chains of values taken over ------------------------------------------------
+
+namespace {
+
+struct FileId {
+    unsigned long long device = 0, inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+
+std::optional<FileId> IdOf(const std::string& path)
+{
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return FileId{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+}
+
+// A position named by a document that lies in `from`: beside that document
+// first (positions of one project lie side by side), else as named (the
+// current folder, as the refresh opens it).
+std::string PositionFile(const std::string& name, const std::string& from)
+{
+    namespace fs = std::filesystem;
+    const fs::path p(winsys::ToSlashPath(name));
+    if (p.is_absolute() || from.empty()) return p.string();
+    std::error_code ec;
+    const fs::path beside = winsys::ResolveCaseInsensitive(fs::path(winsys::ToSlashPath(from)).parent_path() / p);
+    if (fs::is_regular_file(beside, ec)) return beside.string();
+    return p.string();
+}
+
+struct Link {
+    std::string name;  // the position as named
+    std::string file;
+};
+
+// The positions a document takes values or loads over from.
+std::vector<Link> LinksOf(const std::string& file)
+{
+    std::vector<Link> links;
+    ZVDOC doc = ZEVUD_OpenDocQuiet(file.c_str());
+    if (!doc) return links;
+    CDocCloser closer(doc);
+    ZVELEM input = ZEVUD_FindFirstChild(ZEVUD_GetRootElement(doc), "input");
+    if (!input) return links;
+    auto addImport = [&](ZVELEM e) {
+        const CImportPath path = SplitImportPath(zevud::GetString(e, "varPath"));
+        if (path.fileName.empty()) return;
+        links.push_back({path.fileName.substr(0, path.fileName.size() - 4), PositionFile(path.fileName, file)});
+    };
+    for (ZVELEM vardef = ZEVUD_FindFirstChild(input, "vardef"); vardef; vardef = ZEVUD_FindNextChild(vardef, "vardef"))
+        for (ZVELEM e = ZEVUD_FindFirstChild(vardef, "entry"); e; e = ZEVUD_FindNextChild(e, "entry"))
+            if (ZEVUD_GetInt(e, "type") == 6) addImport(e);
+    if (ZVELEM quill = ZEVUD_FindFirstChild(input, "Quill"))
+        if (ZVELEM values = ZEVUD_FindFirstChild(quill, "importValues"))
+            for (ZVELEM e = ZEVUD_FindFirstChild(values, "importValue"); e; e = ZEVUD_FindNextChild(e, "importValue"))
+                addImport(e);
+    // Load take-overs: their loads are the source's reactions.
+    if (ZVELEM list = ZEVUD_FindFirstChild(input, "lastUebernahme"))
+        for (ZVELEM lu = ZEVUD_FindFirstChild(list, "lu"); lu; lu = ZEVUD_FindNextChild(lu, "lu")) {
+            if (ZEVUD_GetIntWithDefault(lu, "aktiv", 1) == 0) continue;
+            const std::string position = zevud::GetString(lu, "position");
+            if (!position.empty()) links.push_back({position, PositionFile(position + ".vkx", file)});
+        }
+    return links;
+}
+
+constexpr size_t kMaxImportChain = 64;
+
+// Depth first from `file` (in the chain as `names`): true when a link leads
+// back into the chain (names then end with it) or the chain grows too long
+// (names end with "…"). done: files from which no way back was found.
+bool LeadsBack(const std::string& file, std::vector<FileId>& chain, std::vector<std::string>& names,
+               std::vector<FileId>& done)
+{
+    for (const Link& link : LinksOf(file)) {
+        const std::optional<FileId> id = IdOf(link.file);
+        if (!id) continue;  // a missing source feeds nothing; its own note tells
+        names.push_back(link.name);
+        if (std::find(chain.begin(), chain.end(), *id) != chain.end()) return true;
+        if (std::find(done.begin(), done.end(), *id) == done.end()) {
+            if (chain.size() >= kMaxImportChain) {
+                names.push_back("…");
+                return true;
+            }
+            chain.push_back(*id);
+            if (LeadsBack(link.file, chain, names, done)) return true;
+            chain.pop_back();
+            done.push_back(*id);
+        }
+        names.pop_back();
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string ImportCycle(const std::string& ownFile, const CImportValue& value)
+{
+    const CImportPath path = SplitImportPath(value.m_strSourcePath);
+    if (path.fileName.empty() || ownFile.empty()) return {};
+    const std::optional<FileId> own = IdOf(ownFile);
+    if (!own) return {};
+    std::string ownName = std::filesystem::path(winsys::ToSlashPath(ownFile)).stem().string();
+    std::vector<std::string> names{ownName, path.fileName.substr(0, path.fileName.size() - 4)};
+    // The refresh opens the source as named (the project folder); beside the
+    // position when it is not there.
+    std::string source = path.fileName;
+    if (!IdOf(source)) source = PositionFile(path.fileName, ownFile);
+    const std::optional<FileId> id = IdOf(source);
+    if (!id) return {};
+    std::vector<FileId> chain{*own};
+    std::vector<FileId> done;
+    bool back = *id == *own;
+    if (!back) {
+        chain.push_back(*id);
+        back = LeadsBack(source, chain, names, done);
+    }
+    if (!back) return {};
+    std::string text = "Pos. ";
+    for (size_t i = 0; i < names.size(); ++i) text += (i ? " → " : "") + names[i];
+    return text;
 }

@@ -86,3 +86,12 @@ bool ImportVariableNameTaken(const std::string& name, const std::string& sourceP
 // The same for a value whose variable name was generated already (file name
 // and source variable name, as the single-value choice answers it).
 std::string UniqueGeneratedImportName(const CImportValue& generated, const std::vector<CImportValue>& others);
+
+// The chain through which a value taken over leads back to the position
+// that takes it (ownFile): its source is the position itself, or the source
+// takes values or loads over from it, directly or through other positions.
+// The positions' names in order, "Pos. A → B → A"; empty when the chain
+// ends. Such a value would change at every calculation (each takes the
+// other's last result), so it is refused, never calculated with. Chains
+// longer than 64 positions are named as too long ("…" at their end).
+std::string ImportCycle(const std::string& ownFile, const CImportValue& value);

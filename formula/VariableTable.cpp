@@ -187,6 +187,7 @@ bool CVariableTable::SetParent(CVariableTable* parent)
 void CVariableTable::RemoveAll()
 {
     m_entries.clear();
+    m_failed.clear();
     m_version = NextVersion();
 }
 
@@ -195,6 +196,7 @@ void CVariableTable::Define(const std::string& path, const std::string& descript
 {
     m_version = NextVersion();
     std::string name = VariableShortName(path);
+    m_failed.erase(name);
     auto it = m_entries.find(name);
     if (it != m_entries.end() && std::fabs(it->second.m_dValue - value) > 1e-8) {
         m_messages.push_back(
@@ -212,6 +214,25 @@ const CVariableEntry* CVariableTable::FindOwn(const std::string& shortName) cons
 {
     auto it = m_entries.find(shortName);
     return it == m_entries.end() ? nullptr : &it->second;
+}
+
+void CVariableTable::NoteFailedDefinition(const std::string& path, const std::string& reason)
+{
+    const std::string name = VariableShortName(path);
+    m_entries.erase(name);
+    m_failed[name] = reason;
+    m_version = NextVersion();
+}
+
+const std::string* CVariableTable::FailedDefinition(const std::string& shortName) const
+{
+    for (const CVariableTable* t = this; t; t = t->m_pParent) {
+        auto it = t->m_failed.find(shortName);
+        if (it != t->m_failed.end()) return &it->second;
+        // A name a table nearer the formula defines is not the failed one.
+        if (t->m_entries.count(shortName)) return nullptr;
+    }
+    return nullptr;
 }
 
 int CVariableTable::CollectVariables(std::vector<std::string>& paths, std::vector<std::string>& descriptions,
@@ -316,7 +337,17 @@ int CVariableTable::Evaluate(const std::string& text, double& value)
     auto takeMessages = [&] {
         const auto& texts = parser.MessageTexts();
         const auto& codes = parser.MessageCodes();
-        for (size_t i = 0; i < texts.size(); ++i) m_messages.push_back({codes[i], texts[i]});
+        for (size_t i = 0; i < texts.size(); ++i) {
+            std::string message = texts[i];
+            // An undefined name whose definition failed: the message says why.
+            if (codes[i] == kFormulaUndefined && message.size() > 1 && message[0] == '\'') {
+                const size_t end = message.find('\'', 1);
+                if (end != std::string::npos)
+                    if (const std::string* why = FailedDefinition(message.substr(1, end - 1)))
+                        message += " (" + *why + ")";
+            }
+            m_messages.push_back({codes[i], message});
+        }
     };
     try {
         double result = parser.Evaluate();

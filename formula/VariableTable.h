@@ -73,6 +73,16 @@ public:
     // is not searched); null when there is none.
     const CVariableEntry* FindOwn(const std::string& shortName) const;
 
+    // A definition that gave no value (a line of the free text whose formula
+    // does not evaluate): the name is taken out of this table, so that no
+    // older value stands in for it, and every evaluation that meets the name
+    // as undefined says why ("'qk' nicht definiert (<reason>)"). A later
+    // Define of the name, and RemoveAll, drop the note.
+    void NoteFailedDefinition(const std::string& path, const std::string& reason);
+    // The note of the short name in this table or its parent chain; null
+    // when there is none.
+    const std::string* FailedDefinition(const std::string& shortName) const;
+
 private:
     static std::uint64_t NextVersion();
     // The variables an evaluation sees (the constants, then the chain's
@@ -81,6 +91,7 @@ private:
 
     CVariableTable* m_pParent = nullptr;
     std::map<std::string, CVariableEntry> m_entries;  // by short name
+    std::map<std::string, std::string> m_failed;      // failed definitions by short name: why
     std::vector<CFormulaMessage> m_messages;
     // Changes with every change of the variables or of the parent; no two
     // states of any tables of the process share one.

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "formula/ExpressionParser.h"
+#include "formula/ImportValue.h"
 #include "module/DesignVerdict.h"
 #include "module/SourceNotes.h"
 #include "module/frame/CalcDLL.h"
@@ -479,6 +480,44 @@ void CBaseData::RefuseUnevaluableFormulas() {
     }
 }
 
+namespace {
+// The value, its source and its chain.
+struct ImportCycleFound {
+    CImportValue value;
+    std::string chain;
+};
+std::vector<ImportCycleFound> FindImportCycles(const CVarDefList& list, ZVDOC doc) {
+    std::vector<ImportCycleFound> found;
+    const std::string own = doc ? zevud::GetCompleteFileName(doc) : std::string();
+    if (own.empty()) return found;
+    std::vector<CImportValue> values;
+    list.GetImportedValues(values);
+    for (const CImportValue& v : values)
+        if (std::string chain = ImportCycle(own, v); !chain.empty()) found.push_back({v, std::move(chain)});
+    return found;
+}
+const char* const kImportCycleReason =
+    "die Wertübernahme führt im Kreis zurück (%s): ihr Wert hinge davon ab, wie oft die Positionen berechnet "
+    "werden. Die Position wird nicht berechnet; bitte die Wertübernahme entfernen.";
+}  // namespace
+
+std::vector<std::string> CBaseData::ImportCycleTexts() const {
+    std::vector<std::string> texts;
+    for (const ImportCycleFound& f : FindImportCycles(m_varDefs, m_hDoc))
+        texts.push_back(rigel::TranslateFormat(rigel::kSectionCommon, kArea, "Wertübernahme '%s' (%s): ",
+                                               f.value.m_strVarName.c_str(), f.value.m_strSourcePath.c_str()) +
+                        rigel::TranslateFormat(rigel::kSectionCommon, kArea, kImportCycleReason, f.chain.c_str()));
+    return texts;
+}
+
+void CBaseData::RefuseImportCycles() {
+    for (const ImportCycleFound& f : FindImportCycles(m_varDefs, m_hDoc))
+        RefuseInput(rigel::TranslateFormat(rigel::kSectionCommon, kArea, "Wertübernahme '%s'",
+                                           f.value.m_strVarName.c_str()),
+                    f.value.m_strSourcePath,
+                    rigel::TranslateFormat(rigel::kSectionCommon, kArea, kImportCycleReason, f.chain.c_str()));
+}
+
 bool CBaseData::WriteInputRefusal() {
     if (m_inputRefusals.empty()) return false;
     ZVELEM root = Root(m_hDoc);
@@ -499,6 +538,7 @@ void CBaseData::SilentCalc() {
     m_varDefs.RefreshImportedValues();
     DefineVariables();
     if (IsBatchRun()) {
+        RefuseImportCycles();
         RefuseUnevaluableFormulas();
         if (WriteInputRefusal()) return;
     }

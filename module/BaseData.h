@@ -170,6 +170,13 @@ public:
     // in its chain (rows above it only, no name defined twice), any other
     // field in FormulaTableFor.
     void RefuseUnevaluableFormulas();
+    // The values taken over (variable definitions, free text) whose source
+    // leads back to this position, directly or through other positions: the
+    // refusal's text for each, naming the value and the chain. Asked at every
+    // calculation, by calc and by the window's plausibility check.
+    std::vector<std::string> ImportCycleTexts() const;
+    // In a run without a user: each of them recorded by RefuseInput.
+    void RefuseImportCycles();
     // Writes the refusal into the document (in memory: a run without a user
     // does not save a refused calculation): "result" with "abbruch" 1,
     // "refused" 1 and the lines in "errorMsg". True when there was a refusal.

@@ -1132,6 +1132,22 @@ bool CModuleData::CheckInput(CPlauMessageList& list, int) {
 
     if (m_fieldLengths.size() < 2)
         list.AddGridMessage(PLAU_ERROR, Tr("Kapitel 'System': Es wurden keine Felder eingegeben"), 2, systemGrid, 2, 2);
+    // A value taken over in a cycle (its source takes from this position)
+    // would change at every calculation: refused, as take-overs of loads are.
+    for (const std::string& text : ImportCycleTexts())
+        list.AddGridMessage(PLAU_ERROR, Tr("Kapitel 'Variablen': ") + text, 0, nullptr, 1, 1);
+    // The window calculates what calc calculates: a formula that gives no
+    // value of its own (a value taken over whose source is gone, a name of
+    // a failed text line) is refused with its field, never taken as 0. A
+    // run without a user refused it before the calculation.
+    if (!IsBatchRun()) {
+        std::vector<std::string> kept;
+        kept.swap(m_inputRefusals);
+        RefuseUnevaluableFormulas();
+        for (const std::string& line : m_inputRefusals)
+            list.AddGridMessage(PLAU_ERROR, Tr("Formel ohne Wert: ") + line, 0, nullptr, 1, 1);
+        m_inputRefusals.swap(kept);
+    }
     // The kernel calculates at most kMaxFields fields: more are refused here,
     // at once, not by the kernel after the load preparation.
     if (m_fieldLengths.size() > static_cast<size_t>(kMaxFields) + 1)

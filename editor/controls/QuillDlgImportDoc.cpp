@@ -181,7 +181,17 @@ std::string CQuillDlgImportDoc::Chosen() const {
 bool CQuillDlgImportDoc::OnFileNameOK(const std::string& file) {
     if (selectOnly == 0 && IsPosition(file)) {
         if (const ZVDOC doc = ZEVUD_OpenDoc(file.c_str())) {
-            if (const ZVELEM element = EditorElement(doc)) {
+            const ZVELEM element = EditorElement(doc);
+            if (!element || Rtf(element).empty()) {
+                // Nothing to take over: said, and the dialog stays open for another choice.
+                ZEVUD_CloseDoc(doc);
+                std::string text = Tr("Die Position '%s' hat keinen Freitext; es wird nichts übernommen.");
+                if (const size_t at = text.find("%s"); at != std::string::npos)
+                    text.replace(at, 2, fs::path(file).filename().string());
+                winsys::MessageBox(text, "", winsys::Buttons::Ok, winsys::Icon::Information);
+                return false;
+            }
+            {
                 int start = 0, end = 0;
                 preview.GetSel(start, end);
                 if (start == end) {

@@ -1,5 +1,7 @@
 #include "editor/core/EditorDocument.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -7,6 +9,7 @@
 #include <iterator>
 
 #include "editor/core/RtfHeaderTables.h"
+#include "formula/ExpressionParser.h"
 #include "formula/Exports.h"
 #include "formula/FormulaValue.h"
 #include "formula/ImportValue.h"
@@ -144,9 +147,22 @@ void CEditorDocument::Load(ZVELEM quill) {
         for (ZVELEM c = ZEVUD_FindFirstChild(ev, "exportValue"); c; c = ZEVUD_FindNextChild(c, "exportValue"))
             exportValues.push_back(ReadNamedValue(c));
     if (ZVELEM iv = ZEVUD_FindFirstChild(quill, "importValues"); iv && m_pOwner) {
+        // The older form: values taken over by the text. They become values
+        // taken over of the position's variable definitions, which the next
+        // save writes (and the old element goes). One the variable
+        // definitions hold already (a file saved before in both forms) is
+        // not taken twice: a name has one value.
+        std::vector<CImportValue> held;
+        m_pOwner->m_varDefs.GetImportedValues(held);
         for (ZVELEM c = ZEVUD_FindFirstChild(iv, "importValue"); c; c = ZEVUD_FindNextChild(c, "importValue")) {
             auto entry = std::make_unique<CVarDefImport>();
             entry->m_import.ReadData(c);
+            const bool known = std::any_of(held.begin(), held.end(), [&](const CImportValue& v) {
+                return winsys::EqualsNoCase(v.m_strSourcePath, entry->m_import.m_strSourcePath) &&
+                       v.m_strVarName == entry->m_import.m_strVarName;
+            });
+            if (known) continue;
+            held.push_back(entry->m_import);
             m_pOwner->m_varDefs.Add(std::move(entry));
         }
     }
@@ -194,6 +210,12 @@ void CEditorDocument::Save(ZVELEM quill, ZVELEM exports) {
         ZEVUD_SetInt(c, "check", check);
     }
 
+    // Values the text took over in the older form were taken into the
+    // position's variable definitions when the document was loaded; they are
+    // written there, so the old element goes (read again, it would define
+    // them twice).
+    if (m_pOwner) DeleteChildren(quill, "importValues");
+
     ZVELEM ev = Replace(quill, "exportValues");
     for (const CNamedValue& v : exportValues) WriteNamedValue(ZEVUD_AddChildElement(ev, "exportValue"), v);
     ZVELEM iv = Replace(quill, "inputValues");
@@ -201,6 +223,7 @@ void CEditorDocument::Save(ZVELEM quill, ZVELEM exports) {
 
     if (exports) {
         for (const CNamedValue& v : exportValues) {
+            if (!v.failure.empty()) continue;
             const std::string path = v.desc.empty() ? std::string() : zevud::MakeValidElementName(v.desc);
             WriteExportToFolder(exports, path, v.desc.empty() ? v.varName : v.desc, v.varName, v.value, v.unit);
         }
@@ -348,17 +371,24 @@ int CEditorDocument::CalcEditorDocument(CPageBufferList& target, uint32_t formul
             ReportMacroError("Formel '" + r.plain + "': " + r.messageText);
     }
     FireScriptEvent(4);
-    for (size_t i = 0; i < exportValues.size();) {
-        CFormulaValue v;
-        v.SetVariableTable(table);
-        v.SetFromText(exportValues[i].varName.c_str());
-        const double value = v.GetValue();
-        if (!table->GetMessages().empty()) {
-            exportValues.erase(exportValues.begin() + static_cast<long>(i));
+    // An export whose name gives no value now is said and kept: it is not
+    // exported (another position must not take an old number for a present
+    // one), and the next calculation tries again.
+    for (CNamedValue& e : exportValues) {
+        double value = 0;
+        const bool ok = table->Evaluate(e.varName, value) != 0;
+        std::string why;
+        for (const CFormulaMessage& m : table->GetMessages())
+            if (m.m_nCode != kFormulaOverwritten) why += (why.empty() ? "" : "; ") + m.m_strText;
+        if (why.empty() && !ok) why = "kann nicht ausgewertet werden";
+        if (why.empty() && !std::isfinite(value)) why = "ergibt keinen endlichen Wert";
+        e.failure = why;
+        if (!why.empty()) {
+            ReportMacroError("Export '" + (e.desc.empty() ? e.varName : e.desc) + "' (" + e.varName +
+                             ") wird nicht exportiert: " + why);
             continue;
         }
-        exportValues[i].value = value;
-        ++i;
+        e.value = value;
     }
     return 1;
 }
@@ -372,7 +402,13 @@ bool CEditorDocument::ExportEditorDocumentRtf(const std::string& documentPath, c
     if (source.GetSize() < 1) return false;
     CPageBufferList copy;
     copy.AddText(source.GetText(0));
-    ConvertForReport(GetReportFrameFile(), copy);
+    std::string frameTables;
+    ConvertForReport(GetReportFrameFile(), copy, frameTables);
+    // The body's colour and font numbers are the frame's: it goes to the
+    // report as a document of those tables, whose colours and fonts the
+    // report takes over (formulas print in their colour, not in whatever
+    // the report's own table holds under their numbers).
+    const std::string body = "{\\rtf1\\ansi\\ansicpg1252\\deff0" + frameTables + "\r\n" + copy.GetText(0) + "}";
 
     std::string header = "nologo";
     header += '\0';
@@ -387,7 +423,10 @@ bool CEditorDocument::ExportEditorDocumentRtf(const std::string& documentPath, c
     zadevoz::RtfResetReport();                  // ordinal 22
     zadevoz::RtfSetOutputFile(documentPath);    // ordinal 26: the output path
     if (!zadevoz::RtfOpenDocument("", 0, 0, 1, header)) return false;  // ordinal 1 with the header
-    zadevoz::RtfWriteRaw(copy.GetText(0));      // ordinal 3
+    if (!zadevoz::RtfWriteRaw(body)) {          // ordinal 3
+        zadevoz::RtfCloseDocument();
+        return false;
+    }
     return zadevoz::RtfCloseDocument() == 1;    // ordinal 2
 }
 

@@ -20,6 +20,9 @@ struct CNamedValue {
     std::string varName;
     std::string unit;
     double value = 0;
+    // An export whose name gave no value at the last calculation: kept in
+    // the list (the next calculation tries again), not exported. Not stored.
+    std::string failure;
 };
 
 // Defaults of new tables (twips).

@@ -222,6 +222,25 @@ void PutLabel(CFormulaRecord& r, const std::string& label) {
         r.resultPos += static_cast<int>(label.size()) - static_cast<int>(to - from);
 }
 
+// A macro's text result stands behind the line, after this hidden mark
+// (hidden text "/*...*/" is no part of the formula nor of the report's
+// visible text), so that the unit typed in brackets stays and the next
+// calculation finds and replaces the label.
+constexpr const char* kMacroLabelMark = "/*@*/";
+
+// Takes the macro labels out of a line's RTF; keeps resultPos in step.
+void StripMacroLabels(std::string& rtf, int& resultPos) {
+    for (size_t at = rtf.find(kMacroLabelMark); at != std::string::npos; at = rtf.find(kMacroLabelMark, at)) {
+        size_t from = at;
+        if (from > 0 && rtf[from - 1] == ' ') --from;
+        const size_t close = rtf.find(']', at);
+        const size_t to = close == std::string::npos ? at + std::char_traits<char>::length(kMacroLabelMark) : close + 1;
+        rtf.erase(from, to - from);
+        if (resultPos >= 0 && static_cast<size_t>(resultPos) >= to) resultPos -= static_cast<int>(to - from);
+        at = from;
+    }
+}
+
 // Splits "name(a; b(c; d); e)" at the first level.
 bool SplitCall(const std::string& text, size_t at, std::string& name, std::vector<std::string>& args, size_t& end) {
     const size_t open = text.find('(', at + 1);
@@ -272,16 +291,30 @@ void TakeTableMessage(CFormulaRecord& r, const CVariableTable& table) {
     r.messageText = table.GetMessages().front().m_strText;
 }
 
-double EvaluateText(const std::string& text, CVariableTable& table) {
-    CFormulaValue value;
-    value.SetVariableTable(&table);
-    value.SetFromText(text.c_str());
-    return value.GetValue();
+// Evaluates a formula text of the line ("," read as the decimal point);
+// false when it does not evaluate to its end. A number followed by
+// something the language cannot read ("2*3)", "3 4") is no value: never
+// the number it starts with.
+bool EvaluateText(const std::string& text, CVariableTable& table, double& value) {
+    std::string copy = text;
+    std::replace(copy.begin(), copy.end(), ',', '.');
+    value = 0;
+    return table.Evaluate(copy, value) != 0;
 }
 
 void ClearTableMessages(CVariableTable& table) {
     double dummy = 0;
     table.Evaluate("0", dummy);
+}
+
+// What a failed line says where its name is used: the line, its text and
+// why it has no value.
+std::string FailedLineText(const CFormulaRecord& r) {
+    std::string text = "Freitext";
+    if (r.lineNumber > 0) text += " Zeile " + std::to_string(r.lineNumber);
+    text += ": '" + Trim(r.plain) + "' hat keinen Wert";
+    if (!r.messageText.empty()) text += ": " + r.messageText;
+    return text;
 }
 
 }  // namespace
@@ -424,20 +457,82 @@ void SplitRtfIntoRecords(const CPageBufferList& pages, std::vector<CFormulaRecor
         }
     }
 
-    // Symbol-font boundaries.
+    // Symbol-font boundaries, as RTF scopes fonts: the body starts in the
+    // default font ("\\deffN", font 0 without one), a group ends in the font
+    // it began with, "\\plain" returns to the default font, and the header's
+    // tables and other destinations ("\\fonttbl", "{\\*...}") change nothing:
+    // the font table's own "\\f1 ... Symbol" opens no Symbol run, so that a
+    // body without "\\f0" is read in its Latin letters.
     std::vector<int> runs{0};
-    bool currentSymbol = false;
-    for (size_t p = text.find("\\f"); p != std::string::npos; p = text.find("\\f", p + 2)) {
-        if (p > 0 && text[p - 1] == '\\') continue;
-        size_t e = p + 2;
-        while (e < text.size() && std::isdigit(static_cast<unsigned char>(text[e]))) ++e;
-        if (e == p + 2 || e - p - 2 > 9) continue;
-        const int f = std::atoi(text.c_str() + p + 2);
-        if (f >= fonts.GetSize()) continue;
-        const bool symbol = static_cast<size_t>(f) < isSymbol.size() && isSymbol[static_cast<size_t>(f)];
-        if (symbol && !currentSymbol) runs.push_back(-static_cast<int>(e));
-        if (!symbol && currentSymbol) runs.push_back(static_cast<int>(e));
-        currentSymbol = symbol;
+    {
+        auto known = [&](int f) { return f >= 0 && static_cast<size_t>(f) < isSymbol.size(); };
+        auto symbolFontNumber = [&](int f) { return known(f) && isSymbol[static_cast<size_t>(f)]; };
+        int defaultFont = 0;
+        if (const size_t d = text.find("\\deff");
+            d != std::string::npos && d + 5 < text.size() && std::isdigit(static_cast<unsigned char>(text[d + 5])))
+            defaultFont = std::atoi(text.c_str() + d + 5);
+        bool currentSymbol = symbolFontNumber(defaultFont);
+        if (currentSymbol) runs.push_back(-1);
+        std::vector<bool> groups;  // the Symbol state each open group began with
+        auto setSymbol = [&](bool symbol, size_t at) {
+            if (symbol && !currentSymbol) runs.push_back(-static_cast<int>(at));
+            if (!symbol && currentSymbol) runs.push_back(static_cast<int>(at));
+            currentSymbol = symbol;
+        };
+        // The end of the group that starts at the brace at `open` (escaped
+        // braces and backslashes skipped).
+        auto groupEnd = [&](size_t open) {
+            int depth = 0;
+            for (size_t k = open; k < text.size(); ++k) {
+                if (text[k] == '\\') {
+                    ++k;
+                    continue;
+                }
+                if (text[k] == '{') ++depth;
+                if (text[k] == '}' && --depth == 0) return k;
+            }
+            return text.size();
+        };
+        for (size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c == '{') {
+                static const char* const skipped[] = {"{\\*", "{\\fonttbl", "{\\colortbl", "{\\stylesheet", "{\\info", "{\\pict"};
+                bool skip = false;
+                for (const char* word : skipped)
+                    if (text.compare(i, std::char_traits<char>::length(word), word) == 0) skip = true;
+                if (skip) {
+                    i = groupEnd(i);
+                    continue;
+                }
+                groups.push_back(currentSymbol);
+                continue;
+            }
+            if (c == '}') {
+                if (!groups.empty()) {
+                    setSymbol(groups.back(), i + 1);
+                    groups.pop_back();
+                }
+                continue;
+            }
+            if (c != '\\' || i + 1 >= text.size()) continue;
+            if (!std::isalpha(static_cast<unsigned char>(text[i + 1]))) {
+                ++i;  // an escaped character or a control symbol
+                continue;
+            }
+            size_t e = i + 1;
+            while (e < text.size() && std::isalpha(static_cast<unsigned char>(text[e]))) ++e;
+            const std::string word = text.substr(i + 1, e - i - 1);
+            size_t d = e;
+            if (d < text.size() && text[d] == '-') ++d;
+            while (d < text.size() && std::isdigit(static_cast<unsigned char>(text[d]))) ++d;
+            if (word == "f" && d > e && d - e <= 9 && text[e] != '-') {
+                const int f = std::atoi(text.c_str() + e);
+                if (known(f)) setSymbol(symbolFontNumber(f), d);
+            } else if (word == "plain") {
+                setSymbol(symbolFontNumber(defaultFont), d);
+            }
+            i = d - 1;
+        }
     }
     runs.push_back(static_cast<int>(text.size()) - 1);
 
@@ -447,8 +542,26 @@ void SplitRtfIntoRecords(const CPageBufferList& pages, std::vector<CFormulaRecor
     for (size_t p = text.find("/*S-*/"); p != std::string::npos; p = text.find("/*S-*/", p + 1)) closes.push_back(p);
     if (opens.size() != closes.size()) opens.clear(), closes.clear();
 
+    // The line number of a place: the paragraphs and table rows ended
+    // before it, counted from 1 (lines are added front to back).
+    size_t countedTo = 0;
+    int linesBefore = 0;
+    auto lineAt = [&](size_t place) {
+        for (; countedTo < place && countedTo < text.size(); ++countedTo) {
+            if (text[countedTo] != '\\' || (countedTo > 0 && text[countedTo - 1] == '\\')) continue;
+            for (const char* word : {"par", "row"}) {
+                const size_t n = std::char_traits<char>::length(word);
+                if (text.compare(countedTo + 1, n, word) == 0 &&
+                    (countedTo + 1 + n >= text.size() || !std::isalpha(static_cast<unsigned char>(text[countedTo + 1 + n]))))
+                    ++linesBefore;
+            }
+        }
+        return linesBefore + 1;
+    };
+
     auto addLine = [&](size_t start, size_t end) {
         CFormulaRecord r;
+        r.lineNumber = lineAt(start);
         r.start = static_cast<int>(start);
         r.end = static_cast<int>(end);
         r.rtf = text.substr(start, end - start);
@@ -463,9 +576,13 @@ void SplitRtfIntoRecords(const CPageBufferList& pages, std::vector<CFormulaRecor
         r.symbolRuns.assign(runs.begin() + static_cast<long>(first), runs.begin() + static_cast<long>(std::max(first, last)) + 1);
         RtfToPlainText(r.plain, r.rtf, r.start, r.symbolRuns);
         if (Trim(r.plain).empty()) return;
-        const size_t open = r.rtf.rfind('['), close = r.rtf.rfind(']');
+        // The unit typed in brackets; a macro's label behind the line is none.
+        std::string typed = r.rtf;
+        int noResult = -1;
+        StripMacroLabels(typed, noResult);
+        const size_t open = typed.rfind('['), close = typed.rfind(']');
         if (open != std::string::npos && close != std::string::npos && close > open)
-            RtfToPlainText(r.unit, r.rtf.substr(open + 1, close - open - 1), r.start + static_cast<int>(open) + 1, {});
+            RtfToPlainText(r.unit, typed.substr(open + 1, close - open - 1), r.start + static_cast<int>(open) + 1, {});
         for (size_t k = 0; k < opens.size(); ++k)
             if (start > opens[k] && start < closes[k]) r.inSumRange = 1;
         records.push_back(std::move(r));
@@ -639,13 +756,17 @@ void EvaluateTextFunctions(std::vector<CFormulaRecord>& records, int index, int 
                 r.messageCode = 0;
                 r.messageText = "Funktionsaufruf unvollständig: " + r.expression.substr(at);
             }
+            r.evaluationFailed = true;
             r.expression.erase(at, 1);  // the search for "@" must end
             continue;
         }
         std::vector<double> values;
         for (const std::string& a : args) {
-            values.push_back(EvaluateText(a, table));
+            double v = 0;
+            const bool ok = EvaluateText(a, table, v);
+            values.push_back(v);
             TakeTableMessage(r, table);
+            if (!ok) r.evaluationFailed = true;
         }
         auto arg = [&](size_t k, double def) { return k < values.size() ? values[k] : def; };
         const std::string lname = Lower(name);
@@ -690,12 +811,17 @@ void EvaluateTextFunctions(std::vector<CFormulaRecord>& records, int index, int 
             const double v = ZOZUDEDA_Execute(session, command);
             value = winsys::FormatDoubleC("%lf", v);
             const std::string error = ZOZUDEDA_GetLastError(session);
-            if (!error.empty() && r.messageText.empty()) {
-                r.messageCode = 0;
-                r.messageText = error;
+            // A macro that is not there, fails or is stopped gives no value:
+            // the 0 the engine answers then is nobody's number.
+            if (!error.empty()) {
+                r.evaluationFailed = true;
+                if (r.messageText.empty() || r.messageCode == kFormulaOverwritten) {
+                    r.messageCode = 0;
+                    r.messageText = error;
+                }
             }
             const std::string text = ZOZUDEDA_GetStrResult(session);
-            if (!text.empty()) PutLabel(r, "[" + EscapeRtfMessage(text) + "]");
+            if (!text.empty()) r.rtf += std::string(" ") + kMacroLabelMark + "[" + EscapeRtfMessage(text) + "]";
         }
         r.expression.replace(at, end - at, value);
     }
@@ -709,6 +835,9 @@ void EvaluateFormulaRecord(std::vector<CFormulaRecord>& records, int index, int 
     r.messageCode = 0;
     r.messageText.clear();
     r.usesMissingValue = false;
+    r.evaluationFailed = false;
+    // The macro labels of the last calculation go; the calls write them anew.
+    StripMacroLabels(r.rtf, r.resultPos);
     ClearTableMessages(table);
     EvaluateTextFunctions(records, index, session, table);
     if (r.kind != CFormulaRecord::Definition && r.kind != CFormulaRecord::Evaluation &&
@@ -716,7 +845,8 @@ void EvaluateFormulaRecord(std::vector<CFormulaRecord>& records, int index, int 
         return;
     const std::string defined = pathPrefix.empty() ? r.name : pathPrefix + "\\" + r.name;
     ClearTableMessages(table);
-    const double value = EvaluateText(r.expression, table);
+    double value = 0;
+    if (!EvaluateText(r.expression, table, value)) r.evaluationFailed = true;
     TakeTableMessage(r, table);
     // A value that is no finite number (an overflow, inf - inf, a division
     // by zero) is an error at the formula: no number goes into the text, and
@@ -724,14 +854,22 @@ void EvaluateFormulaRecord(std::vector<CFormulaRecord>& records, int index, int 
     // calculating on with it. So is a value calculated from an undefined
     // name (which the evaluation takes as 0) or from a line without a
     // number: a number nobody entered never reaches the text.
-    const bool noNumber = !std::isfinite(value) || r.messageCode == kFormulaDivideByZero || r.usesMissingValue;
+    // A formula that does not evaluate to its end, or a failed macro, gives
+    // no value either: the line defines nothing (an older value of its name
+    // goes too), and every formula that uses the name is told which line
+    // failed and why.
+    const bool noNumber = r.evaluationFailed || !std::isfinite(value) || r.messageCode == kFormulaDivideByZero ||
+                          r.usesMissingValue;
     if (noNumber && r.messageText.empty()) {
         r.messageCode = kFormulaBadNumber;
-        r.messageText = "Das Ergebnis ist keine endliche Zahl.";
+        r.messageText = r.evaluationFailed ? "Die Formel kann nicht ausgewertet werden."
+                                           : "Das Ergebnis ist keine endliche Zahl.";
     }
     if (r.kind != CFormulaRecord::Evaluation && !noNumber) {
         table.Define(defined, r.name, r.unit, value);
         TakeTableMessage(r, table);
+    } else if (r.kind != CFormulaRecord::Evaluation) {
+        table.NoteFailedDefinition(defined, FailedLineText(r));
     }
     // Without a number the line keeps a mask of its decimals, so that it
     // stays a formula with a place for its result in the next calculation.

@@ -37,6 +37,13 @@ struct CFormulaRecord {
     // The line uses a value that does not exist (an undefined name, a summed
     // line without a number): it gets no number either.
     bool usesMissingValue = false;
+    // The formula, or an argument of a call in it, does not evaluate to its
+    // end (a syntax error, an unknown function), or a macro it calls failed
+    // or was stopped: the line has no value and defines nothing.
+    bool evaluationFailed = false;
+    // The line's number in the text (paragraphs and table rows counted
+    // from 1).
+    int lineNumber = 0;
 };
 
 // The whole pipeline on page 0: cut, parse, evaluate (in text order), and

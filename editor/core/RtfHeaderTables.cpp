@@ -295,12 +295,16 @@ namespace {
 // frame lacks are added to it under free numbers, then the editor page's
 // codes are rewritten to the frame's numbers (its own table excepted).
 template <class Table>
-void MergeTable(const std::vector<std::string>& codes, const CPageBufferList& framePages, CPageBufferList& pages) {
+void MergeTable(const std::vector<std::string>& codes, const CPageBufferList& framePages, CPageBufferList& pages,
+                std::string* merged = nullptr) {
     Table frame, editor;
     int fs = -1, fe = -1, es = -1, ee = -1;
     frame.Read(framePages, fs, fe);
     editor.Read(pages, es, ee);
-    if (es < 0) return;
+    if (es < 0) {
+        if (merged && fs >= 0) *merged += frame.Write();
+        return;
+    }
     std::vector<int> oldNumbers, newNumbers;
     for (int i = 0; i < editor.GetSize(); ++i) {
         int j = frame.FindByName(WithoutChar(editor.GetName(i), '_'));
@@ -321,16 +325,25 @@ void MergeTable(const std::vector<std::string>& codes, const CPageBufferList& fr
         current.Read(pages, es, ee);
         RenumberCodes(oldNumbers, newNumbers, code, pages, es, ee);
     }
+    if (merged) *merged += frame.Write();
 }
 
 }  // namespace
 
 void ConvertForReport(const std::string& frameFile, CPageBufferList& pages) {
+    std::string unused;
+    ConvertForReport(frameFile, pages, unused);
+}
+
+void ConvertForReport(const std::string& frameFile, CPageBufferList& pages, std::string& frameTables) {
     CPageBufferList frame;
     frame.AddText(ReadFile(frameFile));
 
-    MergeTable<CRtfColorTable>({"\\cf", "\\cb"}, frame, pages);
-    MergeTable<CRtfFontTable>({"\\f"}, frame, pages);
+    frameTables.clear();
+    std::string colours;
+    MergeTable<CRtfColorTable>({"\\cf", "\\cb"}, frame, pages, &colours);
+    MergeTable<CRtfFontTable>({"\\f"}, frame, pages, &frameTables);
+    frameTables += colours;
     MergeTable<CRtfStyleTable>({"\\s"}, frame, pages);
 
     std::string text = pages.GetText(0);

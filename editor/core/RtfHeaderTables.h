@@ -100,6 +100,10 @@ void RenumberCodes(const std::vector<int>& oldNumbers, const std::vector<int>& n
 // and styles of the frame file; the body is left as the only page. A frame
 // that cannot be read counts as empty.
 void ConvertForReport(const std::string& frameFile, CPageBufferList& pages);
+// The same; frameTables receives the frame's font and colour tables with the
+// entries the page added ("{\\fonttbl ...}{\\colortbl ...}"), the tables
+// the body's numbers refer to.
+void ConvertForReport(const std::string& frameFile, CPageBufferList& pages, std::string& frameTables);
 
 // The plain text of an RTF stretch without its control words: a control word
 // starts at a backslash ("\\" is a literal backslash) and ends at a blank

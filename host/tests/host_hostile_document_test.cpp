@@ -865,7 +865,10 @@ TEST_F(HostileDocument, AnUndefinedNameInTheFreeTextGivesNoNumber) {
     // nix taken as 0 would give a = 0.00, b = 1.00 and c = 3.00.
     for (const char* bad : {"0.00", "1.00", "3.00"}) EXPECT_EQ(page.find(bad), std::string::npos) << bad << "\n" << page;
     EXPECT_NE(page.find("'nix' nicht definiert"), std::string::npos) << page;
-    EXPECT_NE(page.find("b = a + 1 = #.##[('a' nicht definiert)]"), std::string::npos) << page;
+    EXPECT_NE(page.find("b = a + 1 = #.##[('a' nicht definiert (Freitext Zeile 2: 'a = nix*2' hat keinen Wert: 'nix' "
+                        "nicht definiert))]"),
+              std::string::npos)
+        << page;
     EXPECT_NE(page.find("k = 2*3 = 6.00"), std::string::npos) << page;
     EXPECT_NE(r.err.find("Formel 'a = nix*2': 'nix' nicht definiert"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Formel 'b = a + 1 = #.##': 'a' nicht definiert"), std::string::npos) << r.err;

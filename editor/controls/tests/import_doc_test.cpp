@@ -143,6 +143,31 @@ TEST_F(ImportFixture, OldPositionsAndOtherFiles) {
     EXPECT_EQ(e.Text(), "Mein Text");
 }
 
+// A position without free text gives nothing to take over: the user is told
+// which, the dialog stays open for another choice, and the editor and the
+// clipboard stay as they were (the import did nothing and said nothing).
+TEST_F(ImportFixture, APositionWithoutTextIsSaidAndNothingIsImported) {
+    {
+        const ZVDOC doc = ZEVUD_CreateDoc((dir.path() / "Ohne.vkx").string().c_str());
+        ZEVUD_AddChildElement(ZEVUD_GetRootElement(doc), "input");
+        ASSERT_EQ(ZEVUD_SaveDoc(doc), 1);
+        ZEVUD_CloseDoc(doc);
+    }
+    winsys::ScopedRecordingSink sink;
+    bool accepted = true;
+    Insert([&](CQuillDlgImportDoc& d) {
+        Choose(d, "Ohne.vkx");
+        accepted = d.OnFileNameOK((fs::path(d.folder) / "Ohne.vkx").string());
+        EXPECT_FALSE(d.ModalEnded());
+        gt::Click(d, wl::IDCANCEL);
+    });
+    EXPECT_FALSE(accepted);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].text, "Die Position 'Ohne.vkx' hat keinen Freitext; es wird nichts übernommen.");
+    EXPECT_EQ(e.Text(), "Mein Text");
+    EXPECT_EQ(ui.clipboardText, "vorher");
+}
+
 TEST_F(ImportFixture, MeasuresAndScreenshot) {
     CQuillDlgImportDoc dlg(true, "", "", 6, "VK-VELOR Positionen|*.vkx||");
     dlg.folder = dir.path().string();

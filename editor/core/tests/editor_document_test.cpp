@@ -220,7 +220,9 @@ TEST_F(EditorDocument, DefaultMacroFilesLieInTheInstallationRoot) {
     winsys::SetHostExecutablePath(saved);
 }
 
-TEST_F(EditorDocument, CalculationKeepsExportValuesThatEvaluateAndWritesTheReport) {
+// An export whose name gives no value is kept for the next calculation and
+// not exported (it was dropped for good, without a word).
+TEST_F(EditorDocument, CalculationRefreshesExportValuesKeepsFailedOnesAndWritesTheReport) {
     CEditorDocument d(&position);
     d.pages.AddText(kPage);
     d.exportValues = {{"Fläche", "A", "cm2", 0}, {"weg", "gibtesnicht", "", 1}};
@@ -228,12 +230,32 @@ TEST_F(EditorDocument, CalculationKeepsExportValuesThatEvaluateAndWritesTheRepor
     fs::remove(report);
     EXPECT_EQ(d.CalcEditorDocument(kFormulaColour, report.string()), 0);
     EXPECT_TRUE(d.pages.GetText(0).find("A = b*h = 600.00") != std::string::npos) << d.pages.GetText(0);
-    ASSERT_EQ(d.exportValues.size(), 1u);
+    ASSERT_EQ(d.exportValues.size(), 2u);
     EXPECT_DOUBLE_EQ(d.exportValues[0].value, 600);
+    EXPECT_TRUE(d.exportValues[0].failure.empty());
+    EXPECT_NE(d.exportValues[1].failure.find("'gibtesnicht' nicht definiert"), std::string::npos);
+    ZVELEM quill = ZEVUD_AddChildElement(root, "Quill"), exports = ZEVUD_AddChildElement(root, "exports");
+    d.Save(quill, exports);
+    EXPECT_EQ(CountChildren(ZEVUD_FindFirstChild(quill, "exportValues"), "exportValue"), 2) << "kept";
+    EXPECT_NE(ZEVUD_FindFirstChildWithAttr(exports, "varName", "A"), 0u);
+    EXPECT_EQ(ZEVUD_FindFirstChildWithAttr(exports, "varName", "gibtesnicht"), 0u) << "not exported";
     const std::string rtf = ReadFile(report);
     EXPECT_NE(rtf.find("A = b*h = 600.00"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("Quill"), std::string::npos);
     EXPECT_EQ(rtf.find("{\\rtf1", 1), std::string::npos) << "no nested document";
+    // The formulas print in their colour RGB(7, 13, 255) (they printed in
+    // whatever the report's table held under the frame's number).
+    const size_t table = rtf.find("{\\colortbl");
+    ASSERT_NE(table, std::string::npos);
+    const std::string colours = rtf.substr(table, rtf.find('}', table) - table);
+    int index = -1, k = 0;
+    for (size_t p = colours.find(';'); p != std::string::npos; p = colours.find(';', p + 1), ++k)
+        if (colours.compare(p + 1, std::string("\\red7\\green13\\blue255;").size(), "\\red7\\green13\\blue255;") == 0) index = k + 1;
+    ASSERT_GT(index, 0) << colours;
+    const size_t formula = rtf.find("A = b*h = 600.00");
+    const size_t colour = rtf.rfind("\\cf", formula);
+    ASSERT_NE(colour, std::string::npos);
+    EXPECT_EQ(std::atoi(rtf.c_str() + colour + 3), index) << rtf.substr(colour, formula - colour);
 }
 
 TEST_F(EditorDocument, ReadingHandsTheListingOnlyToAPositionWithoutText) {

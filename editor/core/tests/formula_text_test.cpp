@@ -202,7 +202,10 @@ TEST(FormulaLines, AnUndefinedNameLeavesEveryLineUsingItWithoutAValue) {
     } cases[] = {
         {{"a = nix*2", "b = a + 1 = #.##", "k = 2*3 = #.##"},
          // A definition without a place for its result is marked with the wavy line.
-         {"\\ulwave\\cf2 a = nix*2\\ulnone", "b = a + 1 = #.##[('a' nicht definiert)]", "k = 2*3 = 6.00\\par"},
+         {"\\ulwave\\cf2 a = nix*2\\ulnone", // It says which line failed and why.
+         "b = a + 1 = #.##[('a' nicht definiert (Freitext Zeile 2: 'a = nix*2' hat keinen Wert: 'nix' nicht "
+         "definiert))]",
+         "k = 2*3 = 6.00\\par"},
          {"a", "b"}},
         {{"c = @max(nix; 3) = #.##"}, {"c = @max(nix; 3) = #.##[('nix' nicht definiert)]"}, {"c"}},
         {{"nix*0 = #.#"}, {"nix*0 = #.#[('nix' nicht definiert)]"}, {}},
@@ -279,6 +282,93 @@ TEST(FormulaLines, ScriptFunctionsAndGreekLetters) {
     EXPECT_DOUBLE_EQ(Value(run.table, "w"), 6);
     ASSERT_EQ(run.records.size(), 5u);
     EXPECT_TRUE(Contains(run.records[2].messageText, "Unbekannt")) << run.records[2].messageText;
+    ZOZUDEDA_EndSession(session);
+}
+
+// A line whose formula does not evaluate to its end, names a macro that is
+// not there, or whose macro fails, has no value and defines nothing: the
+// number its formula starts with ("2*3)" gave 2, "3 4" gave 3) and the 0 of
+// a failed macro never stand for it. A formula that uses the name is told
+// which line failed and why; an older value of the name goes as well.
+TEST(FormulaLines, ALineWithoutAValueDefinesNothing) {
+    const int session = ZOZUDEDA_StartSession();
+    ASSERT_EQ(ZOZUDEDA_AddMacro(session, "function Last(x) return x end\nfunction Kaputt(x) error('kaputt') end\n"), 1);
+    struct Case {
+        const char* formula;
+        const char* says;
+    } cases[] = {
+        {"2*3)", "Unerwartete Zeichen"}, {"2**3", "Unerwartetes Symbol"}, {"2*(3", "erwartet"},
+        {"3 4", "Unerwartete Zeichen"},  {"@Lastt(4)", "Lastt"},          {"@Kaputt(4)", "kaputt"},
+        {"@Last(2*3))", "Unerwartete Zeichen"},
+    };
+    for (const Case& c : cases) {
+        const std::string line = std::string("qk = ") + c.formula + " = #.##";
+        SCOPED_TRACE(line);
+        Calc run;
+        Calculate(run, Page({"qk = 9", line, "r = qk*2 = #.##"}), session);
+        ASSERT_EQ(run.records.size(), 3u);
+        EXPECT_TRUE(run.records[1].noNumber);
+        EXPECT_TRUE(Contains(run.records[1].messageText, c.says)) << run.records[1].messageText;
+        EXPECT_TRUE(run.records[2].noNumber) << "what uses it has no value either";
+        double v = 0;
+        run.table.Evaluate("qk", v);
+        ASSERT_EQ(run.table.GetMessages().size(), 1u);
+        EXPECT_EQ(run.table.GetMessages()[0].m_strText,
+                  "'qk' nicht definiert (Freitext Zeile 3: '" + line + "' hat keinen Wert: " +
+                      run.records[1].messageText + ")");
+        EXPECT_FALSE(Contains(run.text, "qk*2 = 18.00")) << run.text;
+    }
+    ZOZUDEDA_EndSession(session);
+}
+
+// Names are read in the font they are written in: Latin letters unless the
+// run is in the Symbol font. The font table's own entries open no Symbol
+// run, a body without "\f0" starts in the default font, and a group ends in
+// the font it began with.
+TEST(FormulaLines, NamesAreReadInTheFontTheyAreWrittenIn) {
+    const std::string table = "{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}{\\f1\\fnil\\fcharset2 Symbol;}}\r\n"
+                              "{\\colortbl ;\\red0\\green0\\blue0;\\red7\\green13\\blue255;}\r\n";
+    auto page = [&](const std::string& deff, const std::string& body) {
+        return "{\\rtf1\\ansi\\ansicpg1252\\deff" + deff + "\\deflang1031" + table +
+               "{\\*\\generator Msftedit 5.41.15.1503;}\\viewkind4\\uc1 \r\n\\pard\\cf2 " + body + "\\par\r\n}\r\n";
+    };
+    struct Case {
+        std::string page;
+        const char* defined;
+        const char* notDefined;
+    } cases[] = {
+        {page("0", "b = 4"), "b", "beta"},
+        {page("0", "\\f1 b\\f0  = 4"), "beta", "b"},
+        {page("0", "\\f1 b\\f0  = 4\\par\r\nq = 5"), "q", "theta"},
+        {page("0", "\\cf1{\\f1 x}\\cf2 q = 5"), "q", "theta"},
+        {page("0", "\\f1 L\\plain  = 4"), "LAMBDA", "L"},
+        {page("1", "b = 4"), "beta", "b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        Calc run;
+        Calculate(run, c.page);
+        EXPECT_TRUE(Defined(run.table, c.defined)) << c.defined;
+        EXPECT_FALSE(Defined(run.table, c.notDefined)) << c.notDefined;
+    }
+}
+
+// A macro's text result is written in brackets behind the line: the unit
+// typed stays (it was replaced, "[kNm]" became "[ok]"), and calculating the
+// text again writes the label once.
+TEST(FormulaLines, AMacroTextStandsBehindTheLineAndTheUnitStays) {
+    const int session = ZOZUDEDA_StartSession();
+    ASSERT_EQ(ZOZUDEDA_AddMacro(session, "function Pruefe(x) return 2 * x, 'ok' end\n"), 1);
+    Calc run;
+    Calculate(run, Page({"M = @Pruefe(15.75) = #.## [kNm]"}), session);
+    Calc again;
+    Calculate(again, run.text, session);
+    for (const Calc* c : {&run, &again}) {
+        EXPECT_TRUE(Contains(c->text, "M = @Pruefe(15.75) = 31.50 [kNm] /*@*/[ok]")) << c->text;
+        EXPECT_EQ(c->text.find("[ok]"), c->text.rfind("[ok]")) << c->text;
+        ASSERT_EQ(c->records.size(), 1u);
+        EXPECT_EQ(c->records[0].unit, "kNm");
+    }
     ZOZUDEDA_EndSession(session);
 }
 

@@ -2116,3 +2116,94 @@ TEST_F(EditSession, SaveAfterResultsOfAnUnsavedPositionKeepsTheInputAndAddsTheCa
     EXPECT_TRUE(session->Close());
     for (const auto& m : sink.messages) ADD_FAILURE() << m.text;
 }
+
+namespace {
+
+// The stored page of the position's free text.
+std::string StoredTextPage(const fs::path& file) {
+    ZVDOC d = ZEVUD_OpenDocQuiet(file.string().c_str());
+    if (!d) return "(no document)";
+    ZVELEM quill = ZEVUD_FindFirstChild(ZEVUD_FindFirstChild(ZEVUD_GetRootElement(d), "input"), "Quill");
+    const int n = quill ? ZEVUD_GetBinDataLength(quill, "rtfData") : 0;
+    std::string data(static_cast<size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0) ZEVUD_GetBinData(quill, "rtfData", data.data(), n);
+    ZEVUD_CloseDoc(d);
+    return data.c_str();
+}
+
+// The free-text editor on the first tab while a test runs.
+struct FreeTextEditorOnWhileAlive {
+    FreeTextEditorOnWhileAlive() {
+        EXPECT_TRUE(winsys::RegSetString(winsys::Hive::CurrentUser, host::kSettingsKey, "bQuill", "1"));
+    }
+    ~FreeTextEditorOnWhileAlive() { winsys::RegSetString(winsys::Hive::CurrentUser, host::kSettingsKey, "bQuill", "0"); }
+};
+
+}  // namespace
+
+// Values of the free text through opening and saving in the window. The text
+// (written by an older editor, "\f0" explicit) defines q = 4 kN/m, which the
+// imposed load uses, the span L = 6 m, which span 1 uses, and calculates
+// M = (g + q) L^2 / 8 = 7 * 36 / 8 = 31.50 kNm and R = (g + q) L / 2 = 21.00
+// kN. The window writes the text again (its editor without "\f0" after a
+// font table of Arial and Symbol): no name becomes Greek (q theta, L
+// LAMBDA, M MU, R RHO), no value an error, and the span is 6 m, never 0.
+// The saved file calculates as the example does (0.337 by the deflection of
+// the hand calculation).
+TEST_F(EditSession, TextValuesKeepTheirNamesAndValuesThroughOpeningAndSaving) {
+    winsys::ScopedRecordingSink sink;
+    FreeTextEditorOnWhileAlive editorOn;
+    {
+        std::string text = ReadAll(file);
+        auto replace = [&](const std::string& from, const std::string& to) {
+            const size_t at = text.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            text.replace(at, from.size(), to);
+        };
+        replace("val0=\"4\" val1=\"0\" val2=\"0\" val3=\"0\" val4=\"0\" val5=\"0\" />",
+                "val0=\"4\" val1=\"0\" val2=\"0\" val3=\"0\" val4=\"0\" val5=\"0\"><val0 exp=\"q\" /></load_1>");
+        replace("<field_1 length=\"6\">", "<field_1 length=\"6\"><length exp=\"L\" />");
+        WriteAll(file, text);
+        ZVDOC d = ZEVUD_OpenDocQuiet(file.string().c_str());
+        ASSERT_NE(d, 0u);
+        ZVELEM quill = ZEVUD_AddChildElement(ZEVUD_FindFirstChild(ZEVUD_GetRootElement(d), "input"), "Quill");
+        const std::string page =
+            "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\froman\\fcharset2 "
+            "Symbol;}}\r\n{\\colortbl ;\\red0\\green0\\blue0;\\red7\\green13\\blue255;}\r\n{\\*\\generator Msftedit "
+            "5.41.15.1503;}\\viewkind4\\uc1\\pard\\f0\\fs20\\cf1 Werte aus dem Text\\par\r\n\\cf2 q = 4\\par\r\nL = "
+            "6\\par\r\nM = (3 + q)*L^2/8 = #.##\\par\r\nR = (3 + q)*L/2 = #.##\\cf1\\par\r\n}";
+        const std::string data = page + '\0';
+        ZEVUD_SetBinData(quill, "rtfData", static_cast<int>(data.size()), data.data(), 0);
+        ZEVUD_SetInt(quill, "isEmpty", 0);
+        ASSERT_EQ(ZEVUD_SaveDoc(d), 1);
+        ZEVUD_CloseDoc(d);
+    }
+    Open();
+    ASSERT_NE(Tabs(), nullptr);
+    ChooseTab("Quill Vortext");
+    auto edits = Visible<QTextEdit>(session->InputArea());
+    ASSERT_FALSE(edits.empty());
+    const QString shown = edits.front()->toPlainText();
+    EXPECT_TRUE(shown.contains("M = (3 + q)*L^2/8 = 31.50")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("R = (3 + q)*L/2 = 21.00")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("nicht definiert")) << shown.toStdString();
+    wl::guitest::GrabToPng(session->MainWindow(), "host_edit_text_values_opened");
+    ASSERT_TRUE(session->Save());
+    const std::string page = StoredTextPage(file);
+    EXPECT_NE(page.find("M = (3 + q)*L^2/8 = 31.50"), std::string::npos) << page;
+    EXPECT_NE(page.find("R = (3 + q)*L/2 = 21.00"), std::string::npos) << page;
+    EXPECT_EQ(page.find("nicht definiert"), std::string::npos) << page;
+    EXPECT_EQ(SpanLength(file), "6");
+    session.reset();
+    CalculateAndReadReport(file);
+    ZVDOC d = ZEVUD_OpenDocQuiet(file.string().c_str());
+    ASSERT_NE(d, 0u);
+    const ZVELEM result = ZEVUD_FindFirstChild(ZEVUD_GetRootElement(d), "result");
+    ASSERT_NE(result, 0u);
+    const double q = 7.0, L = 6000.0, EI = 210000.0 * 8356.1e4;  // N/mm, mm, N mm^2
+    EXPECT_NEAR(ZEVUD_GetDouble(result, "dMaxAusGebr"), MaxDeflectionOfAPartlyLoadedSpan(q, L, L, EI, 1) / (L / 300.0),
+                0.002);
+    ZEVUD_CloseDoc(d);
+    EXPECT_EQ(StoredTextPage(file).find("nicht definiert"), std::string::npos);
+    for (const auto& m : sink.messages) ADD_FAILURE() << m.text;
+}

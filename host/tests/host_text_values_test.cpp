@@ -1,0 +1,349 @@
+// Values of the free text and values taken over from other positions,
+// calculated through the host program: a value enters the design only when
+// it exists. A text line that gives no value defines nothing, and a load
+// that uses its name is refused with the line and the reason; names are read
+// in the font they are written in; a value taken over in a cycle is refused
+// with its chain; the older element of values the text took over is
+// converted once.
+//
+// The position is the single-span example: IPE 300, 6 m, S235, g = 3 kN/m,
+// q = 4 kN/m. By hand: Az = (g + q) L / 2 = 7 * 6 / 2 = 21 kN; the
+// deflection 5 (g + q) L^4 / (384 E I) = 6.73 mm against L/300 = 20 mm gives
+// 0.337; the example's bending check 0.565. With q taken as 2 or 0 the
+// utilisations would fall (0.367, 0.199).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/Host.h"
+#include "host/tests/host_scratch.h"
+#include "platform/winsys/winsys.h"
+#include "platform/zevud/zevud.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using host_test::Example;
+using host_test::Quoted;
+using host_test::ReadAll;
+using host_test::Replaced;
+using host_test::WriteAll;
+
+// A page as the window's editor writes it: the font table names Arial (f0)
+// and Symbol (f1), and the body never says "\f0" (it starts in the default
+// font).
+std::string WindowPage(const std::string& lines) {
+    return "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}{\\f1\\fnil\\fcharset2 "
+           "Symbol;}}\r\n{\\colortbl ;\\red0\\green0\\blue0;\\red7\\green13\\blue255;}\r\n{\\*\\generator Msftedit "
+           "5.41.15.1503;}\\viewkind4\\uc1 \r\n\\pard\\cf1 Vortext\\par\r\n\\cf2 " +
+           lines + "\\par\r\n\\cf1 Ende\\par\r\n}\r\n";
+}
+
+// The imposed load of the example (4 kN/m) as the formula given.
+std::string ImposedLoadAs(const std::string& text, const std::string& formula) {
+    return Replaced(text, "val0=\"4\" val1=\"0\" val2=\"0\" val3=\"0\" val4=\"0\" val5=\"0\" />",
+                    "val0=\"4\" val1=\"0\" val2=\"0\" val3=\"0\" val4=\"0\" val5=\"0\"><val0 exp=\"" + formula +
+                        "\" /></load_1>");
+}
+
+struct Exported {
+    std::string path;  // "<file>\folder\...\desc"
+    std::string varName, unit;
+    double value = 0;
+};
+
+void Walk(ZVELEM e, const std::string& path, std::vector<Exported>& out) {
+    for (ZVELEM v = ZEVUD_FindFirstChild(e, "value"); v; v = ZEVUD_FindNextChild(v, "value"))
+        out.push_back({path + "\\" + zevud::GetString(v, "desc"), zevud::GetString(v, "varName"),
+                       zevud::GetString(v, "unit"), ZEVUD_GetDouble(v, "val")});
+    for (ZVELEM f = ZEVUD_FindFirstChild(e, "folder"); f; f = ZEVUD_FindNextChild(f, "folder"))
+        Walk(f, path + "\\" + zevud::GetString(f, "desc"), out);
+}
+
+std::vector<Exported> ExportsOf(const fs::path& file) {
+    std::vector<Exported> out;
+    ZVDOC d = ZEVUD_OpenDocQuiet(file.c_str());
+    if (!d) return out;
+    if (ZVELEM exports = ZEVUD_FindFirstChild(ZEVUD_GetRootElement(d), "exports"))
+        Walk(exports, file.stem().string(), out);
+    ZEVUD_CloseDoc(d);
+    return out;
+}
+
+// The exported characteristic extremal support force Az of support 1
+// ("Auflager 1\z-z\Extremal(Char.)\Max Az").
+std::optional<Exported> ExportedAz(const fs::path& file) {
+    for (const Exported& e : ExportsOf(file))
+        if (e.varName == "A1_maxAz_extr_c") return e;
+    return std::nullopt;
+}
+
+// The stored page of the position's free text.
+std::string StoredPage(const fs::path& file) {
+    ZVDOC d = ZEVUD_OpenDocQuiet(file.c_str());
+    if (!d) return "(does not open)";
+    ZVELEM quill = ZEVUD_FindFirstChild(ZEVUD_FindFirstChild(ZEVUD_GetRootElement(d), "input"), "Quill");
+    const int n = quill ? ZEVUD_GetBinDataLength(quill, "rtfData") : 0;
+    std::string page(static_cast<size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0) ZEVUD_GetBinData(quill, "rtfData", page.data(), n);
+    ZEVUD_CloseDoc(d);
+    return page.c_str();
+}
+
+class HostTextValues : public host_test::HostScratch {
+protected:
+    void SetUp() override {
+        SetUpScratch("host_text_values");
+        // The free text is calculated with the position.
+        setenv("VELOR_REGISTRY_DIR", (dir_ / "registry").string().c_str(), 1);
+        winsys::RegistryReload();
+        ASSERT_TRUE(winsys::RegSetString(winsys::Hive::CurrentUser, "software\\VKT\\velor2005", "bQuill", "1"));
+    }
+
+    // "velor2005 calc <file>" in the file's folder with this test's settings.
+    test_support::HostCalcRun Run(const fs::path& file) { return Calc(file, fs::path(RIGEL_BUILD_ROOT), true); }
+
+    // A position of the example, its imposed load as `load` (empty: 4), with
+    // a text page, macro code and more done to its document.
+    fs::path Position(const std::string& name, const std::string& load, const std::string& page,
+                      const std::string& macro = "", const std::function<void(ZVELEM input)>& more = {}) {
+        const fs::path file = Work(name);
+        const std::string example = Example("Einfeldtraeger.vkx");
+        WriteAll(file, load.empty() ? example : ImposedLoadAs(example, load));
+        ZVDOC d = ZEVUD_OpenDocQuiet(file.c_str());
+        EXPECT_NE(d, 0u);
+        ZVELEM input = ZEVUD_FindFirstChild(ZEVUD_GetRootElement(d), "input");
+        if (!page.empty()) {
+            ZVELEM quill = ZEVUD_AddChildElement(input, "Quill");
+            const std::string data = page + '\0';
+            ZEVUD_SetBinData(quill, "rtfData", static_cast<int>(data.size()), data.data(), 0);
+            if (!macro.empty()) ZEVUD_SetBinData(quill, "VBScript", static_cast<int>(macro.size()), macro.data(), 0);
+            ZEVUD_SetInt(quill, "isEmpty", 0);
+        }
+        if (more) more(input);
+        EXPECT_EQ(ZEVUD_SaveDoc(d), 1);
+        ZEVUD_CloseDoc(d);
+        return file;
+    }
+};
+
+// A value taken over as a variable-definition row (kind 6).
+void AddImportRow(ZVELEM input, const std::string& varPath, const std::string& varName) {
+    ZVELEM vardef = ZEVUD_AddChildElement(input, "vardef");
+    ZEVUD_SetDouble(vardef, "version", 1.1);
+    ZEVUD_SetInt(vardef, "numOfEntries", 1);
+    ZEVUD_SetInt(vardef, "bPageBreak", 0);
+    ZVELEM e = ZEVUD_AddChildElement(vardef, "entry");
+    ZEVUD_SetInt(e, "idx", 0);
+    ZEVUD_SetInt(e, "type", 6);
+    ZEVUD_SetInt(e, "format", 0);
+    ZEVUD_SetInt(e, "textHeight", 0);
+    ZEVUD_SetInt(e, "digits", 2);
+    ZEVUD_SetString(e, "varPath", varPath.c_str());
+    ZEVUD_SetString(e, "desc", "Az");
+    ZEVUD_SetString(e, "varName", varName.c_str());
+    ZEVUD_SetDouble(e, "value", 0);
+    ZEVUD_SetString(e, "unit", "kN");
+}
+
+// Every line of the table feeds the imposed load (val0 = qk). A line that
+// does not give a value of its own defines nothing, and the load is refused
+// by its name with the text line and the reason: nothing is calculated with
+// the number the formula starts with (2 gave 0.367, 3 gave 0.461) or with
+// the 0 of a failed macro (0.199), and the file stays as it was.
+TEST_F(HostTextValues, ATextLineWithoutAValueDefinesNothingAndItsLoadIsRefused) {
+    const std::string good = "function Last(x) return x end\n";
+    struct Case {
+        const char* formula;
+        std::string macro;
+        std::vector<std::string> says;
+    } cases[] = {
+        {"2*3)", "", {"Unerwartete Zeichen"}},
+        {"2**3", "", {"Unerwartetes Symbol"}},
+        {"2*(3", "", {"erwartet"}},
+        {"3 4", "", {"Unerwartete Zeichen"}},
+        {"@Lastt(4)", good, {"Lastt"}},
+        {"@Last(4)", "function Last(x) error('Last kaputt') end\n", {"Last kaputt"}},
+        {"@Last(4)", good + "function Anders(x) return x +* 1 end\n", {"Last"}},
+        {"@Last(4)", "function Last(x) while true do end end\n", {"Last"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.formula) + " / " + c.macro);
+        const std::string line = std::string("qk = ") + c.formula + " = #.##";
+        const fs::path file = Position("Pos.vkx", "qk", WindowPage(line), c.macro);
+        const std::string before = ReadAll(file);
+        const test_support::HostCalcRun r = Run(file);
+        const std::string all = r.out + r.err;
+        EXPECT_EQ(r.code, host::ExitCalcFailed) << all;
+        EXPECT_NE(all.find("loads\\load_1\\val0: 'qk'"), std::string::npos) << all;
+        EXPECT_NE(all.find("'qk' nicht definiert (Freitext Zeile 2: '" + line + "' hat keinen Wert"), std::string::npos)
+            << all;
+        for (const std::string& part : c.says) EXPECT_NE(all.find(part), std::string::npos) << part << "\n" << all;
+        for (const char* wrong : {"0.367", "0.461", "0.199"})
+            EXPECT_EQ(r.out.find(wrong), std::string::npos) << wrong << "\n" << all;
+        EXPECT_EQ(ReadAll(file), before) << "a refused position keeps its file";
+    }
+    // The same lines with a value: the example's utilisations (q = 4 kN/m).
+    for (const auto& [formula, macro] : std::vector<std::pair<std::string, std::string>>{{"2*2", ""}, {"@Last(4)", good}}) {
+        SCOPED_TRACE(formula);
+        const fs::path file = Position("Gut.vkx", "qk", WindowPage("qk = " + formula + " = #.##"), macro);
+        const test_support::HostCalcRun r = Run(file);
+        ASSERT_EQ(r.code, host::ExitOk) << r.out << r.err;
+        EXPECT_NE(r.out.find("Gebrauchstauglichkeit: max. Ausnutzung 0.337"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("Tragsicherheit: max. Ausnutzung 0.565"), std::string::npos) << r.out;
+    }
+}
+
+// A line that fails after the name had a value takes that value away: the
+// load is refused, not calculated with the older 4 (which would look right)
+// nor with the 2 the failed formula starts with.
+TEST_F(HostTextValues, AFailedLineTakesAnOlderValueOfItsNameAway) {
+    const fs::path file = Position("Pos.vkx", "qk", WindowPage("qk = 4\\par\r\nqk = 2*3) = #.##"));
+    const test_support::HostCalcRun r = Run(file);
+    EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find("Freitext Zeile 3: 'qk = 2*3) = #.##' hat keinen Wert"), std::string::npos)
+        << r.out << r.err;
+}
+
+// Names are read in the font they are written in. The window's editor
+// writes its text without "\f0" after a font table of Arial (f0) and Symbol
+// (f1): q, L and M stay q, L and M (they were read as theta, LAMBDA, MU), so
+// the load q calculates with 4 kN/m and the text's export M is exported.
+// In a Symbol run q is theta.
+TEST_F(HostTextValues, LatinNamesStayLatinInATextWrittenByTheWindow) {
+    const std::string lines = "q = 4\\par\r\nL = 6\\par\r\nM = (3 + q)*L^2/8 = #.##\\par\r\n\\f1 q\\f0  = 7";
+    const fs::path file = Position("Pos.vkx", "q", WindowPage(lines), "", [](ZVELEM input) {
+        ZVELEM quill = ZEVUD_FindFirstChild(input, "Quill");
+        ZVELEM ev = ZEVUD_AddChildElement(quill, "exportValues");
+        ZVELEM v = ZEVUD_AddChildElement(ev, "exportValue");
+        ZEVUD_SetString(v, "desc", "Moment");
+        ZEVUD_SetString(v, "varName", "M");
+        ZEVUD_SetDouble(v, "val", 0);
+        ZEVUD_SetString(v, "unit", "kNm");
+    });
+    const test_support::HostCalcRun r = Run(file);
+    ASSERT_EQ(r.code, host::ExitOk) << r.out << r.err;
+    EXPECT_NE(r.out.find("Tragsicherheit: max. Ausnutzung 0.565"), std::string::npos) << r.out;
+    // M = (g + q) L^2 / 8 = 7 * 36 / 8 = 31.5 kNm.
+    bool found = false;
+    for (const Exported& e : ExportsOf(file))
+        if (e.varName == "M") {
+            found = true;
+            EXPECT_DOUBLE_EQ(e.value, 31.5);
+        }
+    EXPECT_TRUE(found) << "the text's export M";
+    const std::string page = StoredPage(file);
+    EXPECT_NE(page.find("M = (3 + q)*L^2/8 = 31.50"), std::string::npos) << page;
+    EXPECT_EQ(page.find("nicht definiert"), std::string::npos) << page;
+}
+
+// A value taken over whose source leads back to the position: refused with
+// the chain at every calculation (it drifted 21 -> 30 -> 39 kN, one step a
+// run), in place of a result that depends on how often the positions were
+// calculated. A chain that ends calculates: C takes A's Az over as q = Az/6
+// = 3.5 kN/m and gives Az = (3 + 3.5) * 6 / 2 = 19.5 kN.
+TEST_F(HostTextValues, AValueTakenOverInACycleIsRefusedWithItsChain) {
+    // Calculated positions of the example (each exports its Az).
+    auto calculated = [&](const std::string& name) {
+        const fs::path file = Position(name, "", "");
+        EXPECT_EQ(Run(file).code, host::ExitOk);
+        return file;
+    };
+    const fs::path a = calculated("A.vkx");
+    const std::optional<Exported> az = ExportedAz(a);
+    ASSERT_TRUE(az.has_value());
+    EXPECT_NEAR(az->value, 21.0, 1e-6);
+    const std::string inner = az->path.substr(az->path.find('\\'));  // "\folder\...\desc"
+    // The value taken over as a row of the variable table, the imposed load
+    // a formula of it.
+    auto takeOver = [&](const fs::path& file, const std::string& source, const std::string& name,
+                        const std::string& load) {
+        ZVDOC d = ZEVUD_OpenDocQuiet(file.c_str());
+        ASSERT_NE(d, 0u);
+        ZVELEM input = ZEVUD_FindFirstChild(ZEVUD_GetRootElement(d), "input");
+        AddImportRow(input, source + inner, name);
+        ZVELEM load1 = ZEVUD_FindFirstChild(ZEVUD_FindFirstChild(input, "loads"), "load_1");
+        ASSERT_NE(load1, 0u);
+        ZEVUD_SetString(ZEVUD_AddChildElement(load1, "val0"), "exp", load.c_str());
+        ASSERT_EQ(ZEVUD_SaveDoc(d), 1);
+        ZEVUD_CloseDoc(d);
+    };
+    {
+        const fs::path c = calculated("C.vkx");
+        takeOver(c, "A", "A_Az", "A_Az/6");
+        const test_support::HostCalcRun r = Run(c);
+        ASSERT_EQ(r.code, host::ExitOk) << r.out << r.err;
+        const std::optional<Exported> cz = ExportedAz(c);
+        ASSERT_TRUE(cz.has_value());
+        EXPECT_NEAR(cz->value, 19.5, 1e-6);
+    }
+    // The position takes its own reaction over (q = Az/3).
+    const fs::path self = calculated("S.vkx");
+    takeOver(self, "S", "S_Az", "S_Az/3");
+    // A2 and B2 take each other's over (q = Az/6 each).
+    const fs::path a2 = calculated("A2.vkx"), b2 = calculated("B2.vkx");
+    takeOver(a2, "B2", "B2_Az", "B2_Az/6");
+    takeOver(b2, "A2", "A2_Az", "A2_Az/6");
+    struct Case {
+        fs::path file;
+        std::string chain;
+    } cases[] = {{self, "Pos. S → S"}, {a2, "Pos. A2 → B2 → A2"}, {b2, "Pos. B2 → A2 → B2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.filename().string());
+        for (int run = 0; run < 2; ++run) {
+            const std::string before = ReadAll(c.file);
+            const test_support::HostCalcRun r = Run(c.file);
+            const std::string all = r.out + r.err;
+            EXPECT_EQ(r.code, host::ExitCalcFailed) << all;
+            EXPECT_NE(all.find("Wertübernahme '"), std::string::npos) << all;
+            EXPECT_NE(all.find("führt im Kreis zurück (" + c.chain + ")"), std::string::npos) << all;
+            EXPECT_EQ(ReadAll(c.file), before) << "refused at every calculation, the file kept";
+        }
+    }
+}
+
+// The older element of values the text took over ("Quill"/"importValues")
+// becomes a value of the variable definitions once: the first calculation's
+// save converts it, and the next calculation neither refuses a name defined
+// twice nor loses the value (R = Az of A = 21.00, x*R = 5 * 21 = 105.0).
+TEST_F(HostTextValues, TheOlderImportElementIsConvertedOnce) {
+    const fs::path a = Position("A.vkx", "", "");
+    ASSERT_EQ(Run(a).code, host::ExitOk);
+    const std::optional<Exported> az = ExportedAz(a);
+    ASSERT_TRUE(az.has_value());
+    const std::string varPath = "A" + az->path.substr(az->path.find('\\'));
+    const fs::path b = Position("B.vkx", "", WindowPage("R = A_Az = #.##\\par\r\nx = 5\\par\r\nx*R = #.#"), "",
+                                [&](ZVELEM input) {
+                                    ZVELEM quill = ZEVUD_FindFirstChild(input, "Quill");
+                                    ZVELEM iv = ZEVUD_AddChildElement(quill, "importValues");
+                                    ZVELEM v = ZEVUD_AddChildElement(iv, "importValue");
+                                    ZEVUD_SetString(v, "varPath", varPath.c_str());
+                                    ZEVUD_SetString(v, "desc", "Az");
+                                    ZEVUD_SetString(v, "varName", "A_Az");
+                                    ZEVUD_SetDouble(v, "value", 0);
+                                    ZEVUD_SetString(v, "unit", "kN");
+                                });
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        const test_support::HostCalcRun r = Run(b);
+        ASSERT_EQ(r.code, host::ExitOk) << r.out << r.err;
+        const std::string file = ReadAll(b);
+        EXPECT_EQ(file.find("<importValues"), std::string::npos) << "converted";
+        size_t rows = 0;
+        for (size_t at = file.find("varPath=\""); at != std::string::npos; at = file.find("varPath=\"", at + 1)) ++rows;
+        EXPECT_EQ(rows, 1u) << "one value, no duplicate";
+        const std::string page = StoredPage(b);
+        EXPECT_NE(page.find("R = A_Az = 21.00"), std::string::npos) << page;
+        EXPECT_NE(page.find("x*R = 105.0"), std::string::npos) << page;
+    }
+}
+
+}  // namespace
