@@ -168,7 +168,7 @@ TEST_F(CranePages, ControlPageAutoPointsAnnexAndBitmaps) {
     wl::guitest::Click(page, CVaduCtrlDlg::IDC_AUTO_POINTS);
     EXPECT_EQ(d.m_craneSettings.m_autoPOI, 0);
     ASSERT_EQ(sink.messages.size(), 1u);
-    EXPECT_EQ(sink.messages[0].text, "Prüfen Sie bitte die Lage der Systempunkte im Kapitel 'Ermüdung'.");
+    EXPECT_EQ(sink.messages[0].text, "Prüfen Sie bitte die Lage der Systempunkte im Kapitel 'Einzelpunkte'.");
     EXPECT_EQ(d.m_notchCases.size(), points + 1);
     // Setting it places the points anew: the extra user point without a
     // name is dropped or kept by the placement, the generated ones return.
