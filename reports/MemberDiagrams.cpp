@@ -167,6 +167,7 @@ void DrawCalculatedSection(CKurvo2D& g, const report_sections::CalculatedSection
         else
             g.Method35(0, 0, 3, 0);
         for (const SektWLine& w : q.lines) {
+            if (w.type != SEKT_WLINE_PLATE) continue;  // a connector has no area to draw
             const double dy = w.ye - w.ya, dz = w.ze - w.za, len = std::hypot(dy, dz);
             if (!(len > 0.0) || !std::isfinite(len)) continue;
             // Half the thickness to either side of the wall line.

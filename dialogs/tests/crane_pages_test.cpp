@@ -1378,8 +1378,19 @@ TEST_F(CranePages, TypingIntoTheWheelLoadGridReplacesTheValue) {
             QTest::keyClick(editor, Qt::Key_Return);
             QApplication::processEvents();
         };
+        auto hoistNotes = [&] {
+            int n = 0;
+            for (const auto& m : sink.messages)
+                n += m.text.find("Die Radlast aus Hub der Achse 1 wurde geändert. Die Prüflast QT und die "
+                                 "Horizontalkräfte") != std::string::npos;
+            return n;
+        };
+        sink.messages.clear();
         clickAndType(4, 3, "40");  // Qhmax, axle 1
         EXPECT_EQ(g.GetItemText(4, 3), "40.00");
+        // The test load and the horizontal forces are not derived from it:
+        // the user is told they stay as entered.
+        EXPECT_EQ(hoistNotes(), 1);
         // The row captions stay in view after Enter.
         EXPECT_EQ(g.GetScrollPosition(CGridCtrl::SB_HORZ), 0);
         wl::Rect caption;
@@ -1387,6 +1398,7 @@ TEST_F(CranePages, TypingIntoTheWheelLoadGridReplacesTheValue) {
         EXPECT_GE(caption.left, 0);
         clickAndType(2, 4, "12");  // Qcmax, axle 2
         EXPECT_EQ(g.GetItemText(2, 4), "12.00");
+        EXPECT_EQ(hoistNotes(), 1) << "the crane's own weight says nothing of the hoist";
         EXPECT_EQ(g.GetItemText(4, 3), "40.00");
         // Every factor, the two used for fatigue included, without scrolling.
         CParamGridCtrl& f = e.FactorGrid();

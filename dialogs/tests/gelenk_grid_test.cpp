@@ -2,7 +2,9 @@
 // context menu and its commands.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QTest>
 
@@ -198,9 +200,13 @@ TEST(HingeGrid, ANodeTypedThatIsNotInTheListIsRefusedInTheCell) {
         QApplication::processEvents();
         QTest::keyClick(client, c.key);
         QApplication::processEvents();
-        QWidget* editor = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::focusWidget();
-        ASSERT_NE(editor, nullptr);
-        QTest::keyClick(editor, Qt::Key_Return);
+        // The cell's list box: Enter in its open list, else in the box.
+        QComboBox* box = nullptr;
+        for (QComboBox* b : client->findChildren<QComboBox*>())
+            if (b->isVisible()) box = b;
+        ASSERT_NE(box, nullptr);
+        QTest::keyClick(box->view() && box->view()->isVisible() ? static_cast<QWidget*>(box->view()) : box,
+                        Qt::Key_Return);
         QApplication::processEvents();
         f.grid.EndEditing();
         QApplication::processEvents();

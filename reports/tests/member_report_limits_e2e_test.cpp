@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -206,10 +207,11 @@ TEST(MemberReportLimits, SingleSpanStatesDeflectionAndStressLimits) {
     EXPECT_TRUE(HasParagraph(r.doc, "ey, ez: Ausmitte der Last, gemessen vom Schwerpunkt S des Querschnitts"));
 }
 
-// A compression of 2000 kN (load case 1, permanent: γG = 1.35, NEd = 2700
-// kN) on the single span: the flexural buckling load about z alone is
-// π²·21000·603.8/600² = 347.6 kN, so αcr ≤ 347.6/2700 = 0.129 (the bending
-// lowers it further). Every combination holding the load has no stable
+// A compression of 2000 kN (load case 1, permanent: NEd = 1.35 x 2000 =
+// 2700 kN in the combinations with γG = 1.35, 2000 kN with 1.00) on the
+// single span: the flexural buckling load about z alone is
+// π²·21000·603.8/600² = 347.6 kN, so αcr = 347.6/2700 = 0.129 and
+// 347.6/2000 = 0.174 (the bending lowers it a little). Every combination holding the load has no stable
 // state at second order; the report says so at the combination and in the
 // summary, with αcr and the combination's loads.
 TEST(MemberReportLimits, AnUnprovenCombinationStatesWhyWithItsLoads) {
@@ -230,9 +232,20 @@ TEST(MemberReportLimits, AnUnprovenCombinationStatesWhyWithItsLoads) {
         const size_t a = w.find("αcr = ");
         ASSERT_NE(a, std::string::npos);
         const double acr = std::atof(w.c_str() + a + std::string("αcr = ").size());
-        EXPECT_GT(acr, 0.0);
-        EXPECT_LE(acr, 347.6 / 2700 + 0.002);
-        EXPECT_NE(w.find("(Belastung: "), std::string::npos);
+        // The factor of load case 1 in the combination's rule ("1.35*(1)").
+        const size_t b = w.find("(Belastung: ");
+        ASSERT_NE(b, std::string::npos);
+        const size_t f = w.find("*(1)", b);
+        ASSERT_NE(f, std::string::npos);
+        size_t start = f;
+        while (start > b && (std::isdigit(static_cast<unsigned char>(w[start - 1])) || w[start - 1] == '.')) --start;
+        const double factor = std::atof(w.substr(start, f - start).c_str());
+        ASSERT_GT(factor, 0.0);
+        // αcr = Ncr / NEd with NEd = factor x 2000 kN; the bending of the
+        // vertical loads lowers it a little.
+        const double hand = 347.6 / (factor * 2000.0);
+        EXPECT_LE(acr, hand * 1.005 + 0.0005) << hand;
+        EXPECT_GE(acr, hand * 0.95) << hand;
     }
 }
 

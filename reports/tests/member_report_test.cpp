@@ -745,7 +745,7 @@ TEST_F(MemberDiagrams, TurnedSectionIsDrawnAsCalculated) {
     const Line lines[] = {{-10, 0, 10, 0, 0.85}, {-10, 0, -10, 7.5, 1.15}, {10, 0, 10, 7.5, 1.15}};
     for (const Line& l : lines) {
         ZVELEM w = ZEVUD_AddChildElement(q, "wline");
-        ZEVUD_SetInt(w, "typ", 1);
+        ZEVUD_SetInt(w, "typ", 0);  // plates
         ZEVUD_SetDouble(w, "ya", l.ya);
         ZEVUD_SetDouble(w, "za", l.za);
         ZEVUD_SetDouble(w, "ye", l.ye);
