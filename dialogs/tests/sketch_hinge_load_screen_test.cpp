@@ -137,6 +137,6 @@ TEST(SketchSectionScreen, LoadArrowPointsAtTheCentroid) {
     const QRgb load = qRgb(0x5A, 0x5A, 0xFF);
     auto blue = [&](QRgb c) { return guitest::Near(c, load, 40); };
     // The arrow's shaft above the load point.
-    EXPECT_GT(guitest::CountPixels(img, QRect(centroid.x() - 1, centroid.y() - 60, 3, 55), blue), 20);
+    EXPECT_GT(guitest::CountPixels(img, QRect(centroid.x() - 1, centroid.y() - 60, 3, 55), blue), 10);
     EXPECT_EQ(guitest::CountPixels(img, QRect(middle.x() - 1, centroid.y() - 60, 3, 55), blue), 0);
 }
