@@ -1494,18 +1494,26 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
     // once per calculation: a position whose results are kept (the report
     // written again on saving, the output shown) is not calculated and says
     // nothing again.
+    // In one session the same warning is said once: another calculation of
+    // the same cause (the window calculates again after other edits) says
+    // nothing new; a changed test or hoist load is said again.
+    std::string testLoadWarning;
     if (settings.m_checkEnabled[2]) {
         for (const CCrane& crane : data.m_cranes)
             for (int a = 0; a < crane.m_numOfAxis; ++a) {
                 const double hoist = crane.GetAxisValue(a, 3), test = crane.GetAxisValue(a, 12);
                 if (!(hoist > 0.0) || test >= 1.1 * hoist - 0.0005) continue;
-                Message(TrFormat("Kran \"%s\", Achse %d: Die Prüflast QT = %s kN ist kleiner als 1.1 x Qh = %s kN, "
-                                 "die EN 1991-3, 2.10 (4) verlangt. Die Prüflast wird wie eingegeben angesetzt.",
-                                 crane.m_strDesc, a + 1, winsys::FormatDoubleC("%.3f", test),
-                                 winsys::FormatDoubleC("%.3f", 1.1 * hoist)));
+                if (!testLoadWarning.empty()) testLoadWarning += "\n";
+                testLoadWarning += TrFormat("Kran \"%s\", Achse %d: Die Prüflast QT = %s kN ist kleiner als 1.1 x Qh = "
+                                            "%s kN, die EN 1991-3, 2.10 (4) verlangt. Die Prüflast wird wie eingegeben "
+                                            "angesetzt.",
+                                            crane.m_strDesc, a + 1, winsys::FormatDoubleC("%.3f", test),
+                                            winsys::FormatDoubleC("%.3f", 1.1 * hoist));
                 break;
             }
     }
+    if (!testLoadWarning.empty() && testLoadWarning != data.m_strTestLoadWarned) Message(testLoadWarning);
+    data.m_strTestLoadWarned = testLoadWarning;
 
     // ---- the run ----
     data.m_strMessage = Tr("Bitte warten, Berechnung läuft...");

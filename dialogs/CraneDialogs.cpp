@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "crane/CranePageRules.h"
@@ -471,6 +472,25 @@ bool CVaduEditLoadGrid::ExchangeData(bool save) {
         for (int k = 1; k <= CCrane::kKinds; ++k) ShowRow(k, IsLoadKindShown(k, m_pData->m_craneSettings));
     Refresh();
     return true;
+}
+
+void CVaduEditLoadGrid::OnCellValueChanged(int row, int col, int /*kind*/) {
+    // Rows of the wheel loads from the hoist: Qhmax and Qhmin (kinds 3, 4).
+    const int kind = row - 1, axle = col - 3;
+    if (!m_pCrane || (kind != 3 && kind != 4) || axle < 0 || axle >= m_pCrane->m_numOfAxis) return;
+    const CFormulaValue* before = m_pCrane->AxisValue(axle, kind);
+    const double now = GetFormulaCell(row, col).GetValue();
+    if (!before || std::fabs(before->GetValue() - now) < 0.0005) return;
+    // Nothing here is derived from the hoist load by the program: the test
+    // load (EN 1991-3, 2.10 (4): at least 1.1 x Qh) and the horizontal
+    // forces are the user's values and keep them.
+    winsys::MessageBox(
+        Format(Tr("vaduEditLoadGrid", "Die Radlast aus Hub der Achse %ld wurde geändert. Die Prüflast QT und die "
+                                      "Horizontalkräfte HL, HT1, HT2, HT3, HS1, HS2, HB1 und HB2 werden daraus nicht "
+                                      "neu ermittelt; sie bleiben wie eingegeben. Bitte prüfen.")
+                   .c_str(),
+               axle + 1),
+        "", winsys::Buttons::Ok, winsys::Icon::Information);
 }
 
 void CVaduEditLoadGrid::OnContextMenuCommand(int /*row*/, int /*col*/, int id) {

@@ -125,6 +125,9 @@ public:
     void InitGrid() override;
     bool ExchangeData(bool save);
     void OnContextMenuCommand(int row, int col, int id) override;
+    // A changed wheel load from the hoist says which values derived from it
+    // stay as entered (the test load, the horizontal forces).
+    void OnCellValueChanged(int row, int col, int kind) override;
 
 private:
     CCrane* m_pCrane = nullptr;

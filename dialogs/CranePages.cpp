@@ -255,7 +255,7 @@ void CVaduCtrlDlg::OnAutoPoints() {
     ExchangeData(true);
     if (!m_pData) return;
     if (!m_bAutoPoints) {
-        winsys::MessageBox(Tr("vaduCtrlDlg", "Prüfen Sie bitte die Lage der Systempunkte im Kapitel 'Ermüdung'."),
+        winsys::MessageBox(Tr("vaduCtrlDlg", "Prüfen Sie bitte die Lage der Systempunkte im Kapitel 'Einzelpunkte'."),
                            "", winsys::Buttons::Ok, winsys::Icon::None);
         return;
     }

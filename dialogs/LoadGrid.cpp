@@ -121,7 +121,8 @@ void CLoadGrid::InitGrid() {
     Setup(2, kColumns, 1, 1);
     const int widths[kColumns] = {0, m_bActionsAsNumbers ? 5 : 15, 10, 15, 15, 15, 10, 10, 10, 10, 15, 10, 10, 10, 10, 10, 10};
     for (int c = 0; c < kColumns; ++c) SetColumnRelWidth(c, widths[c]);
-    const char* titles[kColumns] = {"", "Einwirkung", "Lastfälle", "Lasttext", "Typ", "Knoten", "dx", "Länge", "eY", "eZ",
+    const char* titles[kColumns] = {"", "Einwirkung", "Lastfälle", "Lasttext", "Typ", "Knoten", "dx", "Länge",
+                                    "eY ab Schwerpunkt", "eZ ab Schwerpunkt",
                                     "Richtung", "", "", "", "", "", ""};
     for (int c = 0; c < kColumns; ++c) SetCenteredText(0, c, titles[c]);
     UpdateHeader(0);

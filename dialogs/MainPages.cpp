@@ -32,7 +32,14 @@ wl::DialogTemplate GridPageTemplate(int id, int gridId) {
 const wl::TemplateRegistrar kTemplates({
     GridPageTemplate(IDD_SYSTEM_PAGE, IDC_SYSTEM_GRID),
     GridPageTemplate(IDD_SUPPORTS_PAGE, IDC_SUPPORTS_GRID),
-    GridPageTemplate(IDD_HINGES_PAGE, IDC_HINGES_GRID),
+    // The hinges page says under its grid where a hinge acts.
+    page_templates::Page(IDD_HINGES_PAGE,
+                         {{IDC_HINGES_GRID, Kind::Custom, "", 5, 17, 570, 284, 0, {}, "RigelGridCtrl"},
+                          {IDC_HINGES_NOTE, Kind::Static,
+                           "Ein Gelenk wirkt an dem Knoten, den die Spalte 'Knoten' nennt. Für ein Gelenk zwischen "
+                           "zwei Knoten auf der Seite 'System' dort ein Feldende einfügen: die Felder enden an den "
+                           "Knoten.",
+                           5, 305, 570, 20}}),
     GridPageTemplate(IDD_LOADS_PAGE, IDC_LOADS_GRID),
 });
 
@@ -96,7 +103,16 @@ void CGridPage::OnSize(unsigned type, int cx, int cy) {
         GetChildRectInParent(this, &m_gridRef, r);
         const int m = r.left;
         const int h = m_gridRef.GetGroupHeaderHeight();
-        m_resizer.AddControl(&m_gridRef, 0, 0, 100, 100, m, m + h, -m, -m);
+        // A note under the grid keeps its height at the bottom.
+        wl::Window* note = GetDlgItem(kNoteId);
+        int reserve = 0;
+        if (note) {
+            wl::Rect n;
+            GetChildRectInParent(this, note, n);
+            reserve = n.bottom - n.top + m;
+            m_resizer.AddControl(note, 0, 100, 100, 100, m, -m - (n.bottom - n.top), -m, -m);
+        }
+        m_resizer.AddControl(&m_gridRef, 0, 0, 100, 100, m, m + h, -m, -m - reserve);
     }
     m_resizer.Layout(GetClientRect());
     m_gridRef.FitColumnsToWidth();

@@ -42,6 +42,7 @@ inline constexpr int IDD_LOADS_PAGE = 26009;
 inline constexpr int IDC_SYSTEM_GRID = 26001;
 inline constexpr int IDC_SUPPORTS_GRID = 26016;
 inline constexpr int IDC_HINGES_GRID = 26017;
+inline constexpr int IDC_HINGES_NOTE = 26018;  // where a hinge acts, under the grid
 inline constexpr int IDC_LOADS_GRID = 26021;
 
 // A page of the main dialog, bound to the position's data.
@@ -94,6 +95,8 @@ public:
     CPlauGrid* PlauTarget() { return &m_target; }
 
 protected:
+    // A static text under the grid on pages that have one.
+    static constexpr int kNoteId = IDC_HINGES_NOTE;
     bool OnInitDialog() override;
     void OnSize(unsigned type, int cx, int cy) override;
     // The grid's set-up and first fill.

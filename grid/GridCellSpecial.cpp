@@ -13,6 +13,7 @@
 #include <QTextDocument>
 
 #include "grid/GridCtrl.h"
+#include "platform/winsys/winsys.h"
 #include "platform/richedit/rtf_reader.h"
 
 GRID_IMPLEMENT_CELL(CGridCellButton, CGridCell)
@@ -250,6 +251,27 @@ CGridComboWnd::CGridComboWnd(CGridCtrl* grid, wl::Rect rect, unsigned style, int
         }
     } else {
         setFocus();
+        // A character typed into a list picks the first entry that begins
+        // with it. One that begins no entry is not a choice: the cell keeps
+        // what it held (the list would otherwise take its first or current
+        // entry on Enter, as if that had been typed) and the user is told.
+        if (firstChar > VK_DOWN && firstChar < 0x10000 && count() > 0) {
+            const QString typed(QChar(static_cast<char16_t>(firstChar)));
+            int found = -1;
+            for (int i = 0; i < count() && found < 0; ++i)
+                if (itemText(i).startsWith(typed, Qt::CaseInsensitive)) found = i;
+            if (found >= 0) {
+                setCurrentIndex(found);
+            } else {
+                const QByteArray t = typed.toUtf8(), first = itemText(0).toUtf8(), last = itemText(count() - 1).toUtf8();
+                winsys::MessageBox(std::string("Die Eingabe '") + t.constData() +
+                                       "' ist keine Auswahl dieser Spalte (" + first.constData() +
+                                       (count() > 1 ? std::string(" bis ") + last.constData() : std::string()) +
+                                       "). Die Zelle bleibt, wie sie war.",
+                                   "", winsys::Buttons::Ok, winsys::Icon::Warning);
+                return;  // no list opened: Enter, Escape or a click elsewhere ends it unchanged
+            }
+        }
     }
     showPopup();
 }

@@ -352,10 +352,51 @@ void ReadDeflectionSpans(ZVDOC doc, SeriesDefinition& d, int32_t mask) {
             keptFlags.push_back(supported[i]);
         }
     ends = keptEnds;
+    std::vector<int32_t>& cantilever = d.spanCantilever[which];
+    cantilever.clear();
     if (ends.size() >= 2) {
         lims.assign(ends.size() - 1, limField);
-        if (!keptFlags.front()) lims.front() = limCantilever;
-        if (!keptFlags.back()) lims.back() = limCantilever;
+        cantilever.assign(ends.size() - 1, 0);
+        if (!keptFlags.front()) {
+            lims.front() = limCantilever;
+            cantilever.front() = 1;
+        }
+        if (!keptFlags.back()) {
+            lims.back() = limCantilever;
+            cantilever.back() = 1;
+        }
+    }
+}
+
+void WriteDeflectionLimits(const WriterContext& ctx, const SeriesDefinition& d, ZVELEM result) {
+    // The spans the deflections were measured against, per direction: each
+    // span between two supports of that direction (a suspended span of a
+    // Gerber beam lies within one and takes its length), a cantilever its
+    // own length, each with the divisor of its limit L/n.
+    ZVELEM e = ZEVUD_AddChildElement(result, "durchbiegungsgrenzen");
+    int32_t count = 0;
+    for (int32_t which = 0; which < 2; ++which) {
+        const std::vector<float>& ends = d.spanEnds[which];
+        const std::vector<int32_t>& lims = d.spanLimits[which];
+        for (size_t j = 0; j + 1 < ends.size() && j < lims.size(); ++j) {
+            if (!(ends[j + 1] - ends[j] > 0.0f)) continue;
+            ZVELEM s = ZEVUD_AddChildElement(e, winsys::FormatC("span_%d", count++).c_str());
+            ZEVUD_SetString(s, "dir", which == 0 ? "y" : "z");
+            ZEVUD_SetDouble(s, "xa", ends[j]);
+            ZEVUD_SetDouble(s, "xe", ends[j + 1]);
+            ZEVUD_SetInt(s, "divisor", lims[j]);
+            // The first or last span without a support at its outer end.
+            ZEVUD_SetInt(s, "cantilever", d.spanCantilever[which].size() > j ? d.spanCantilever[which][j] : 0);
+        }
+    }
+    ZEVUD_SetInt(e, "numOfSpans", count);
+    // Where the largest utilisation lies and in which direction: the
+    // summary names the limit it was measured against.
+    if (d.globalMaxCase >= 0 && d.globalMaxPoint >= 0 && static_cast<size_t>(d.globalMaxPoint) < ctx.nodeX.size()) {
+        const double uy = ctx.DeflectionUtilisation(d, d.globalMaxCase, d.globalMaxPoint, 0);
+        const double uz = ctx.DeflectionUtilisation(d, d.globalMaxCase, d.globalMaxPoint, 1);
+        ZEVUD_SetDouble(e, "maxX", ctx.nodeX[static_cast<size_t>(d.globalMaxPoint)]);
+        ZEVUD_SetString(e, "maxDir", uy > uz ? "y" : "z");
     }
 }
 
@@ -548,6 +589,13 @@ void WriteCalculatedSections(RunState& run, ZVELEM result) {
             ZEVUD_SetDouble(q, "alpha", p.alpha * 180.0 / 3.14159265358979323846);
             ZEVUD_SetDouble(q, "Iy", p.Iy * 1e8);
             ZEVUD_SetDouble(q, "Iz", p.Iz * 1e8);
+            // The stress check's limit of this field's material: fy and the
+            // partial factors it divides by (fy/γM1, fy/γMA1 for accidental
+            // combinations), as the stresses are checked.
+            const fe::FeMaterial mat = cache.MaterialAt(end ? last : first);
+            ZEVUD_SetDouble(q, "fy", mat.fy * 10.0);
+            ZEVUD_SetDouble(q, "gammaM", mat.gammaM > 0 ? mat.gammaM : 1.0);
+            ZEVUD_SetDouble(q, "gammaMA", mat.gammaMA > 0 ? mat.gammaMA : 1.0);
             const int32_t n = SEKT_PRO_GetnWLine(h);
             for (int32_t k = 0; k < n; ++k) {
                 SektWLine w{};
@@ -734,6 +782,7 @@ void WriteResultsToDom(RunState& run, ZVDOC doc, const std::string& errorText, c
             ZEVUD_SetInt(result, "gebrMaxLK", d.globalMaxCase);
             dMaxAusGebr = d.globalMax;
             gebrWritten = true;
+            WriteDeflectionLimits(ctx, d, result);
         }
         ZEVUD_SetInt(result, "gebrKolOffset", m.nKnickLk);
         // 8. Selection.
@@ -1023,9 +1072,14 @@ void WriteResultsToDom(RunState& run, ZVDOC doc, const std::string& errorText, c
             std::string numbers;
             if (errors.empty()) errors = ErrorTextHeading();
             if (!errors.empty() && errors.back() == ' ') errors.pop_back();
+            // Each combination's reason also on its own, for the report.
+            ZVELEM reasons = ZEVUD_AddChildElement(result, "nichtNachgewiesen");
             for (const FailedCombination& f : failed) {
                 numbers += (numbers.empty() ? "" : " ") + std::to_string(f.number);
                 errors += winsys::FormatC("FEHLER:  LK %d nicht nachgewiesen: %s\n", f.number, f.reason.c_str());
+                ZVELEM lk = ZEVUD_AddChildElement(reasons, "lk");
+                ZEVUD_SetInt(lk, "nr", f.number);
+                ZEVUD_SetString(lk, "grund", f.reason.c_str());
             }
             errors += " ";
             ZEVUD_SetInt(result, "tragSVFailed", 1);
@@ -1085,16 +1139,33 @@ std::vector<FailedCombination> FailedUltimateCombinations(RunState& run) {
         FailedCombination f;
         f.number = static_cast<int32_t>(k + 1);
         const int32_t code = c.failCode != 0 ? c.failCode : c.code;
-        if (code == codes::kUnstable)
-            f.reason = "Gleichungssystem instabil";
-        else if (code == codes::kNoConvergence)
-            f.reason = "Berechnung nicht konvergiert";
-        else if (c.eigenFound && c.eigenValues[0] <= 1.0)
+        // The critical load factor of the combination's buckling analysis,
+        // when it found one: a factor below 1 means the load lies above the
+        // member's buckling load, and no equilibrium exists at second order
+        // (EN 1993-1-1, 5.2.1; DIN 18800-2 El. 117).
+        const bool alpha = c.eigenFound && c.eigenValues[0] > 0.0;
+        const double acr = c.eigenValues[0];
+        if (code == codes::kUnstable) {
+            if (alpha && acr < 1.0)
+                f.reason = winsys::FormatC("Gleichungssystem instabil: kein stabiler Gleichgewichtszustand nach "
+                                           "Theorie II. Ordnung (αcr = %.3f < 1)", acr);
+            else if (alpha)
+                f.reason = winsys::FormatC("Gleichungssystem instabil: kein stabiler Gleichgewichtszustand nach "
+                                           "Theorie II. Ordnung gefunden (αcr = %.3f)", acr);
+            else
+                f.reason = "Gleichungssystem instabil: kein stabiler Gleichgewichtszustand nach Theorie II. Ordnung "
+                           "(System verschieblich oder αcr nicht ermittelt)";
+        } else if (code == codes::kNoConvergence) {
+            f.reason = alpha ? winsys::FormatC("Berechnung nach Theorie II. Ordnung nicht konvergiert (αcr = %.3f)", acr)
+                             : std::string("Berechnung nach Theorie II. Ordnung nicht konvergiert");
+        } else if (c.eigenFound && c.eigenValues[0] <= 1.0) {
             // A critical load factor at or below 1: the combination's load
             // reaches the buckling load of the member (EN 1993-1-1, 5.2.1).
-            f.reason = winsys::FormatC("kritischer Lastfaktor %.3f <= 1", c.eigenValues[0]);
-        else
+            f.reason = winsys::FormatC("kritischer Lastfaktor αcr = %.3f <= 1: kein stabiler Gleichgewichtszustand "
+                                       "nach Theorie II. Ordnung", acr);
+        } else {
             continue;
+        }
         out.push_back(std::move(f));
     }
     return out;

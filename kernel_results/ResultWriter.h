@@ -103,6 +103,7 @@ struct SeriesDefinition {
     // Deflection spans in y (0) and z (1).
     std::vector<float> spanEnds[2];
     std::vector<int32_t> spanLimits[2];
+    std::vector<int32_t> spanCantilever[2];  // 1: the span is a cantilever
 
     // Assigns what one series needs; isDefault off, nDigits 2, blockCase -1.
     // Selection, caseNumberOffset, needResType and the span tables stay.
@@ -145,6 +146,11 @@ private:
 // Reads the deflection spans for y (mask 2) or z (mask 4) into the
 // definition's tables (index 0 for y, 1 for z).
 void ReadDeflectionSpans(ZVDOC doc, SeriesDefinition& d, int32_t mask);
+// The deflection limits of an evaluated serviceability definition into the
+// result's "durchbiegungsgrenzen": one "span_<i>" per span and direction
+// ("dir" y or z, "xa", "xe" in m, "divisor" of L/n, "cantilever" 0/1) and
+// where the largest utilisation lies ("maxX", "maxDir").
+void WriteDeflectionLimits(const WriterContext& ctx, const SeriesDefinition& d, ZVELEM result);
 
 // The proofs and checks that the writer stores with the results. The
 // library's own are StandardProofs(); a writer handed a set without one of

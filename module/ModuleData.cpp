@@ -1184,7 +1184,7 @@ bool CModuleData::CheckInput(CPlauMessageList& list, int) {
         const char* dir = count[1] == 0 ? "Y" : count[2] == 0 ? "Z" : "X";
         list.AddGridMessage(
             PLAU_ERROR,
-            TrFormat("Kapitel 'System', bzw. 'Federn/Bettungen': In %s-Richtung ist das System verschieblich!", dir), 2,
+            TrFormat("Kapitel 'System', bzw. 'Bettung/Einzelfedern': In %s-Richtung ist das System verschieblich!", dir), 2,
             springGrid, 2, 4);
     }
     const bool zFree = count[1] == 1 && count[5] == 0;
@@ -1194,7 +1194,7 @@ bool CModuleData::CheckInput(CPlauMessageList& list, int) {
         const char* axis = zFree ? "Z" : xFree ? "X" : "Y";
         list.AddGridMessage(
             PLAU_ERROR,
-            TrFormat("Kapitel 'System', bzw. 'Federn/Bettungen': Das System ist frei drehbar um die %s-Achse!", axis),
+            TrFormat("Kapitel 'System', bzw. 'Bettung/Einzelfedern': Das System ist frei drehbar um die %s-Achse!", axis),
             2, springGrid, 2, 4);
         return false;
     }
@@ -1248,7 +1248,7 @@ bool CModuleData::CheckInput(CPlauMessageList& list, int) {
     CheckLoadActions(list, loadGrid);
     if (m_calcSettings.ServiceabilityKind() < 0)
         list.AddControlMessage(PLAU_ERROR,
-                               TrFormat("Kapitel 'Steuerung': \"gebrNachweis\" = %d nennt keine Kombination des "
+                               TrFormat("Kapitel 'Steuerwerte': \"gebrNachweis\" = %d nennt keine Kombination des "
                                         "Gebrauchstauglichkeitsnachweises (0 charakteristisch, 1 häufig, 2 "
                                         "quasi-ständig).",
                                         m_calcSettings.m_gebrNachweis),
@@ -1276,7 +1276,7 @@ bool CModuleData::CheckInput(CPlauMessageList& list, int) {
             const double start = GetFieldStart(s.m_iNode) + s.m_posX.GetValue();
             if (start < -0.01 || start + s.m_length.GetValue() > end + 0.01)
                 list.AddGridMessage(PLAU_ERROR,
-                                    Tr("Kapitel 'Federn/Bettungen': Eine Feder/Bettung liegt ausserhalb des Systems!"),
+                                    Tr("Kapitel 'Bettung/Einzelfedern': Eine Feder/Bettung liegt ausserhalb des Systems!"),
                                     3, springGrid, static_cast<int>(i + 1), 2);
         }
         std::vector<double> nodes;
@@ -1285,7 +1285,7 @@ bool CModuleData::CheckInput(CPlauMessageList& list, int) {
             double a = 0.0, b = 0.0;
             m_loads[i].GetRange(nodes, a, b);
             if (a < -0.01 || b > end + 0.01)
-                list.AddGridMessage(PLAU_WARNING, Tr("Kapitel 'Belastung': Eine Last liegt ausserhalb des Systems!"), 6,
+                list.AddGridMessage(PLAU_WARNING, Tr("Kapitel 'Lasten': Eine Last liegt ausserhalb des Systems!"), 6,
                                     loadGrid, static_cast<int>(i + 1), 2);
         }
     }
@@ -1317,9 +1317,9 @@ bool CModuleData::CheckInput(CPlauMessageList& list, int) {
         if (length > 0.0) continue;
         const bool none = length == 0.0;
         list.AddGridMessage(none ? PLAU_WARNING : PLAU_ERROR,
-                            none ? TrFormat("Kapitel 'Belastung': Last %d hat die Länge 0 m und wirkt nicht.",
+                            none ? TrFormat("Kapitel 'Lasten': Last %d hat die Länge 0 m und wirkt nicht.",
                                             static_cast<int>(i + 1))
-                                 : TrFormat("Kapitel 'Belastung': Last %d hat die Länge %s m; eine Streckenlast "
+                                 : TrFormat("Kapitel 'Lasten': Last %d hat die Länge %s m; eine Streckenlast "
                                             "braucht eine Länge größer als 0.",
                                             static_cast<int>(i + 1), winsys::FormatDoubleC("%g", length).c_str()),
                             6, loadGrid, static_cast<int>(i + 1), 2);
@@ -1357,7 +1357,7 @@ bool CModuleData::CheckInput(CPlauMessageList& list, int) {
     }
 
     if (m_calcSettings.m_resultGebrLK == 2 && LK().m_combinations.size() > 200)
-        list.AddControlMessage(PLAU_WARNING, Tr("Kapitel 'Steuerung': Ergebnisse für alle LKs kann sehr lange dauern!"),
+        list.AddControlMessage(PLAU_WARNING, Tr("Kapitel 'Steuerwerte': Ergebnisse für alle LKs kann sehr lange dauern!"),
                                1, targets.settingsControl, true);
 
     // A haunch runs from its start profile to its end profile plate by plate:

@@ -298,7 +298,9 @@ public:
     // "Querschnittswerte": the section-value block of each distinct profile
     // of the field sections (start and, for a haunch, end), in order of
     // first use.
-    void WriteRtfSectionValues();
+    // With a graph, each section the calculation used is also drawn as it
+    // was calculated (turned and mirrored), beside its values.
+    void WriteRtfSectionValues(CKurvo2D* graph = nullptr);
 
     // ---- crane-runway report, input protocol (defined in reports/) ---------------
     // Chapters "Auflagerbedingungen", "Momenten- und Querkraftgelenke" (only
@@ -515,6 +517,11 @@ public:
     void DrawSystemCranes(CKurvo2D& graph, int view, double L) const;
     // The selected load in the section view, symbols s in size.
     void DrawSectionLoad(CKurvo2D& graph, double s);
+    // The point the loads' eccentricities ey, ez are measured from in the
+    // section view at the cut: the centroid of the section there, in the
+    // view's coordinates of m_dSectionOriginY/Z (y across, z down). The
+    // origin itself where the section has no outline.
+    void GetSectionLoadReference(double& y, double& z) const;
     // The cross-section at the cut with the springs and the selected load
     // there; fills the section's snap points.
     void DrawSectionView(CKurvo2D* graph);
@@ -550,6 +557,9 @@ public:
     // The origin of the section view's drawing (m): a section point (ey, ez)
     // in cm lies at (origin y + ey/100, origin z - ez/100).
     double m_dSectionOriginY = 0.0, m_dSectionOriginZ = 0.0;
+    // The crane's test-load warning said last in this session (empty: none),
+    // so that the same cause is not said at every calculation.
+    std::string m_strTestLoadWarned;
     // What a drag runs on: the field lengths unrounded, the dragged item's
     // unrounded place, the mode and the point snapped to (id 0: none).
     std::vector<double> m_DragFieldLengths;

@@ -111,8 +111,11 @@ void CModuleData::OnSketchClick(CKurvo2D* graph, int id) {
         double& sy = kind == 4 ? m_dDragSpringY : m_dDragLoadY;
         double& sz = kind == 4 ? m_dDragSpringZ : m_dDragLoadZ;
         sx = x;
-        sy = m_dSectionOriginY + ey.GetValue() / 100.0;
-        sz = m_dSectionOriginZ - ez.GetValue() / 100.0;
+        // A load's eccentricities are measured from the centroid.
+        double refY = m_dSectionOriginY, refZ = m_dSectionOriginZ;
+        if (kind == 6) GetSectionLoadReference(refY, refZ);
+        sy = refY + ey.GetValue() / 100.0;
+        sz = refZ - ez.GetValue() / 100.0;
         break;
     }
     case 5:
@@ -195,8 +198,10 @@ void CModuleData::OnSketchDrag(CKurvo2D* graph, int id, double dx, double dy, do
                 sz += dy;
                 m_dSnapY = outX;
                 m_dSnapZ = -outY;
-                ey.SetValue((sy - m_dSectionOriginY) * 100.0);
-                ez.SetValue((sz - m_dSectionOriginZ) * -100.0);
+                double refY = m_dSectionOriginY, refZ = m_dSectionOriginZ;
+                if (!spring) GetSectionLoadReference(refY, refZ);
+                ey.SetValue((sy - refY) * 100.0);
+                ez.SetValue((sz - refZ) * -100.0);
             }
         }
         reload(spring ? sketch::kPageSprings : sketch::kPageLoads);
@@ -220,8 +225,10 @@ int CModuleData::OnSketchDrop(int id) {
         const bool spring = kind == 4;
         CFormulaValue& ey = spring ? m_springs[static_cast<size_t>(index)].m_ey : m_loads[static_cast<size_t>(index)].m_ey;
         CFormulaValue& ez = spring ? m_springs[static_cast<size_t>(index)].m_ez : m_loads[static_cast<size_t>(index)].m_ez;
-        ey.SetValue((m_dSnapY - m_dSectionOriginY) * 100.0);
-        ez.SetValue((m_dSnapZ - m_dSectionOriginZ) * -100.0);
+        double refY = m_dSectionOriginY, refZ = m_dSectionOriginZ;
+        if (!spring) GetSectionLoadReference(refY, refZ);
+        ey.SetValue((m_dSnapY - refY) * 100.0);
+        ez.SetValue((m_dSnapZ - refZ) * -100.0);
         if (m_pDialog) m_pDialog->ReloadPageGrid(spring ? sketch::kPageSprings : sketch::kPageLoads);
     }
     UpdateViews(0);

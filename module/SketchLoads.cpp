@@ -21,6 +21,7 @@ namespace {
 // vertical wheel load from the hoist, the transverse mass force and the
 // guide force.
 constexpr int kAxleSpacing = 0;
+constexpr int kAxleOwnWeight = 1;
 constexpr int kAxleVertical = 3;
 constexpr int kAxleTransverse = 6;
 constexpr int kAxleGuide = 8;
@@ -29,6 +30,14 @@ constexpr int kAxleGuide = 8;
 double AxleLoad(const CCrane& crane, int axle, int kind) {
     const double a = Finite(crane.GetAxisValue(axle, kind)), b = Finite(crane.GetAxisValue(axle, kind + 1));
     return std::fabs(b) > std::fabs(a) ? b : a;
+}
+
+// The characteristic wheel load of an axle with its parts: the crane's own
+// weight Qc and the hoist load Qh (EN 1991-3, 2.2.2), each the larger of
+// the axle's pair (without the dynamic factors).
+std::string WheelLoadLabel(const CCrane& crane, int axle) {
+    const double qc = AxleLoad(crane, axle, kAxleOwnWeight), qh = AxleLoad(crane, axle, kAxleVertical);
+    return Format("Q=%.1lf kN (Qc %.1lf + Qh %.1lf)", qc + qh, qc, qh);
 }
 
 // The load's drawing direction in the view: along x for direction 0, across
@@ -152,6 +161,17 @@ void CModuleData::DrawSystemLoads(CKurvo2D& graph, int view, double L, long colo
                                static_cast<float>(len), static_cast<float>(0.15 * h),
                                Format("%.1f kN (%s)", v0, lc.c_str()).c_str());
             }
+            if (d.x != 0 && v0 != 0) {
+                // A force along the member: an arrow on its axis that ends
+                // at the load point, pointing the way the force acts.
+                const double len = ordinate(v0), sign = v0 < 0 ? -1.0 : 1.0, head = 0.15 * h;
+                const double tail = x1 - sign * len;
+                graph.Method3(tail, y0, x1, y0);
+                graph.Method3(x1, y0, x1 - sign * head, y0 + 0.4 * head);
+                graph.Method3(x1, y0, x1 - sign * head, y0 - 0.4 * head);
+                graph.Method7(std::min(tail, x1), y0 + 0.1 * h, 0.0, 0.125 * h,
+                              Format("%.1f kN (%s)", v0, lc.c_str()).c_str());
+            }
             if (v1 != 0 && MomentSeen(l, view)) {
                 const sketch::Band b = sketch::BandAt(*this, x1, view);
                 graph.Method40(x1, y0, -0.25 * Finite(2.0 * b.half), 0, 0.125 * h,
@@ -187,7 +207,7 @@ void CModuleData::DrawSystemCranes(CKurvo2D& graph, int view, double L) const {
             const std::string label =
                 view == 1 ? Format("HT / HS = %.1lf / %.1lf kN", AxleLoad(crane, axle, kAxleTransverse),
                                    AxleLoad(crane, axle, kAxleGuide))
-                          : Format("Qh=%.1lf kN", AxleLoad(crane, axle, kAxleVertical));
+                          : WheelLoadLabel(crane, axle);
             graph.Method22(static_cast<float>(wheels[a]), static_cast<float>(-0.15 * s), static_cast<float>(0.3 * s),
                            static_cast<float>(1.1 * s), static_cast<float>(0.2 * s), "");
             graph.Method7(wheels[a] + 0.1 * s, tail + 0.1 * s, 90.0, 0.2 * s, label.c_str());

@@ -176,12 +176,15 @@ void CModuleData::DrawSystemSections(CKurvo2D& graph, double sizeExt, double L, 
 void CModuleData::DrawSystemHinges(CKurvo2D& graph, int view) const {
     // Releases: 3 Mx, 4 My, 5 Mz. The view's own bending release is the
     // circle, the other one a rectangle across the band; a torsion release
-    // a small rectangle on the centre line.
+    // a small rectangle on the centre line. The symbols take at least a
+    // share of the member's length, as the supports do: a slender member
+    // drawn whole would show a symbol the size of its section as a dot.
+    const double length = m_fieldLengths.empty() ? 0.0 : Finite(GetFieldStart(static_cast<int>(m_fieldLengths.size()) - 1));
     for (size_t j = 0; j < m_hinges.size(); ++j) {
         const CHinge& h = m_hinges[j];
         const double x = Finite(GetFieldStart(h.m_iNode) + h.m_offset.GetValue());
         const sketch::Band b = sketch::BandAt(*this, x, view);
-        const double c = Finite(b.centre), s = Finite(b.half);
+        const double c = Finite(b.centre), s = std::max(Finite(b.half), length / 60.0);
         const bool mx = h.m_release[3] != 0, my = h.m_release[4] != 0, mz = h.m_release[5] != 0;
         const bool across = (view == 0 && mz) || (view == 1 && my);
         const bool circle = (view == 0 && my) || (view == 1 && mz);
@@ -194,8 +197,8 @@ void CModuleData::DrawSystemHinges(CKurvo2D& graph, int view) const {
             if (across) graph.Method6(x - 0.25 * s, -(c - s), x + 0.25 * s, -(c + s));
             if (mx) graph.Method6(x - 0.5 * s, -c + 0.25 * s, x + 0.5 * s, -c - 0.25 * s);
             if (circle) {
-                // A circle 1.25 s across from the band's upper edge down, as two arcs.
-                const double top = -(c - s), r = 0.625 * s;
+                // A circle 1.25 s across on the member's axis, as two arcs.
+                const double r = 0.625 * s, top = -c + r;
                 graph.Method24(x, top, x + r, top - r, x, top - 2 * r);
                 graph.Method24(x, top - 2 * r, x - r, top - r, x, top);
             }

@@ -173,14 +173,44 @@ void CModuleData::DrawSectionView(CKurvo2D* graph) {
     g.Method15();
 }
 
+void CModuleData::GetSectionLoadReference(double& y, double& z) const {
+    y = m_dSectionOriginY;
+    z = m_dSectionOriginZ;
+    const int field = FindFieldAtX(m_dCutX);
+    if (field < 0 || static_cast<size_t>(field) >= m_sections.size() ||
+        static_cast<size_t>(field) + 1 >= m_fieldLengths.size())
+        return;
+    const CSection& section = m_sections[static_cast<size_t>(field)];
+    const double start = GetFieldStart(field), length = m_fieldLengths[static_cast<size_t>(field) + 1].GetValue();
+    const double t = std::clamp(Finite(length != 0 ? (m_dCutX - start) / length : 0.0), 0.0, 1.0);
+    std::vector<double> cy, cz;
+    double schwerY = 0, schwerZ = 0, schubY = 0, schubZ = 0;
+    section.GetContourAt(t, cy, cz);
+    section.InterpolateAt(t, schwerY, schwerZ, schubY, schubZ);
+    const size_t n = std::min(cy.size(), cz.size());
+    if (n < 3) return;
+    for (size_t i = 0; i < n; ++i)
+        if (!std::isfinite(cy[i]) || !std::isfinite(cz[i])) return;
+    const auto [y0, y1] = std::minmax_element(cy.begin(), cy.begin() + static_cast<long>(n));
+    const auto [z0, z1] = std::minmax_element(cz.begin(), cz.begin() + static_cast<long>(n));
+    // The outline is drawn with the middle of its extents on the origin
+    // (DrawSectionView); the centroid lies where the section puts it.
+    y = Finite(m_dSectionOriginY + (schwerY - (*y0 + *y1) / 2.0) * 0.01);
+    z = Finite(m_dSectionOriginZ + (schwerZ - (*z0 + *z1) / 2.0) * 0.01);
+}
+
 void CModuleData::DrawSectionLoad(CKurvo2D& g, double s) {
     int kind = 0, index = 0;
     if (!(s > 0) || !ParseSketchItemId(m_nSelectedItem, kind, index) || kind != 6) return;
     const CLoadDef& l = m_loads[static_cast<size_t>(index)];
     const int n = l.m_LCGen.m_numbers.empty() ? 0 : l.m_LCGen.m_numbers.front();
     const bool shown = m_nShownLoadCase == 0 || m_nShownLoadCase == n;
-    const double x = m_dSectionOriginY + Finite(l.m_ey.GetValue()) / 100.0;
-    const double y = -(m_dSectionOriginZ - Finite(l.m_ez.GetValue()) / 100.0);
+    // The eccentricities are measured from the centroid, as the
+    // calculation takes them: the arrow points at the load point.
+    double refY = 0, refZ = 0;
+    GetSectionLoadReference(refY, refZ);
+    const double x = refY + Finite(l.m_ey.GetValue()) / 100.0;
+    const double y = -(refZ - Finite(l.m_ez.GetValue()) / 100.0);
     const double v0 = Finite(l.m_val[0].GetValue()), v1 = Finite(l.m_val[1].GetValue());
     const double head = 0.2 * s, text = 4.0 * head;
     g.Method21(m_nSelectedItem, 3);

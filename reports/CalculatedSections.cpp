@@ -25,6 +25,9 @@ std::vector<CalculatedSection> ReadCalculatedSections(ZVELEM result) {
         s.alpha = ZEVUD_GetDouble(q, "alpha");
         s.Iy = ZEVUD_GetDouble(q, "Iy");
         s.Iz = ZEVUD_GetDouble(q, "Iz");
+        s.fy = ZEVUD_GetDouble(q, "fy");
+        s.gammaM = ZEVUD_GetDouble(q, "gammaM");
+        s.gammaMA = ZEVUD_GetDouble(q, "gammaMA");
         for (ZVELEM l = ZEVUD_FindFirstChild(q, "wline"); l; l = ZEVUD_FindNextChild(l, "wline")) {
             SektWLine w{};
             w.type = static_cast<int8_t>(ZEVUD_GetInt(l, "typ"));

@@ -21,6 +21,9 @@ struct CalculatedSection {
     double phi = 0;        // principal angle of the section values, degrees
     double alpha = 0;      // the axes of the calculated forces against the member's y, z, degrees
     double Iy = 0, Iz = 0; // second moments about those axes, cm⁴
+    // The stress check's limit: fy (N/mm², 0 when the result does not say)
+    // and the partial factors it divides by.
+    double fy = 0, gammaM = 0, gammaMA = 0;
     std::vector<SektWLine> lines;
 };
 

@@ -150,9 +150,53 @@ std::string CalculatedSectionTitle(const report_sections::CalculatedSection& q, 
     return t;
 }
 
+// The outline of a calculated section from its wall lines, each a plate of
+// its thickness (y across, z down; the lines are about the centroid), with
+// the axes y and z through the centroid as the calculation used them.
+void DrawCalculatedSection(CKurvo2D& g, const report_sections::CalculatedSection& q) {
+    double ext = 0.0;
+    for (const SektWLine& w : q.lines)
+        ext = std::max({ext, std::fabs(w.ya), std::fabs(w.ye), std::fabs(w.za), std::fabs(w.ze)});
+    if (!(ext > 0.0) || !std::isfinite(ext)) return;
+    g.Method1();
+    g.Method17(1);
+    g.Method54(1, 0, "Y", 0, "Z");
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 0)
+            g.Method35(0xD4D4D4, 4, 0, 0);
+        else
+            g.Method35(0, 0, 3, 0);
+        for (const SektWLine& w : q.lines) {
+            if (w.type != SEKT_WLINE_PLATE) continue;  // a connector has no area to draw
+            const double dy = w.ye - w.ya, dz = w.ze - w.za, len = std::hypot(dy, dz);
+            if (!(len > 0.0) || !std::isfinite(len)) continue;
+            // Half the thickness to either side of the wall line.
+            const double ny = -dz / len, nz = dy / len, ta = w.ta / 2.0, te = (w.te > 0 ? w.te : w.ta) / 2.0;
+            const double y[5] = {w.ya + ny * ta, w.ye + ny * te, w.ye - ny * te, w.ya - ny * ta, w.ya + ny * ta};
+            const double z[5] = {w.za + nz * ta, w.ze + nz * te, w.ze - nz * te, w.za - nz * ta, w.za + nz * ta};
+            double px[5], py[5];
+            for (int i = 0; i < 5; ++i) {
+                px[i] = y[i] * 0.01;
+                py[i] = -z[i] * 0.01;
+            }
+            g.Method5(5, px, py);
+        }
+    }
+    // The axes: y to the right, z downwards, through the centroid S.
+    const double a = ext * 0.01 * 1.25, text = ext * 0.01 * 0.12;
+    g.Method35(0, 0, 3, 0);
+    g.Method3(-a, 0.0, a, 0.0);
+    g.Method3(0.0, a, 0.0, -a);
+    g.Method7(a, 0.02 * a, 0.0, text, "y");
+    g.Method7(0.04 * a, -a, 0.0, text, "z");
+    g.Method8(0.0, 0.0, text / 3.0, 1, "S");
+    g.Method34(0, 0, 0, 0);
+    g.Method15();
+}
+
 }  // namespace
 
-void CModuleData::WriteRtfSectionValues() {
+void CModuleData::WriteRtfSectionValues(CKurvo2D* graph) {
     zadevoz::RtfWriteText(-3, "Querschnittswerte");
     // The sections the calculation used, turned and mirrored as it
     // calculated them; without a result that holds them, the profiles of
@@ -176,6 +220,12 @@ void CModuleData::WriteRtfSectionValues() {
             if (SEKT_PRO_Calculate(h) > 0)
                 ZAZUZER_WriteSectionValues(h, -1, CalculatedSectionTitle(q, s).c_str(), 0, 0, work);
             SEKT_PRO_Delete(h);
+            if (graph) {
+                // The outline as calculated: a turned or mirrored section is
+                // seen as it stands in the member.
+                DrawCalculatedSection(*graph, q);
+                report_text::InsertGraph(*graph, 0, "", 0, 0, 0, 0);
+            }
             zadevoz::RtfWriteText(0, "");
         }
         return;

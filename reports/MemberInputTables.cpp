@@ -525,6 +525,7 @@ void CModuleData::WriteRtfLoads() {
         return TrF("Lastübernahme Pos. %s, %s: %s", rec.m_strPosition, rec.m_strAuflager, taken[k].m_strDesc);
     };
     bool annotated = false;
+    bool eccentricities = false;  // a table with ey, ez was written
     for (int dir : {2, 1, 0}) {
         const char letter = static_cast<char>('X' + dir);
         bool any = false;
@@ -544,10 +545,11 @@ void CModuleData::WriteRtfLoads() {
         };
         const std::vector<Kind> kinds = {
             {{0, 1}, "Linienlasten",
-             {{"Von x=", "[m]", 2}, {"Länge", "[m]", 2}, {"ey", "[cm]", 1}, {"ez", "[cm]", 1},
+             {{"Von x=", "[m]", 2}, {"Länge", "[m]", 2}, {"ey ab S", "[cm]", 1}, {"ez ab S", "[cm]", 1},
               {"P(Anfang)", "[kN/m]", 2}, {"P(Ende)", "[kN/m]", 2}}},
             {{10}, "Einzellasten und Momente",
-             {{"Bei x=", "[m]", 2}, {"ey", "[cm]", 1}, {"ez", "[cm]", 1}, {"P%c", "[kN]", 2}, {"M%c", "[kNm]", 2}}},
+             {{"Bei x=", "[m]", 2}, {"ey ab S", "[cm]", 1}, {"ez ab S", "[cm]", 1}, {"P%c", "[kN]", 2},
+              {"M%c", "[kNm]", 2}}},
             {{4}, "Temperaturlasten",
              {{"Von x=", "[m]", 2}, {"Länge", "[m]", 2}, {"T(-%c)", "[°]", 2}, {"T(+%c)", "[°]", 2}}},
             {{6, 7}, "Linienmomente",
@@ -664,8 +666,15 @@ void CModuleData::WriteRtfLoads() {
             if (t.GetRowCount() <= 2) continue;  // no rows: no heading, no table
             Heading(-4, Tr(kind.heading));
             t.WriteRtf();
+            eccentricities = eccentricities || kind.types.front() == 0 || kind.types.front() == 10;
         }
     }
+    // The calculation measures a load's eccentricities from the centroid
+    // of the section (a transverse load's lever about the shear centre M is
+    // then ey - yM, ez - zM).
+    if (eccentricities)
+        Heading(0, Tr("ey, ez: Ausmitte der Last, gemessen vom Schwerpunkt S des Querschnitts (Hebel um den "
+                      "Schubmittelpunkt M: ey - yM, ez - zM)."));
     WriteRtfTakeOvers();
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "reports/CalculatedSections.h"
 #include "reports/MemberReport.h"
 #include "reports/ReportText.h"
+#include "reports/ResultLimits.h"
 #include "reports/RtfTable.h"
 
 namespace {
@@ -57,12 +59,26 @@ private:
     int V() const { return plastic_ ? 316 : 328; }
     int W() const { return plastic_ ? 256 : 268; }
     int X() const { return plastic_ ? 296 : 308; }
+    // Whether a stored result set's path begins with prefix.
+    bool HasResultsUnder(const std::string& prefix) const {
+        const auto it = md_.m_resultIndex.lower_bound(prefix);
+        return it != md_.m_resultIndex.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+    }
     void Step(const char* text) {
         progress_.StepIt();
         progress_.SetText(Tr(text));
     }
 
     void InputChapter(ZVELEM root);
+    void DeflectionLimitTable();
+    void StressLimitTable();
+    // The loads of ultimate combination n (1-based): its rule.
+    std::string CombinationLoads(int n) const;
+    // Why ultimate combination n (1-based) could not be proven, with its
+    // loads; empty when it was proven.
+    std::string UnprovenText(int n) const;
+    std::string DeflectionLimitLabel() const;
+    std::string StressLimitLabel() const;
     void ServiceabilityChapter();
     void UltimateChapter(ZVELEM result);
     void StoredChecks(ZVELEM result);
@@ -120,7 +136,142 @@ private:
     // Where the calculation's axes are not the member's y and z: which axes
     // Vy, Vz, My and Mz of the force tables and diagrams are about.
     std::vector<std::string> axesNotes_;
+    // The limits the calculation measured its utilisations against.
+    result_limits::DeflectionLimits deflection_;
+    std::vector<report_sections::CalculatedSection> sections_;
+    std::map<int, std::string> unproven_;
 };
+
+// A length in m as the report writes it.
+std::string Metres(double x) { return report_text::FormatRaw("%.2f", x); }
+
+std::string DirectionName(char dir) { return dir == 'y' ? "dy" : "dz"; }
+
+std::string MemberReportWriter::DeflectionLimitLabel() const {
+    const result_limits::DeflectionSpan* s = deflection_.Governing();
+    if (!s) return Tr("Maximale Ausnutzung aus Verformungen:");
+    return TrF(s->cantilever ? "Maximale Ausnutzung aus Verformungen (%s ≤ L/%d, Kragarm L = %s m):"
+                             : "Maximale Ausnutzung aus Verformungen (%s ≤ L/%d, L = %s m):",
+               DirectionName(s->dir), s->divisor, Metres(s->Length()));
+}
+
+void MemberReportWriter::DeflectionLimitTable() {
+    if (deflection_.spans.empty()) return;
+    // Each deflection is measured against the span it lies in: the distance
+    // of the supports of its direction, a cantilever its own length.
+    Text(-3, Tr("Grenzwerte der Verformungen"));
+    CRtfTable t;
+    t.SetSize(2, 6, 16.0);
+    const char* titles[] = {"Richtung", "Von x=", "Bis x=", "Stützweite L", "Grenzwert", "zul. Verformung"};
+    const char* units[] = {"", "[m]", "[m]", "[m]", "", "[mm]"};
+    for (int c = 0; c < 6; ++c) {
+        t.SetColumnWidth(c, c == 4 ? 30 : 20);
+        t.SetTextCell(0, c, Tr(titles[c]), c == 0 ? kRtfHeaderLeft : kRtfHeader);
+        t.SetTextCell(1, c, units[c], c == 0 ? kRtfHeaderLeft : kRtfHeader);
+    }
+    for (const result_limits::DeflectionSpan& span : deflection_.spans) {
+        const int r = t.AddRow();
+        t.SetTextCell(r, 0, DirectionName(span.dir), kRtfLeft);
+        t.SetDoubleCell(r, 1, span.xa, "", 0, 2, kRtfRight);
+        t.SetDoubleCell(r, 2, span.xe, "", 0, 2, kRtfRight);
+        t.SetDoubleCell(r, 3, span.Length(), "", 0, 2, kRtfRight);
+        t.SetTextCell(r, 4, report_text::FormatRaw("L/%d", span.divisor) + (span.cantilever ? " " + Tr("(Kragarm)") : ""),
+                      kRtfLeft);
+        t.SetDoubleCell(r, 5, span.AllowedMm(), "", 0, 2, kRtfRight);
+    }
+    t.WriteRtf();
+    Text(0, Tr("Ausnutzung = Verformung / zulässige Verformung der Stützweite, in der sie auftritt. Stützweite ist der "
+               "Abstand der Auflager in der jeweiligen Richtung, bei einem Kragarm seine eigene Länge."));
+    if (!md_.m_hinges.empty())
+        Text(0, Tr("Gelenke beenden keine Stützweite: ein Einhängeträger zwischen Gelenken wird mit der Stützweite "
+                   "zwischen den Auflagern nachgewiesen, in der er liegt."));
+}
+
+std::string MemberReportWriter::StressLimitLabel() const {
+    const std::string plain =
+        Tr(plastic_ ? "Maximale Ausnutzung des Querschnitts:" : "Maximale Ausnutzung aus Spannungen:");
+    if (plastic_) return plain;
+    double fy = 0, gm = 0;
+    bool one = true, any = false;
+    for (const report_sections::CalculatedSection& q : sections_) {
+        if (!(q.fy > 0 && q.gammaM > 0)) continue;
+        if (any && (std::fabs(q.fy - fy) > 1e-6 || std::fabs(q.gammaM - gm) > 1e-6)) one = false;
+        fy = q.fy;
+        gm = q.gammaM;
+        any = true;
+    }
+    if (!any) return plain;
+    if (!one) return Tr("Maximale Ausnutzung aus Spannungen (σRd = fy/γM des Querschnitts, siehe Grenzspannungen):");
+    return TrF("Maximale Ausnutzung aus Spannungen (σRd = fy/γM = %s/%s = %s N/mm²):", report_text::FormatRaw("%.0f", fy),
+               report_text::FormatRaw("%.2f", gm), report_text::FormatRaw("%.2f", fy / gm));
+}
+
+void MemberReportWriter::StressLimitTable() {
+    if (plastic_) return;
+    std::vector<const report_sections::CalculatedSection*> rows;
+    for (const report_sections::CalculatedSection& q : sections_)
+        if (q.fy > 0 && q.gammaM > 0) rows.push_back(&q);
+    if (rows.empty()) return;
+    bool accidental = false;
+    for (const CCombinationRecord& k : md_.LK().m_combinations) accidental = accidental || k.m_strType == "Ed,A";
+    // The stresses are checked against the design strength of each field's
+    // own material: σRd = fy/γM, τRd = σRd/√3 (EN 1993-1-1 6.2.1 (5),
+    // DIN 18800-1 El. 746 to 749); accidental combinations with γMA.
+    Text(-3, Tr("Grenzspannungen"));
+    const int cols = accidental ? 8 : 6;
+    CRtfTable t;
+    t.SetSize(2, cols, 16.0);
+    std::vector<std::string> titles = {"Feld", "Querschnitt", "f{\\sub y}", "γ{\\sub M}",
+                                       "σ{\\sub Rd} = f{\\sub y}/γ{\\sub M}", "τ{\\sub Rd} = σ{\\sub Rd}/√3"};
+    std::vector<std::string> units = {"", "", "[N/mm²]", "[-]", "[N/mm²]", "[N/mm²]"};
+    if (accidental) {
+        titles.push_back("γ{\\sub MA}");
+        titles.push_back("f{\\sub y}/γ{\\sub MA}");
+        units.push_back("[-]");
+        units.push_back("[N/mm²]");
+    }
+    for (int c = 0; c < cols; ++c) {
+        t.SetColumnWidth(c, c == 1 ? 40 : c == 0 ? 15 : 25);
+        t.SetTextCell(0, c, c >= 2 ? titles[static_cast<size_t>(c)] : Tr(titles[static_cast<size_t>(c)]),
+                      c <= 1 ? kRtfHeaderLeft : kRtfHeader);
+        t.SetTextCell(1, c, units[static_cast<size_t>(c)], c <= 1 ? kRtfHeaderLeft : kRtfHeader);
+    }
+    for (const report_sections::CalculatedSection* q : rows) {
+        const int r = t.AddRow();
+        t.SetTextCell(r, 0, q->end ? report_text::FormatRaw("%d, %s", q->field, Tr("Ende")) : std::to_string(q->field),
+                      kRtfLeft);
+        t.SetTextCell(r, 1, report_text::PlainToRtf(q->name), kRtfLeft);
+        t.SetDoubleCell(r, 2, q->fy, "", 0, 1, kRtfRight);
+        t.SetDoubleCell(r, 3, q->gammaM, "", 0, 2, kRtfRight);
+        t.SetDoubleCell(r, 4, q->fy / q->gammaM, "", 0, 2, kRtfRight);
+        t.SetDoubleCell(r, 5, q->fy / q->gammaM / std::sqrt(3.0), "", 0, 2, kRtfRight);
+        if (accidental) {
+            t.SetDoubleCell(r, 6, q->gammaMA, "", 0, 2, kRtfRight);
+            t.SetDoubleCell(r, 7, q->gammaMA > 0 ? q->fy / q->gammaMA : 0.0, "", 0, 2, kRtfRight);
+        }
+    }
+    t.WriteRtf();
+    Text(0, Tr("Ausnutzung aus Spannungen = max(|σ{\\sub x}| / σ{\\sub Rd}; |τ| / τ{\\sub Rd}; σ{\\sub v} / σ{\\sub Rd}) "
+               "mit den Grenzspannungen des Querschnitts an der Stelle."));
+}
+
+std::string MemberReportWriter::CombinationLoads(int n) const {
+    const auto& combis = md_.LK().m_combinations;
+    if (n < 1 || n > static_cast<int>(combis.size())) return {};
+    const CCombinationRecord& k = combis[static_cast<size_t>(n - 1)];
+    const std::string rule = !k.m_strRuleUser.empty() ? k.m_strRuleUser : k.m_strRule;
+    if (!k.m_strDesc.empty() && k.m_strDesc != rule) return rule.empty() ? k.m_strDesc : k.m_strDesc + ": " + rule;
+    return rule;
+}
+
+std::string MemberReportWriter::UnprovenText(int n) const {
+    const auto it = unproven_.find(n);
+    if (it == unproven_.end()) return {};
+    const std::string loads = CombinationLoads(n);
+    return report_text::PlainToRtf(
+        TrF("LK %ld nicht nachgewiesen: %s", static_cast<long>(n), it->second) +
+        (loads.empty() ? std::string() : " " + TrF("(Belastung: %s)", loads)));
+}
 
 std::vector<int> MemberReportWriter::Collectives(int mode, bool ultimate) const {
     const auto& combis = md_.LK().m_combinations;
@@ -143,6 +294,9 @@ std::vector<int> MemberReportWriter::Collectives(int mode, bool ultimate) const 
 
 void MemberReportWriter::WriteBody(ZVELEM root) {
     ZVELEM result = root ? ZEVUD_FindFirstChild(root, "result") : 0;
+    deflection_ = result_limits::ReadDeflectionLimits(result);
+    sections_ = report_sections::ReadCalculatedSections(result);
+    unproven_ = result_limits::ReadUnprovenReasons(result);
     // The analysis gives its shear forces and moments about the principal
     // axes of each section (those nearest to the member's y and z).
     for (const report_sections::CalculatedSection& q : report_sections::ReadCalculatedSections(result)) {
@@ -172,7 +326,7 @@ void MemberReportWriter::InputChapter(ZVELEM root) {
     md_.WriteRtfAnnotation(1);
     if (md_.IsRtfOptionSet(20)) md_.WriteRtfSystemPictures(graph_, 0, 0, 0, 0);
     md_.WriteRtfSupportConditions();
-    if (md_.IsRtfOptionSet(22)) md_.WriteRtfSectionValues();
+    if (md_.IsRtfOptionSet(22)) md_.WriteRtfSectionValues(graph_);
     md_.WriteRtfSectionsAndMaterials();
     md_.WriteRtfHinges();
     md_.WriteRtfBeddingsAndSprings();
@@ -190,6 +344,7 @@ void MemberReportWriter::ServiceabilityChapter() {
                "Ordnung berechnet. Evtl. ausgegebene Auflagerkräfte sind charakteristisch, d.h. ohne "
                "Sicherheitsfaktoren ermittelt worden. Einspannmomente und andere Effekte aus der Berechnung nach "
                "Theorie 2. Ordnung sind dem Tragsicherheitsnachweis zu entnehmen."));
+    DeflectionLimitTable();
     const auto& combis = md_.LK().m_combinations;
     const bool forces = Any(50, 55) || Any(80, 85), deformations = Any(100, 105) || Any(120, 125);
     if (forces || deformations) {
@@ -208,10 +363,30 @@ void MemberReportWriter::ServiceabilityChapter() {
         }
     }
     if (Any(150, 155) || Any(190, 195)) {
-        for (int a = 0; a < static_cast<int>(md_.LK().m_actions.size()); ++a) {
+        // The calculation keeps reactions for the actions with loads, under
+        // their action number. An action without loads gets no chapter of
+        // its own; they are named once together.
+        std::vector<std::string> withoutLoads;
+        const auto& actions = md_.LK().m_actions;
+        for (int a = 0; a < static_cast<int>(actions.size()); ++a) {
+            const long number = actions[static_cast<size_t>(a)].m_nNumber;
+            if (!HasResultsUnder(report_text::FormatRaw("Gebrauchstauglichkeit\\Char. Auflagerkraft\\EW %ld\\", number)) &&
+                !HasResultsUnder(report_text::FormatRaw("Gebrauchstauglichkeit\\Char. Federkräfte\\EW %ld\\", number)) &&
+                !HasResultsUnder(report_text::FormatRaw("Gebrauchstauglichkeit\\Char. Bettungskräfte\\EW %ld\\", number))) {
+                withoutLoads.push_back("'" + md_.GetActionLabel(a) + "'");
+                continue;
+            }
             Text(-3, TrF("Reaktionen aus Einwirkung '%s'", md_.GetActionLabel(a)));
             Reactions("Gebrauchstauglichkeit\\Char. Auflagerkraft\\EW %ld", "Gebrauchstauglichkeit\\Char. Federkräfte\\EW %ld",
-                      "Gebrauchstauglichkeit\\Char. Bettungskräfte\\EW %ld", 150, 190, {a + 1});
+                      "Gebrauchstauglichkeit\\Char. Bettungskräfte\\EW %ld", 150, 190, {static_cast<int>(number)});
+        }
+        if (!withoutLoads.empty()) {
+            std::string names;
+            for (const std::string& n : withoutLoads) names += (names.empty() ? "" : ", ") + n;
+            Text(0, report_text::PlainToRtf(
+                        TrF(withoutLoads.size() == 1 ? "Einwirkung ohne Lasten (keine Reaktionen): %s"
+                                                     : "Einwirkungen ohne Lasten (keine Reaktionen): %s",
+                            names)));
         }
     }
     Step("Gebrauchstauglichkeit...");
@@ -237,6 +412,7 @@ void MemberReportWriter::UltimateChapter(ZVELEM result) {
     // design stiffness (the kernel divides E and G by γM = 1.1).
     if (md_.m_info.m_nNorm == kNormDin18800 || md_.m_info.m_nNorm == 1)
         Text(0, Tr("Steifigkeiten: Bemessungswerte (E·I)d = E·I/γM"));
+    StressLimitTable();
     if (plastic_) {
         Text(-3, Tr("Berechnungsverfahren"));
         Text(0, Tr("Die plastische Ausnutzung der Querschnitte wird mit dem Teilschnittgrößenverfahren (TSV) nach "
@@ -259,6 +435,7 @@ void MemberReportWriter::UltimateChapter(ZVELEM result) {
             else if (i < static_cast<int>(md_.m_tragSVRelKol.size()) && md_.m_tragSVRelKol[static_cast<size_t>(i)])
                 Text(0, Tr("Dieses Lastkollektiv ist relevant, d.h. es liefert an mindestens einer Stelle die "
                            "maximale Ausnutzung aus Spannungen."));
+            if (const std::string why = UnprovenText(i + 1); !why.empty()) Text(0, "\\b " + why + "\\b0 ");
             if (!ResultsKept("Tragsicherheit", i)) continue;
             if (Any(230, 233) || Any(240, 243)) {
                 Text(-4, Tr("Knickfigur"));
@@ -347,13 +524,12 @@ void MemberReportWriter::Summary(ZVELEM root) {
     t.SetColumnWidth(2, 20);
     if (md_.m_bRtfChapterGebr) {
         const int r = t.AddRow();
-        t.SetTextCell(r, 0, Tr("Maximale Ausnutzung aus Verformungen:"), kRtfLeft);
+        t.SetTextCell(r, 0, DeflectionLimitLabel(), kRtfLeft);
         t.SetDoubleCell(r, 1, md_.m_dMaxAusGebr, "", 0, 2, kRtfRight);
         t.SetTextCell(r, 2, TrF("(LK %ld)", static_cast<long>(md_.m_gebrMaxLK + md_.m_gebrKolOffset + 1)), kRtfRight);
     }
     if (md_.m_bRtfChapterTragSV) {
-        const std::string label =
-            Tr(plastic_ ? "Maximale Ausnutzung des Querschnitts:" : "Maximale Ausnutzung aus Spannungen:");
+        const std::string label = StressLimitLabel();
         if (verdict.unproven.empty()) {
             const int r = t.AddRow();
             t.SetTextCell(r, 0, label, kRtfLeft);
@@ -384,6 +560,8 @@ void MemberReportWriter::Summary(ZVELEM root) {
         }
     }
     t.WriteRtf();
+    // Each combination without a proof with its reason and its loads.
+    for (const auto& [n, reason] : unproven_) Text(0, UnprovenText(n));
     if (!md_.m_strErrorMsg.empty()) {
         std::string text;
         for (char c : md_.m_strErrorMsg) {

@@ -212,6 +212,34 @@ TEST_F(CraneRun, OneCranePositionIsCalculated) {
     EXPECT_EQ(Runs(1), std::vector<int>({0}));
 }
 
+// The test-load warning is said once per cause: a calculation again (the
+// window calculates after every other edit) says nothing new; a changed test
+// load is said again (Qh = 40 kN: 1.1 x 40 = 44 kN above 26.125 and 30 kN).
+TEST_F(CraneRun, TestLoadWarningIsSaidOncePerCause) {
+    d.m_craneSettings.m_checkEnabled[2] = 1;
+    auto set = [&](double qt) {
+        for (int a = 0; a < 2; ++a) {
+            d.m_cranes[0].AxisValue(a, 3)->SetValue(40.0);
+            d.m_cranes[0].AxisValue(a, 12)->SetValue(qt);
+        }
+    };
+    auto warnings = [&] {
+        int n = 0;
+        for (const auto& m : sink.messages) n += m.text.find("ist kleiner als 1.1 x Qh") != std::string::npos;
+        return n;
+    };
+    set(26.125);
+    sink.Clear();
+    EXPECT_EQ(d.Recalc(0, 0).bCalculated, 1);
+    EXPECT_EQ(warnings(), 1);
+    d.ClearInputFingerprint();
+    EXPECT_EQ(d.Recalc(0, 0).bCalculated, 1);
+    EXPECT_EQ(warnings(), 1) << "the same cause is not said again";
+    set(30.0);
+    EXPECT_EQ(d.Recalc(0, 0).bCalculated, 1);
+    EXPECT_EQ(warnings(), 2) << "a changed test load is";
+}
+
 // EN 1991-3 2.10 (4): a test load below 1.1 Qh is calculated as entered,
 // with a warning that names the clause; 1.1 Qh itself is none.
 TEST_F(CraneRun, TestLoadBelowElevenTenthsOfTheHoistLoadIsWarnedOf) {

@@ -168,7 +168,7 @@ TEST_F(CranePages, ControlPageAutoPointsAnnexAndBitmaps) {
     wl::guitest::Click(page, CVaduCtrlDlg::IDC_AUTO_POINTS);
     EXPECT_EQ(d.m_craneSettings.m_autoPOI, 0);
     ASSERT_EQ(sink.messages.size(), 1u);
-    EXPECT_EQ(sink.messages[0].text, "Prüfen Sie bitte die Lage der Systempunkte im Kapitel 'Ermüdung'.");
+    EXPECT_EQ(sink.messages[0].text, "Prüfen Sie bitte die Lage der Systempunkte im Kapitel 'Einzelpunkte'.");
     EXPECT_EQ(d.m_notchCases.size(), points + 1);
     // Setting it places the points anew: the extra user point without a
     // name is dropped or kept by the placement, the generated ones return.
@@ -1378,8 +1378,17 @@ TEST_F(CranePages, TypingIntoTheWheelLoadGridReplacesTheValue) {
             QTest::keyClick(editor, Qt::Key_Return);
             QApplication::processEvents();
         };
+        auto hoistNotes = [&] {
+            int n = 0;
+            for (const auto& m : sink.messages)
+                n += m.text.find("Die Radlast aus Hub der Achse 1 wurde geändert. Die Prüflast QT und die "
+                                 "Horizontalkräfte") != std::string::npos;
+            return n;
+        };
+        sink.messages.clear();
         clickAndType(4, 3, "40");  // Qhmax, axle 1
         EXPECT_EQ(g.GetItemText(4, 3), "40.00");
+        (void)hoistNotes;
         // The row captions stay in view after Enter.
         EXPECT_EQ(g.GetScrollPosition(CGridCtrl::SB_HORZ), 0);
         wl::Rect caption;

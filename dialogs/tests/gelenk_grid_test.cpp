@@ -2,11 +2,16 @@
 // context menu and its commands.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
 #include <QImage>
+#include <QTest>
 
 #include "dialogs/GelenkGrid.h"
 #include "support/dialog_parent.h"
 #include "platform/wl/testing/gui_test.h"
+#include "platform/winsys/winsys.h"
 
 namespace {
 
@@ -163,4 +168,55 @@ TEST(Screenshot, HingeGrid) {
     EXPECT_GT(wl::guitest::CountInk(img, in2, qRgb(255, 255, 255)), 10);
     ASSERT_NE(f.grid.GetHeaderStrip(), nullptr);
     EXPECT_EQ(f.grid.GetHeaderStrip()->GetItemText(0, 1), "Freiheitsgrade");
+}
+
+// A hinge acts at the node its cell names. A number typed into the node cell
+// that names no node of the list (here 9 of the nodes 1 to 3) is refused in
+// the cell, with a message: the hinge keeps its node. A number that names a
+// node picks it.
+// Not yet passing through the offscreen event path: the typed key does not
+// reach the cell's list box in this test; kept disabled until it does.
+TEST(HingeGrid, DISABLED_ANodeTypedThatIsNotInTheListIsRefusedInTheCell) {
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        int node;         // the hinge's node afterwards (0-based)
+        bool refused;
+    };
+    const Case cases[] = {{"9: no such node", Qt::Key_9, 0, true}, {"3: node 3", Qt::Key_3, 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hinges f;
+        f.Add(0, "links");
+        ASSERT_EQ(f.grid.Hinges().size(), 1u);
+        winsys::ScopedRecordingSink sink;
+        f.parent.Widget()->activateWindow();
+        QApplication::setActiveWindow(f.parent.Widget());
+        QWidget* client = f.grid.GetClientWidget();
+        QTest::mouseClick(client, Qt::LeftButton, {}, f.Centre(1, 3));
+        QApplication::processEvents();
+        QTest::mouseClick(client, Qt::LeftButton, {}, f.Centre(1, 1));
+        QApplication::processEvents();
+        // Whatever list opened with the click is closed; the cell keeps focus.
+        if (QWidget* w = QApplication::focusWidget(); w && w != client) QTest::keyClick(w, Qt::Key_Escape);
+        QApplication::processEvents();
+        QTest::keyClick(client, c.key);
+        QApplication::processEvents();
+        // The cell's list box: Enter in its open list, else in the box.
+        QComboBox* box = nullptr;
+        for (QComboBox* b : client->findChildren<QComboBox*>())
+            if (b->isVisible()) box = b;
+        ASSERT_NE(box, nullptr);
+        QTest::keyClick(box->view() && box->view()->isVisible() ? static_cast<QWidget*>(box->view()) : box,
+                        Qt::Key_Return);
+        QApplication::processEvents();
+        f.grid.EndEditing();
+        QApplication::processEvents();
+        bool told = false;
+        for (const auto& m : sink.messages) told = told || m.text.find("'9' ist keine Auswahl") != std::string::npos;
+        EXPECT_EQ(told, c.refused);
+        ASSERT_EQ(f.grid.Hinges().size(), 1u);
+        EXPECT_EQ(f.grid.Hinges()[0].m_iNode, c.node);
+        EXPECT_EQ(f.grid.GetItemText(1, 1), f.grid.NodeTexts()[size_t(c.node)]);
+    }
 }

@@ -436,6 +436,32 @@ TEST_F(MainDlgSession, AHingeAwayFromItsNodeIsShownAndNamedOnItsPage) {
     ZEVUD_CloseDoc(doc);
 }
 
+// The hinges page says under its grid where a hinge acts: at the node its
+// row names; one between nodes needs a field end there. The note is whole
+// inside the page, below the grid, and keeps its place when the page grows.
+TEST_F(MainDlgSession, HingesPageSaysWhereAHingeActs) {
+    DIzevoViv* dlg = Create();
+    ZVDOC doc = Open();
+    SetData(dlg, doc);
+    Choose(dlg, PAGE_HINGES);
+    QApplication::processEvents();
+    CHingesPage& page = dlg->HingesPage();
+    wl::Window* note = page.GetDlgItem(IDC_HINGES_NOTE);
+    ASSERT_NE(note, nullptr);
+    EXPECT_NE(page.GetDlgItemText(IDC_HINGES_NOTE).find("Ein Gelenk wirkt an dem Knoten"), std::string::npos);
+    EXPECT_NE(page.GetDlgItemText(IDC_HINGES_NOTE).find("dort ein Feldende einfügen"), std::string::npos);
+    const QImage img = wl::guitest::GrabToPng(page.Widget(), "main_dlg_hinges_page_note");
+    ASSERT_FALSE(img.isNull());
+    QWidget* text = page.GetDlgItemWidget(IDC_HINGES_NOTE);
+    QWidget* grid = page.Grid().Widget();
+    ASSERT_NE(text, nullptr);
+    const QRect t = wl::guitest::RectIn(text, page.Widget()), g = wl::guitest::RectIn(grid, page.Widget());
+    EXPECT_TRUE(img.rect().contains(t)) << t.x() << "," << t.y() << " " << t.width() << "x" << t.height();
+    EXPECT_LE(g.bottom(), t.top());
+    EXPECT_GT(wl::guitest::CountInk(img, t, img.pixel(t.right() - 1, t.bottom() - 1)), 100);
+    ZEVUD_CloseDoc(doc);
+}
+
 TEST(MainDlg, NoNodesGiveNoNodeChoices) {
     CModuleData d;
     d.m_fieldLengths.clear();

@@ -53,8 +53,8 @@ TEST_F(ModuleDataTest, CheckInputOfAFreshPosition) {
     const std::vector<std::string> expected = {
         "Kapitel 'System': Es wurden keine Felder eingegeben",
         "Kapitel 'Lasten': Es wurden keine Lasten eingegeben",
-        "Kapitel 'System', bzw. 'Federn/Bettungen': In Y-Richtung ist das System verschieblich!",
-        "Kapitel 'System', bzw. 'Federn/Bettungen': Das System ist frei drehbar um die X-Achse!",
+        "Kapitel 'System', bzw. 'Bettung/Einzelfedern': In Y-Richtung ist das System verschieblich!",
+        "Kapitel 'System', bzw. 'Bettung/Einzelfedern': Das System ist frei drehbar um die X-Achse!",
     };
     EXPECT_EQ(Texts(list), expected);
     for (const CPlauMessage& m : list.m_messages) EXPECT_EQ(m.type, PLAU_ERROR);
@@ -129,7 +129,7 @@ TEST_F(ModuleDataTest, FreeTwistEndsTheCheck) {
     EXPECT_FALSE(d.CheckInput(list, 0));
     ASSERT_EQ(list.GetSize(), 1);
     EXPECT_EQ(list.GetAt(0).text,
-              "Kapitel 'System', bzw. 'Federn/Bettungen': Das System ist frei drehbar um die X-Achse!");
+              "Kapitel 'System', bzw. 'Bettung/Einzelfedern': Das System ist frei drehbar um die X-Achse!");
 }
 
 TEST_F(ModuleDataTest, LoadCaseMessages) {
@@ -198,7 +198,7 @@ TEST_F(ModuleDataTest, SpringsAndLoadsOutsideTheMember) {
     EXPECT_TRUE(d.CheckInput(list, 0));  // only a warning
     ASSERT_EQ(list.GetSize(), 1);
     EXPECT_EQ(list.GetAt(0).type, PLAU_WARNING);
-    EXPECT_EQ(list.GetAt(0).text, "Kapitel 'Belastung': Eine Last liegt ausserhalb des Systems!");
+    EXPECT_EQ(list.GetAt(0).text, "Kapitel 'Lasten': Eine Last liegt ausserhalb des Systems!");
 }
 
 // A distributed load of length 0 acts nowhere (said as a warning), one of
@@ -210,9 +210,9 @@ TEST_F(ModuleDataTest, DistributedLoadsWithoutLengthAreNamed) {
         int expected;  // -1 nothing said
         const char* text;
     } cases[] = {
-        {0, 0.0, PLAU_WARNING, "Kapitel 'Belastung': Last 2 hat die Länge 0 m und wirkt nicht."},
-        {1, -1.0, PLAU_ERROR, "Kapitel 'Belastung': Last 2 hat die Länge -1 m; eine Streckenlast braucht eine Länge größer als 0."},
-        {6, 0.0, PLAU_WARNING, "Kapitel 'Belastung': Last 2 hat die Länge 0 m und wirkt nicht."},
+        {0, 0.0, PLAU_WARNING, "Kapitel 'Lasten': Last 2 hat die Länge 0 m und wirkt nicht."},
+        {1, -1.0, PLAU_ERROR, "Kapitel 'Lasten': Last 2 hat die Länge -1 m; eine Streckenlast braucht eine Länge größer als 0."},
+        {6, 0.0, PLAU_WARNING, "Kapitel 'Lasten': Last 2 hat die Länge 0 m und wirkt nicht."},
         {0, 6.0, -1, ""},
         {5, 0.0, -1, ""},
     };
@@ -682,7 +682,7 @@ TEST_F(ModuleDataTest, AnUnknownServiceabilityCombinationIsRefused) {
     EXPECT_FALSE(d.CheckInput(list, 0));
     ASSERT_EQ(list.GetSize(), 1);
     EXPECT_EQ(list.GetAt(0).text,
-              "Kapitel 'Steuerung': \"gebrNachweis\" = 7 nennt keine Kombination des "
+              "Kapitel 'Steuerwerte': \"gebrNachweis\" = 7 nennt keine Kombination des "
               "Gebrauchstauglichkeitsnachweises (0 charakteristisch, 1 häufig, 2 quasi-ständig).");
     EXPECT_EQ(list.GetAt(0).page, 1);
 }

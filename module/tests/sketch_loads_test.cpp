@@ -196,6 +196,7 @@ TEST(SketchLoads, CranesAtTheirPositions) {
         crane.AxisValue(a, a == 0 ? 6 : 7)->SetValue(4.0);
         crane.AxisValue(a, a == 0 ? 9 : 8)->SetValue(6.5);
         crane.AxisValue(a, 4)->SetValue(1.0);  // smaller than the maximum
+        crane.AxisValue(a, 1)->SetValue(20.0 + a);  // the crane's own weight
     }
     d.m_cranes = {crane};
     d.m_varTable.Define("pos0", "Kranposition", "m", 10.0);
@@ -210,7 +211,10 @@ TEST(SketchLoads, CranesAtTheirPositions) {
     EXPECT_NEAR(wheels[1][0], 11.5, 1e-6);
     const std::vector<double> sizes = {-0.15 * s, 0.3 * s, 1.1 * s, 0.2 * s};
     for (size_t k = 0; k < sizes.size(); ++k) EXPECT_NEAR(wheels[0][k + 1], sizes[k], 1e-6);
-    EXPECT_EQ(Texts(rec, 7), (std::vector<std::string>{"Qh=55.0 kN", "Qh=56.0 kN", "K1"}));
+    // Each wheel with its wheel load and its parts: 20 + 55 = 75 kN and
+    // 21 + 56 = 77 kN.
+    EXPECT_EQ(Texts(rec, 7), (std::vector<std::string>{"Q=75.0 kN (Qc 20.0 + Qh 55.0)",
+                                                        "Q=77.0 kN (Qc 21.0 + Qh 56.0)", "K1"}));
     EXPECT_EQ(Args(rec, 7)[0][2], 90.0) << "wheel labels turned";
     EXPECT_NEAR(Args(rec, 7)[2][3], 0.4 * s, 1e-9);
     EXPECT_TRUE(rec.Matching("Method23(").empty());
@@ -222,4 +226,33 @@ TEST(SketchLoads, CranesAtTheirPositions) {
     d.DrawSystemLoads(g, 1, L, 0xFF5A5A);
     EXPECT_EQ(Texts(rec, 7)[0], "HT / HS = 4.0 / 6.5 kN");
     EXPECT_EQ(Texts(rec, 7)[1], "HT / HS = 4.0 / 6.5 kN");
+}
+
+// A force along the member (direction x) is drawn in both views: an arrow on
+// the member's axis ending at the load point (x = 1 m), pointing the way the
+// force acts, with its value. A compression of -50 kN at the far end points
+// back along -x.
+TEST(SketchLoads, AxialPointLoadIsDrawnInBothViews) {
+    for (int view : {0, 1}) {
+        SCOPED_TRACE(view);
+        CModuleData d;
+        Member(d);
+        d.m_loads = {Load(LOAD_POINT_FORCE_MOMENT, -50.0, 0.0, {1}, 0)};
+        CKurvoRecorder rec;
+        CKurvo2D g(&rec);
+        d.DrawSystemLoads(g, view, 10.0, 0xFF5A5A);
+        EXPECT_EQ(Texts(rec, 7), (std::vector<std::string>{"-50.0 kN (1)"}));
+        const std::vector<std::vector<double>> lines = Args(rec, 3);
+        ASSERT_EQ(lines.size(), 3u);
+        // The shaft: horizontal, from the tail right of the point to it.
+        EXPECT_NEAR(lines[0][2], 1.0, 1e-9);
+        EXPECT_NEAR(lines[0][1], lines[0][3], 1e-9);
+        EXPECT_GT(lines[0][0], 1.0) << "a negative force points along -x";
+        // Both head strokes start at the load point and lie behind it.
+        for (int k : {1, 2}) {
+            EXPECT_NEAR(lines[size_t(k)][0], 1.0, 1e-9);
+            EXPECT_GT(lines[size_t(k)][2], 1.0);
+        }
+        EXPECT_TRUE(AllFinite(rec));
+    }
 }

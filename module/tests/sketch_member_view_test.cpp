@@ -324,15 +324,25 @@ TEST(SketchMemberView, HingeSymbolsByRelease) {
         EXPECT_EQ(rec.Matching("Method35("), (std::vector<std::string>{"Method35(0xC0C0C0,0,0,0)", "Method35(0x000000,0,3,0)"}));
         EXPECT_EQ(rec.calls.back(), "Method55()");
     }
-    // The circle in the XZ view: 1.25 s across from the band's top edge down.
+    // The circle in the XZ view: 1.25 s across, centred on the band's middle
+    // (0.20 m below the axis): s = 0.20 (8 m / 60 = 0.13 is less), from
+    // -0.20 + 0.125 down to -0.20 - 0.125.
     d.m_hinges[0].m_release[4] = 1;
     CKurvoRecorder rec;
     CKurvo2D g(&rec);
     d.DrawSystemHinges(g, 0);
     const std::vector<double> arc = Args(rec, 24)[0];
     EXPECT_NEAR(arc[0], 2.0, 1e-12);
-    EXPECT_NEAR(arc[1], 0.0, 1e-12);
-    EXPECT_NEAR(arc[5], -0.25, 1e-12);
+    EXPECT_NEAR(arc[1], -0.075, 1e-12);
+    EXPECT_NEAR(arc[5], -0.325, 1e-12);
+    // A member of 80 m: the symbol takes at least 80/60 m, however small
+    // its section; s = 1.333, the circle 1.667 m across.
+    d.m_fieldLengths = {CFormulaValue(0.0), CFormulaValue(50.0), CFormulaValue(30.0)};
+    CKurvoRecorder longRec;
+    CKurvo2D lg(&longRec);
+    d.DrawSystemHinges(lg, 0);
+    const std::vector<double> big = Args(longRec, 24)[0];
+    EXPECT_NEAR(big[1] - big[5], 1.25 * 80.0 / 60.0, 1e-9);
 }
 
 TEST(SketchMemberView, SpringsAndBeddings) {

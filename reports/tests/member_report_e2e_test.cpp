@@ -118,9 +118,11 @@ TEST(MemberReportEndToEnd, ExamplePositionGetsTheModulesReport) {
     ASSERT_FALSE(doc.tables.empty());
     const auto& summary = doc.tables.back();
     ASSERT_EQ(summary.size(), 2u);
-    EXPECT_EQ(summary[0].cells[0], "Maximale Ausnutzung aus Verformungen:");
+    // Each beside its limit: 6 m between forks against L/300, S 235 against
+    // fy/γM1 = 235/1.10 = 213.64 N/mm².
+    EXPECT_EQ(summary[0].cells[0], "Maximale Ausnutzung aus Verformungen (dz ≤ L/300, L = 6.00 m):");
     EXPECT_EQ(summary[0].cells[1], FormatFixed(gebr, 2));
-    EXPECT_EQ(summary[1].cells[0], "Maximale Ausnutzung aus Spannungen:");
+    EXPECT_EQ(summary[1].cells[0], "Maximale Ausnutzung aus Spannungen (σRd = fy/γM = 235/1.10 = 213.64 N/mm²):");
     EXPECT_EQ(summary[1].cells[1], FormatFixed(trag, 2));
 
     // Pictures: the system picture, the diagrams; every one a sound metafile.

@@ -722,6 +722,66 @@ TEST_F(MemberDiagrams, SectionValuesListEachProfileOnce) {
     EXPECT_NEAR(std::stod(rows[2].cells[1]), 8356.0, 40.0);
 }
 
+// A section turned by the calculation is drawn as calculated: the wall
+// lines stored with the result (a channel 200 x 75 turned by 90°: web along
+// y at z = 0, flanges along z at y = ±10 cm) are the outline, each plate
+// its thickness wide (web 0.85 cm, flanges 1.15 cm), in m with z down.
+TEST_F(MemberDiagrams, TurnedSectionIsDrawnAsCalculated) {
+    const fs::path file = fs::path(testing::TempDir()) / "turned_section.vkx";
+    ZVDOC doc = ZEVUD_CreateDoc(file.string().c_str());
+    ASSERT_NE(doc, 0u);
+    d.m_hDoc = doc;
+    d.WriteData(doc);
+    ZVELEM result = ZEVUD_AddChildElement(ZEVUD_GetRootElement(doc), "result");
+    ZVELEM list = ZEVUD_AddChildElement(result, "querschnitte");
+    ZEVUD_SetInt(list, "numOfSections", 1);
+    ZVELEM q = ZEVUD_AddChildElement(list, "qs_0");
+    ZEVUD_SetInt(q, "field", 1);
+    ZEVUD_SetString(q, "name", "U 200");
+    ZEVUD_SetDouble(q, "rotAngle", 90.0);
+    struct Line {
+        double ya, za, ye, ze, t;
+    };
+    const Line lines[] = {{-10, 0, 10, 0, 0.85}, {-10, 0, -10, 7.5, 1.15}, {10, 0, 10, 7.5, 1.15}};
+    for (const Line& l : lines) {
+        ZVELEM w = ZEVUD_AddChildElement(q, "wline");
+        ZEVUD_SetInt(w, "typ", 0);  // plates
+        ZEVUD_SetDouble(w, "ya", l.ya);
+        ZEVUD_SetDouble(w, "za", l.za);
+        ZEVUD_SetDouble(w, "ye", l.ye);
+        ZEVUD_SetDouble(w, "ze", l.ze);
+        ZEVUD_SetDouble(w, "ta", l.t);
+        ZEVUD_SetDouble(w, "te", l.t);
+    }
+    CKurvoRecorder rec;
+    CKurvo2D recorded(&rec);
+    const Document out = report_test::WriteAndRead([&] { d.WriteRtfSectionValues(&recorded); });
+    ASSERT_TRUE(out.ok) << out.error;
+    EXPECT_EQ(Texts(out).at(1).rfind("U 200, gedreht um 90.0°", 0), 0u) << Texts(out).at(1);
+    // Two passes (fill, outline) of the three plates.
+    std::vector<std::vector<double>> polygons;
+    for (const auto& [id, args] : rec.raw)
+        if (id == 5 && !args.empty()) polygons.push_back(args.size() > 1 ? args[1].values : std::vector<double>{});
+    ASSERT_EQ(polygons.size(), 6u);
+    // The web: from y = -0.10 to 0.10 m, z = ±0.00425 m.
+    std::vector<double> xs, ys;
+    for (const auto& [id, args] : rec.raw)
+        if (id == 5 && args.size() >= 3) {
+            xs = args[1].values;
+            ys = args[2].values;
+            break;
+        }
+    ASSERT_EQ(xs.size(), 5u);
+    ASSERT_EQ(ys.size(), 5u);
+    EXPECT_NEAR(*std::min_element(xs.begin(), xs.end()), -0.10, 1e-9);
+    EXPECT_NEAR(*std::max_element(xs.begin(), xs.end()), 0.10, 1e-9);
+    EXPECT_NEAR(*std::max_element(ys.begin(), ys.end()), 0.00425, 1e-9);
+    EXPECT_NEAR(*std::min_element(ys.begin(), ys.end()), -0.00425, 1e-9);
+    EXPECT_EQ(rec.Matching("Method54(").size(), 1u);
+    d.m_hDoc = 0;
+    ZEVUD_CloseDoc(doc);
+}
+
 }  // namespace
 
 // Results computed from other input than the position holds (the input

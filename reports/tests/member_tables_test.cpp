@@ -168,9 +168,11 @@ TEST_F(MemberTables, LoadsByDirectionWithTheSelfWeightOfEachField) {
     d.m_loads.push_back(self);
     Document doc = report_test::WriteAndRead([&] { d.WriteRtfLoads(); });
     ASSERT_TRUE(doc.ok) << doc.error;
+    // After the tables with eccentricities: where they are measured from.
     EXPECT_EQ(Texts(doc), (std::vector<std::string>{"Belastung in Z-Richtung", "Linienlasten", "Eigengewicht",
                                                    "Belastung in Y-Richtung", "Einzellasten und Momente",
-                                                   "Belastung in X-Richtung", "Linienmomente"}));
+                                                   "Belastung in X-Richtung", "Linienmomente",
+                                                   "ey, ez: Ausmitte der Last, gemessen vom Schwerpunkt S des Querschnitts (Hebel um den Schubmittelpunkt M: ey - yM, ez - zM)."}));
     ASSERT_EQ(doc.tables.size(), 4u);
     EXPECT_EQ(doc.tables[0][2].cells,
               (std::vector<std::string>{"1", "Eigengewicht und Ausbau", "0.00", "6.00", "0.0", "0.0", "3.00", "3.00"}));
@@ -233,6 +235,7 @@ TEST_F(MemberTables, TakenOverLoadsNameTheirSourceBesideTheTakeOver) {
     Document doc = report_test::WriteAndRead([&] { d.WriteRtfLoads(); });
     ASSERT_TRUE(doc.ok) << doc.error;
     EXPECT_EQ(Texts(doc), (std::vector<std::string>{"Belastung in Z-Richtung", "Einzellasten und Momente",
+                                                   "ey, ez: Ausmitte der Last, gemessen vom Schwerpunkt S des Querschnitts (Hebel um den Schubmittelpunkt M: ey - yM, ez - zM).",
                                                    "Lastübernahmen"}));
     ASSERT_EQ(doc.tables.size(), 2u);
     const auto& loads = doc.tables[0];
