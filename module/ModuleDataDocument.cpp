@@ -130,23 +130,19 @@ void ReadUserLoad(CLoadDef& l, ZVELEM e, const std::string& field, CAssumedDefau
         notes->AddMissing({field + ", LCGen", CDefaultReader::PathOf(e), "LCGen", e});
     l.m_LCGen.Parse();
     l.m_strDesc = r.String("desc");
-    // What the load is, where it acts and in which direction are no
-    // default's: a load lacking its type, its node or place along the member
-    // ("node", "offset") or its direction is refused by that key, never put
-    // at node 0 or along the member's axis (0.315 "erfüllt" where the load's
-    // z-direction gives 0.565). A self weight acts everywhere, along its
-    // factors fx, fy, fz.
-    r.RequiredInt("ltype", l.m_iLoadType, field + ", ltype");
-    const bool everywhere = l.m_iLoadType == LOAD_SELF_WEIGHT;
-    if (everywhere) {
-        l.m_iNode = r.Int("node", 0);
+    l.m_iLoadType = r.Int("ltype", 0);
+    l.m_iNode = r.Int("node", 0);
+    // The direction a load acts in is no default's: a load lacking it is
+    // refused by that key, never put along the member's axis (0.315
+    // "erfüllt" where its z-direction gives 0.565). A self weight acts along
+    // its factors fx, fy, fz. The load's type and place take their defaults
+    // (a uniform load from the member's start, said), as positions of earlier
+    // versions leave them out.
+    if (l.m_iLoadType == LOAD_SELF_WEIGHT)
         l.m_iDirection = r.Int("direction", 0);
-        r.Formula("offset", l.m_offset, 0.0);
-    } else {
-        r.RequiredInt("node", l.m_iNode, field + ", node");
+    else
         r.RequiredInt("direction", l.m_iDirection, field + ", direction");
-        r.RequiredFormula("offset", l.m_offset, field + ", offset");
-    }
+    r.Formula("offset", l.m_offset, 0.0);
     l.m_bHasDirection = r.Int("bHasDirection", 0);
     // A line load's length (the grid's "Länge") has no default either: one
     // of length 0 acts nowhere (0.199 "erfüllt" where 0.565 is right).
@@ -715,8 +711,7 @@ void CModuleData::ReadSystem(ZVELEM system) {
         m_fieldLengths[k].ReadFromDom(field, "length");
         if (crane) m_bucklFields[k] = ZEVUD_GetIntWithDefault(field, "numOfBucklField", 1);
         if (ZVELEM support = ZEVUD_FindFirstChild(field, "support")) {
-            m_supports[k].ReadData(support, &m_assumedDefaults,
-                                   winsys::FormatC("Auflager %d", static_cast<int>(k + 1)));
+            m_supports[k].ReadData(support, &m_assumedDefaults);
             m_supports[k].ClearPercentKinds();
         }
         if (i >= 1) {

@@ -98,8 +98,20 @@ void CRefusedPlaces::Take(ZVDOC doc, const std::vector<CCraneChoiceProblem>& pro
     for (const CMissingValue& m : missing) {
         if (m.element && ZEVUD_GetDocument(m.element) == doc)
             add(ChainOf(m.element), m.key, m.field, "", CAssumedDefaults::MissingReason(m));
-        else if (!m.element && !m.path.empty())
-            add(ChainOf(m.path), m.key, m.field, "", CAssumedDefaults::MissingReason(m));
+        else if (!m.element && !m.path.empty()) {
+            std::vector<std::pair<std::string, int>> chain = ChainOf(m.path);
+            add(chain, m.key, m.field, "", CAssumedDefaults::MissingReason(m));
+            // A record the count names but the file lacks: the count is the
+            // file's as well ("numOfGelenke" 1 stays 1 where the window
+            // writes no hinge without a release).
+            if (!m.key.empty() || chain.size() < 2) continue;
+            chain.pop_back();
+            const ZVELEM parent = Find(doc, chain);
+            for (int i = 0; parent && i < ZEVUD_GetAttrCount(parent); ++i) {
+                const std::string name = zevud::GetAttrName(parent, i);
+                if (name.rfind("numOf", 0) == 0) add(chain, name, m.field, "", CAssumedDefaults::MissingReason(m));
+            }
+        }
     }
     if (m_places.empty()) return;
     m_original = ZEVUD_CreateDoc(nullptr);

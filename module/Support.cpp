@@ -110,24 +110,14 @@ CFormulaValue* CSupport::Value(int index)
     return values[index];
 }
 
-void CSupport::ReadData(ZVELEM e, CAssumedDefaults* notes, const std::string& field)
+void CSupport::ReadData(ZVELEM e, CAssumedDefaults* notes)
 {
     // A support lacking a value takes the record's: a spring 0 (free), no
-    // offset, node 0, the kind -1 (none given). A support of the system
-    // (field given) is held in x, y and z or not: those three have no
-    // default, and a support lacking one is refused by that key (a free
-    // direction nobody entered made the system displaceable, refused
-    // without a word of the missing value).
+    // offset, node 0, the kind -1 (none given).
     CDefaultReader r(e, std::string(), notes);
-    if (field.empty()) {
-        r.Formula("cx", m_cx, 0.0);
-        r.Formula("cy", m_cy, 0.0);
-        r.Formula("cz", m_cz, 0.0);
-    } else {
-        r.RequiredFormula("cx", m_cx, field + ", cx");
-        r.RequiredFormula("cy", m_cy, field + ", cy");
-        r.RequiredFormula("cz", m_cz, field + ", cz");
-    }
+    r.Formula("cx", m_cx, 0.0);
+    r.Formula("cy", m_cy, 0.0);
+    r.Formula("cz", m_cz, 0.0);
     r.Formula("cmx", m_cmx, 0.0);
     r.Formula("cmy", m_cmy, 0.0);
     r.Formula("cmz", m_cmz, 0.0);

@@ -58,9 +58,7 @@ public:
     virtual ~CSupport() = default;
 
     // What the element lacks keeps the record's default, said in notes.
-    // field: a support of the system as the messages name it ("Auflager 2"):
-    // its springs cx, cy, cz are then required.
-    void ReadData(ZVELEM element, CAssumedDefaults* notes = nullptr, const std::string& field = {});
+    void ReadData(ZVELEM element, CAssumedDefaults* notes = nullptr);
     // Converts rotational springs given as a degree of fixity into
     // stiffnesses first (ConvertPercentSprings), then writes.
     void WriteData(ZVELEM element);

@@ -246,13 +246,10 @@ TEST_F(HostMissingInput, EachAttributeOfAMemberRecordIsDefaultedAndSaidOrRefused
         const char* path;
         std::vector<std::string> refused;  // the keys that have no default
     } records[] = {
-        // What the load is, where it acts and in which direction: a load
-        // along the member's axis (direction 0) gave 0.315 where 0.565 is
-        // right.
-        {"<load_1 ", "", "input\\loads\\load_1",
-         {"lc", "val0", "LCGen", "length", "ltype", "node", "direction", "offset"}},
-        // Whether the support holds in x, y and z.
-        {"<support ", "<field_1 ", "input\\system\\field_1\\support", {"cx", "cy", "cz"}},
+        // The direction the load acts in: along the member's axis
+        // (direction 0) it gave 0.315 where 0.565 is right.
+        {"<load_1 ", "", "input\\loads\\load_1", {"lc", "val0", "LCGen", "length", "direction"}},
+        {"<support ", "<field_1 ", "input\\system\\field_1\\support", {}},
     };
     int n = 0;
     for (const Record& rec : records) {

@@ -301,12 +301,16 @@ TEST_F(DocumentDefaults, MemberRecordsTakeTheirDefaultsOrAreRefusedByName) {
     const char* l = "input\\loads\\load_1";
     const char* s = "input\\system\\field_1\\support";
     const std::vector<Removal> table = {
+        {l, "ltype", [](M d) { return d.m_loads.at(1).m_iLoadType; }, 0},
+        {l, "node", [](M d) { return d.m_loads.at(1).m_iNode; }, 0},
+        {l, "offset", [](M d) { return d.m_loads.at(1).m_offset.GetValue(); }, 0.0},
         {l, "bHasDirection", [](M d) { return d.m_loads.at(1).m_bHasDirection; }, 0},
         {l, "ey", [](M d) { return d.m_loads.at(1).m_ey.GetValue(); }, 0.0},
         {l, "ez", [](M d) { return d.m_loads.at(1).m_ez.GetValue(); }, 0.0},
         // A uniform load takes one value: the further components default to 0.
         {l, "val1", [](M d) { return d.m_loads.at(1).m_val[1].GetValue(); }, 0.0},
         {l, "val5", [](M d) { return d.m_loads.at(1).m_val[5].GetValue(); }, 0.0},
+        {s, "cx", [](M d) { return d.m_supports.at(1).m_cx.GetValue(); }, 0.0},
         {s, "cmx", [](M d) { return d.m_supports.at(1).m_cmx.GetValue(); }, 0.0},
         {s, "cwoelb", [](M d) { return d.m_supports.at(1).m_cwoelb.GetValue(); }, 0.0},
         {s, "node", [](M d) { return d.m_supports.at(1).m_iNode; }, 0},
@@ -381,18 +385,8 @@ TEST_F(DocumentDefaults, MemberRecordsTakeTheirDefaultsOrAreRefusedByName) {
         {l, "length", "Last 2, length: '' - fehlt; ohne diesen Wert wird nicht gerechnet (Element "
                       "\"input\\loads\\load_1\", Attribut \"length\")"},
         {l, nullptr, "Last 2: '' - fehlt; ohne diesen Wert wird nicht gerechnet (Element \"input\\loads\\load_1\")"},
-        {l, "ltype", "Last 2, ltype: '' - fehlt; ohne diesen Wert wird nicht gerechnet (Element "
-                     "\"input\\loads\\load_1\", Attribut \"ltype\")"},
-        {l, "node", "Last 2, node: '' - fehlt; ohne diesen Wert wird nicht gerechnet (Element "
-                    "\"input\\loads\\load_1\", Attribut \"node\")"},
-        {l, "offset", "Last 2, offset: '' - fehlt; ohne diesen Wert wird nicht gerechnet (Element "
-                      "\"input\\loads\\load_1\", Attribut \"offset\")"},
         {l, "direction", "Last 2, direction: '' - fehlt; ohne diesen Wert wird nicht gerechnet (Element "
                          "\"input\\loads\\load_1\", Attribut \"direction\")"},
-        {s, "cx", "Auflager 2, cx: '' - fehlt; ohne diesen Wert wird nicht gerechnet (Element "
-                  "\"input\\system\\field_1\\support\", Attribut \"cx\")"},
-        {s, "cz", "Auflager 2, cz: '' - fehlt; ohne diesen Wert wird nicht gerechnet (Element "
-                  "\"input\\system\\field_1\\support\", Attribut \"cz\")"},
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(std::string(r.element) + " " + (r.key ? r.key : "(element)"));

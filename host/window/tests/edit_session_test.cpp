@@ -1050,6 +1050,9 @@ TEST_F(EditSession, SaveWithoutAnEntryKeepsWhatTheReaderRefused) {
         {"Einfeldtraeger.vkx", "<einwirkung einw=\"1\"", "indexLuda", "1000000", "'1000000'"},
         {"Einfeldtraeger.vkx", "<input ", "matBB", "-1", "Material Bestandsbauten: '-1'"},
         {"Kranbahntraeger.vkx", "<POI name=\"Quersteife\"", "tqe", nullptr, "Einzelpunkt 1, Blech: '' - fehlt"},
+        // A hinge the count names but the file lacks (the window writes no
+        // hinge without a release, and the count of those it writes).
+        {"Durchlauftraeger_Kragarm.vkx", "<gelenke ", "numOfGelenke", "1", "Gelenk 1: '' - fehlt"},
     };
     const std::vector<std::string> noDisplay = {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="};
     for (const Case& c : cases) {
