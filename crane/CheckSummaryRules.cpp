@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "module/ModuleData.h"
 #include "platform/lingo/lingo.h"
+#include "platform/winsys/winsys.h"
 
 namespace {
 
@@ -108,6 +111,15 @@ bool RailWeldGoverning(const CModuleData& d, CRailWeldRow& out) {
     return found;
 }
 
+std::string BelowLimitText(double value, double limit) {
+    std::string text;
+    for (int decimals = 1; decimals <= 9; ++decimals) {
+        text = winsys::FormatDoubleC(("%." + std::to_string(decimals) + "f").c_str(), value);
+        if (std::strtod(text.c_str(), nullptr) < limit) return text;
+    }
+    return text;
+}
+
 std::string RailWeldNotCarriedReason(const double* detail) {
     if (!detail) return {};
     using D = CRailWeldTable;
@@ -133,8 +145,9 @@ std::string RailWeldNotCarriedReason(const double* detail) {
         return Tr("Nachweis nicht möglich: Querschnitt, Schiene oder Werkstoff ohne die nötigen Werte");
     case 6: {
         // The throat and its least value stand where a segment's stand.
-        const char* f = "Nahtdicke a = %.1f mm < %.0f mm, DIN EN 1993-1-8 4.5.2(2)";
-        return lingo::FormatTranslated(f, Tr(f), detail[D::kSegment], detail[D::kSegmentMin]);
+        const char* f = "Nahtdicke a = %s mm < %.0f mm, DIN EN 1993-1-8 4.5.2(2)";
+        return lingo::FormatTranslated(f, Tr(f), BelowLimitText(detail[D::kSegment], detail[D::kSegmentMin]),
+                                       detail[D::kSegmentMin]);
     }
     default:
         return status > 0 ? Tr("Schweißnaht nicht nachgewiesen") : std::string();

@@ -31,6 +31,10 @@ struct CRailWeldRow {
     bool Unproven() const { return detail[CRailWeldTable::kStatus] > 0; }
 };
 
+// A value below its limit as a message prints it: with the decimals that
+// show it below the limit (2.99 mm, never "3.0 mm < 3 mm"), one at least.
+std::string BelowLimitText(double value, double limit);
+
 // Why a rail weld cannot be shown to carry, with its clause, from the detail
 // of its entry (CRailWeldTable::kDetailValues values); empty when it
 // carries.

@@ -259,9 +259,10 @@ bool CalcFatigue(CModuleData& d) {
         // weld is not proven, with its reason.
         const bool weldTooThin = IsWeldDetail(poi) && poi.m_tWeld.GetValue() < FER_WELD_MIN_THROAT;
         if (weldTooThin && throatTooThin.empty()) {
-            const char* f = "Schweißnaht am Nachweispunkt '%s': Nahtdicke a = %.1f mm < %.0f mm, DIN EN 1993-1-8 4.5.2(2)";
+            const char* f = "Schweißnaht am Nachweispunkt '%s': Nahtdicke a = %s mm < %.0f mm, DIN EN 1993-1-8 4.5.2(2)";
             throatTooThin = lingo::FormatTranslated(f, Tr(f), d.m_userPointNames[static_cast<size_t>(p)],
-                                                    poi.m_tWeld.GetValue(), FER_WELD_MIN_THROAT);
+                                                    BelowLimitText(poi.m_tWeld.GetValue(), FER_WELD_MIN_THROAT),
+                                                    FER_WELD_MIN_THROAT);
         }
         const bool weld = IsWeldDetail(poi) && !weldTooThin;
         // Both paths give the library the thicknesses in cm.

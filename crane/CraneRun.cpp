@@ -1333,6 +1333,11 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
     // detail category ...) has no values to calculate with.
     if (const std::vector<CCraneChoiceProblem> bad = FindCraneChoiceProblems(data); !bad.empty())
         return refuse(CraneChoiceProblemText(bad.front()));
+    // What the reading of the window's document refused (a crane the count
+    // names but the file lacks, a value out of range) and the user has not
+    // entered: never calculated with the reader's stand-in.
+    if (const std::vector<std::string> pending = data.PendingRefusals(); !pending.empty())
+        return refuse(pending.front());
     // A panel count below 1, or one that makes the panels shorter than half
     // the web's depth, would be calculated as it stands.
     if (const std::vector<CCraneChoiceProblem> bad = FindPanelCountProblems(data); !bad.empty())
@@ -1799,11 +1804,18 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
         list.shrink_to_fit();
     }
 
+    // A cancel pressed after the last crane position (during the fatigue,
+    // buckling and rail-weld checks) stops the run here, before any result
+    // is written: no fingerprint is ever stored beside results a cancel cut
+    // short.
+    if (cancelled()) return stopped(false);
     ZVELEM root = ZEVUD_GetRootElement(data.m_hDoc);
     if (ZVELEM old = ZEVUD_FindFirstChild(root, "exports")) ZEVUD_DeleteElement(old);
     ZVELEM exports = ZEVUD_AddChildElement(root, "exports");
     progress.SetText(Tr("Ergebnis Aufbereitung"));
     BuildResultSets(data, steps, exports);
+    // Likewise during the preparation of the results.
+    if (cancelled()) return stopped(false);
 
     BuildCalcMessage(data);
     data.m_loads.clear();

@@ -139,6 +139,13 @@ void CLKData::SetNorm(int32_t norm) {
 void CLKData::ChangeNorm(int32_t norm) {
     if (norm == m_nNorm) return;
     SetNorm(norm);
+    // DIN 18800-1 El. 710 combines the variable actions of one group
+    // "veränderlich" without categories (psi = 0.9 for more than one): a
+    // category of another code's groups (the simplified actions' 6) is none
+    // of its own, and the generation refused it when the position was read
+    // again. Under DIN 18800 every action is of its one category.
+    if (norm == 1)
+        for (auto& a : m_actions) a.m_nCategory = 0;
     if (norm == 3 || norm == 4)
         for (auto& a : m_actions) a.m_nDurationClass = GetDefaultDurationClass(a.m_nFullGroup, a.m_nCategory);
     m_combinations.clear();

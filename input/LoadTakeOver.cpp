@@ -1556,8 +1556,11 @@ void LUDataList::Recalc() {
     if (m_pDestLK) {
         auto& actions = m_pDestLK->m_actions;
         std::vector<CActionRecord> removed;
+        // Only a number of a take-over marks an action a take-over made: any
+        // other (damage, refused by the range check) leaves the user's
+        // action and its loads where they are, never moved elsewhere.
         for (size_t i = actions.size(); i-- > 0;)
-            if (actions[i].m_nLudaIndex > 0) {
+            if (actions[i].m_nLudaIndex > 0 && static_cast<size_t>(actions[i].m_nLudaIndex) <= m_records.size()) {
                 removed.insert(removed.begin(), actions[i]);
                 actions.erase(actions.begin() + static_cast<std::ptrdiff_t>(i));
             }

@@ -56,7 +56,7 @@ public:
             reason = lingo::FormatTranslated(fmt, Tr(fmt), c.lo, c.hi, Tr(c.shown));
         }
         reason += Where(e, k);
-        out_.push_back({where.empty() ? Tr(c.caption) : where + ", " + Tr(c.caption), stored, reason, page});
+        out_.push_back({where.empty() ? Tr(c.caption) : where + ", " + Tr(c.caption), stored, reason, page, e, k});
     }
 
     // The element and the attribute a value stands in.
@@ -107,6 +107,14 @@ private:
     std::vector<CCraneChoiceProblem>& out_;
     bool echoOnly_ = false;
 };
+
+// The caption of axle value kind k ("Max.vert.Radlast ständig").
+std::string CraneLoadKindCaption(int k) {
+    std::vector<std::string> captions, units;
+    GetCraneLoadKindNames(captions, units);
+    return k >= 0 && static_cast<size_t>(k) < captions.size() ? captions[static_cast<size_t>(k)]
+                                                               : winsys::FormatC("Wert %d", k);
+}
 
 ZVELEM Child(ZVELEM parent, const std::string& name) {
     return parent ? ZEVUD_FindFirstChild(parent, name.c_str()) : 0;
@@ -182,7 +190,7 @@ void CheckGInfFactor(std::vector<CCraneChoiceProblem>& out, const CModuleData& d
     }
     const char* fmt = "ist keiner der zulässigen Werte (1, mit der Option \"γG,sup = 1,5\" der Einwirkungen 1.111)";
     out.push_back({Tr("Einwirkungen") + ", " + Tr("Faktor γG,inf"), stored, Tr(fmt) + ChoiceCheck::Where(e, key),
-                   page});
+                   page, input ? e : 0, key});
 }
 
 // An action as the messages name it: "Einwirkungen, Einwirkung 2 "desc"".
@@ -244,12 +252,39 @@ std::vector<CCraneChoiceProblem> FindCraneChoiceProblems(const CModuleData& data
         const std::string where = winsys::FormatC("Kran %d", static_cast<int>(i + 1));
         check.Check(kHoistClass, c.m_hubKlasse, where, e);
         check.Check(kStressGroup, c.m_BGruppe, where, e);
+        // The axle spacings, the vertical wheel loads (permanent and from
+        // the hoist load, maximum and associated) and the test load act
+        // downwards or not at all: a value below 0 would lift the girder
+        // (EN 1991-3 2.2, Table 2.1: Qr,max, Qr,(max), Qr,min; 2.10 test
+        // loads); the horizontal forces keep their signs.
+        for (int a = 0; a < static_cast<int>(c.m_axisVal.size()) / CCrane::kKinds; ++a)
+            for (int k : {0, 1, 2, 3, 4, 12}) {
+                const double v = c.GetAxisValue(a, k);
+                if (!(v < 0.0)) continue;
+                const std::string key = winsys::FormatC("axisVal_%d_%d", a, k);
+                std::string stored = winsys::FormatDoubleC("%g", v);
+                if (input && e && ZEVUD_HasAttr(e, key.c_str())) stored = zevud::GetString(e, key);
+                out.push_back({where + winsys::FormatC(", Achse %d, ", a + 1) + CraneLoadKindCaption(k), stored,
+                               Tr("ist kleiner als 0; Achsabstände, vertikale Radlasten und die Prüflast sind nie "
+                                  "negativ") +
+                                   ChoiceCheck::Where(e, key.c_str()),
+                               -1, input ? e : 0, key});
+            }
     }
 
     const CCraneSettings& s = data.m_craneSettings;
     ZVELEM settings = Child(held, "craneSettings");
     const std::string control = Tr("Steuerung");
     check.Check(kCraneType, s.m_craneTyp, control, settings);
+    // The additional vertical load on the girder acts downwards.
+    if (const double add = s.m_craneAddLoad.GetValue(); add < 0.0) {
+        std::string stored = winsys::FormatDoubleC("%g", add);
+        if (input && settings && ZEVUD_HasAttr(settings, "craneAddLoad")) stored = zevud::GetString(settings, "craneAddLoad");
+        out.push_back({control + ", " + Tr("Zusatzlast"), stored,
+                       Tr("ist kleiner als 0; die Zusatzlast wirkt nach unten") +
+                           ChoiceCheck::Where(settings, "craneAddLoad"),
+                       -1, input ? settings : 0, "craneAddLoad"});
+    }
     check.Check(kMinUtilForLtb, s.m_iMinUtilForLTB, control, settings);
     for (int k = 0; k < CCraneSettings::kChecks; ++k) {
         const std::string key = kResultType.key + std::to_string(k);
@@ -324,7 +359,8 @@ std::vector<CCraneChoiceProblem> FindNotchPointProblems(CModuleData& data, ZVELE
                                     "Krantyp ändern"
                                   : "liegt am Unterflansch, die Räder des Krans laufen aber auf der Schiene am "
                                     "Obergurt (Krantyp Laufkran); Punkt löschen, deaktivieren oder Krantyp ändern";
-            out.push_back({where + ", " + Tr("Lage"), std::to_string(n.m_iPlace), Tr(fmt) + ChoiceCheck::Where(e, "iPlace")});
+            out.push_back({where + ", " + Tr("Lage"), std::to_string(n.m_iPlace), Tr(fmt) + ChoiceCheck::Where(e, "iPlace"),
+                           -1, e, "iPlace"});
         }
         check.Check(kPointActive, n.m_bActiv, where, e);
         check.Check(kPointBySystem, n.m_bSystem, where, e);
@@ -343,7 +379,7 @@ std::vector<CCraneChoiceProblem> FindNotchPointProblems(CModuleData& data, ZVELE
             const std::string stored = e && ZEVUD_HasAttr(e, "idx") ? zevud::GetString(e, "idx")
                                                                     : winsys::FormatDoubleC("%g", along);
             const char* fmt = "liegt außerhalb des zulässigen Bereichs 0 bis 1 (Anfang bis Ende des Blechs)";
-            out.push_back({where + ", " + Tr("Idx"), stored, Tr(fmt) + ChoiceCheck::Where(e, "idx")});
+            out.push_back({where + ", " + Tr("Idx"), stored, Tr(fmt) + ChoiceCheck::Where(e, "idx"), -1, e, "idx"});
         }
     }
     // The kernel gives a plate's stresses at six places along it: its start,
@@ -393,7 +429,7 @@ std::vector<CCraneChoiceProblem> FindPanelCountProblems(CModuleData& data, ZVELE
         const std::string where =
             winsys::FormatC("Feld %d, ", static_cast<int>(k)) + caption + ChoiceCheck::Where(e, key);
         if (panels < 1) {
-            out.push_back({where, stored, Tr("jedes Feld hat mindestens ein Beulfeld")});
+            out.push_back({where, stored, Tr("jedes Feld hat mindestens ein Beulfeld"), -1, e, key});
             continue;
         }
         // EN 1993-1-5 5.3 and A.3: panels shorter than half the web's depth.
@@ -597,10 +633,33 @@ std::vector<CCraneChoiceProblem> FindSwitchProblems(const CModuleData& data, ZVE
     // Materials of existing buildings: read as "not 0", -1 took the
     // re-assessment list.
     flag(input, "matBB", Tr("Material"), "Material Bestandsbauten", kPageSettings);
+    // The settings' switches, read as "not 0" as well: -1 or 1e308 turned a
+    // check the user switched off on.
+    const std::string control = Tr("Steuerung");
+    flag(Child(input, "calcSettings"), "bNoGammaPsi", control, "bNoGammaPsi", kPageSettings);
+    ZVELEM combination = Child(input, "lastUeberlagerung");
+    for (const char* key : {"nachweisMitGammaInf", "mitAlternativLasten", "mitAlternativGruppen"})
+        flag(combination, key, Tr("Einwirkungen"), key, kPageLoads);
+    if (data.IsCraneRunway()) {
+        ZVELEM settings = Child(input, "craneSettings");
+        for (int k = 0; k < CCraneSettings::kChecks; ++k)
+            for (const char* stem : {"checkEnabled_", "bOutputLC_", "SLSCheckEnabled_"}) {
+                const std::string key = stem + std::to_string(k);
+                flag(settings, key.c_str(), control, key.c_str());
+            }
+        for (const char* key : {"LTBEnabled", "bDecReactions", "bDetailedReactions", "plasticLTB", "bBuckling",
+                                "bPlateStresses", "bSecondBeam", "autoPOI", "horizontalFatForce"})
+            flag(settings, key, control, key);
+    }
+    // A section mirrored or not.
+    ZVELEM system = Child(input, "system");
+    for (size_t k = 1; k < data.m_fieldLengths.size(); ++k)
+        for (const char* key : {"bMirrorY", "bMirrorZ"})
+            flag(Child(Child(system, "field_" + std::to_string(k)), "section"), key,
+                 winsys::FormatC("Feld %d, Querschnitt", static_cast<int>(k)), key, kPageSystem);
     // The actions' take-over numbers: 0 an action of the user, 1 .. n the
     // take-over record that made it. Any other number moved a user's action
     // out of the combinations (the take-overs remake theirs on reading).
-    ZVELEM combination = Child(input, "lastUeberlagerung");
     int takeOvers = 0;
     for (ZVELEM lu : zevud::Children(Child(input, "lastUebernahme"), "lu")) {
         (void)lu;
@@ -615,6 +674,13 @@ std::vector<CCraneChoiceProblem> FindSwitchProblems(const CModuleData& data, ZVE
         const CCraneChoice c{"indexLuda", "Lastübernahme", 0, takeOvers, shown.c_str()};
         check.Check(c, ZEVUD_GetInt(w, "indexLuda"), ActionPlace(actions, number, zevud::GetString(w, "desc")), w,
                     nullptr, kPageLoads);
+    }
+    // The actions' own switches.
+    number = 0;
+    for (ZVELEM w : zevud::Children(Child(combination, "einwirkungen"), "einwirkung")) {
+        const std::string where = ActionPlace(actions, ++number, zevud::GetString(w, "desc"));
+        flag(w, "einwNichtAufteilen", where, "einwNichtAufteilen", kPageLoads);
+        flag(w, "readonly", where, "readonly", kPageLoads);
     }
     // The 0/1 switches of the records.
     int row = 0;
@@ -646,7 +712,6 @@ std::vector<CCraneChoiceProblem> FindSwitchProblems(const CModuleData& data, ZVE
                 for (const char* s : {"bDrehfeder", "bEnableOben", "bEnableUnten"})
                     flag(sd, s, where + ", " + k, s);
     };
-    ZVELEM system = Child(input, "system");
     for (size_t k = 0; k < data.m_supports.size(); ++k)
         springData(Child(Child(system, "field_" + std::to_string(k)), "support"),
                    winsys::FormatC("Auflager %d", static_cast<int>(k + 1)));

@@ -164,6 +164,11 @@ struct CCraneChoiceProblem {
     std::string reason;
     // The page of the main dialog that shows the field (-1: none named).
     int page = -1;
+    // The document's element and attribute the value stands in (0 and empty
+    // when it is judged as held in memory); the window's save keeps the
+    // document's own text there until the user enters a value.
+    ZVELEM element = 0;
+    std::string key;
 };
 
 // The choices of the crane runway's records (cranes, crane settings, rail,

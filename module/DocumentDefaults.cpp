@@ -109,7 +109,7 @@ bool CDefaultReader::RequiredFormula(const char* key, CFormulaValue& value, cons
     CVariableTable* table = value.GetVariableTable();
     value = CFormulaValue(0.0);
     value.SetVariableTable(table);
-    if (m_notes) m_notes->AddMissing({field, m_path, key});
+    if (m_notes) m_notes->AddMissing({field, m_path, key, m_element});
     return false;
 }
 
@@ -119,6 +119,6 @@ bool CDefaultReader::RequiredInt(const char* key, int& value, const std::string&
         return true;
     }
     value = 0;
-    if (m_notes) m_notes->AddMissing({field, m_path, key});
+    if (m_notes) m_notes->AddMissing({field, m_path, key, m_element});
     return false;
 }

@@ -42,6 +42,10 @@ struct CMissingValue {
     std::string field;  // e.g. "Last 2, val0"
     std::string path;   // the element, e.g. "input\\loads\\load_1"
     std::string key;    // the attribute, or empty for a missing element
+    // The element that lacks the attribute (0 for a missing element: path
+    // names it); the window's save keeps the attribute missing there until
+    // the user enters a value.
+    ZVELEM element = 0;
 };
 
 // The defaults one reading took, one line each, in reading order.

@@ -11,15 +11,22 @@ std::string GetHingeReleaseName(int index)
     return names[index];
 }
 
-void CHinge::ReadData(ZVELEM element, CAssumedDefaults* notes)
+void CHinge::ReadData(ZVELEM element, CAssumedDefaults* notes, const std::string& field)
 {
-    // A hinge lacking a value takes the record's: node 0, no offset, the
-    // release fixed (0).
+    // A hinge's node and its releases place it and say what it releases:
+    // none has a default (node 0 and a fixed release made a hinge nobody
+    // entered, 0.527 where the hinge gives 0.765): a hinge lacking one is
+    // refused by that key. Its distance from the node defaults to 0, at the
+    // node (said).
     CDefaultReader r(element, std::string(), notes);
     m_strDesc = r.String("desc");
-    m_iNode = r.Int("node", 0);
+    const std::string caption = field.empty() ? std::string("Gelenk") : field;
+    r.RequiredInt("node", m_iNode, caption + ", node");
     r.Formula("offset", m_offset, 0.0);
-    for (int i = 0; i < 7; ++i) m_release[i] = r.Int(GetHingeReleaseName(i).c_str(), 0);
+    for (int i = 0; i < 7; ++i) {
+        const std::string key = GetHingeReleaseName(i);
+        r.RequiredInt(key.c_str(), m_release[i], caption + ", " + key);
+    }
 }
 
 void CHinge::WriteData(ZVELEM element) const

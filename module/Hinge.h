@@ -17,7 +17,8 @@ public:
     virtual ~CHinge() = default;
 
     // What the element lacks keeps the record's default, said in notes.
-    void ReadData(ZVELEM element, CAssumedDefaults* notes = nullptr);
+    // field: the hinge as the messages name it ("Gelenk 2").
+    void ReadData(ZVELEM element, CAssumedDefaults* notes = nullptr, const std::string& field = {});
     void WriteData(ZVELEM element) const;
     void SetVariableTable(CVariableTable* table) { m_offset.SetVariableTable(table); }
     // A hinge acts at its node only. True when the hinge holds a distance

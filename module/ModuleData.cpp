@@ -1034,6 +1034,48 @@ std::string HaunchMismatch(CSection& s) {
             return winsys::FormatC("'%s' und '%s' haben je %d Bleche, aber Blech %d ist nicht von gleicher Art",
                                    nameA.c_str(), nameB.c_str(), na, i + 1);
     }
+    // The same shape: every plate meets the others at the same places, as a
+    // share along their centre lines (a web at the middle of a T's flange,
+    // at the end of an angle's leg). Interpolated plate by plate, plates of
+    // profiles of unlike shape part halfway along the haunch (a T and an
+    // angle of two plates each).
+    struct Join {
+        int plate, end, onto;
+        double along;
+    };
+    auto joins = [](int h, int n) {
+        std::vector<SektWLine> lines(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) SEKT_PRO_GetWLine(h, i, &lines[static_cast<size_t>(i)]);
+        std::vector<Join> out;
+        for (int j = 0; j < n; ++j)
+            for (int end = 0; end < 2; ++end) {
+                const SektWLine& lj = lines[static_cast<size_t>(j)];
+                const double py = end ? lj.ye : lj.ya, pz = end ? lj.ze : lj.za;
+                for (int i = 0; i < n; ++i) {
+                    if (i == j) continue;
+                    const SektWLine& li = lines[static_cast<size_t>(i)];
+                    const double dy = li.ye - li.ya, dz = li.ze - li.za, len2 = dy * dy + dz * dz;
+                    if (!(len2 > 0.0)) continue;
+                    const double t = std::clamp(((py - li.ya) * dy + (pz - li.za) * dz) / len2, 0.0, 1.0);
+                    const double gap = std::hypot(li.ya + t * dy - py, li.za + t * dz - pz);
+                    if (gap <= 1e-3 * std::sqrt(len2) + 1e-9) out.push_back({j, end, i, t});
+                }
+            }
+        return out;
+    };
+    const std::vector<Join> ja = joins(a, na), jb = joins(b, nb);
+    auto same = [](const std::vector<Join>& x, const std::vector<Join>& y) {
+        if (x.size() != y.size()) return false;
+        for (size_t k = 0; k < x.size(); ++k)
+            if (x[k].plate != y[k].plate || x[k].end != y[k].end || x[k].onto != y[k].onto ||
+                std::fabs(x[k].along - y[k].along) > 0.01)
+                return false;
+        return true;
+    };
+    if (!same(ja, jb))
+        return winsys::FormatC("'%s' und '%s' haben je %d Bleche, sind aber nicht von gleicher Form (die Bleche "
+                               "stoßen an verschiedenen Stellen aneinander)",
+                               nameA.c_str(), nameB.c_str(), na);
     return {};
 }
 
@@ -1051,7 +1093,8 @@ constexpr int kKernelFeNodes = 500;
 // entry; the line loads acting on one element (all of those reaching its
 // field counted, as a combination may hold them all); the nodes of the
 // field divisions. Refused before the calculation starts, by name and count.
-std::vector<std::string> CModuleData::FindKernelBoundProblems(const std::vector<CLoadDef>& loads) const {
+std::vector<std::string> CModuleData::FindKernelBoundProblems(const std::vector<CLoadDef>& loads,
+                                                              const std::vector<CLoadDef>& shares) const {
     std::vector<std::string> out;
     const size_t spans = m_fieldLengths.size() > 1 ? m_fieldLengths.size() - 1 : 0;
     if (spans > static_cast<size_t>(kMaxFields)) return out;  // refused on its own
@@ -1065,16 +1108,26 @@ std::vector<std::string> CModuleData::FindKernelBoundProblems(const std::vector<
                                elements + 1, kKernelFeNodes));
     std::vector<double> nodes(m_fieldLengths.size(), 0.0);
     for (size_t i = 1; i < m_fieldLengths.size(); ++i) nodes[i] = nodes[i - 1] + m_fieldLengths[i].GetValue();
-    long long line = 0, point = 0, moment = 0, temperature = 0, support = 0;
+    // Each list's count, and the part of it the calculation adds by
+    // splitting loads over the spans: the self weight one entry per span,
+    // the span shares of the span-wise arrangement.
+    struct Count {
+        long long all = 0, split = 0;
+    };
+    Count line, point, moment, temperature, support;
     std::vector<long long> perSpan(spans, 0);
-    for (const CLoadDef& l : loads) {
+    auto add = [&](const CLoadDef& l, bool share) {
         CNumberList cases = l.m_LCGen;
         cases.Parse();
         const long long n = static_cast<long long>(std::max<size_t>(cases.m_numbers.size(), 1));
+        auto put = [&](Count& c, long long k, long long split) {
+            c.all += k;
+            c.split += share ? k : split;
+        };
         switch (l.m_iLoadType) {
         case LOAD_UNIFORM:
         case LOAD_TRAPEZOID: {
-            line += n;
+            put(line, n, 0);
             double a = 0.0, b = 0.0;
             l.GetRange(nodes, a, b);
             for (size_t f = 0; f < spans; ++f)
@@ -1082,37 +1135,110 @@ std::vector<std::string> CModuleData::FindKernelBoundProblems(const std::vector<
             break;
         }
         case LOAD_SELF_WEIGHT:
-            line += n * static_cast<long long>(spans);
+            put(line, n * static_cast<long long>(spans), spans > 1 ? n * static_cast<long long>(spans - 1) : 0);
             for (long long& c : perSpan) c += n;
             break;
         case LOAD_TEMPERATURE:
         case LOAD_LINE_MOMENT:
-        case LOAD_LINE_MOMENT_TRAPEZOID: temperature += n; break;
-        case LOAD_IMPOSED_DEFORMATION: support += n; break;
+        case LOAD_LINE_MOMENT_TRAPEZOID: put(temperature, n, 0); break;
+        case LOAD_IMPOSED_DEFORMATION: put(support, n, 0); break;
         case LOAD_POINT_FORCE_MOMENT:
-            if (l.m_val[0].GetValue() != 0.0) point += n;
-            if (l.m_val[1].GetValue() != 0.0) moment += n;
+            if (l.m_val[0].GetValue() != 0.0) put(point, n, 0);
+            if (l.m_val[1].GetValue() != 0.0) put(moment, n, 0);
             break;
         default: break;
         }
-    }
+    };
+    for (const CLoadDef& l : loads) add(l, false);
+    for (const CLoadDef& l : shares) add(l, true);
     const struct {
-        long long count;
+        const Count& count;
         const char* name;
     } lists[] = {{line, "Linienlasten"},
                  {point, "Einzellasten"},
                  {moment, "Einzelmomente"},
                  {temperature, "Temperaturlasten und Linienmomente"},
                  {support, "Stützensenkungen"}};
-    for (const auto& list : lists)
-        if (list.count > kKernelLoadsPerList)
+    for (const auto& list : lists) {
+        if (list.count.all <= kKernelLoadsPerList) continue;
+        if (list.count.split > 0)
+            out.push_back(TrFormat("Kapitel 'Lasten': %lld %s (je Lastfall gezählt, davon %lld aus der Aufteilung auf die "
+                                   "Felder: Eigengewicht je Feld, Feldanteile der feldweisen Anordnung); höchstens %d "
+                                   "sind möglich",
+                                   list.count.all, Tr(list.name).c_str(), list.count.split, kKernelLoadsPerList));
+        else
             out.push_back(TrFormat("Kapitel 'Lasten': %lld %s (je Lastfall gezählt); höchstens %d sind möglich",
-                                   list.count, Tr(list.name).c_str(), kKernelLoadsPerList));
+                                   list.count.all, Tr(list.name).c_str(), kKernelLoadsPerList));
+    }
     for (size_t f = 0; f < spans; ++f)
         if (perSpan[f] > kKernelLinePiecesPerElement)
             out.push_back(TrFormat("Kapitel 'Lasten': Feld %d trägt %lld Streckenlasten (je Lastfall gezählt); höchstens "
                                    "%d sind je Element der Berechnung möglich",
                                    static_cast<int>(f + 1), perSpan[f], kKernelLinePiecesPerElement));
+
+    // The nodes of the calculation: those of the field divisions, and one at
+    // every place where a load starts or ends, a point load acts or a spring
+    // or bedding starts or ends, unless a node lies within 1 mm of it.
+    if (elements + 1 <= kKernelFeNodes && spans > 0) {
+        const double length = nodes.back();
+        std::vector<double> at;
+        for (size_t f = 0; f < spans; ++f) {
+            const int division = f < m_sections.size() ? std::max(0, m_sections[f].m_nTeilung) : 0;
+            const int n = (division & ~1) + 2;
+            for (int k = 0; k <= n; ++k) at.push_back(nodes[f] + (nodes[f + 1] - nodes[f]) * k / n);
+        }
+        std::sort(at.begin(), at.end());
+        at.erase(std::unique(at.begin(), at.end(), [](double a, double b) { return std::fabs(a - b) <= 0.001; }),
+                 at.end());
+        const size_t divisionNodes = at.size();
+        std::vector<double> places;
+        auto placeOf = [&](const CLoadDef& l) {
+            if (l.m_iLoadType == LOAD_SELF_WEIGHT || l.m_iLoadType == LOAD_AREA) return;
+            if (l.m_iNode < 0 || static_cast<size_t>(l.m_iNode) >= nodes.size()) return;
+            double a = 0.0, b = 0.0;
+            l.GetRange(nodes, a, b);
+            places.push_back(a);
+            if (b != a) places.push_back(b);
+        };
+        for (const CLoadDef& l : loads) placeOf(l);
+        for (const CLoadDef& l : shares) placeOf(l);
+        for (const CSupport& sp : m_springs) {
+            if (sp.m_iNode < 0 || static_cast<size_t>(sp.m_iNode) >= nodes.size()) continue;
+            const double x = nodes[static_cast<size_t>(sp.m_iNode)] + sp.m_posX.GetValue();
+            places.push_back(x);
+            if (sp.m_length.GetValue() > 0.0) places.push_back(x + sp.m_length.GetValue());
+        }
+        std::sort(places.begin(), places.end());
+        for (double x : places) {
+            if (!(x >= 0.0 && x < length)) continue;
+            // at stays sorted: the nearest nodes are the neighbours of x.
+            const auto it = std::lower_bound(at.begin(), at.end(), x);
+            const bool near = (it != at.end() && std::fabs(*it - x) <= 0.001) ||
+                              (it != at.begin() && std::fabs(*(it - 1) - x) <= 0.001);
+            if (!near) at.insert(it, x);
+        }
+        if (at.size() > static_cast<size_t>(kKernelFeNodes))
+            out.push_back(TrFormat("Kapitel 'Lasten': Die Feldteilungen (%lld Knoten) und die Orte der Lasten und Federn "
+                                   "ergeben %lld Knoten der Berechnung; höchstens %d sind möglich (jeder Ort einer "
+                                   "Einzellast, jeder Anfang und jedes Ende einer Streckenlast ist ein Knoten)",
+                                   static_cast<long long>(divisionNodes), static_cast<long long>(at.size()),
+                                   kKernelFeNodes));
+    }
+    return out;
+}
+
+std::vector<std::string> CModuleData::PendingRefusals() {
+    std::vector<std::string> out;
+    if (!m_pRefusedPlaces || m_pRefusedPlaces->Empty() || !m_hDoc) return out;
+    // The data as a write of the window gives it, beside the document.
+    const ZVDOC scratch = ZEVUD_CreateDoc(nullptr);
+    const ZVELEM root = ZEVUD_GetRootElement(scratch);
+    ZEVUD_CloneElementTree(root, ZEVUD_GetRootElement(m_hDoc));
+    if (m_bUseLKData && !IsCraneRunway()) LK().WriteData(ZEVUD_FindFirstChild(root, "input"));
+    WriteModulePart(root);
+    for (const CRefusedPlaces::Refusal& r : m_pRefusedPlaces->Pending(scratch))
+        out.push_back(r.field + ": '" + winsys::ShortenForMessage(r.value) + "' - " + r.reason);
+    ZEVUD_CloseDoc(scratch);
     return out;
 }
 
@@ -1121,6 +1247,12 @@ bool CModuleData::CheckInput(CPlauMessageList& list, int) {
     m_nCurrentIndex = -1;
     if (IsCraneRunway()) return true;
     list.RemoveAll();
+    // What the reading refused is calculated with no stand-in: the user
+    // enters it first.
+    for (const std::string& line : PendingRefusals())
+        list.AddControlMessage(PLAU_ERROR, TrFormat("Eingabe fehlt oder liegt außerhalb des zulässigen Bereichs: %s",
+                                                    line.c_str()),
+                               1, nullptr, false);
     // The dialog's grids and controls, when a window shows the data; without
     // one the messages name their places only.
     const CPlauTargets targets = m_pDialog ? m_pDialog->GetPlauTargets() : CPlauTargets{};
@@ -1163,7 +1295,7 @@ bool CModuleData::CheckInput(CPlauMessageList& list, int) {
     {
         std::vector<CLoadDef> all = m_loads;
         all.insert(all.end(), takeOverLoads.begin(), takeOverLoads.end());
-        for (const std::string& text : FindKernelBoundProblems(all))
+        for (const std::string& text : FindKernelBoundProblems(all, m_spanShareLoads))
             list.AddGridMessage(PLAU_ERROR, text, 6, loadGrid, 1, 1);
     }
     for (const std::string& text : takeOverProblems) list.AddGridMessage(PLAU_WARNING, text, 6, loadGrid, 1, 1);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "module/ResultTable.h"
 #include "module/Section.h"
 #include "module/DocumentDefaults.h"
+#include "module/RefusedPlaces.h"
 #include "module/Settings.h"
 #include "module/SnapPoints.h"
 #include "module/Support.h"
@@ -100,6 +102,9 @@ public:
     void UpdateViews(int flag) override;
     bool CheckInputMessages(std::vector<std::string>& messages, int flag) override;
     bool CheckInput(CPlauMessageList& messages, int flag) override;
+    // What the reading of the window's document refused and the user has not
+    // entered yet ("field: 'value' - why" each): no calculation with it.
+    std::vector<std::string> PendingRefusals();
     void AfterCalculation(ZVELEM result) override { JudgeImperfectionAfterCalc(result); }
     // The design code ("norm") the document named when it was read; a crane
     // runway replaces it by the code it is calculated with.
@@ -340,7 +345,8 @@ public:
     // The most fields of a member the kernel calculates.
     // The kernel's bounds the input reaches (load lists, line loads per
     // element, nodes), one message each; loads: all loads the kernel reads.
-    std::vector<std::string> FindKernelBoundProblems(const std::vector<CLoadDef>& loads) const;
+    std::vector<std::string> FindKernelBoundProblems(const std::vector<CLoadDef>& loads,
+                                                     const std::vector<CLoadDef>& shares = {}) const;
     static constexpr int kMaxFields = 30;
     void GenerateCranePositions();
     // The crane-position variables "pos0".."pos<n-1>" at the current crane
@@ -623,6 +629,10 @@ public:
     // The defaults the last reading took for what the document did not hold;
     // stored with the input so that the console and the report say them.
     CAssumedDefaults m_assumedDefaults;
+    // What the reading refused in a document opened in the window, kept as
+    // the document holds it by the window's writes until the user enters it
+    // (shared by copies of the data: one window's document).
+    std::shared_ptr<CRefusedPlaces> m_pRefusedPlaces = std::make_shared<CRefusedPlaces>();
     CCraneSettings m_craneSettings;
     std::string m_strMessage;
     std::vector<int32_t> m_craneRtfOptions;

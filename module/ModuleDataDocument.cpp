@@ -127,14 +127,23 @@ void ReadUserLoad(CLoadDef& l, ZVELEM e, const std::string& field, CAssumedDefau
     if (r.Has("LCGen"))
         l.m_LCGen.m_strText = r.String("LCGen");
     else if (notes)
-        notes->AddMissing({field + ", LCGen", CDefaultReader::PathOf(e), "LCGen"});
+        notes->AddMissing({field + ", LCGen", CDefaultReader::PathOf(e), "LCGen", e});
     l.m_LCGen.Parse();
     l.m_strDesc = r.String("desc");
     l.m_iLoadType = r.Int("ltype", 0);
     l.m_iNode = r.Int("node", 0);
-    l.m_iDirection = r.Int("direction", 0);
-    l.m_bHasDirection = r.Int("bHasDirection", 0);
+    // The direction a load acts in is no default's: a load lacking it is
+    // refused by that key, never put along the member's axis (0.315
+    // "erfüllt" where its z-direction gives 0.565). A self weight acts along
+    // its factors fx, fy, fz. The load's type and place take their defaults
+    // (a uniform load from the member's start, said), as positions of earlier
+    // versions leave them out.
+    if (l.m_iLoadType == LOAD_SELF_WEIGHT)
+        l.m_iDirection = r.Int("direction", 0);
+    else
+        r.RequiredInt("direction", l.m_iDirection, field + ", direction");
     r.Formula("offset", l.m_offset, 0.0);
+    l.m_bHasDirection = r.Int("bHasDirection", 0);
     // A line load's length (the grid's "Länge") has no default either: one
     // of length 0 acts nowhere (0.199 "erfüllt" where 0.565 is right).
     const bool lineLoad = l.m_iLoadType == LOAD_UNIFORM || l.m_iLoadType == LOAD_TRAPEZOID ||
@@ -514,15 +523,24 @@ void CModuleData::ReadModulePart(ZVELEM root) {
             for (int32_t i = 0; i < n; ++i)
                 if (ZVELEM e = ZEVUD_FindFirstChild(springs, Numbered("spring_%ld", i).c_str()))
                     m_springs[static_cast<size_t>(i)].ReadData(e, &m_assumedDefaults);
+                else  // counted but not there: no spring to calculate with, never a free one
+                    m_assumedDefaults.AddMissing({winsys::FormatC("Feder/Bettung %d", static_cast<int>(i + 1)),
+                                                  CDefaultReader::PathOf(springs) + "\\" + Numbered("spring_%ld", i),
+                                                  ""});
         }
     }
     if (ZVELEM gelenke = ZEVUD_FindFirstChild(input, "gelenke")) {
         const int32_t n = ReadCount(gelenke, "numOfGelenke");
         if (n >= 0) {
             m_hinges.assign(static_cast<size_t>(n), CHinge());
-            for (int32_t i = 0; i < n; ++i)
+            for (int32_t i = 0; i < n; ++i) {
+                const std::string field = winsys::FormatC("Gelenk %d", static_cast<int>(i + 1));
                 if (ZVELEM e = ZEVUD_FindFirstChild(gelenke, Numbered("gelenk_%ld", i).c_str()))
-                    m_hinges[static_cast<size_t>(i)].ReadData(e, &m_assumedDefaults);
+                    m_hinges[static_cast<size_t>(i)].ReadData(e, &m_assumedDefaults, field);
+                else  // counted but not there: never a member without it (0.527 where it gives 0.765)
+                    m_assumedDefaults.AddMissing(
+                        {field, CDefaultReader::PathOf(gelenke) + "\\" + Numbered("gelenk_%ld", i), ""});
+            }
         }
     }
     if (!crane) {
@@ -637,6 +655,9 @@ void CModuleData::ReadModulePart(ZVELEM root) {
                                                 "Im Dokument fehlen Werte ohne Voreinstellung:");
             for (const CMissingValue& m : missing)
                 text += "\n  " + m.field + " - " + CAssumedDefaults::MissingReason(m);
+            text += "\n\n" + lingo::Translate("VKT Eingabe", "velor_i_rigel", "RigelData",
+                                               "\"Speichern\" lässt sie fehlen, bis sie eingegeben sind; bis dahin "
+                                               "wird nicht gerechnet.");
             winsys::MessageBox(text, "", winsys::Buttons::Ok, winsys::Icon::Error);
         }
     }

@@ -116,6 +116,7 @@ int64_t SetData(const Params& p) {
         dlg->m_data.RemoveTempSectionFile();
         dlg->m_hDoc = doc;
         dlg->m_data.m_hDoc = doc;
+        dlg->m_data.m_pRefusedPlaces->Clear();
         if (doc) {
             dlg->m_data.ReadData(doc);
             // A member's load cases are given to their actions as its
@@ -131,9 +132,19 @@ int64_t SetData(const Params& p) {
             // Values outside their ranges are named as the file holds them
             // (a number beyond an int is read clamped).
             ZVELEM root = ZEVUD_GetRootElement(doc);
-            const std::string notice =
-                RangeProblemNotice(FindRangeProblems(dlg->m_data, root ? ZEVUD_FindFirstChild(root, "input") : 0));
-            if (!notice.empty()) winsys::MessageBox(notice, "", winsys::Buttons::Ok, winsys::Icon::Error);
+            const std::vector<CCraneChoiceProblem> problems =
+                FindRangeProblems(dlg->m_data, root ? ZEVUD_FindFirstChild(root, "input") : 0);
+            // The reader's stand-ins for them (and for values without a
+            // default that the document lacks) are no entry of the user: the
+            // window's writes keep the document's own texts there.
+            dlg->m_data.m_pRefusedPlaces->Take(doc, problems, dlg->m_data.m_assumedDefaults.Missing());
+            std::string notice = RangeProblemNotice(problems);
+            if (!notice.empty()) {
+                notice += "\n\n" + lingo::Translate("VKT Eingabe", "velor_i_rigel", "RigelData",
+                                                     "\"Speichern\" lässt diese Werte, wie die Datei sie hält, bis "
+                                                     "an ihrer Stelle ein Wert eingegeben ist.");
+                winsys::MessageBox(notice, "", winsys::Buttons::Ok, winsys::Icon::Error);
+            }
             // What the document left out and the reading took the default
             // for: named once, each with its element and key.
             if (const CAssumedDefaults& taken = dlg->m_data.m_assumedDefaults; !taken.Empty()) {
@@ -167,6 +178,9 @@ int64_t GetData(const Params& p) {
     // are the position's values now: written as such, with no note.
     dlg->m_data.m_assumedDefaults.Clear();
     dlg->m_data.WriteData(doc);
+    // What the reading refused stays as the document holds it until the
+    // user enters a value there.
+    dlg->m_data.m_pRefusedPlaces->Keep(doc);
     dlg->m_data.SetLastPage(dlg->GetCurPage());
     return 1;
 }
@@ -262,6 +276,26 @@ int64_t SilentCalc(const Params& p) {
     // A number that did not read is never calculated as a zero; the kernel
     // reads the position as well, so its reading is checked after the run.
     if (RefuseUnreadNumbers(doc)) return 0;
+    // What the reading refused (a value without a default that the document
+    // lacks, a value outside its range) is never calculated with the
+    // reader's stand-in; without a user the run refuses it by name below,
+    // in the window's save it is not calculated.
+    if (!IsBatchRun()) {
+        ZVELEM root = ZEVUD_GetRootElement(doc);
+        std::vector<std::string> lines;
+        for (const CCraneChoiceProblem& p : FindRangeProblems(*data, root ? ZEVUD_FindFirstChild(root, "input") : 0))
+            lines.push_back(CraneChoiceProblemText(p));
+        for (const CMissingValue& m : data->m_assumedDefaults.Missing())
+            lines.push_back(m.field + ": '' - " + CAssumedDefaults::MissingReason(m));
+        if (!lines.empty()) {
+            std::string text = lingo::Translate("VKT Eingabe", "velor_i_rigel", "RigelData",
+                                                "Die Position wird nicht berechnet; ohne Eingabe an diesen Stellen "
+                                                "wird nicht gerechnet:");
+            for (size_t i = 0; i < lines.size() && i < 20; ++i) text += "\n  " + lines[i];
+            winsys::MessageBox(text, "", winsys::Buttons::Ok, winsys::Icon::Error);
+            return 0;
+        }
+    }
     // The caller saves the position after a run it accepts; the side files
     // (the report) replace the old ones only then (RigelCommitSideFiles).
     sidefiles::SetHeld(doc, true);

@@ -15,6 +15,8 @@ void CNotchCase::ReadData(ZVELEM e, CAssumedDefaults* notes, const std::string& 
     CDefaultReader r(e, std::string(), notes);
     const std::string where = field.empty() ? std::string() : field + ", ";
     m_strName = r.String("name", m_strName);
+    // A point without a name is calculated and listed without one: said.
+    if (e && !r.Has("name")) r.Assume("name", "\"\" (ohne Namen)");
     r.RequiredInt("tqe", m_tqe, where + "Blech");
     r.RequiredFormula("idx", m_idx, where + "Idx");
     r.RequiredFormula("xPos", m_xPos, where + "x");

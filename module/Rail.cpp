@@ -65,7 +65,7 @@ void CRail::ReadData(ZVELEM e, CAssumedDefaults* notes)
     const std::string rail = lingo::Translate("VKT Eingabe", "velor_i_rigel", "RigelData", "Schiene");
     auto name = [&](const char* key, std::string& into) {
         into = zevud::GetString(e, key);
-        if (m_iTyp >= 2 && e && !r.Has(key) && notes) notes->AddMissing({rail + ", " + key, place, key});
+        if (m_iTyp >= 2 && e && !r.Has(key) && notes) notes->AddMissing({rail + ", " + key, place, key, e});
     };
     name("sTyp", m_sTyp);
     name("sNorm", m_sNorm);

@@ -216,11 +216,23 @@ void CSection::ReadMaterial(ZVELEM e, CAssumedDefaults* notes)
     // record's default (unit weight 78.5 kN/m³, gamma_M 1.0, gamma_Mf 1.15;
     // gamma_M1 the material's own gamma_M, as a stored 0 reads), said; the
     // strength has no meaningful default: the position is refused by name.
-    m_gamma = MaterialValue(m, obj, "gamma", 78.5, notes);
-    m_gamma_m = MaterialValue(m, obj, "gamma_m", 1.0, notes);
-    m_gamma_m1 = MaterialValue(m, obj, "gamma_m1", m_gamma_m, notes);
+    // What the calculation takes for a value the object lacks is the
+    // material database's value of the grade, where it has one: that is the
+    // value said ("angenommen: 1.1" for gamma_M1 of S 235 to EN 1993-1-1
+    // 6.1 NDP, never the record's 1 while 1.1 is used).
+    CMateList db;
+    GetMateHandler().FindObject(db, GetMaterialCategory(), GetMaterialSubcategory(), GetMaterialNorm(),
+                                m_strCarriedMaterial);
+    auto known = [&db](const char* key, double fallback) {
+        if (db.IsEmpty() || db.Values().count(key) == 0) return fallback;
+        const std::optional<double> v = winsys::ParseDouble(db.GetValue(key));
+        return v && std::isfinite(*v) && std::fabs(*v) >= 0.0001 ? *v : fallback;
+    };
+    m_gamma = MaterialValue(m, obj, "gamma", known("gamma", 78.5), notes);
+    m_gamma_m = MaterialValue(m, obj, "gamma_m", known("gamma_m", 1.0), notes);
+    m_gamma_m1 = MaterialValue(m, obj, "gamma_m1", known("gamma_m1", m_gamma_m), notes);
     if (std::fabs(m_gamma_m1) < 0.0001) m_gamma_m1 = m_gamma_m;
-    m_gamma_mf = MaterialValue(m, obj, "gamma_mf", 1.15, notes);
+    m_gamma_mf = MaterialValue(m, obj, "gamma_mf", known("gamma_mf", 1.15), notes);
     const auto fyk = winsys::ParseDouble(m.GetValue("fyk")), fo = winsys::ParseDouble(m.GetValue("fo"));
     if (!fyk && !fo) {
         if (notes)

@@ -392,6 +392,24 @@ std::string WithLoadCopies(const std::string& example, int n, const std::string&
     return Replaced(text, "numOfLoads=\"2\"", "numOfLoads=\"" + std::to_string(2 + n) + "\"");
 }
 
+// The member example with n more point loads (force and moment, type 10)
+// besides its two loads, the k-th at 0.01 * (k + 1) m from the start, its
+// load_1 turned into one at 0.005 m: n + 1 distinct places.
+std::string WithPointLoadsApart(const std::string& example, int n) {
+    const std::string from = "ltype=\"0\" node=\"0\" direction=\"2\" bHasDirection=\"0\" offset=\"0\"";
+    std::string text = WithLoadCopies(example, n);
+    size_t at = text.find("<load_1 ");
+    for (int k = 0; k <= n; ++k) {
+        at = text.find(from, at);
+        if (at == std::string::npos) break;
+        const std::string by = "ltype=\"10\" node=\"0\" direction=\"2\" bHasDirection=\"1\" offset=\"" +
+                               (k == 0 ? std::string("0.005") : winsys::FormatDoubleC("%.2f", 0.01 * (k + 1))) + "\"";
+        text.replace(at, from.size(), by);
+        at += by.size();
+    }
+    return text;
+}
+
 // Every bound the kernel has is checked before the calculation starts, by
 // name and count, the file left as it was: the line loads acting on one
 // element (250: with 398 on one span the kernel stopped at an element and
@@ -413,6 +431,13 @@ TEST_F(HostileDocument, KernelBoundsAreRefusedBeforeTheCalculationStarts) {
          {"400 Einzellasten (je Lastfall gezählt); höchstens 399 sind möglich"}},
         {"knoten", Replaced(example, "nTeilung=\"10\"", "nTeilung=\"498\""),
          {"Die Feldteilungen ergeben 501 Knoten; höchstens 500 sind möglich"}},
+        // 397 point loads, each at its own place (0.01 m apart): each is a
+        // node of the calculation besides the 203 of the field's division
+        // (202 elements), more than 500 together; the kernel stopped with
+        // "Zu viele Knoten" after the check had let them pass. Counted
+        // before the run, with the count.
+        {"knoten397", Replaced(WithPointLoadsApart(example, 396), "nTeilung=\"10\"", "nTeilung=\"200\""),
+         {"Die Feldteilungen (203 Knoten) und die Orte der Lasten und Federn ergeben", "höchstens 500 sind möglich"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

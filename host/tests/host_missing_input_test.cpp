@@ -80,7 +80,10 @@ TEST_F(HostMissingInput, MemberPositionsWithoutOptionalValuesCalculateAsTheCompl
         {"kleinstePosition", minimal, {"Element \"input\\calcSettings\" nicht angegeben"}},
         // The material the section carries: a property it lacks takes the
         // section record's default (unit weight 78.5 kN/m³, gamma_M 1.0,
-        // gamma_Mf 1.15, gamma_M1 the material's gamma_M), said; it was 0.
+        // gamma_Mf 1.15, gamma_M1 the material's gamma_M) where the material
+        // database has none for the grade, else the database's value, which
+        // the calculation takes: gamma_M1 = 1.1 for S 235 (EN 1993-1-1 6.1,
+        // NA), never said as 1 while 1.1 is used.
         {"ohneWichte", Cut(example, "<Eigenschaft Name=\"Wichte\" Kurzname=\"gamma\"", "/>"),
          {"Element \"input\\system\\field_1\\section\\mate\\Objekt\\Eigenschaft (Kurzname \"gamma\")\" nicht "
           "angegeben, angenommen: Wert01 = 78.5"}},
@@ -89,7 +92,7 @@ TEST_F(HostMissingInput, MemberPositionsWithoutOptionalValuesCalculateAsTheCompl
           "angegeben, angenommen: Wert01 = 1"}},
         {"ohneGammaM1", Cut(example, "<Eigenschaft Name=\"Teilsicherheitsbeiwert Stabilität\" Kurzname=\"gamma_m1\"", "/>"),
          {"Element \"input\\system\\field_1\\section\\mate\\Objekt\\Eigenschaft (Kurzname \"gamma_m1\")\" nicht "
-          "angegeben, angenommen: Wert01 = 1"}},
+          "angegeben, angenommen: Wert01 = 1.1"}},
         {"ohneGammaMf", Cut(example, "<Eigenschaft Name=\"Teilsicherheitsbeiwert Ermüdung\" Kurzname=\"gamma_mf\"", "/>"),
          {"Element \"input\\system\\field_1\\section\\mate\\Objekt\\Eigenschaft (Kurzname \"gamma_mf\")\" nicht "
           "angegeben, angenommen: Wert01 = 1.15"}},
@@ -243,7 +246,9 @@ TEST_F(HostMissingInput, EachAttributeOfAMemberRecordIsDefaultedAndSaidOrRefused
         const char* path;
         std::vector<std::string> refused;  // the keys that have no default
     } records[] = {
-        {"<load_1 ", "", "input\\loads\\load_1", {"lc", "val0", "LCGen", "length"}},
+        // The direction the load acts in: along the member's axis
+        // (direction 0) it gave 0.315 where 0.565 is right.
+        {"<load_1 ", "", "input\\loads\\load_1", {"lc", "val0", "LCGen", "length", "direction"}},
         {"<support ", "<field_1 ", "input\\system\\field_1\\support", {}},
     };
     int n = 0;
@@ -320,4 +325,43 @@ TEST_F(HostMissingInput, ALoadWithoutItsValueIsRefusedByRowAndKey) {
         << r.err;
     EXPECT_EQ(r.out.find("alle Nachweise erfüllt"), std::string::npos) << r.out;
     EXPECT_EQ(ReadAll(file), bytes);
+}
+
+// Records that place something: a hinge or a spring the count names but the
+// file lacks was left out without a word (the two-span example with a
+// hinge counted and gone: 0.527 "erfüllt", the hinge's member 0.765); a
+// hinge without its node or a release was put at node 0, fixed. Each is
+// refused by its record and key, the file left as it was.
+TEST_F(HostMissingInput, RecordsThatPlaceSomethingAreRefusedWhenTheirPlaceIsMissing) {
+    const std::string example = host_test::Example("Durchlauftraeger_Kragarm.vkx");
+    const std::string hinge = "<gelenke numOfGelenke=\"1\"><gelenk_0 desc=\"G\" node=\"1\" offset=\"0\" Vx=\"0\" Vy=\"0\" "
+                              "Vz=\"0\" Mx=\"0\" My=\"1\" Mz=\"0\" Mw=\"0\" /></gelenke>";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* refused;
+    } cases[] = {
+        {"gelenkGezaehlt", Replaced(example, "<gelenke numOfGelenke=\"0\" />", "<gelenke numOfGelenke=\"1\" />"),
+         "Gelenk 1: '' - fehlt; ohne diesen Wert wird nicht gerechnet (Element \"input\\gelenke\\gelenk_0\")"},
+        {"federGezaehlt", Replaced(example, "<springs numOfSprings=\"0\" />", "<springs numOfSprings=\"1\" />"),
+         "Feder/Bettung 1: '' - fehlt; ohne diesen Wert wird nicht gerechnet (Element \"input\\springs\\spring_0\")"},
+        {"gelenkOhneKnoten",
+         Replaced(example, "<gelenke numOfGelenke=\"0\" />", Replaced(hinge, " node=\"1\"", "")),
+         "Gelenk 1, node: '' - fehlt; ohne diesen Wert wird nicht gerechnet (Element \"input\\gelenke\\gelenk_0\", "
+         "Attribut \"node\")"},
+        {"gelenkOhneFreigabe",
+         Replaced(example, "<gelenke numOfGelenke=\"0\" />", Replaced(hinge, " My=\"1\"", "")),
+         "Gelenk 1, My: '' - fehlt; ohne diesen Wert wird nicht gerechnet (Element \"input\\gelenke\\gelenk_0\", "
+         "Attribut \"My\")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = Work(std::string(c.name) + ".vkx");
+        WriteAll(file, c.bytes);
+        const HostRun r = Calc(file);
+        EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
+        EXPECT_NE(r.err.find(c.refused), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("erfüllt"), std::string::npos) << r.out;
+        EXPECT_EQ(ReadAll(file), c.bytes);
+    }
 }

@@ -303,9 +303,8 @@ TEST_F(DocumentDefaults, MemberRecordsTakeTheirDefaultsOrAreRefusedByName) {
     const std::vector<Removal> table = {
         {l, "ltype", [](M d) { return d.m_loads.at(1).m_iLoadType; }, 0},
         {l, "node", [](M d) { return d.m_loads.at(1).m_iNode; }, 0},
-        {l, "direction", [](M d) { return d.m_loads.at(1).m_iDirection; }, 0},
-        {l, "bHasDirection", [](M d) { return d.m_loads.at(1).m_bHasDirection; }, 0},
         {l, "offset", [](M d) { return d.m_loads.at(1).m_offset.GetValue(); }, 0.0},
+        {l, "bHasDirection", [](M d) { return d.m_loads.at(1).m_bHasDirection; }, 0},
         {l, "ey", [](M d) { return d.m_loads.at(1).m_ey.GetValue(); }, 0.0},
         {l, "ez", [](M d) { return d.m_loads.at(1).m_ez.GetValue(); }, 0.0},
         // A uniform load takes one value: the further components default to 0.
@@ -322,27 +321,56 @@ TEST_F(DocumentDefaults, MemberRecordsTakeTheirDefaultsOrAreRefusedByName) {
     };
     Sweep(Example("Einfeldtraeger.vkx"), table);
 
-    // A hinge: its releases default to fixed (0), its place to node 0.
-    for (const char* key : {"node", "offset", "Mw", "Vx"}) {
-        SCOPED_TRACE(key);
+    // A hinge's distance from its node defaults to 0, at the node.
+    Read(Example("Einfeldtraeger.vkx"), [&](ZVDOC doc) {
+        AddHinge(doc);
+        ZEVUD_DeleteAttr(crane_fuzz::Find(doc, "input\\gelenke\\gelenk_0"), "offset");
+    });
+    ASSERT_EQ(data_->m_hinges.size(), 1u);
+    EXPECT_EQ(data_->m_hinges[0].m_offset.GetValue(), 0.0);
+    EXPECT_EQ(Naming("Element \"input\\gelenke\\gelenk_0\", Attribut \"offset\" nicht angegeben, angenommen: 0"), 1)
+        << ::testing::PrintToString(data_->m_assumedDefaults.Lines());
+    EXPECT_TRUE(data_->GetInputRefusals().empty()) << data_->GetInputRefusals().front();
+
+    // What places a record or says what it acts on has no default: a
+    // hinge's node and releases (node 0 and a fixed release made a hinge
+    // nobody entered: 0.527 where the hinge gives 0.765), a hinge or spring
+    // the count names but the file lacks; below, a load's type, node, place
+    // and direction (the member's axis: 0.315 where z gives 0.565) and a
+    // support's springs in x, y, z.
+    const char* g = "input\\gelenke\\gelenk_0";
+    struct Placing {
+        const char* element;
+        const char* key;  // null: the whole element
+        const char* line;
+    } placing[] = {
+        {g, "node", "Gelenk 1, node: '' - fehlt; ohne diesen Wert wird nicht gerechnet (Element "
+                    "\"input\\gelenke\\gelenk_0\", Attribut \"node\")"},
+        {g, "Mw", "Gelenk 1, Mw: '' - fehlt; ohne diesen Wert wird nicht gerechnet (Element "
+                  "\"input\\gelenke\\gelenk_0\", Attribut \"Mw\")"},
+        {g, "Vx", "Gelenk 1, Vx: '' - fehlt; ohne diesen Wert wird nicht gerechnet (Element "
+                  "\"input\\gelenke\\gelenk_0\", Attribut \"Vx\")"},
+        {g, nullptr, "Gelenk 1: '' - fehlt; ohne diesen Wert wird nicht gerechnet (Element \"input\\gelenke\\gelenk_0\")"},
+    };
+    for (const Placing& r : placing) {
+        SCOPED_TRACE(std::string("hinge ") + (r.key ? r.key : "(element)"));
         Read(Example("Einfeldtraeger.vkx"), [&](ZVDOC doc) {
             AddHinge(doc);
-            ZEVUD_DeleteAttr(crane_fuzz::Find(doc, "input\\gelenke\\gelenk_0"), key);
+            ZVELEM e = crane_fuzz::Find(doc, r.element);
+            if (r.key)
+                ZEVUD_DeleteAttr(e, r.key);
+            else
+                ZEVUD_DeleteElement(e);
         });
-        ASSERT_EQ(data_->m_hinges.size(), 1u);
-        const CHinge& h = data_->m_hinges[0];
-        if (std::string(key) == "Mw") {
-            EXPECT_EQ(h.m_release[6], 0);
-        }
-        if (std::string(key) == "offset") {
-            EXPECT_EQ(h.m_offset.GetValue(), 0.0);
-        }
-        EXPECT_EQ(Naming("Element \"input\\gelenke\\gelenk_0\", Attribut \"" + std::string(key) +
-                         "\" nicht angegeben, angenommen: 0"),
-                  1)
-            << ::testing::PrintToString(data_->m_assumedDefaults.Lines());
-        EXPECT_TRUE(data_->GetInputRefusals().empty()) << data_->GetInputRefusals().front();
+        ASSERT_EQ(data_->GetInputRefusals().size(), 1u) << ::testing::PrintToString(data_->GetInputRefusals());
+        EXPECT_EQ(data_->GetInputRefusals()[0], r.line);
     }
+    // A spring the count names but the file lacks.
+    Read(Example("Einfeldtraeger.vkx"),
+         [](ZVDOC doc) { ZEVUD_SetInt(crane_fuzz::Find(doc, "input\\springs"), "numOfSprings", 1); });
+    ASSERT_EQ(data_->GetInputRefusals().size(), 1u) << ::testing::PrintToString(data_->GetInputRefusals());
+    EXPECT_EQ(data_->GetInputRefusals()[0], "Feder/Bettung 1: '' - fehlt; ohne diesen Wert wird nicht gerechnet "
+                                            "(Element \"input\\springs\\spring_0\")");
 
     // Refused: the values the load type takes, the load cases, a counted load.
     struct Refusal {
@@ -357,6 +385,8 @@ TEST_F(DocumentDefaults, MemberRecordsTakeTheirDefaultsOrAreRefusedByName) {
         {l, "length", "Last 2, length: '' - fehlt; ohne diesen Wert wird nicht gerechnet (Element "
                       "\"input\\loads\\load_1\", Attribut \"length\")"},
         {l, nullptr, "Last 2: '' - fehlt; ohne diesen Wert wird nicht gerechnet (Element \"input\\loads\\load_1\")"},
+        {l, "direction", "Last 2, direction: '' - fehlt; ohne diesen Wert wird nicht gerechnet (Element "
+                         "\"input\\loads\\load_1\", Attribut \"direction\")"},
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(std::string(r.element) + " " + (r.key ? r.key : "(element)"));
@@ -463,6 +493,15 @@ TEST_F(DocumentDefaults, SwitchesOutsideTheirValuesAreRefusedByName) {
         {"input\\loads\\load_1", "bHasDirection", "2", "Last 2, Mit Richtung: '2'"},
         {"input\\system\\field_1\\support\\SDcz", "bEnableOben", "-1", "Auflager 2, SDcz, bEnableOben: '-1'"},
         {"input\\system\\field_1\\support\\SDcz", "bEnableUnten", "-1", "Auflager 2, SDcz, bEnableUnten: '-1'"},
+        // The settings' switches as the records' are.
+        {"input\\calcSettings", "bNoGammaPsi", "-1", "Steuerung, bNoGammaPsi: '-1'"},
+        {"input\\calcSettings", "bNoGammaPsi", "1e308", "Steuerung, bNoGammaPsi: '1e308'"},
+        {"input\\lastUeberlagerung", "nachweisMitGammaInf", "-1", "Einwirkungen, nachweisMitGammaInf: '-1'"},
+        {"input\\lastUeberlagerung", "mitAlternativGruppen", "2", "Einwirkungen, mitAlternativGruppen: '2'"},
+        {"input\\lastUeberlagerung\\einwirkungen\\einwirkung", "einwNichtAufteilen", "-1",
+         "Einwirkung 1 \"1: ständig\", einwNichtAufteilen: '-1'"},
+        {"input\\system\\field_1\\section", "bMirrorY", "-1", "Feld 1, Querschnitt, bMirrorY: '-1'"},
+        {"input\\system\\field_1\\section", "bMirrorZ", "1e308", "Feld 1, Querschnitt, bMirrorZ: '1e308'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + c.stored);
@@ -475,6 +514,42 @@ TEST_F(DocumentDefaults, SwitchesOutsideTheirValuesAreRefusedByName) {
     }
     // Their stored values 0 and 1 are read as they stand.
     Read(Example("Einfeldtraeger.vkx"), [](ZVDOC doc) { ZEVUD_SetInt(crane_fuzz::Find(doc, "input"), "matBB", 1); });
+    EXPECT_TRUE(data_->GetInputRefusals().empty()) << data_->GetInputRefusals().front();
+}
+
+// A crane runway's settings switches outside 0/1 (a switched-off check
+// turned on by -1 or 1e308) are refused by name, as the records' are; so
+// are crane loads below 0 where a crane's data cannot be negative: axle
+// spacings, vertical wheel loads, the test load, the additional load.
+TEST_F(DocumentDefaults, CraneSwitchesAndNegativeCraneLoadsAreRefusedByName) {
+    struct Case {
+        const char* element;
+        const char* key;
+        const char* stored;
+        const char* line;
+    } cases[] = {
+        {"input\\craneSettings", "checkEnabled_2", "-1", "Steuerung, checkEnabled_2: '-1'"},
+        {"input\\craneSettings", "SLSCheckEnabled_4", "1e308", "Steuerung, SLSCheckEnabled_4: '1e308'"},
+        {"input\\craneSettings", "bPlateStresses", "2", "Steuerung, bPlateStresses: '2'"},
+        {"input\\cranes\\crane_0", "axisVal_0_1", "-1",
+         "Kran 1, Achse 1, Max.vert.Radlast ständig: '-1' - ist kleiner als 0"},
+        {"input\\cranes\\crane_0", "axisVal_1_3", "-1", "Kran 1, Achse 2, Max.vert.Radlast aus Hub: '-1'"},
+        {"input\\cranes\\crane_0", "axisVal_0_12", "-1", "Kran 1, Achse 1, Prüflast: '-1'"},
+        {"input\\craneSettings", "craneAddLoad", "-1", "Steuerung, Zusatzlast: '-1' - ist kleiner als 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.stored);
+        Read(Template(), [&](ZVDOC doc) { ZEVUD_SetString(crane_fuzz::Find(doc, c.element), c.key, c.stored); });
+        const std::vector<std::string>& got = data_->GetInputRefusals();
+        EXPECT_TRUE(std::any_of(got.begin(), got.end(),
+                                [&](const std::string& line) { return line.find(c.line) != std::string::npos; }))
+            << ::testing::PrintToString(got);
+    }
+    // A horizontal force keeps its sign; 0 and 1 are switches as they stand.
+    Read(Template(), [](ZVDOC doc) {
+        ZEVUD_SetString(crane_fuzz::Find(doc, "input\\cranes\\crane_0"), "axisVal_0_7", "-1");
+        ZEVUD_SetInt(crane_fuzz::Find(doc, "input\\craneSettings"), "checkEnabled_2", 0);
+    });
     EXPECT_TRUE(data_->GetInputRefusals().empty()) << data_->GetInputRefusals().front();
 }
 

@@ -1010,6 +1010,82 @@ TEST_F(EditSession, SaveKeepsValuesOutsideTheirRangesTheUserDidNotChange) {
 
 namespace {
 
+// The example's text with one attribute of the first element that starts
+// with `element` set to `value` (nullptr: the attribute removed), or with
+// the whole element removed (attr nullptr).
+std::string Altered(std::string text, const char* element, const char* attr, const char* value) {
+    const size_t at = text.find(element);
+    EXPECT_NE(at, std::string::npos) << element;
+    if (at == std::string::npos) return text;
+    if (!attr) return text.erase(at, text.find("/>", at) + 2 - at);
+    const size_t end = text.find('>', at);
+    const std::string key = std::string(" ") + attr + "=\"";
+    const size_t a = text.find(key, at);
+    EXPECT_LT(a, end) << attr;
+    const size_t close = text.find('"', a + key.size());
+    return text.replace(a, close + 1 - a, value ? key + value + "\"" : std::string());
+}
+
+}  // namespace
+
+// What the reader refuses (a value without a default that the document
+// lacks, a value outside its range) the window shows with the reader's
+// stand-in, and names on opening; "Speichern" without an entry keeps the
+// document's own text there, so that the calculation of the saved file
+// refuses it by name as before, never calculating the stand-in: the
+// template's crane (axle loads 23.75 / 11.25 / 6.75 kN) in place of a
+// missing one, val0 = 0 (0.199 where the load gives 0.565), a permanent
+// action moved into the variable one (0.599), matBB 1 for -1, plate 4 for a
+// check point without one.
+TEST_F(EditSession, SaveWithoutAnEntryKeepsWhatTheReaderRefused) {
+    struct Case {
+        const char* example;
+        const char* element;
+        const char* attr;
+        const char* value;
+        const char* named;  // in calc's refusal
+    };
+    const Case cases[] = {
+        {"Kranbahntraeger.vkx", "<crane_0 ", nullptr, nullptr, "Kran 1: '' - fehlt"},
+        {"Einfeldtraeger.vkx", "<load_1 ", "val0", nullptr, "Last 2, val0: '' - fehlt"},
+        {"Einfeldtraeger.vkx", "<einwirkung einw=\"1\"", "indexLuda", "1000000", "'1000000'"},
+        {"Einfeldtraeger.vkx", "<input ", "matBB", "-1", "Material Bestandsbauten: '-1'"},
+        {"Kranbahntraeger.vkx", "<POI name=\"Quersteife\"", "tqe", nullptr, "Einzelpunkt 1, Blech: '' - fehlt"},
+        // A hinge the count names but the file lacks (the window writes no
+        // hinge without a release, and the count of those it writes).
+        {"Durchlauftraeger_Kragarm.vkx", "<gelenke ", "numOfGelenke", "1", "Gelenk 1: '' - fehlt"},
+    };
+    const std::vector<std::string> noDisplay = {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.example) + " " + c.element + " " + (c.attr ? c.attr : "(element)"));
+        file = dir / c.example;
+        const std::string text = Altered(ReadAll(fs::path(RIGEL_SOURCE_DIR) / "examples" / c.example), c.element,
+                                         c.attr, c.value);
+        WriteAll(file, text);
+        // As calc reads it.
+        auto r = test_support::RunHostProcess({"calc", file.string()}, noDisplay);
+        ASSERT_EQ(r.code, 1) << r.out;
+        ASSERT_NE(r.out.find(c.named), std::string::npos) << r.out;
+        WriteAll(file, text);
+        {
+            winsys::ScopedRecordingSink sink;
+            Open();
+            // Named on opening.
+            ASSERT_FALSE(sink.messages.empty());
+            MenuAction("Speichern")->trigger();
+            Settle();
+            session->Discard();
+            session.reset();
+        }
+        r = test_support::RunHostProcess({"calc", file.string()}, noDisplay);
+        EXPECT_EQ(r.code, 1) << r.out;
+        EXPECT_NE(r.out.find(c.named), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("erfüllt"), std::string::npos) << r.out;
+    }
+}
+
+namespace {
+
 // The top-level item texts of the visible trees below a widget, one list
 // per tree.
 std::vector<QStringList> TreeFolders(QWidget* root) {
@@ -1502,6 +1578,47 @@ TEST_F(EditSession, DesignCodeChosenOnTheControlPageReachesTheCalculation) {
     const std::string after = CalculateAndReadReport(file);
     EXPECT_NE(after.find(din), std::string::npos);
     EXPECT_EQ(after.find(eurocode), std::string::npos);
+}
+
+// A new position, each design code chosen on the control page and saved
+// before its first calculation: the saved file reads as the window holds
+// it, so that calc refuses nothing the window does not (switched to DIN
+// 18800, the actions kept a category of the Eurocode's groups that DIN 18800
+// has not: calc refused "Einwirkung 3 ... Kategorie '6'", the window
+// calculated it).
+TEST_F(EditSession, NewPositionSavedUnderEachDesignCodeReadsAsTheWindowHoldsIt) {
+    const std::vector<std::string> noDisplay = {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="};
+    for (const char* code : {"DIN 18800", "SIA 263:2003", "DIN EN 1993", "DIN EN 1993 / NA", "DIN EN 1999(Alu)"}) {
+        SCOPED_TRACE(code);
+        file = dir / "Neu.vkx";
+        std::error_code ec;
+        fs::remove(file, ec);
+        auto r = test_support::RunHostProcess({"new", file.string(), "RIGEL"}, noDisplay);
+        ASSERT_EQ(r.code, 0) << r.out;
+        {
+            winsys::ScopedRecordingSink sink;
+            Open();
+            ChooseTab("Steuerwerte");
+            // The design code is the upper of two groups naming DIN 18800.
+            QRadioButton* chosen = nullptr;
+            for (QRadioButton* b : Visible<QRadioButton>(session->InputArea()))
+                if (b->text().remove('&') == code &&
+                    (!chosen || b->mapToGlobal(QPoint(0, 0)).y() < chosen->mapToGlobal(QPoint(0, 0)).y()))
+                    chosen = b;
+            ASSERT_NE(chosen, nullptr);
+            QTest::mouseClick(chosen, Qt::LeftButton, {}, QPoint(6, chosen->height() / 2));
+            Settle();
+            ASSERT_TRUE(chosen->isChecked());
+            MenuAction("Speichern")->trigger();
+            Settle();
+            EXPECT_TRUE(session->Close());
+            session.reset();
+        }
+        r = test_support::RunHostProcess({"calc", file.string()}, noDisplay);
+        EXPECT_EQ(r.out.find("außerhalb des zulässigen Bereichs"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("Kategorie"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("ist keiner der zulässigen Werte"), std::string::npos) << r.out;
+    }
 }
 
 // A calculation in memory is no change of the input: opening "Ergebnisse"
