@@ -1170,6 +1170,7 @@ bool CancelCalculation(CModuleData& d, int force) {
 
 void BuildCalcMessage(CModuleData& d) {
     d.m_strMessage.clear();
+    if (!d.m_cranes.empty()) d.m_strMessage = d.CraneTravelRangeText() + "\n";
     d.WriteCheckSummary(1);
     std::string text = ReplaceAll(d.m_strMessage, "{\\sub ", "");
     text = ReplaceAll(text, "}", "");
