@@ -528,7 +528,9 @@ TEST_F(CraneTravelEnds, RunwayGoingOnBeyondTheGirder) {
         const CResultSet* my = FindSet(c, "Tragsicherheit S/V\\Schnittgrößen\\My");
         ASSERT_NE(my, nullptr) << c.out;
         EXPECT_NEAR(MaxAtX(*my, kSpan / 2), k.my, 0.005 * k.my);
-        // The console and the output page say the travel range used.
+        // The console and the output page say the travel range used where
+        // it is not the girder's length; the report says it always.
+        if (k.buffer == 0.0) continue;
         const std::string range = "Fahrbereich der Krane (äußere Achsen): x = " +
                                   winsys::FormatDoubleC("%.2f", k.buffer) + " m bis " +
                                   winsys::FormatDoubleC("%.2f", kSpan - k.buffer) + " m.";
