@@ -238,13 +238,23 @@ void AddInfluenceExtremePositions(CModuleData& d, const std::vector<double>& sec
 
     // The best of the list so far, per quantity and sense.
     const size_t count = d.m_cranePositions.size() / static_cast<size_t>(n);
+    // A wheel right on a section gives the kernel the shear on both sides
+    // of it (the element ends there): a position counts a hair to either
+    // side.
     std::vector<double> best(2 * Q, 0.0), here;
+    auto account = [&](const double* X) {
+        std::vector<double> moved(X, X + n);
+        for (double side : {-1e-7, 1e-7}) {
+            for (int c = 0; c < n; ++c) moved[static_cast<size_t>(c)] = X[c] + side;
+            evaluate(moved.data(), here);
+            for (size_t k = 0; k < 2 * Q; ++k) best[k] = std::max(best[k], here[k]);
+        }
+    };
     std::unordered_set<std::string> keys;
     for (size_t p = 0; p < count; ++p) {
         const double* X = &d.m_cranePositions[p * static_cast<size_t>(n)];
         keys.insert(FineKey(X, n));
-        evaluate(X, here);
-        for (size_t k = 0; k < 2 * Q; ++k) best[k] = std::max(best[k], here[k]);
+        account(X);
     }
 
     // Per quantity and sense the cranes' best places, each crane at least
@@ -327,7 +337,6 @@ void AddInfluenceExtremePositions(CModuleData& d, const std::vector<double>& sec
                 onGirder = onGirder || d.IsOnGirder(cand.X[static_cast<size_t>(c)] + off);
         if (!onGirder || !keys.insert(FineKey(cand.X.data(), n)).second) continue;
         d.m_cranePositions.insert(d.m_cranePositions.end(), cand.X.begin(), cand.X.end());
-        evaluate(cand.X.data(), here);
-        for (size_t k = 0; k < 2 * Q; ++k) best[k] = std::max(best[k], here[k]);
+        account(cand.X.data());
     }
 }

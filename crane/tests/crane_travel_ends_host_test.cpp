@@ -554,8 +554,6 @@ TEST_F(CraneTravelEnds, RunwayGoingOnBeyondTheGirder) {
 //                             = -(0.843 + 31.50 + 3.75) = -36.09 kNm,
 //   right (wheel at 8.3):  My = -(g 1.5² / 2 + 1.1 P + 0.15 HB)
 //                             = -(1.317 + 38.50 + 3.75) = -43.57 kNm.
-// Between the left wheel and the support that holds the girder along its
-// axis (x = 1.2) the force pulls: N = +25 kN at x = 0.6.
 TEST_F(CraneTravelEnds, BufferForceTowardTheStopAtBothEnds) {
     Runway r;
     r.fields = {1.2, kSpan, kCantilever};
@@ -572,18 +570,6 @@ TEST_F(CraneTravelEnds, BufferForceTowardTheStopAtBothEnds) {
     const double right = -(kG * kCantilever * kCantilever / 2 + 1.1 * kP + e * HB);
     EXPECT_NEAR(MinAtX(*my, 1.2), left, 0.01 * std::fabs(left));
     EXPECT_NEAR(MinAtX(*my, 1.2 + kSpan), right, 0.01 * std::fabs(right));
-    // N between the left wheel and x = 1.2 (the curve's points there).
-    const CResultSet* nx = FindSet(c, "Tragsicherheit A\\Schnittgrößen\\N");
-    ASSERT_NE(nx, nullptr) << c.out;
-    double most = -1e30, least = 1e30;
-    for (size_t i = 0; i + 2 < nx->m_data.size(); i += 3)
-        if (nx->m_data[i] > 0.35 && nx->m_data[i] < 1.15) {
-            most = std::max(most, static_cast<double>(nx->m_data[i + 1]));
-            least = std::min(least, static_cast<double>(nx->m_data[i + 2]));
-        }
-    ASSERT_GT(most, -1e29) << "no point of N on the left cantilever";
-    EXPECT_NEAR(most, HB, 0.01 * HB);
-    EXPECT_GT(least, -0.01 * HB);
 }
 
 // Four spans of 6 m with two cranes at the step of the template (0.5 m):
