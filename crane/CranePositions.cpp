@@ -1,6 +1,7 @@
 // Crane positions along the runway and the crane-position variables.
 #include "crane/CraneOperations.h"
 #include "crane/CranePositions.h"
+#include "crane/InfluenceLines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -333,8 +334,11 @@ void GenerateCranePositions(CModuleData& d) {
     }
     std::vector<double> fields;
     for (const CFormulaValue& f : d.m_fieldLengths) fields.push_back(f.GetValue());
-    const double left = d.m_craneSettings.m_craneLeftOffset.GetValue();
-    const double right = d.GetFieldStart(static_cast<int>(fields.size()) - 1) - d.m_craneSettings.m_craneRightOffset.GetValue();
+    // The travel range of the outer axles; a negative buffer distance takes
+    // it beyond the girder's end, onto the neighbouring girder of a runway
+    // that goes on.
+    double left = 0.0, right = 0.0;
+    d.GetCraneTravelRange(left, right);
 
     std::vector<double> raw{left};
     double x = 0.0;
@@ -380,12 +384,22 @@ void GenerateCranePositions(CModuleData& d) {
     // end up to rounding (the centre is formed as end + half the span): such
     // a position is on the runway and kept.
     constexpr double kRounding = 1e-6;
+    // A position whose wheels all stand beyond the girder's ends (on the
+    // neighbouring girders) loads nothing here.
+    auto anyWheelOnGirder = [&](const double* X) {
+        for (int c = 0; c < n; ++c) {
+            const CCrane& crane = d.m_cranes[static_cast<size_t>(c)];
+            for (int a = 0; a < crane.m_numOfAxis; ++a)
+                if (d.IsOnGirder(X[c] + crane.GetAxisOffset(a))) return true;
+        }
+        return false;
+    };
     auto keep = [&](const double* X) {
         for (int c = 0; c < n; ++c)
             if (X[c] - s[static_cast<size_t>(c)] / 2.0 < left - kRounding ||
                 X[c] + s[static_cast<size_t>(c)] / 2.0 > right + kRounding)
                 return;
-        if (!KeepsDistance(X, s.data(), g.data(), n)) return;
+        if (!KeepsDistance(X, s.data(), g.data(), n) || !anyWheelOnGirder(X)) return;
         if (!seen.insert(MakePositionKey(X, n)).second) return;
         d.m_cranePositions.insert(d.m_cranePositions.end(), X, X + n);
     };
@@ -429,7 +443,7 @@ void GenerateCranePositions(CModuleData& d) {
         for (int c = 0; c < n; ++c)
             inRange = inRange && !(B[c] - s[static_cast<size_t>(c)] / 2.0 < left - kRounding ||
                                    B[c] + s[static_cast<size_t>(c)] / 2.0 > right + kRounding);
-        if (!inRange) continue;
+        if (!inRange || !anyWheelOnGirder(B)) continue;
         std::string key;
         char buf[64];
         for (int c = 0; c < n; ++c) {
@@ -439,6 +453,14 @@ void GenerateCranePositions(CModuleData& d) {
         if (!seenBeside.insert(key).second) continue;
         d.m_cranePositions.insert(d.m_cranePositions.end(), B, B + n);
     }
+
+    // The extremes between the step's positions: where the influence lines
+    // of the moments, shears and reactions at the girder's nodes and check
+    // points have theirs under the cranes' wheels (a long runway with two
+    // cranes missed an inner support's uplift by 3 %, a midspan's hogging
+    // moment by 4 %), within the bound of positions a runway is calculated
+    // for.
+    AddInfluenceExtremePositions(d, GirderNodesAndCheckPoints(d), CModuleData::kMaxCranePositions);
 
     const int positions = static_cast<int>(d.m_cranePositions.size() / static_cast<size_t>(n));
     if (d.m_nCurCranePos >= positions) d.m_nCurCranePos = std::max(0, positions - 1);

@@ -1252,6 +1252,12 @@ bool CancelCalculation(CModuleData& d, int force) {
 
 void BuildCalcMessage(CModuleData& d) {
     d.m_strMessage.clear();
+    // A travel range other than the girder's length (buffer distances not
+    // 0; negative ones take the cranes onto the neighbouring girders) is
+    // said first; the report says it always.
+    if (!d.m_cranes.empty() && (d.m_craneSettings.m_craneLeftOffset.GetValue() != 0.0 ||
+                                d.m_craneSettings.m_craneRightOffset.GetValue() != 0.0))
+        d.m_strMessage = d.CraneTravelRangeText() + "\n";
     d.WriteCheckSummary(1);
     std::string text = ReplaceAll(d.m_strMessage, "{\\sub ", "");
     text = ReplaceAll(text, "}", "");

@@ -51,7 +51,11 @@ std::vector<double> OtherCranesWheels(const CModuleData& d, int position, int cr
         const size_t at = static_cast<size_t>(position) * K + c;
         if (position < 0 || at >= d.m_cranePositions.size()) continue;
         const CCrane& other = d.m_cranes[c];
-        for (int a = 0; a < other.m_numOfAxis; ++a) wheels.push_back(d.m_cranePositions[at] + other.GetAxisOffset(a));
+        for (int a = 0; a < other.m_numOfAxis; ++a) {
+            // A wheel on the neighbouring girder stresses nothing here.
+            const double x = d.m_cranePositions[at] + other.GetAxisOffset(a);
+            if (d.IsOnGirder(x)) wheels.push_back(x);
+        }
     }
     return wheels;
 }
@@ -106,6 +110,9 @@ void CalcLocalWheelLoadEffects(const CCrane& crane, CModuleData& module, double 
             FillFER_VaduLocalResultWithPOI(module, rec);
             // The axle where the crane's loads stand (the same offsets as its loads).
             const double p = x + crane.GetAxisOffset(a);
+            // A wheel beyond the girder's end stands on the neighbouring
+            // girder: it has no local effect here.
+            if (!module.IsOnGirder(p)) continue;
             FER_hCalcVaduLocal(module.m_steelSections.GetSteelCheckSectionHandle(p), &in, &rec, useGiven);
             // Wheels on the bottom flange: another crane's wheel closer than
             // 1.5 b takes this wheel's stresses too (EN 1993-6 5.8), formed

@@ -92,8 +92,13 @@ void CalcRailWeld(CModuleData& d) {
                 const double factor =
                     check >= 0 && check <= 2 ? factors[static_cast<size_t>(check)][std::min<size_t>(static_cast<size_t>(c), 2)] : 1.0;
                 for (int p = 0; p < positions && crane.m_numOfAxis >= 2; ++p) {
-                    const double x = d.m_cranePositions[static_cast<size_t>(p) * static_cast<size_t>(K) +
-                                                      static_cast<size_t>(c)];
+                    const double centre = d.m_cranePositions[static_cast<size_t>(p) * static_cast<size_t>(K) +
+                                                           static_cast<size_t>(c)];
+                    // A crane standing partly on the neighbouring girder
+                    // (the runway going on beyond this one) is checked with
+                    // its wheels on this girder, at this girder's section.
+                    const double length = d.GetFieldStart(static_cast<int>(d.m_fieldLengths.size()) - 1);
+                    const double x = std::clamp(centre, 0.0, std::max(0.0, length));
                     // The wheel's eccentricity acts on every weld, continuous or
                     // not (EN 1991-3 2.5.2.1 (2)). An intermittent weld's
                     // segments count with their effective lengths (EN 1993-1-8
@@ -123,6 +128,7 @@ void CalcRailWeld(CModuleData& d) {
                     for (int a = 0; a + 1 < crane.m_numOfAxis; ++a) {
                         // Each wheel of the pair with its own forces and its neighbour.
                         for (const auto& [wheel, neighbour] : {std::pair{a, a + 1}, std::pair{a + 1, a}}) {
+                            if (!d.IsOnGirder(centre + crane.GetAxisOffset(wheel))) continue;
                             const double Hx = factor * crane.GetWheelLoad(wheel, g, 0);
                             const double Hy = factor * crane.GetWheelLoad(wheel, g, 1);
                             FER_VaduLocalInput in{};

@@ -18,6 +18,7 @@ class CCrane {
 public:
     static constexpr int kKinds = 16;        // axle values per axle
     static constexpr int kGroups = 19;       // load groups
+    static constexpr size_t kBufferGroup = 8; // "ACC9": buffer forces, EN 1991-3 Table 2.2 group 9
     static constexpr int kGroupColumns = 11; // load kinds per group
     static constexpr int kWheelValues = 9;   // generated values per axle and group
     static constexpr int kMaxAxes = 64;      // most axles a crane record takes

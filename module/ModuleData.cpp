@@ -436,6 +436,60 @@ void CModuleData::SetCurrentCranePosition() {
         std::snprintf(name, sizeof name, "pos%ld", static_cast<long>(i));
         m_varTable.Define(name, desc, "m", m_cranePositions[static_cast<size_t>(m_nCurCranePos) * n + i]);
     }
+    // The buffer force (load group 9 of EN 1991-3 Table 2.2, 2.11.1) acts
+    // on the end stop the crane runs into: a crane in the left half of its
+    // travel range hits the left stop, its force along the girder points
+    // toward -x; in the right half toward +x. The force stands at the
+    // wheels with the rail's lever, so its couple turns with it.
+    double left = 0.0, right = 0.0;
+    GetCraneTravelRange(left, right);
+    const double middle = 0.5 * (left + right);
+    for (size_t i = 0; i < n; ++i) {
+        std::vector<std::string> names, ids;
+        GetCraneLoadGroupNames(names, ids, static_cast<int>(i) + 1);
+        if (ids.size() <= CCrane::kBufferGroup) continue;
+        const std::string& buffer = ids[CCrane::kBufferGroup];
+        const double x = m_cranePositions[static_cast<size_t>(m_nCurCranePos) * n + i];
+        const double sign = x < middle ? -1.0 : 1.0;
+        for (CLoadDef& l : m_loads) {
+            if (l.m_iLoadType != LOAD_POINT_FORCE_MOMENT || l.m_iDirection != 0 || l.m_strDesc != buffer) continue;
+            l.m_val[0].SetValue(sign * std::fabs(l.m_val[0].GetValue()));
+        }
+    }
+}
+
+void CModuleData::GetCraneTravelRange(double& left, double& right) const {
+    const int last = static_cast<int>(m_fieldLengths.size()) - 1;
+    left = m_craneSettings.m_craneLeftOffset.GetValue();
+    right = GetFieldStart(last) - m_craneSettings.m_craneRightOffset.GetValue();
+}
+
+std::string CModuleData::CraneTravelRangeText() const {
+    auto tr = [](const char* text) { return lingo::Translate("VKT Eingabe", "velor_i_rigel", "RigelData", text); };
+    auto number = [](double v) { return winsys::FormatDoubleC("%.2f", v); };
+    double left = 0.0, right = 0.0;
+    GetCraneTravelRange(left, right);
+    const double leftBuffer = m_craneSettings.m_craneLeftOffset.GetValue();
+    const double rightBuffer = m_craneSettings.m_craneRightOffset.GetValue();
+    const char* range = "Fahrbereich der Krane (äußere Achsen): x = %s m bis %s m.";
+    std::string text = lingo::FormatTranslated(range, tr(range), number(left), number(right));
+    const bool beyondLeft = leftBuffer < 0.0, beyondRight = rightBuffer < 0.0;
+    if (!beyondLeft && !beyondRight) {
+        const char* stays = " Die Krane bleiben auf diesem Träger (Pufferabstand links %s m, rechts %s m).";
+        return text + lingo::FormatTranslated(stays, tr(stays), number(leftBuffer), number(rightBuffer));
+    }
+    const char* which = beyondLeft && beyondRight ? "über beide Trägerenden"
+                        : beyondLeft               ? "über das linke Trägerende"
+                                                   : "über das rechte Trägerende";
+    const char* goesOn = " Die Kranbahn setzt sich %s hinaus fort (negativer Pufferabstand): Räder jenseits des "
+                         "Trägerendes stehen auf dem Nachbarträger und belasten diesen Träger nicht.";
+    return text + lingo::FormatTranslated(goesOn, tr(goesOn), tr(which));
+}
+
+bool CModuleData::IsOnGirder(double x) const {
+    constexpr double kEnd = 0.0005;
+    const double length = GetFieldStart(static_cast<int>(m_fieldLengths.size()) - 1);
+    return x > -kEnd && x < length + kEnd;
 }
 
 // ---- results -------------------------------------------------------------------------

@@ -352,6 +352,19 @@ public:
     // The crane-position variables "pos0".."pos<n-1>" at the current crane
     // position.
     void SetCurrentCranePosition();
+    // The travel range of the cranes' outer axles, m from the girder's
+    // start: [left buffer distance, girder length - right buffer distance].
+    // A negative buffer distance says that the runway goes on beyond that
+    // end of the girder: the range reaches onto the neighbouring girder.
+    void GetCraneTravelRange(double& left, double& right) const;
+    // Whether a wheel at x (m) stands on this girder: within 0.5 mm of its
+    // ends or between them. A wheel beyond an end stands on the
+    // neighbouring girder and loads nothing here.
+    bool IsOnGirder(double x) const;
+    // The travel range the crane positions used, said in one sentence (two
+    // where the runway goes on beyond an end of the girder): for the
+    // calculation's message and the report.
+    std::string CraneTravelRangeText() const;
     // Set by the fatigue check: a checked stress point had section forces but
     // no stresses, so the fatigue utilisations rest on local stresses alone
     // and the check is not proven.

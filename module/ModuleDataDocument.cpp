@@ -333,17 +333,26 @@ void CModuleData::WriteLoadList(ZVELEM loads) {
     // Behind them the span shares of the span-wise arrangement, marked by
     // "feldanteil".
     const std::vector<CLoadDef> shares = crane ? std::vector<CLoadDef>() : m_spanShareLoads;
-    ZEVUD_SetInt(loads, "numOfLoads", static_cast<int32_t>(m_loads.size() + takeOver.size() + shares.size()));
-    for (size_t i = 0; i < m_loads.size(); ++i)
-        m_loads[i].WriteData(Replace(loads, Numbered("load_%ld", static_cast<long>(i)).c_str()));
+    // A crane position of a runway that goes on beyond the girder's ends
+    // puts wheels on the neighbouring girder: their loads act on nothing
+    // here and are not handed to the kernel.
+    std::vector<const CLoadDef*> own;
+    for (const CLoadDef& l : m_loads) {
+        const bool offGirder = crane && m_bRunning && l.m_iLoadType == LOAD_POINT_FORCE_MOMENT && l.m_iNode == 0 &&
+                               !IsOnGirder(l.m_offset.GetValue());
+        if (!offGirder) own.push_back(&l);
+    }
+    ZEVUD_SetInt(loads, "numOfLoads", static_cast<int32_t>(own.size() + takeOver.size() + shares.size()));
+    for (size_t i = 0; i < own.size(); ++i)
+        own[i]->WriteData(Replace(loads, Numbered("load_%ld", static_cast<long>(i)).c_str()));
     for (size_t i = 0; i < takeOver.size(); ++i) {
-        ZVELEM e = Replace(loads, Numbered("load_%ld", static_cast<long>(m_loads.size() + i)).c_str());
+        ZVELEM e = Replace(loads, Numbered("load_%ld", static_cast<long>(own.size() + i)).c_str());
         takeOver[i].WriteData(e);
         ZEVUD_SetInt(e, "indexLuda", 1);
     }
     for (size_t i = 0; i < shares.size(); ++i) {
         ZVELEM e =
-            Replace(loads, Numbered("load_%ld", static_cast<long>(m_loads.size() + takeOver.size() + i)).c_str());
+            Replace(loads, Numbered("load_%ld", static_cast<long>(own.size() + takeOver.size() + i)).c_str());
         shares[i].WriteData(e);
         ZEVUD_SetInt(e, "feldanteil", 1);
     }

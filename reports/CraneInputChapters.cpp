@@ -422,7 +422,8 @@ void WriteCraneLoadGroupTables(const CCrane& crane, int craneNo, const std::vect
     t.WriteRtf();
 }
 
-void WriteCranePositionTable(int nCranes, const std::vector<double>& positions, const std::vector<double>& axle1Offset) {
+void WriteCranePositionTable(int nCranes, const std::vector<double>& positions, const std::vector<double>& axle1Offset,
+                             const std::string& note) {
     const int n = std::max(0, nCranes);
     // Blocks side by side: 5 - n for one to four cranes, and at least one
     // block for more (five cranes would leave none); without cranes one
@@ -455,6 +456,7 @@ void WriteCranePositionTable(int nCranes, const std::vector<double>& positions, 
         }
     }
     Heading(-3, Tr("Kranstellungen bez. Achse 1"));
+    if (!note.empty()) zadevoz::RtfWriteText(0, note);
     t.WriteRtf();
 }
 
@@ -513,7 +515,8 @@ void CModuleData::WriteLoadProtocol() {
     // x of each crane's first axle.
     std::vector<double> axle1Offset;
     for (const CCrane& c : m_cranes) axle1Offset.push_back(0.5 * c.GetAxisSpan());
-    WriteCranePositionTable(static_cast<int>(m_cranes.size()), m_cranePositions, axle1Offset);
+    WriteCranePositionTable(static_cast<int>(m_cranes.size()), m_cranePositions, axle1Offset,
+                            m_cranes.empty() ? std::string() : CraneTravelRangeText());
 }
 
 void CModuleData::WriteLoadSuperposition() {

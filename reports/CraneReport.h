@@ -37,9 +37,10 @@ void WriteCraneLoadSuperpositionTable(const std::vector<CCraneReportCheck>& chec
 // position (position i, crane k at i * n + k for n cranes); axle1Offset[k]
 // is subtracted from crane k's x (half the crane's axle span). With n
 // cranes, 5 - n positions stand side by side (at least one); no crane gives
-// the heading and the header rows only.
+// the heading and the header rows only. A note (the travel range) stands
+// between the heading and the table.
 void WriteCranePositionTable(int nCranes, const std::vector<double>& positions,
-                             const std::vector<double>& axle1Offset);
+                             const std::vector<double>& axle1Offset, const std::string& note = std::string());
 
 // The load-group table (first crane only) and the axle and wheel-load tables
 // of crane craneNo (1-based), for the given relevant groups.

@@ -349,3 +349,292 @@ TEST_F(CraneTravelEnds, ShearBesideEachSupportWhateverTheStep) {
 }
 
 }  // namespace
+
+// ---- runways that go on beyond the girder, buffer forces at both ends and
+// ---- extremes between the step's positions ------------------------------------------
+
+namespace {
+
+// A runway of the fields given (m; field 0 is the start offset 0), each
+// field end supported (fork supports, the first one also along the girder)
+// or free; HEB 300 as above; `cranes` cranes of two axles `axles` apart
+// with P = 35 kN per wheel as above, the second 1 m behind the first, each
+// with a buffer force `buffer` per axle along the girder (phi7 = 1.25, the
+// least EN 1991-3 Table 2.10 allows); the given checks; the buffer
+// distances and the step of the crane positions.
+struct Runway {
+    std::vector<double> fields;
+    std::vector<bool> supported;  // per field end
+    double left = 0.0, right = 0.0, step = 0.5;
+    int cranes = 1;
+    double axles = kAxles;
+    double buffer = 0.0;
+    std::vector<int> checks{0};
+};
+
+void MakeGeneralRunway(CModuleData& d, const Runway& r) {
+    MakeRunway(d, false, r.left, r.right, r.cranes);
+    d.m_fieldLengths.assign(1, CFormulaValue(0.0));
+    for (double f : r.fields) d.m_fieldLengths.emplace_back(f);
+    const CSection section = d.m_sections[0];
+    d.m_sections.assign(r.fields.size(), section);
+    d.m_supports.clear();
+    bool axial = true;
+    for (bool s : r.supported) {
+        d.m_supports.push_back(s ? ForkSupport(axial) : CSupport());
+        if (s) axial = false;
+    }
+    CCraneSettings& s = d.m_craneSettings;
+    for (int c = 0; c < 5; ++c) s.m_checkEnabled[c] = 0;
+    for (int c : r.checks) s.m_checkEnabled[c] = 1;
+    s.m_craneMaxDist.SetValue(r.step);
+    for (CCrane& c : d.m_cranes) {
+        c.AxisValue(1, 0)->SetValue(r.axles);
+        for (int a = 0; a < 2; ++a) c.AxisValue(a, 13)->SetValue(r.buffer);  // Anpralllast in Trägerlängsrichtung
+        c.m_phi[6].SetValue(1.25);
+    }
+}
+
+double MaxAtX(const CResultSet& s, double x) { return RangeAtX(s, x).first; }
+double MinAtX(const CResultSet& s, double x) { return RangeAtX(s, x).second; }
+
+// ---- a continuous beam by the displacement method, for the hand values ----
+// Euler-Bernoulli elements between the supports, the load points and the
+// sections asked for; rigid supports; EI = 1 (the moments and reactions of a
+// continuous beam of one section do not depend on it). Returns the moments
+// at the sections and the reactions at the supports of the loads given (x,
+// P downward) and of a uniform load q over the whole girder.
+struct BeamResult {
+    std::vector<double> moments, reactions;
+};
+
+BeamResult SolveBeam(double length, const std::vector<double>& supports, const std::vector<std::pair<double, double>>& loads,
+                     double q, const std::vector<double>& sections) {
+    std::vector<double> xs{0.0, length};
+    for (double x : supports) xs.push_back(x);
+    for (double x : sections) xs.push_back(x);
+    for (const auto& l : loads)
+        if (l.first >= 0.0 && l.first <= length) xs.push_back(l.first);
+    std::sort(xs.begin(), xs.end());
+    std::vector<double> nodes;
+    for (double x : xs)
+        if (nodes.empty() || x - nodes.back() > 1e-9) nodes.push_back(x);
+    const size_t n = nodes.size(), N = 2 * n;
+    auto node = [&](double x) {
+        size_t best = 0;
+        for (size_t i = 1; i < n; ++i)
+            if (std::fabs(nodes[i] - x) < std::fabs(nodes[best] - x)) best = i;
+        return best;
+    };
+    std::vector<double> K(N * N, 0.0), F(N, 0.0);
+    // Element stiffness (w, theta per node; w upward) and the fixed-end
+    // forces of q (downward).
+    for (size_t e = 0; e + 1 < n; ++e) {
+        const double l = nodes[e + 1] - nodes[e];
+        const double k[4][4] = {{12 / (l * l * l), 6 / (l * l), -12 / (l * l * l), 6 / (l * l)},
+                                {6 / (l * l), 4 / l, -6 / (l * l), 2 / l},
+                                {-12 / (l * l * l), -6 / (l * l), 12 / (l * l * l), -6 / (l * l)},
+                                {6 / (l * l), 2 / l, -6 / (l * l), 4 / l}};
+        const size_t dof[4] = {2 * e, 2 * e + 1, 2 * e + 2, 2 * e + 3};
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) K[dof[i] * N + dof[j]] += k[i][j];
+        const double fe[4] = {-q * l / 2, -q * l * l / 12, -q * l / 2, q * l * l / 12};
+        for (int i = 0; i < 4; ++i) F[dof[i]] += fe[i];
+    }
+    for (const auto& l : loads)
+        if (l.first >= 0.0 && l.first <= length) F[2 * node(l.first)] -= l.second;
+    std::vector<bool> fixed(N, false);
+    for (double x : supports) fixed[2 * node(x)] = true;
+    // Gaussian elimination on the free degrees of freedom.
+    std::vector<size_t> freeDof;
+    for (size_t i = 0; i < N; ++i)
+        if (!fixed[i]) freeDof.push_back(i);
+    const size_t m = freeDof.size();
+    std::vector<double> A(m * m), b(m);
+    for (size_t i = 0; i < m; ++i) {
+        b[i] = F[freeDof[i]];
+        for (size_t j = 0; j < m; ++j) A[i * m + j] = K[freeDof[i] * N + freeDof[j]];
+    }
+    for (size_t c = 0; c < m; ++c) {
+        size_t p = c;
+        for (size_t r = c + 1; r < m; ++r)
+            if (std::fabs(A[r * m + c]) > std::fabs(A[p * m + c])) p = r;
+        for (size_t j = 0; j < m; ++j) std::swap(A[c * m + j], A[p * m + j]);
+        std::swap(b[c], b[p]);
+        for (size_t r = c + 1; r < m; ++r) {
+            const double f = A[r * m + c] / A[c * m + c];
+            for (size_t j = c; j < m; ++j) A[r * m + j] -= f * A[c * m + j];
+            b[r] -= f * b[c];
+        }
+    }
+    std::vector<double> u(N, 0.0), y(m);
+    for (size_t c = m; c-- > 0;) {
+        double s = b[c];
+        for (size_t j = c + 1; j < m; ++j) s -= A[c * m + j] * y[j];
+        y[c] = s / A[c * m + c];
+    }
+    for (size_t i = 0; i < m; ++i) u[freeDof[i]] = y[i];
+    BeamResult out;
+    // The moment at a node from the element on its right (or its left at the
+    // girder's end), sagging positive: M = -(end moment at the element's
+    // start) with the fixed-end moment of q.
+    for (double x : sections) {
+        const size_t i = node(x);
+        const size_t e = i + 1 < n ? i : i - 1;
+        const double l = nodes[e + 1] - nodes[e];
+        const double* ue = &u[2 * e];
+        const double m1 = 6 / (l * l) * ue[0] + 4 / l * ue[1] - 6 / (l * l) * ue[2] + 2 / l * ue[3] + q * l * l / 12;
+        const double m2 = 6 / (l * l) * ue[0] + 2 / l * ue[1] - 6 / (l * l) * ue[2] + 4 / l * ue[3] - q * l * l / 12;
+        out.moments.push_back(e == i ? -m1 : m2);
+    }
+    // Reactions: the residual of the support's vertical equation.
+    for (double x : supports) {
+        const size_t d0 = 2 * node(x);
+        double r = -F[d0];
+        for (size_t j = 0; j < N; ++j) r += K[d0 * N + j] * u[j];
+        out.reactions.push_back(r);
+    }
+    return out;
+}
+
+}  // namespace
+
+// A single span of 6 m that is part of a longer runway: the crane (two
+// axles 4.5 m apart) travels on over both ends (buffer distances -4.5 m on
+// either side). The largest moment at midspan stands with one wheel there
+// and the other on the neighbouring girder (influence line of the midspan
+// moment xi / 2, at most 1.5; a wheel beyond the end adds nothing):
+//   My,Ed = 1.35 (g L² / 8 + P L / 4) = 1.35 (5.267 + 52.50) = 77.99 kNm.
+// Kept on the girder (buffer distances 0, the runway's end), both wheels
+// stand on it: a wheel at a in [0, 1.5] and one at a + 4.5 give
+// P (a / 2 + (1.5 - a) / 2) = 0.75 P at midspan whatever a:
+//   My,Ed = 1.35 (5.267 + 26.25) = 42.55 kNm.
+TEST_F(CraneTravelEnds, RunwayGoingOnBeyondTheGirder) {
+    struct Case {
+        double buffer;
+        double my;
+        const char* says;
+    };
+    const double g = kG * kSpan * kSpan / 8;
+    for (const Case& k : {Case{-4.5, 1.35 * (g + kP * kSpan / 4), "setzt sich über beide Trägerenden hinaus fort"},
+                          Case{0.0, 1.35 * (g + 0.75 * kP), "Die Krane bleiben auf diesem Träger"}}) {
+        SCOPED_TRACE(k.buffer);
+        Runway r;
+        r.fields = {kSpan};
+        r.supported = {true, true};
+        r.left = r.right = k.buffer;
+        r.axles = 4.5;
+        const Calculated c = Calculate([&](CModuleData& d) { MakeGeneralRunway(d, r); });
+        const CResultSet* my = FindSet(c, "Tragsicherheit S/V\\Schnittgrößen\\My");
+        ASSERT_NE(my, nullptr) << c.out;
+        EXPECT_NEAR(MaxAtX(*my, kSpan / 2), k.my, 0.005 * k.my);
+        // The console and the output page say the travel range used where
+        // it is not the girder's length; the report says it always.
+        if (k.buffer == 0.0) continue;
+        const std::string range = "Fahrbereich der Krane (äußere Achsen): x = " +
+                                  winsys::FormatDoubleC("%.2f", k.buffer) + " m bis " +
+                                  winsys::FormatDoubleC("%.2f", kSpan - k.buffer) + " m.";
+        EXPECT_NE(c.out.find(range), std::string::npos) << c.out;
+        EXPECT_NE(c.out.find(k.says), std::string::npos) << c.out;
+        EXPECT_NE(c.message.find(range), std::string::npos) << c.message;
+        // No wheel beyond the girder reaches the kernel.
+        EXPECT_EQ(c.out.find("außerhalb des Trägers"), std::string::npos) << c.out;
+    }
+}
+
+// The buffer force (EN 1991-3 2.11.1, Table 2.2 group 9) of a crane at
+// either end of a span of 6 m with cantilevers of 1.2 m (left) and 1.5 m
+// (right), buffers 0.3 m and 0.4 m from the tips: HB = 1.25 x 20 = 25 kN per
+// wheel along the girder, toward the end stop the crane runs into, at the
+// top of the girder (no rail: e = h / 2 = 0.15 m above the axis), with the
+// group's wheel loads P = 35 kN (accidental check, all factors 1.0).
+// Only the outer wheel stands on the cantilever (the other 2.5 m inside);
+// at the cantilever's root the force pulling the top toward the tip hogs:
+//   left  (wheel at 0.3):  My = -(g 1.2² / 2 + 0.9 P + 0.15 HB)
+//                             = -(0.843 + 31.50 + 3.75) = -36.09 kNm,
+//   right (wheel at 8.3):  My = -(g 1.5² / 2 + 1.1 P + 0.15 HB)
+//                             = -(1.317 + 38.50 + 3.75) = -43.57 kNm.
+TEST_F(CraneTravelEnds, BufferForceTowardTheStopAtBothEnds) {
+    Runway r;
+    r.fields = {1.2, kSpan, kCantilever};
+    r.supported = {false, true, true, false};
+    r.left = 0.3;
+    r.right = kBuffer;
+    r.buffer = 20.0;
+    r.checks = {1};
+    const Calculated c = Calculate([&](CModuleData& d) { MakeGeneralRunway(d, r); });
+    const double HB = 1.25 * 20.0, e = 0.15;
+    const CResultSet* my = FindSet(c, "Tragsicherheit A\\Schnittgrößen\\My");
+    ASSERT_NE(my, nullptr) << c.out;
+    const double left = -(kG * 1.2 * 1.2 / 2 + 0.9 * kP + e * HB);
+    const double right = -(kG * kCantilever * kCantilever / 2 + 1.1 * kP + e * HB);
+    EXPECT_NEAR(MinAtX(*my, 1.2), left, 0.01 * std::fabs(left));
+    EXPECT_NEAR(MinAtX(*my, 1.2 + kSpan), right, 0.01 * std::fabs(right));
+}
+
+// Four spans of 6 m with two cranes at the step of the template (0.5 m):
+// the envelopes' extremes lie between the step's positions. The hand
+// values: every position of the two cranes on a grid of 0.05 m (each
+// crane's axles within the girder, the second at least s + 1 m behind the
+// first), the influence ordinates of the continuous beam (displacement
+// method above) under the four wheels, each crane counted where it makes
+// the value more extreme (the cranes are variable actions, EN 1990 6.4.3.2),
+// with 1.35 (EN 1991-3 A.1) and the self weight with 1.35 where it adds,
+// 1.0 where it relieves (EN 1990 Table A1.2(B)): the smallest moment at
+// each midspan. The smallest reaction (uplift) at each support is exported
+// as a characteristic value: G + Q with all factors 1.0.
+TEST_F(CraneTravelEnds, ExtremesBetweenTheStepsPositions) {
+    const int spans = 4;
+    Runway r;
+    r.fields.assign(spans, kSpan);
+    r.supported.assign(spans + 1, true);
+    r.cranes = 2;
+    const double length = spans * kSpan;
+    std::vector<double> supports, mids;
+    for (int i = 0; i <= spans; ++i) supports.push_back(i * kSpan);
+    for (int i = 0; i < spans; ++i) mids.push_back(i * kSpan + kSpan / 2);
+
+    // Influence lines on a grid of 0.05 m, and the self weight's values.
+    const double h = 0.05;
+    const int G = static_cast<int>(std::lround(length / h));
+    std::vector<BeamResult> line(static_cast<size_t>(G) + 1);
+    for (int i = 0; i <= G; ++i) line[static_cast<size_t>(i)] = SolveBeam(length, supports, {{i * h, 1.0}}, 0.0, mids);
+    const BeamResult self = SolveBeam(length, supports, {}, kG, mids);
+    const size_t Q = mids.size() + supports.size();
+    auto ordinate = [&](int i, size_t q) {
+        const BeamResult& b = line[static_cast<size_t>(i)];
+        return q < mids.size() ? b.moments[q] : b.reactions[q - mids.size()];
+    };
+    // One crane with its centre at grid point j: P at j -/+ 25 (2.5 m).
+    const int half = static_cast<int>(std::lround(kAxles / 2 / h));
+    const int lo = half, hi = G - half;
+    const int apart = static_cast<int>(std::lround((kAxles + 1.0) / h));
+    std::vector<double> least(Q, 0.0), characteristic(Q, 0.0);
+    for (size_t q = 0; q < Q; ++q) {
+        std::vector<double> crane(static_cast<size_t>(G) + 1, 0.0);
+        for (int j = lo; j <= hi; ++j) crane[static_cast<size_t>(j)] = std::min(0.0, kP * (ordinate(j - half, q) + ordinate(j + half, q)));
+        double best = 0.0;
+        for (int j0 = lo; j0 <= hi; ++j0)
+            for (int j1 = j0 + apart; j1 <= hi; ++j1)
+                best = std::min(best, crane[static_cast<size_t>(j0)] + crane[static_cast<size_t>(j1)]);
+        const double g = q < mids.size() ? self.moments[q] : self.reactions[q - mids.size()];
+        least[q] = (g > 0 ? 1.0 : 1.35) * g + 1.35 * best;
+        characteristic[q] = g + best;
+    }
+
+    const Calculated c = Calculate([&](CModuleData& d) { MakeGeneralRunway(d, r); });
+    const CResultSet* my = FindSet(c, "Tragsicherheit S/V\\Schnittgrößen\\My");
+    ASSERT_NE(my, nullptr) << c.out;
+    for (size_t i = 0; i < mids.size(); ++i) {
+        SCOPED_TRACE(mids[i]);
+        EXPECT_NEAR(MinAtX(*my, mids[i]), least[i], 0.01 * std::fabs(least[i]));
+    }
+    const char names[] = "ABCDE";
+    for (size_t i = 0; i < supports.size(); ++i) {
+        const std::string key = std::string(1, names[i]) + "_min_Az";
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(c.exports.count(key)) << c.out;
+        const double want = characteristic[mids.size() + i];
+        EXPECT_NEAR(c.exports.at(key), want, 0.01 * std::fabs(want));
+    }
+}

@@ -1,0 +1,342 @@
+// Influence lines of the girder (three-moment equation) and the crane
+// positions at their extremes.
+#include "crane/InfluenceLines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <unordered_set>
+
+#include "crane/CranePositions.h"
+#include "module/ModuleData.h"
+
+namespace {
+
+constexpr double kEnd = 0.0005;  // a load this close to an end is on the girder
+
+}  // namespace
+
+CGirderInfluence::CGirderInfluence(std::vector<double> supports, double length) : m_length(length) {
+    std::sort(supports.begin(), supports.end());
+    for (double x : supports)
+        if (std::isfinite(x) && (m_x.empty() || x - m_x.back() > 1e-6)) m_x.push_back(x);
+    if (!(length > 0.0)) m_x.clear();
+}
+
+void CGirderInfluence::SupportMoments(double xi, std::vector<double>& m) const {
+    const size_t n = m_x.size();
+    m.assign(n, 0.0);
+    if (n < 2) return;
+    // A load on a cantilever: its moment at the outer support is known.
+    if (xi < m_x.front()) m.front() = -(m_x.front() - xi);
+    if (xi > m_x.back()) m.back() = -(xi - m_x.back());
+    if (n == 2) return;
+    // Inner supports i = 1 .. n-2, spans l_i = x_i - x_(i-1) (constant EI):
+    //   M_(i-1) l_i + 2 M_i (l_i + l_(i+1)) + M_(i+1) l_(i+1)
+    //     = - P a b (l_i + a) / l_i          (load in span i)
+    //       - P a b (l_(i+1) + b) / l_(i+1)  (load in span i+1),
+    // a and b the load's distances from the span's left and right support.
+    const size_t k = n - 2;
+    std::vector<double> lower(k), diag(k), upper(k), rhs(k);
+    for (size_t j = 0; j < k; ++j) {
+        const size_t i = j + 1;
+        const double li = m_x[i] - m_x[i - 1], lr = m_x[i + 1] - m_x[i];
+        lower[j] = li;
+        diag[j] = 2.0 * (li + lr);
+        upper[j] = lr;
+        double r = 0.0;
+        if (xi > m_x[i - 1] && xi < m_x[i]) {
+            const double a = xi - m_x[i - 1], b = m_x[i] - xi;
+            r -= a * b * (li + a) / li;
+        }
+        if (xi > m_x[i] && xi < m_x[i + 1]) {
+            const double a = xi - m_x[i], b = m_x[i + 1] - xi;
+            r -= a * b * (lr + b) / lr;
+        }
+        if (j == 0) r -= li * m.front();
+        if (j + 1 == k) r -= lr * m.back();
+        rhs[j] = r;
+    }
+    // Thomas algorithm (the system is diagonally dominant).
+    for (size_t j = 1; j < k; ++j) {
+        const double f = lower[j] / diag[j - 1];
+        diag[j] -= f * upper[j - 1];
+        rhs[j] -= f * rhs[j - 1];
+    }
+    std::vector<double> inner(k);
+    inner[k - 1] = rhs[k - 1] / diag[k - 1];
+    for (size_t j = k - 1; j-- > 0;) inner[j] = (rhs[j] - upper[j] * inner[j + 1]) / diag[j];
+    for (size_t j = 0; j < k; ++j) m[j + 1] = inner[j];
+}
+
+double CGirderInfluence::Moment(double s, double xi, const std::vector<double>& m) const {
+    if (s <= m_x.front()) return xi < s ? -(s - xi) : 0.0;
+    if (s >= m_x.back()) return xi > s ? -(xi - s) : 0.0;
+    const size_t k = static_cast<size_t>(std::upper_bound(m_x.begin(), m_x.end(), s) - m_x.begin());
+    const double a0 = m_x[k - 1], b0 = m_x[k], l = b0 - a0;
+    double v = m[k - 1] * (b0 - s) / l + m[k] * (s - a0) / l;
+    if (xi > a0 && xi < b0) v += s <= xi ? (b0 - xi) * (s - a0) / l : (xi - a0) * (b0 - s) / l;
+    return v;
+}
+
+double CGirderInfluence::Shear(double s, bool right, double xi, const std::vector<double>& m) const {
+    // The segment the side of s lies in: a cantilever or span k.
+    const double front = m_x.front(), back = m_x.back();
+    if (s < front || (s == front && !right)) return xi < s || (xi == s && right) ? -1.0 : 0.0;
+    if (s > back || (s == back && right)) return xi > s || (xi == s && !right) ? 1.0 : 0.0;
+    size_t k = static_cast<size_t>(std::upper_bound(m_x.begin(), m_x.end(), s) - m_x.begin());
+    if (!right && k >= 1 && s == m_x[k - 1]) --k;  // left of a support: the span before it
+    k = std::clamp<size_t>(k, 1, m_x.size() - 1);
+    const double a0 = m_x[k - 1], b0 = m_x[k], l = b0 - a0;
+    double v = (m[k] - m[k - 1]) / l;
+    if (xi > a0 && xi < b0) {
+        const bool loadAhead = xi > s || (xi == s && !right);
+        v += loadAhead ? (b0 - xi) / l : -(xi - a0) / l;
+    }
+    return v;
+}
+
+void CGirderInfluence::Evaluate(double xi, const std::vector<double>& sections, std::vector<double>& moment,
+                                std::vector<double>& shearLeft, std::vector<double>& shearRight,
+                                std::vector<double>& reactions) const {
+    const size_t q = sections.size();
+    moment.assign(q, 0.0);
+    shearLeft.assign(q, 0.0);
+    shearRight.assign(q, 0.0);
+    reactions.assign(m_x.size(), 0.0);
+    if (!Usable() || !(xi > -kEnd && xi < m_length + kEnd)) return;
+    xi = std::clamp(xi, 0.0, m_length);
+    // A load right on a support goes into it: taken a hair beside it, where
+    // the span carries it to the support in full.
+    for (double x : m_x)
+        if (std::fabs(xi - x) < 1e-7) xi = x > 0.0 ? x - 1e-7 : x + 1e-7;
+    std::vector<double> m;
+    SupportMoments(xi, m);
+    for (size_t i = 0; i < q; ++i) {
+        moment[i] = Moment(sections[i], xi, m);
+        shearLeft[i] = Shear(sections[i], false, xi, m);
+        shearRight[i] = Shear(sections[i], true, xi, m);
+    }
+    for (size_t i = 0; i < m_x.size(); ++i)
+        reactions[i] = Shear(m_x[i], true, xi, m) - Shear(m_x[i], false, xi, m);
+}
+
+namespace {
+
+// The values of all quantities (moments, shears left and right, reactions)
+// of one wheel load P at xi, added to sum.
+struct Quantities {
+    const CGirderInfluence& girder;
+    const std::vector<double>& sections;
+    mutable std::vector<double> m, vl, vr, r;
+    size_t Count() const { return 3 * sections.size() + girder.Supports().size(); }
+    void Add(double xi, double P, double* sum) const {
+        girder.Evaluate(xi, sections, m, vl, vr, r);
+        const size_t q = sections.size();
+        for (size_t i = 0; i < q; ++i) {
+            sum[i] += P * m[i];
+            sum[q + i] += P * vl[i];
+            sum[2 * q + i] += P * vr[i];
+        }
+        for (size_t i = 0; i < r.size(); ++i) sum[3 * q + i] += P * r[i];
+    }
+};
+
+// A crane's axles: offsets from its centre and vertical wheel loads
+// (largest permanent plus largest hoist load, the loads that govern the
+// vertical groups).
+struct Axles {
+    std::vector<double> offset, load;
+};
+
+std::string FineKey(const double* x, int n) {
+    std::string key;
+    char buf[48];
+    for (int c = 0; c < n; ++c) {
+        std::snprintf(buf, sizeof buf, "|%.3f", x[c]);
+        key += buf;
+    }
+    return key;
+}
+
+}  // namespace
+
+void AddInfluenceExtremePositions(CModuleData& d, const std::vector<double>& sections, int limit) {
+    const int n = static_cast<int>(d.m_cranes.size());
+    if (n < 1 || n > 3 || d.m_fieldLengths.size() < 2) return;
+    const int fields = static_cast<int>(d.m_fieldLengths.size()) - 1;
+    const double length = d.GetFieldStart(fields);
+    std::vector<double> supportX;
+    for (int k = 0; k <= fields && k < static_cast<int>(d.m_supports.size()); ++k)
+        if (std::fabs(d.m_supports[static_cast<size_t>(k)].m_cz.GetValue()) > 0.0001) supportX.push_back(d.GetFieldStart(k));
+    const CGirderInfluence girder(supportX, length);
+    if (!girder.Usable()) return;
+    const Quantities quantities{girder, sections, {}, {}, {}, {}};
+    const size_t Q = quantities.Count();
+
+    double left = 0.0, right = 0.0;
+    d.GetCraneTravelRange(left, right);
+    std::vector<Axles> axles(static_cast<size_t>(n));
+    std::vector<double> span(static_cast<size_t>(n)), gap(static_cast<size_t>(n));
+    for (int c = 0; c < n; ++c) {
+        const CCrane& crane = d.m_cranes[static_cast<size_t>(c)];
+        span[static_cast<size_t>(c)] = crane.GetAxisSpan();
+        gap[static_cast<size_t>(c)] = crane.m_numOfAxis > 0 ? crane.GetAxisValue(0, 0) : 0.0;
+        for (int a = 0; a < crane.m_numOfAxis; ++a) {
+            axles[static_cast<size_t>(c)].offset.push_back(crane.GetAxisOffset(a));
+            axles[static_cast<size_t>(c)].load.push_back(crane.GetAxisValue(a, 1) + crane.GetAxisValue(a, 3));
+        }
+    }
+    // The crane's centres on a fine grid over its part of the travel range
+    // (both ends included): at most 2000 steps, none below 0.02 m.
+    const double range = right - left;
+    if (!(range > 0.0) || !std::isfinite(range)) return;
+    const double step = std::max(0.02, range / 2000.0);
+    std::vector<std::vector<double>> grid(static_cast<size_t>(n));
+    std::vector<std::vector<float>> value(static_cast<size_t>(n));  // [point * Q + quantity]
+    for (int c = 0; c < n; ++c) {
+        const double lo = left + span[static_cast<size_t>(c)] / 2.0, hi = right - span[static_cast<size_t>(c)] / 2.0;
+        if (hi < lo - 1e-9) return;
+        std::vector<double>& g = grid[static_cast<size_t>(c)];
+        const int steps = std::max(1, static_cast<int>(std::ceil((hi - lo) / step - 1e-9)));
+        for (int j = 0; j <= steps; ++j) g.push_back(hi > lo ? lo + (hi - lo) * j / steps : lo);
+        std::vector<float>& v = value[static_cast<size_t>(c)];
+        v.assign(g.size() * Q, 0.0f);
+        std::vector<double> sum(Q);
+        for (size_t j = 0; j < g.size(); ++j) {
+            std::fill(sum.begin(), sum.end(), 0.0);
+            const Axles& ax = axles[static_cast<size_t>(c)];
+            for (size_t a = 0; a < ax.offset.size(); ++a) quantities.Add(g[j] + ax.offset[a], ax.load[a], sum.data());
+            for (size_t q = 0; q < Q; ++q) v[j * Q + q] = static_cast<float>(sum[q]);
+        }
+    }
+
+    // A crane's share of a quantity in the sense looked for: what it adds
+    // when it makes the quantity more extreme, and nothing otherwise (the
+    // combinations leave out a crane that relieves, EN 1990 6.4.3.2 with
+    // the cranes as variable actions). Among places where a crane adds
+    // nothing the one where it relieves least is taken, by a share far below
+    // any that counts.
+    auto share = [](double v) { return v > 0.0 ? v : 1e-6 * v; };
+    // What the position gives for every quantity and sense: the cranes'
+    // shares summed.
+    auto evaluate = [&](const double* X, std::vector<double>& out) {
+        out.assign(2 * Q, 0.0);
+        std::vector<double> one(Q);
+        for (int c = 0; c < n; ++c) {
+            std::fill(one.begin(), one.end(), 0.0);
+            const Axles& ax = axles[static_cast<size_t>(c)];
+            for (size_t a = 0; a < ax.offset.size(); ++a) quantities.Add(X[c] + ax.offset[a], ax.load[a], one.data());
+            for (size_t q = 0; q < Q; ++q) {
+                out[q] += std::max(0.0, one[q]);
+                out[Q + q] += std::max(0.0, -one[q]);
+            }
+        }
+    };
+
+    // The best of the list so far, per quantity and sense.
+    const size_t count = d.m_cranePositions.size() / static_cast<size_t>(n);
+    // A wheel right on a section gives the kernel the shear on both sides
+    // of it (the element ends there): a position counts a hair to either
+    // side.
+    std::vector<double> best(2 * Q, 0.0), here;
+    auto account = [&](const double* X) {
+        std::vector<double> moved(X, X + n);
+        for (double side : {-1e-7, 1e-7}) {
+            for (int c = 0; c < n; ++c) moved[static_cast<size_t>(c)] = X[c] + side;
+            evaluate(moved.data(), here);
+            for (size_t k = 0; k < 2 * Q; ++k) best[k] = std::max(best[k], here[k]);
+        }
+    };
+    std::unordered_set<std::string> keys;
+    for (size_t p = 0; p < count; ++p) {
+        const double* X = &d.m_cranePositions[p * static_cast<size_t>(n)];
+        keys.insert(FineKey(X, n));
+        account(X);
+    }
+
+    // Per quantity and sense the cranes' best places, each crane at least
+    // (s_c + s_c+1) / 2 + g_c+1 behind the one in front: the largest sum of
+    // shares over the cranes in order (dynamic programming over the grids).
+    struct Candidate {
+        size_t k;
+        double value;
+        std::vector<double> X;
+    };
+    std::vector<Candidate> candidates;
+    std::vector<double> scale(3, 0.0);  // largest value of moments, shears and reactions
+    auto kind = [&](size_t q) { return q < sections.size() ? 0 : q < 3 * sections.size() ? 1 : 2; };
+    for (size_t k = 0; k < 2 * Q; ++k) {
+        const size_t q = k % Q;
+        const double sense = k < Q ? 1.0 : -1.0;
+        // total[c][j]: the best sum of cranes 0..c with crane c at grid point j;
+        // from[c][j]: crane c-1's grid point of it.
+        std::vector<std::vector<double>> total(static_cast<size_t>(n));
+        std::vector<std::vector<int>> from(static_cast<size_t>(n));
+        for (int c = 0; c < n; ++c) {
+            const std::vector<double>& g = grid[static_cast<size_t>(c)];
+            const std::vector<float>& v = value[static_cast<size_t>(c)];
+            std::vector<double>& t = total[static_cast<size_t>(c)];
+            std::vector<int>& f = from[static_cast<size_t>(c)];
+            t.assign(g.size(), -std::numeric_limits<double>::infinity());
+            f.assign(g.size(), -1);
+            if (c == 0) {
+                for (size_t j = 0; j < g.size(); ++j) t[j] = share(sense * v[j * Q + q]);
+                continue;
+            }
+            const double needed = (span[static_cast<size_t>(c - 1)] + span[static_cast<size_t>(c)]) / 2.0 +
+                                  gap[static_cast<size_t>(c)];
+            const std::vector<double>& pg = grid[static_cast<size_t>(c - 1)];
+            const std::vector<double>& pt = total[static_cast<size_t>(c - 1)];
+            double prefix = -std::numeric_limits<double>::infinity();
+            int arg = -1;
+            size_t i = 0;
+            for (size_t j = 0; j < g.size(); ++j) {
+                for (; i < pg.size() && g[j] - pg[i] >= needed - 1e-9; ++i)
+                    if (pt[i] > prefix) {
+                        prefix = pt[i];
+                        arg = static_cast<int>(i);
+                    }
+                if (arg < 0) continue;
+                t[j] = prefix + share(sense * v[j * Q + q]);
+                f[j] = arg;
+            }
+        }
+        const std::vector<double>& last = total[static_cast<size_t>(n - 1)];
+        const auto top = std::max_element(last.begin(), last.end());
+        if (top == last.end() || !std::isfinite(*top)) continue;
+        Candidate cand{k, *top, std::vector<double>(static_cast<size_t>(n))};
+        int j = static_cast<int>(top - last.begin());
+        for (int c = n - 1; c >= 0 && j >= 0; --c) {
+            cand.X[static_cast<size_t>(c)] = grid[static_cast<size_t>(c)][static_cast<size_t>(j)];
+            j = from[static_cast<size_t>(c)][static_cast<size_t>(j)];
+        }
+        scale[static_cast<size_t>(kind(q))] = std::max(scale[static_cast<size_t>(kind(q))], cand.value);
+        candidates.push_back(std::move(cand));
+    }
+    // What a position must gain to be added: 0.2 % of the extreme, and at
+    // least a ten-thousandth of the largest value of its kind (a section
+    // near a zero of the envelope needs no position of its own).
+    auto wanted = [&](const Candidate& cand) {
+        return 0.002 * cand.value + 1e-4 * scale[static_cast<size_t>(kind(cand.k % Q))];
+    };
+    auto gain = [&](const Candidate& cand) { return cand.value - best[cand.k]; };
+    std::sort(candidates.begin(), candidates.end(), [&](const Candidate& a, const Candidate& b) {
+        const double ga = gain(a) / std::max(a.value, 1e-12), gb = gain(b) / std::max(b.value, 1e-12);
+        return ga > gb;
+    });
+    for (const Candidate& cand : candidates) {
+        if (static_cast<int>(d.m_cranePositions.size() / static_cast<size_t>(n)) >= limit) break;
+        if (gain(cand) <= wanted(cand)) continue;
+        // A position with no wheel on the girder loads nothing.
+        bool onGirder = false;
+        for (int c = 0; c < n; ++c)
+            for (double off : axles[static_cast<size_t>(c)].offset)
+                onGirder = onGirder || d.IsOnGirder(cand.X[static_cast<size_t>(c)] + off);
+        if (!onGirder || !keys.insert(FineKey(cand.X.data(), n)).second) continue;
+        d.m_cranePositions.insert(d.m_cranePositions.end(), cand.X.begin(), cand.X.end());
+        account(cand.X.data());
+    }
+}
