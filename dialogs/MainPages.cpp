@@ -216,9 +216,10 @@ void CRigelSysGrid::OnButtonCellClicked(int row, int col) {
     while (m_Sections.size() <= span) m_Sections.push_back(m_Sections.empty() ? CSection() : m_Sections.back());
     NumberSections();
     CSection& section = m_Sections[span];
-    // A section of another norm, or of an existing structure, starts with the
-    // default material of the position's norm.
-    UpdateSectionMaterialForNorm(section, d.m_info.m_nNorm, d.m_matBB);
+    // A new section (of another norm) whose grade the position's list does
+    // not hold starts with the list's default; a section as read keeps its
+    // grade (the dialog shows it as not in the list).
+    UpdateSectionMaterialForNorm(section, d.m_info.m_nNorm, d.m_matBB, section.m_iNorm != d.m_info.m_nNorm);
     CSectionDlg dlg(&section, &d);
     if (dlg.DoModal() != wl::IDOK) return;
     if (d.m_bAllFieldsLikeThis)

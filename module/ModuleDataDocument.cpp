@@ -714,9 +714,9 @@ void CModuleData::ReadSystem(ZVELEM system) {
         }
     }
     for (CSection& s : m_sections) {
-        if (IsBatchRun() && !s.MaterialKnown())
-            RefuseInput(winsys::FormatC("Feld %d, Stahlgüte", s.m_iField + 1), s.m_strMaterial,
-                        "ist in der Materialdatenbank nicht vorhanden");
+        // A grade the list does not hold (or one lacking a value) is refused
+        // with the range problems below (FindMaterialProblems); it is never
+        // replaced here.
 
         if (s.m_profSelType != 0 || GetStdProfile().ProfileExists(s.m_profFamily, s.m_profName)) continue;
         if (IsBatchRun()) {

@@ -707,6 +707,59 @@ TEST_F(EditSession, OpeningAPositionWithValuesOutsideTheirRangesSaysWhatIsWrong)
     EXPECT_EQ(ReadAll(file), text);
 }
 
+// Under "Materialien für Bestandsbauten" a grade the code's assessment list
+// does not hold was read as the list's default S235 (fy 240), and a national
+// annex code 2 as another annex, without a word: the window names both on
+// opening, keeps the grade as the file holds it, and changes nothing.
+TEST_F(EditSession, OpeningAGradeTheAssessmentListLacksNamesItAndKeepsIt) {
+    std::string text = ReadAll(file);
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"matBB=\"0\"", "matBB=\"1\""},
+             {"strMaterial=\"S235\"", "strMaterial=\"Flusseisen\""},
+             {"laendercode=\"0\"", "laendercode=\"2\""}}) {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    }
+    WriteAll(file, text);
+    wl::QtMessageSink dialogs;
+    winsys::MessageSink* previous = winsys::SetMessageSink(&dialogs);
+    const fs::path png = wl::guitest::ScreenshotFolder() / "edit_session_grade_not_in_list.png";
+    fs::create_directories(png.parent_path());
+    fs::remove(png);
+    int boxes = 0;
+    BoxAnswer notice("OK");
+    std::function<void()> answer = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(50, answer);
+            return;
+        }
+        ++boxes;
+        notice.seen = true;
+        notice.text = box->text();
+        notice.icon = box->icon();
+        box->grab().save(QString::fromStdString(png.string()));
+        box->accept();
+    };
+    QTimer::singleShot(50, answer);
+    Open();
+    winsys::SetMessageSink(previous);
+    ASSERT_TRUE(notice.seen);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(notice.icon, QMessageBox::Critical);
+    const std::string said = notice.text.toStdString();
+    for (const char* part :
+         {"Feld 1, Stahlgüte: 'Flusseisen' - ist in der Materialdatenbank nicht vorhanden (Stahl / Baustahl / "
+          "Nachrechnung EC3 NA (DE), Liste der Materialien für Bestandsbauten)",
+          "Steuerung, Nationaler Anhang: '2'"})
+        EXPECT_NE(said.find(part), std::string::npos) << part << "\n" << said;
+    EXPECT_TRUE(fs::exists(png));
+    EXPECT_FALSE(session->CheckModified());
+    session->Discard();
+    EXPECT_EQ(ReadAll(file), text);
+}
+
 namespace {
 
 // The example without two values whose defaults are what it holds: the
