@@ -255,7 +255,7 @@ inline Verdict Read(ZVELEM root) {
                          ZEVUD_GetInt(result, "tragSVFailed") != 0))
         add({"Tragsicherheit: " + bow, false});
     const std::string imperfection = zevud::GetString(result, "vorvHinweis");
-    if (!imperfection.empty()) add({(bow.empty() ? "Warnung: " : "Vorverformung: ") + imperfection, bow.empty()});
+    if (!imperfection.empty()) add({(bow.empty() ? "Warnung: " : "") + imperfection, bow.empty()});
     // The annex whose values a member under another annex is designed with.
     const std::string annex = zevud::GetString(result, "anhangHinweis");
     if (!annex.empty()) add({"Hinweis: " + annex, true});

@@ -795,7 +795,7 @@ std::string InputAttribute(const fs::path& file, const std::vector<const char*>&
 // A position that leaves values out: opening it names each default taken,
 // once, in one notice; "Speichern" writes the defaults into the file, so
 // that the calculation of the saved file has nothing to note and gives the
-// complete example's verdict (0.337 / 0.565), and the window opened on it
+// complete example's verdict (0.337 / 0.676), and the window opened on it
 // again says nothing.
 TEST_F(EditSession, OpeningAPositionThatLeavesValuesOutNamesTheDefaultsAndSaveWritesThem) {
     std::string text = ReadAll(file);
@@ -841,7 +841,7 @@ TEST_F(EditSession, OpeningAPositionThatLeavesValuesOutNamesTheDefaultsAndSaveWr
     EXPECT_EQ(r.out.find("Nicht angegebene Werte"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("nicht angegeben"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Gebrauchstauglichkeit: max. Ausnutzung 0.337"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Tragsicherheit: max. Ausnutzung 0.565"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Tragsicherheit: max. Ausnutzung 0.676"), std::string::npos) << r.out;
     fs::path report = file;
     report.replace_extension(".rtf");
     EXPECT_EQ(ReadAll(report).find("nicht angegeben"), std::string::npos);
@@ -1566,9 +1566,10 @@ TEST_F(EditSession, VariableInTheSpanCellReachesTheFileAndTheCalculation) {
 TEST_F(EditSession, ResultsTabMarksWhatIsNotFulfilled) {
     winsys::ScopedRecordingSink sink;
     host::WindowServices services;
-    // A span of 20 m with the example's imperfection of 1.5 cm: the
-    // plausibility check warns that the code asks for more, and the user
-    // starts the calculation all the same.
+    // A span of 20 m with the example's imperfection of 2.4 cm: the
+    // plausibility check warns that the code asks for more (L/500 = 4 cm,
+    // EC3 NA (DE) NDP to 5.3.4 (3)), and the user starts the calculation all
+    // the same.
     wl::guitest::ScriptedUi ui;
     std::vector<std::string> warnings;
     ui.OnModal(IDD_PLAU_CTRL, [&warnings](wl::Dialog& d) {
@@ -1590,7 +1591,7 @@ TEST_F(EditSession, ResultsTabMarksWhatIsNotFulfilled) {
     ChooseTab("Ergebnisse");
     EXPECT_EQ(ui.modalRuns, std::vector<int>{IDD_PLAU_CTRL});
     EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& w) {
-        return w.find("Vorverformung von 1.50 cm ist kleiner als") != std::string::npos;
+        return w.find("Vorverformung von 2.40 cm ist kleiner als") != std::string::npos;
     })) << ::testing::PrintToString(warnings);
     std::vector<QPlainTextEdit*> texts = Visible<QPlainTextEdit>(session->InputArea());
     ASSERT_EQ(texts.size(), 1u);
