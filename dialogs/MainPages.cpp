@@ -139,6 +139,9 @@ void CRigelSysGrid::SetData(int n) {
     while (m_Sections.size() < size_t(n)) {
         CSection s;
         if (!m_Sections.empty()) s = m_Sections.back();
+        // A section made anew takes the position's code and the default
+        // grade of its list (its own default is of DIN 18800).
+        else if (m_pData) UpdateSectionMaterialForNorm(s, m_pData->m_info.m_nNorm, m_pData->m_matBB, true);
         m_Sections.push_back(s);
     }
     NumberSections();

@@ -124,7 +124,8 @@ TEST_F(HostDesignNotes, ImperfectionBelowTheDemandedBowIsNoProof) {
     EXPECT_EQ(Count(r.out, "ist kleiner als 2.40 cm"), 1u) << r.out;
     EXPECT_NE(r.out.find("Die angesetzte Vorverformung von 1.50 cm ist kleiner als 2.40 cm"), std::string::npos)
         << r.out;
-    EXPECT_EQ(r.out.find("erfüllt\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Tragsicherheit: max. Ausnutzung 0.565 - erfüllt"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("alle Nachweise erfüllt"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Ergebnis: Nachweis nicht erfüllt"), std::string::npos) << r.out;
     std::smatch m;
     ASSERT_TRUE(std::regex_search(r.out, m,

@@ -30,7 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using host_test::Example;
-using host_test::HostRun;
+using HostRun = test_support::HostCalcRun;
 using host_test::Replaced;
 using host_test::WriteAll;
 
@@ -135,7 +135,8 @@ TEST_F(HostSteelGrade, AssessmentKeepsTheGradeWithItsCodesValues) {
         const std::string file = "Zug" + std::to_string(i++) + ".vkx";
         WriteAll(Work(file), WithCode(Tie(), c.norm, c.existing, c.grade));
         {
-            // The material table in the report (input option 3).
+            // The material table in the report (input option 3); under DIN 18800 one
+    // factor column, gamma_M.
             ZVDOC d = ZEVUD_OpenDoc(Work(file).string().c_str());
             ASSERT_NE(d, 0u);
             ZVELEM output = ZEVUD_FindFirstChild(ZEVUD_GetRootElement(d), "output");
@@ -158,7 +159,7 @@ TEST_F(HostSteelGrade, AssessmentKeepsTheGradeWithItsCodesValues) {
         bool found = false;
         for (const auto& table : report.tables)
             for (const rtftest::Row& row : table)
-                if (row.cells.size() >= 8 && row.cells[0] == c.grade) {
+                if (row.cells.size() >= 7 && row.cells[0] == c.grade) {
                     found = true;
                     EXPECT_NEAR(std::stod(row.cells[3]), c.fy, 0.05) << "f_yk";
                     EXPECT_NEAR(std::stod(row.cells[5]), c.gammaM, 0.005) << "gamma_M the check uses";
@@ -233,18 +234,23 @@ TEST_F(HostSteelGrade, UsersGradeLackingAValueIsRefusedByTheProperty) {
 }
 
 // The runway takes the tensile strength, gamma_M2 (its welds) and gamma_Mf
-// (fatigue) as well. The light runway with the user's grade of S235's
-// values calculates as with S235; without E it was 0.180 where 0.361 follows.
+// (fatigue) as well: a user's grade lacking one of them, or E (the runway's
+// stiffness was halved: 0.180 where 0.361 followed), is refused by name.
 TEST_F(HostSteelGrade, RunwayWithAUsersGradeNeedsEveryValueItsChecksTake) {
     const std::string runway =
         host_test::ReadAll(fs::path(RIGEL_SOURCE_DIR) / "host" / "tests" / "data" / "Kranbahn_leicht.vkx");
     ASSERT_FALSE(runway.empty());
-    {
-        SCOPED_TRACE("S235");
-        const HostRun r = Run("Kran.vkx", runway);
-        EXPECT_EQ(r.code, host::ExitOk) << r.out << r.err;
-        EXPECT_NEAR(Utilisation(r.out, "Kranbahn"), 0.361, 0.0005) << r.out;
-    }
+    // Under the assessment of existing structures S235 keeps fy,k = 235 of
+    // EN 1993-1-1 Table 3.1 under EN 1993-6 (before: 240 of the one
+    // assessment list): the stresses' utilisation is the same as without.
+    const HostRun base = Run("Kran.vkx", runway);
+    EXPECT_EQ(base.code, host::ExitOk) << base.out << base.err;
+    const HostRun assessed = Run("Kran_bestand.vkx", Replaced(runway, "matBB=\"0\"", "matBB=\"1\""));
+    EXPECT_EQ(assessed.code, host::ExitOk) << assessed.out << assessed.err;
+    const double stresses = Utilisation(base.out, "Tragsicherheit S/V");
+    EXPECT_GT(stresses, 0.0) << base.out;
+    EXPECT_NEAR(Utilisation(assessed.out, "Tragsicherheit S/V"), stresses, 0.0005) << assessed.out;
+    EXPECT_NEAR(Utilisation(assessed.out, "Kranbahn"), Utilisation(base.out, "Kranbahn"), 0.0005) << assessed.out;
     const std::string own = ReplacedAll(runway, "strMaterial=\"S235\"", "strMaterial=\"Flusseisen\"");
     for (const char* key : {"E", "fuk", "gamma_m2", "gamma_mf"}) {
         SCOPED_TRACE(key);
