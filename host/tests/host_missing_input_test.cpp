@@ -104,10 +104,14 @@ TEST_F(HostMissingInput, MemberPositionsWithoutOptionalValuesCalculateAsTheCompl
         const fs::path file = Work(std::string(c.name) + ".vkx");
         WriteAll(file, c.bytes);
         const HostRun r = Calc(file);
-        EXPECT_EQ(r.code, host::ExitNotFulfilled) << r.out << r.err;
+        // The smallest position names no design code in its information
+        // block: no code's bow is judged, its verdict is the utilisations'.
+        const bool codeless = std::string(c.name) == "kleinstePosition";
+        EXPECT_EQ(r.code, codeless ? host::ExitOk : host::ExitNotFulfilled) << r.out << r.err;
         EXPECT_NE(r.out.find(kServiceability), std::string::npos) << r.out << r.err;
         EXPECT_NE(r.out.find(kUltimate), std::string::npos) << r.out << r.err;
-        EXPECT_NE(r.out.find("nicht nachgewiesen: Vorverformung 1.50 cm < 2.40 cm"), std::string::npos) << r.out;
+        if (!codeless)
+            EXPECT_NE(r.out.find("nicht nachgewiesen: Vorverformung 1.50 cm < 2.40 cm"), std::string::npos) << r.out;
         for (const std::string& part : c.said) EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
         if (c.said.empty()) EXPECT_EQ(r.out.find("nicht angegeben"), std::string::npos) << r.out;
         // The report's input chapter says the same.
