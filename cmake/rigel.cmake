@@ -33,6 +33,115 @@ function(rigel_library_sources out name)
   set(${out} ${srcs} PARENT_SCOPE)
 endfunction()
 
+# Unity builds of the libraries (CMake's UNITY_BUILD), on by default in the
+# test configuration: with the sanitizers at -O1 the libraries' sources are
+# the larger part of the cold test build, and each source spends much of its
+# time on the headers and inline functions it shares with its neighbours.
+# The sources of a library are compiled in batches of RIGEL_UNITY_BATCH_SIZE
+# files in their folder's order (one unit includes them one after the other);
+# a change to one source recompiles its batch. Sources that cannot share a
+# unit with the others of their library (helpers of the same name in
+# anonymous namespaces, file-scope using-directives, macros) are compiled on
+# their own: they are listed in RIGEL_UNITY_SKIP below, by their path from
+# the project root, or marked in their folder's CMakeLists.txt with
+#   set_source_files_properties(Foo.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# The release build (make build, RIGEL_TESTS=OFF) compiles every source on
+# its own, as does -DRIGEL_UNITY_BUILD=OFF.
+option(RIGEL_UNITY_BUILD "Compile the libraries' sources in batches (CMake unity build)" ${RIGEL_TESTS})
+set(RIGEL_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unit of the unity build")
+# RIGEL_UNITY_SKIP: sources by their path from the project root, and whole
+# libraries by their target name (most of their sources cannot share a
+# unit). The files listed cannot share a unit with the others of their
+# library; each library's remaining sources compile as one unit, so that
+# batches of any size and in any order compile.
+set(RIGEL_UNITY_SKIP
+    rigel_editor_controls
+    crane/CraneFatigue.cpp
+    crane/CraneRun.cpp
+    crane/LoadCases.cpp
+    crane/LocalEffectsPoints.cpp
+    crane/ServiceabilityLimits.cpp
+    crane/Superposition.cpp
+    dialogs/CranePages.cpp
+    dialogs/DlgFeder.cpp
+    dialogs/DlgVarDef.cpp
+    dialogs/ImportValDlg.cpp
+    dialogs/LKDlg.cpp
+    dialogs/LoadGrid.cpp
+    dialogs/LostImportDlg.cpp
+    dialogs/MainDlg.cpp
+    dialogs/MainPages.cpp
+    dialogs/PlauCtrl.cpp
+    dialogs/ResultsPage.cpp
+    dialogs/RigelCtrlDlg.cpp
+    dialogs/RigelOutputDlg.cpp
+    dialogs/RigelOutputWiz.cpp
+    dialogs/SectionDlg.cpp
+    dialogs/SimpleImportDlg.cpp
+    dialogs/SpringValDlg.cpp
+    dialogs/TakeOverDlg.cpp
+    dialogs/VarDefGrid.cpp
+    dialogs/VorvDlg.cpp
+    dialogs/VorvWiz.cpp
+    editor/core/RtfHeaderTables.cpp
+    formula/ImportValue.cpp
+    formula/VariableTable.cpp
+    geometry/GeoElements.cpp
+    geometry/GeoLine.cpp
+    geometry/GeoNumeric.cpp
+    geometry/GeoPlanarArc.cpp
+    geometry/GeoPolyline.cpp
+    geometry/GeoRegion.cpp
+    graphics/OwnerDrawMenuPaint.cpp
+    input/LoadCombinationProtocol.cpp
+    input/MateHandler.cpp
+    input/StdProfile.cpp
+    kernel/MemberDesignReader.cpp
+    kernel_results/BeamRun.cpp
+    kernel_results/ResultWriter.cpp
+    kernel_results/SinglePointProof.cpp
+    module/CraneChoices.cpp
+    module/DocumentDefaults.cpp
+    module/Imperfection.cpp
+    module/ModuleData.cpp
+    module/ModuleDataDocument.cpp
+    module/PlauMessage.cpp
+    module/Rail.cpp
+    module/ResultTable.cpp
+    module/Section.cpp
+    module/Sketch3D.cpp
+    module/SketchLoads.cpp
+    module/SketchMemberView.cpp
+    module/SketchSectionView.cpp
+    module/Support.cpp
+    platform/ferrum/vadu_local.cpp
+    platform/kurvo/graph3d.cpp
+    platform/richedit/rtf_reader.cpp
+    platform/winsys/system.cpp
+    platform/zidezaz/section_values.cpp
+    reports/CranePictures.cpp
+    reports/CraneReport.cpp
+    reports/CraneResultTables.cpp
+    reports/MemberInputTables.cpp
+    reports/MemberReportExport.cpp
+    reports/MemberResultTables.cpp
+    reports/SystemTables.cpp
+)
+function(rigel_unity target)
+  if(NOT RIGEL_UNITY_BUILD OR target IN_LIST RIGEL_UNITY_SKIP)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${RIGEL_UNITY_BATCH_SIZE})
+  get_target_property(srcs ${target} SOURCES)
+  foreach(src IN LISTS srcs)
+    cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE abs)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${abs})
+    if(rel IN_LIST RIGEL_UNITY_SKIP)
+      set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # A subsystem's static library (position-independent, hidden visibility).
 #   rigel_static_library(rigel_formula DEPS zevud winsys)
 function(rigel_static_library name)
@@ -41,6 +150,7 @@ function(rigel_static_library name)
   rigel_library_sources(srcs ${name})
   add_library(${name} STATIC ${srcs})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
+  rigel_unity(${name})
 endfunction()
 
 # A platform layer: one shared library per layer.
@@ -51,6 +161,7 @@ function(rigel_platform_library name)
   rigel_library_sources(srcs ${name})
   add_library(${name} SHARED ${srcs})
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+  rigel_unity(${name})
 endfunction()
 
 # The test program of the current folder: test_<folder with "/" as "_">,
@@ -126,6 +237,24 @@ function(rigel_pch target header)
   rigel_pch_launcher(${target})
 endfunction()
 
+# The order in which CTest starts the tests: it starts the costly ones first,
+# so that on two cores the short ones fill the end instead of one long test
+# running alone there. A fresh build tree has no measured times
+# (Testing/Temporary/CTestCostData.txt), so the test programs whose tests run
+# the host program end to end (a calculation under the sanitizers takes
+# seconds) carry a cost of their own; all others 0, which lets CTest use the
+# times it measured in the tree's earlier runs.
+set(RIGEL_TEST_COSTS test_host=20 test_crane=20 test_host_window=5)
+function(rigel_test_cost out exe)
+  set(cost 0)
+  foreach(entry IN LISTS RIGEL_TEST_COSTS)
+    if(entry MATCHES "^${exe}=(.*)$")
+      set(cost ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  set(${out} ${cost} PARENT_SCOPE)
+endfunction()
+
 # The test program of the folder (tests/*.cpp), run through CTest one test
 # at a time.
 #   rigel_tests(LIBS rigel_formula)
@@ -151,9 +280,12 @@ function(rigel_tests)
     set_property(GLOBAL PROPERTY RIGEL_TEST_PCH_DONOR ${exe})
   endif()
   add_dependencies(${exe} rigel_data)
+  rigel_test_cost(cost ${exe})
+  # The discovered tests get the properties as one flat list of names and
+  # values: COST comes first, before the list-valued ENVIRONMENT.
   gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    PROPERTIES ENVIRONMENT "VELOR_REGISTRY_DIR=${CMAKE_BINARY_DIR}/testtmp/registry;LC_ALL=C.UTF-8")
+    PROPERTIES COST ${cost} ENVIRONMENT "VELOR_REGISTRY_DIR=${CMAKE_BINARY_DIR}/testtmp/registry;LC_ALL=C.UTF-8")
 endfunction()
 
 # A deliverable shared library made of whole static libraries (so that their

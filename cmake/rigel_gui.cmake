@@ -57,7 +57,8 @@ function(rigel_gui_tests)
   if(TARGET rigel_data)
     add_dependencies(${exe} rigel_data)
   endif()
+  rigel_test_cost(cost ${exe})
   gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES COST ${cost} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

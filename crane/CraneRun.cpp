@@ -885,9 +885,17 @@ void WriteReport(CModuleData& data, const CCraneRunSteps& steps) {
     const winsys::FileIdentity before = winsys::IdentityOf(target);
     steps.report(data);
     if (!due) return;
-    const winsys::FileIdentity after = winsys::IdentityOf(held ? sidefiles::StagedFile(data.m_hDoc, target) : target);
+    const std::string file = held ? sidefiles::StagedFile(data.m_hDoc, target) : target;
+    const winsys::FileIdentity after = winsys::IdentityOf(file);
     const bool written = after.exists && (held || !(after == before));
-    if (written) return;
+    if (written) {
+        // The report's fingerprint: a later calculation of unchanged input
+        // writes it again only when it is missing or was changed.
+        sidefiles::Redirect redirect(data.m_hDoc, target, file);
+        data.StoreOutputFingerprint();
+        return;
+    }
+    data.ClearOutputFingerprint();
     data.SetReportFailure(
         TrFormat(before.exists
                      ? "Der Bericht '%s' konnte nicht geschrieben werden; der bisherige Bericht bleibt erhalten."
@@ -1137,6 +1145,77 @@ void SelectCheckResults(std::vector<CResultSet>& sets, int resultType, const std
     sets = std::move(kept);
 }
 
+// The result sets of the positions a check has calculated so far, reduced
+// as each position is done: a set that the final selection cannot keep
+// (SelectCheckResults, by the check's result type, its position list and,
+// for the types that go by ratings, the position's rating) goes at once, the
+// others are held packed. What is held so grows with the positions the user
+// keeps, not with all positions times the runway. The final selection at the
+// end of the check decides as before; this one only leaves out earlier what
+// it would leave out.
+class PositionSetReducer {
+public:
+    PositionSetReducer(const CModuleData& data, const CCraneRunSteps& steps, int check, const std::vector<bool>& listed)
+        : m_data(data), m_steps(steps), m_check(check), m_listed(listed) {
+        const CCraneSettings& s = data.m_craneSettings;
+        m_type = s.m_resultType[check];
+        // The ratings decide only where the driver forms percentages.
+        m_byRatings = check < 3 && s.m_LTBEnabled && (m_type == 2 || m_type == 3);
+        m_minUtil = s.m_iMinUtilForLTB;
+    }
+    void operator()(std::vector<CResultSet>& sets) {
+        if (m_done > sets.size()) m_done = 0;
+        if (m_done == sets.size()) return;
+        std::map<int, double> ratings;
+        int maxPercent = 0;
+        if (m_byRatings) {
+            ratings = m_steps.ratings ? m_steps.ratings(m_data, m_check) : std::map<int, double>();
+            bool first = true;
+            for (const auto& [p, u] : ratings) {
+                const int percent = UtilisationPercent(u);
+                maxPercent = first ? percent : std::max(maxPercent, percent);
+                first = false;
+            }
+        }
+        // The threshold only grows with the largest percentage while the
+        // minimum utilisation is not negative: a position at or below it
+        // now stays below it.
+        const int threshold = BucklingThreshold(m_minUtil, maxPercent);
+        size_t out = m_done;
+        for (size_t i = m_done; i < sets.size(); ++i) {
+            CResultSet& set = sets[i];
+            const int p = PositionOfTitle(set.m_strTitle);
+            bool keep = m_type == 1 || p < 0;
+            if (p >= 0 && static_cast<size_t>(p) < m_listed.size() && m_listed[static_cast<size_t>(p)]) keep = true;
+            if (!keep && m_byRatings) {
+                const auto rated = ratings.find(p);
+                if (rated != ratings.end()) {
+                    keep = m_type == 2 || m_minUtil < 0 || UtilisationPercent(rated->second) > threshold;
+                } else {
+                    // Not rated yet: the run of this position may rate it later.
+                    keep = true;
+                }
+            }
+            if (!keep) continue;
+            set.Pack();
+            if (out != i) sets[out] = std::move(set);
+            ++out;
+        }
+        sets.resize(out);
+        m_done = out;
+    }
+
+private:
+    const CModuleData& m_data;
+    const CCraneRunSteps& m_steps;
+    int m_check;
+    const std::vector<bool>& m_listed;
+    int m_type = 0;
+    bool m_byRatings = false;
+    int m_minUtil = 0;
+    size_t m_done = 0;
+};
+
 // ---- the operations of the module data ------------------------------------------------
 
 void PrepareCheckRun(CModuleData& d, int check) {
@@ -1183,6 +1262,7 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
     // progress window) leaves the running one alone and raises no error.
     if (g_active) return {1, 1, 0, 0};
     if (!data.m_hDoc) return {0, 1, 0, 0};
+    data.m_bNothingCalculated = false;
     Restore<bool> active(g_active, true);
     const CRecalcResult notDone{0, 1, 0, 0};
     // The kernel library stays loaded for the whole run: every check and
@@ -1355,7 +1435,14 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
         ZEVUD_CloneElementTree(keptResult, stored);
     }
     data.m_loads.clear();
-    data.WriteData(data.m_hDoc);
+    {
+        // The result sets are not written here: the stored ones come back
+        // below when the input is unchanged, and a calculation replaces them.
+        std::vector<CResultSet> sets;
+        sets.swap(data.m_resultSets);
+        OnExit back([&] { sets.swap(data.m_resultSets); });
+        data.WriteData(data.m_hDoc);
+    }
 
     // Results of a version that kept no extreme support reactions per check
     // would print empty tables: they are calculated again.
@@ -1367,7 +1454,12 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
             if (!result) result = ZEVUD_AddChildElement(root, "result");
             ZEVUD_CloneElementTree(result, keptResult);
         }
-        if (bReport) WriteReport(data, steps);
+        // Nothing is calculated; the report is written again, as a member's
+        // is, only when it is missing or is not the one written with these
+        // results (its fingerprint differs).
+        data.m_bNothingCalculated = true;
+        const std::string rtf = data.GetSideFileName(".rtf");
+        if (bReport && (rtf.empty() || !FileExists(rtf) || data.IsOutputChanged())) WriteReport(data, steps);
         return notDone;
     }
 
@@ -1462,6 +1554,12 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
     if (sideBySide) positionRoutine = std::make_unique<PositionRoutine>(data);
     const bool workersReady = sideBySide && positionRoutine->IsBound();
 
+    // The reduction of the running check's result sets after each position.
+    PositionSetReducer* reducer = nullptr;
+    auto reduceSets = [&](int c) {
+        if (reducer) (*reducer)(data.m_craneResultSets[c]);
+    };
+
     enum class SeriesEnd { Done, Failed, Cancelled };
     // A series of crane positions in their order: for each the progress
     // text and step, then, where it runs, its kernel run and superposition
@@ -1487,6 +1585,7 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
                 if (!runs) continue;
                 if (!run(p)) return SeriesEnd::Failed;
                 steps.superpose(data, c, mode, loadCases, p, names, runLog);
+                reduceSets(c);
                 if (cancelled()) return SeriesEnd::Cancelled;
             }
             return SeriesEnd::Done;
@@ -1528,6 +1627,7 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
                 Restore<ZVDOC> own(data.m_hDoc, job->doc);
                 ReadUserPointNames(data);
                 steps.superpose(data, c, mode, loadCases, p, names, runLog);
+                reduceSets(c);
                 workers.Retire(std::move(latest));
                 latest = std::move(job);
             } else {
@@ -1537,6 +1637,7 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
                 documents.Restart();
                 if (!run(p)) return SeriesEnd::Failed;
                 steps.superpose(data, c, mode, loadCases, p, names, runLog);
+                reduceSets(c);
                 workers.Retire(std::move(latest));
             }
             if (cancelled()) return SeriesEnd::Cancelled;
@@ -1581,6 +1682,9 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
             PrepareLoadCases(data, c, nextLoadCase, names);
             const int loadCases = nextLoadCase - 1;
             const std::vector<bool> listed = ParsePositionList(settings.m_sResultPos[c]);
+            PositionSetReducer checkReducer(data, steps, c, listed);
+            reducer = &checkReducer;
+            OnExit noReducer([&] { reducer = nullptr; });
 
             std::vector<std::pair<int, bool>> all;
             for (int p = 0; p < positions; ++p) all.emplace_back(p, true);
@@ -1655,8 +1759,10 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
 
     data.m_resultSets.clear();
     for (std::vector<CResultSet>& list : data.m_craneResultSets) {
-        data.m_resultSets.insert(data.m_resultSets.end(), list.begin(), list.end());
+        data.m_resultSets.insert(data.m_resultSets.end(), std::make_move_iterator(list.begin()),
+                                 std::make_move_iterator(list.end()));
         list.clear();
+        list.shrink_to_fit();
     }
 
     ZVELEM root = ZEVUD_GetRootElement(data.m_hDoc);
@@ -1670,6 +1776,13 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
     data.m_steelSections.Reset();
     steps.superpose(data, 0, 0, 0, 0, {}, nullptr);
     data.WriteData(data.m_hDoc);
+    // A calculation without a window keeps nothing of the sets by crane
+    // position once the document holds them: the report reads them from
+    // there.
+    if (data.m_bKeepResultsPacked)
+        data.m_resultSets.erase(std::remove_if(data.m_resultSets.begin(), data.m_resultSets.end(),
+                                               [](const CResultSet& set) { return set.IsPacked(); }),
+                                data.m_resultSets.end());
     if (ZVELEM result = ZEVUD_FindFirstChild(root, "result")) {
         ZEVUD_SetDouble(result, "dMaxAusKran", MaxUtilisation(data));
         ZEVUD_SetDouble(result, "dMaxInterKran", MaxInteraction(data));

@@ -438,6 +438,9 @@ int Calc(const fs::path& given, std::ostream& out, std::ostream& err) {
         return ExitBadInput;
     }
 
+    if (answer == kAnswerNothingCalculated)
+        out << "Die Eingabe ist seit der letzten Berechnung unverändert: es wurde nichts berechnet, die gespeicherten "
+               "Ergebnisse gelten.\n";
     int code = SummariseResult(doc, file, out, err, !readOnly);
     if (readOnly) {
         // The verdict stands as calculated; nothing is written.

@@ -48,6 +48,8 @@ int64_t CalculatePosition(const Module& module, ZVDOC doc, const std::filesystem
 // The module's answer to "SilentCalc" when it calculated but could not write
 // the report: the old report stays, and the position is not saved.
 constexpr int64_t kAnswerReportFailed = 2;
+// "SilentCalc" found the stored results current and calculated nothing.
+constexpr int64_t kAnswerNothingCalculated = 3;
 // After CalculatePosition: the caller has saved the position (commit true)
 // and the side files the run wrote (the report) replace the old ones; or the
 // run is not accepted (commit false) and they are removed. False when a file

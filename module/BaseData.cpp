@@ -251,6 +251,7 @@ CRecalcResult CBaseData::Recalc(int bReport, int bRedraw) {
     // Without a report routine of its own the calculation writes the report,
     // so a missing or altered report forces a calculation.
     if (rtfLib.empty() && rtfProc.empty()) changed = changed || needReport;
+    m_bNothingCalculated = !changed;
 
     if (needReport) {
         if (m_pLKData) m_pLKData->StoreProtocolFiles();
@@ -789,5 +790,5 @@ void CBaseData::ReadResults(ZVDOC hDoc) {
     const int32_t nodes = ZEVUD_GetInt(result, "nNode");
     const int32_t elements = ZEVUD_GetInt(result, "nElem");
     for (ZVELEM child = ZEVUD_GetFirstChild(result); child; child = ZEVUD_GetNextChild(child))
-        ReadResultSeries(child, "", nodes, elements, m_resultSets);
+        ReadResultSeries(child, "", nodes, elements, m_resultSets, m_bKeepResultsPacked);
 }

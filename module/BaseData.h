@@ -241,6 +241,12 @@ public:
 
     // ---- the data, in declaration order -----------------------------------------
     std::vector<CResultSet> m_resultSets;
+    // Reading keeps the result sets stored packed (by crane position) packed
+    // (the calculation and the report; the window unpacks them).
+    bool m_bKeepResultsPacked = false;
+    // Set by a calculation that found its results current and calculated
+    // nothing.
+    bool m_bNothingCalculated = false;
     int32_t m_nCurrentIndex = -1;
     CVarDefList m_varDefs;
     CVariableTable m_varTable;

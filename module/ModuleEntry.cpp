@@ -39,6 +39,8 @@ using Handler = int64_t (*)(const Params&);
 // "SilentCalc" calculated, but the report could not be written: the old
 // report stays, and the caller does not save the position.
 constexpr int64_t kAnswerReportFailed = 2;
+// "SilentCalc" found the stored results current and calculated nothing.
+constexpr int64_t kAnswerNothingCalculated = 3;
 
 int64_t RegisterShowRtfTip(const Params& p) {
     SetShowRtfTipFunc(reinterpret_cast<ShowRtfTipProc>(static_cast<uintptr_t>(p[0])));
@@ -252,6 +254,10 @@ int64_t SilentCalc(const Params& p) {
         return 0;
     }
     data->m_hDoc = doc;
+    // The sets by crane position stay packed: a long runway's unpacked
+    // would take hundreds of megabytes, and the calculation only writes
+    // them back or replaces them.
+    data->m_bKeepResultsPacked = true;
     data->ReadData(doc);
     // A number that did not read is never calculated as a zero; the kernel
     // reads the position as well, so its reading is checked after the run.
@@ -265,7 +271,7 @@ int64_t SilentCalc(const Params& p) {
         winsys::MessageBox(failure, "", winsys::Buttons::Ok, winsys::Icon::Error);
         return kAnswerReportFailed;
     }
-    return 1;
+    return data->m_bNothingCalculated ? kAnswerNothingCalculated : 1;
 }
 
 int64_t Annotation(const Params& p, bool position) {

@@ -48,6 +48,12 @@ void Polygon4(CKurvo2D& g, double xa, double ya, double xb, double yb, double xc
 }  // namespace
 
 void CResultSet::DrawDiagram(CKurvo2D& g) {
+    if (IsPacked()) {
+        // Drawn from its points, the set itself stays packed.
+        CResultSet points = Unpacked();
+        points.DrawDiagram(g);
+        return;
+    }
     if (m_type != 0 && m_type != 2 && m_type != 3) return;
     const int per = FloatsPerPoint(m_type);
     const int n = NumPoints();

@@ -1,9 +1,12 @@
 #include "module/ResultTable.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <cstring>
+
+#include <zlib.h>
 
 #include "module/frame/ModuleMessages.h"
 #include "platform/zevud/conveniences.h"
@@ -1042,7 +1045,146 @@ void CResultSet::InsertZeroCrossings() {
     }
 }
 
+// ---- packed points ------------------------------------------------------------
+//
+// The packed form: "RZP1", the number of floats and the floats per point
+// (each a 32-bit little-endian integer), then a zlib stream of the floats
+// rearranged so that alike bytes stand together: column by column (all x,
+// then the first value of every point ...), each float's bit pattern as the
+// difference from the one before it in its column (modulo 2^32), and of
+// these first every lowest byte, then every second byte, and so on. Curves
+// along a girder change little from point to point, so most high bytes are
+// equal and the stream compresses well; every step is undone exactly.
+
+namespace {
+
+constexpr unsigned char kPackMagic[4] = {'R', 'Z', 'P', '1'};
+constexpr size_t kPackHeader = 12;
+
+void PutU32(std::vector<unsigned char>& out, size_t at, uint32_t v) {
+    for (int b = 0; b < 4; ++b) out[at + static_cast<size_t>(b)] = static_cast<unsigned char>(v >> (8 * b));
+}
+
+uint32_t GetU32(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// The float indices in packed order: column by column, a remainder that
+// fills no point last.
+template <class F>
+void ForPackedOrder(size_t count, size_t fpp, F f) {
+    const size_t points = count / fpp;
+    size_t k = 0;
+    for (size_t c = 0; c < fpp; ++c)
+        for (size_t i = 0; i < points; ++i) f(k++, i * fpp + c);
+    for (size_t i = points * fpp; i < count; ++i) f(k++, i);
+}
+
+}  // namespace
+
+std::vector<unsigned char> CResultSet::PackPoints(const std::vector<float>& data, int32_t type) {
+    const size_t count = data.size();
+    if (count == 0) return {};
+    const size_t fpp = static_cast<size_t>(FloatsPerPoint(type));
+    std::vector<uint32_t> bits(count);
+    ForPackedOrder(count, fpp, [&](size_t k, size_t i) {
+        uint32_t u;
+        const float f = Finite(data[i]);
+        std::memcpy(&u, &f, 4);
+        bits[k] = u;
+    });
+    std::vector<unsigned char> planes(count * 4);
+    uint32_t before = 0;
+    const size_t points = count / fpp;
+    for (size_t k = 0; k < count; ++k) {
+        // Each column starts from 0 again.
+        if (points > 0 && k % points == 0 && k < points * fpp) before = 0;
+        const uint32_t d = bits[k] - before;
+        before = bits[k];
+        for (size_t b = 0; b < 4; ++b) planes[b * count + k] = static_cast<unsigned char>(d >> (8 * b));
+    }
+    uLongf size = compressBound(static_cast<uLong>(planes.size()));
+    std::vector<unsigned char> out(kPackHeader + size);
+    std::copy(std::begin(kPackMagic), std::end(kPackMagic), out.begin());
+    PutU32(out, 4, static_cast<uint32_t>(count));
+    PutU32(out, 8, static_cast<uint32_t>(fpp));
+    if (compress2(out.data() + kPackHeader, &size, planes.data(), static_cast<uLong>(planes.size()), 6) != Z_OK)
+        return {};
+    out.resize(kPackHeader + size);
+    out.shrink_to_fit();
+    return out;
+}
+
+int64_t CResultSet::PackedFloats(const std::vector<unsigned char>& packed, int32_t type) {
+    if (packed.size() < kPackHeader || !std::equal(std::begin(kPackMagic), std::end(kPackMagic), packed.begin()) ||
+        GetU32(packed.data() + 8) != static_cast<uint32_t>(FloatsPerPoint(type)))
+        return -1;
+    return GetU32(packed.data() + 4);
+}
+
+bool CResultSet::UnpackPoints(const std::vector<unsigned char>& packed, int32_t type, std::vector<float>& data) {
+    data.clear();
+    const int64_t count64 = PackedFloats(packed, type);
+    const size_t fpp = static_cast<size_t>(FloatsPerPoint(type));
+    if (count64 <= 0 || count64 > kMaxResultFloats) return false;
+    const size_t count = static_cast<size_t>(count64);
+    std::vector<unsigned char> planes(count * 4);
+    uLongf size = static_cast<uLongf>(planes.size());
+    if (uncompress(planes.data(), &size, packed.data() + kPackHeader, static_cast<uLong>(packed.size() - kPackHeader)) !=
+            Z_OK ||
+        size != planes.size())
+        return false;
+    std::vector<uint32_t> bits(count);
+    uint32_t before = 0;
+    const size_t points = count / fpp;
+    for (size_t k = 0; k < count; ++k) {
+        if (points > 0 && k % points == 0 && k < points * fpp) before = 0;
+        uint32_t d = 0;
+        for (size_t b = 0; b < 4; ++b) d |= static_cast<uint32_t>(planes[b * count + k]) << (8 * b);
+        bits[k] = before + d;
+        before = bits[k];
+    }
+    data.assign(count, 0.0f);
+    ForPackedOrder(count, fpp, [&](size_t k, size_t i) { std::memcpy(&data[i], &bits[k], 4); });
+    return true;
+}
+
+void CResultSet::Pack() {
+    if (m_data.empty()) return;
+    std::vector<unsigned char> packed = PackPoints(m_data, m_type);
+    if (packed.empty()) return;  // kept as it is
+    m_packed = std::move(packed);
+    m_data.clear();
+    m_data.shrink_to_fit();
+}
+
+bool CResultSet::Unpack() {
+    if (m_packed.empty()) return true;
+    const bool ok = UnpackPoints(m_packed, m_type, m_data);
+    m_packed.clear();
+    m_packed.shrink_to_fit();
+    if (!ok) {
+        m_data.clear();
+        return false;
+    }
+    if (m_finishOnUnpack) {
+        for (float& f : m_data) f = Finite(f);
+        FindExtremes();
+        InsertZeroCrossings();
+        m_finishOnUnpack = false;
+    }
+    return true;
+}
+
+CResultSet CResultSet::Unpacked() const {
+    CResultSet copy = *this;
+    copy.Unpack();
+    return copy;
+}
+
 bool CResultSet::IsAllZero() const {
+    if (IsPacked()) return Unpacked().IsAllZero();
     for (size_t i = 0; i < m_data.size(); ++i) {
         bool tested = false;
         if (m_type == 0)
@@ -1058,8 +1200,16 @@ bool CResultSet::IsAllZero() const {
 // Result series in the document
 // ===========================================================================
 
+bool IsCranePositionPath(const std::string& path) {
+    // The part after "Kranstellung" starts with the position's number.
+    static const std::string key = "\\Kranstellung\\";
+    const size_t at = path.find(key);
+    return at != std::string::npos && at + key.size() < path.size() &&
+           std::isdigit(static_cast<unsigned char>(path[at + key.size()]));
+}
+
 void ReadResultSeries(ZVELEM element, const std::string& path, int32_t nodes, int32_t elements,
-                      std::vector<CResultSet>& sets) {
+                      std::vector<CResultSet>& sets, bool keepPacked) {
     if (!element) return;
     CResultSet set;
     set.m_type = ZEVUD_GetInt(element, "type");
@@ -1070,7 +1220,7 @@ void ReadResultSeries(ZVELEM element, const std::string& path, int32_t nodes, in
     set.m_bRead = 1;
     std::string title;
     int64_t dataLength = -1;
-    bool hasData = false, hasPoi = false;
+    bool hasData = false, hasPoi = false, hasPacked = false;
     const int attrs = ZEVUD_GetAttrCount(element);
     for (int a = 0; a < attrs; ++a) {
         const std::string name = zevud::GetAttrName(element, a);
@@ -1085,6 +1235,8 @@ void ReadResultSeries(ZVELEM element, const std::string& path, int32_t nodes, in
             dataLength = ZEVUD_GetInt(element, "dataLength");
         } else if (name == "data") {
             hasData = true;
+        } else if (name == "dataZ") {
+            hasPacked = true;
         } else if (name == "poi") {
             hasPoi = true;
         } else if (name == "lkNr") {
@@ -1105,19 +1257,35 @@ void ReadResultSeries(ZVELEM element, const std::string& path, int32_t nodes, in
         ReadBinArray(element, "data", set.m_data);
         for (float& f : set.m_data) f = Finite(f);
     }
-    if (hasPoi) {
+    // Packed points: a form that does not unpack to what the set's point
+    // count says is damage, and the set is left out (never read as zeros).
+    bool packedOk = false, finished = false;
+    if (!hasData && hasPacked) {
+        set.m_packed = zevud::GetBinData(element, "dataZ");
+        const int64_t floats = CResultSet::PackedFloats(set.m_packed, set.m_type);
+        packedOk = floats > 0 && floats <= kMaxResultFloats && floats % fpp == 0;
+        set.m_finishOnUnpack = true;
+        if (packedOk && !keepPacked) packedOk = finished = set.Unpack();
+        if (!packedOk) set.m_packed.clear();
+    }
+    if (hasPoi && !set.IsPacked()) {
         set.m_poi.assign(static_cast<size_t>(set.NumPoints()), 0);
         ReadBinArray(element, "poi", set.m_poi);
     }
     const std::string newPath = path.empty() ? title : path + "\\" + title;
     set.m_strTitle = newPath;
-    if (!set.m_data.empty()) {
-        set.FindExtremes();
-        set.InsertZeroCrossings();
+    if (set.IsPacked()) {
+        sets.push_back(std::move(set));
+    } else if (!set.m_data.empty()) {
+        // A set unpacked here was finished by Unpack.
+        if (!finished) {
+            set.FindExtremes();
+            set.InsertZeroCrossings();
+        }
         sets.push_back(std::move(set));
     }
     for (ZVELEM child = ZEVUD_GetFirstChild(element); child; child = ZEVUD_GetNextChild(child))
-        ReadResultSeries(child, newPath, nodes, elements, sets);
+        ReadResultSeries(child, newPath, nodes, elements, sets, keepPacked);
 }
 
 ZVELEM EnsureResultPath(ZVELEM parent, const std::string& path, CResultPathMemo* memo) {
@@ -1166,8 +1334,19 @@ ZVELEM WriteResultSet(const CResultSet& set, ZVELEM parent, CResultPathMemo* mem
     ZEVUD_SetString(element, "unit", set.m_strUnit.c_str());
     ZEVUD_SetInt(element, "nDigits", set.m_nDigits);
     const int divisor = set.m_type == 0 ? 2 : 3;
-    ZEVUD_SetInt(element, "dataLength", static_cast<int32_t>(set.m_data.size() / static_cast<size_t>(divisor)));
-    WriteBinArray(element, "data", set.m_data);
+    // Sets by crane position are stored packed: a long runway holds
+    // thousands of them.
+    std::vector<unsigned char> made;
+    if (!set.IsPacked() && IsCranePositionPath(set.m_strTitle)) made = CResultSet::PackPoints(set.m_data, set.m_type);
+    const std::vector<unsigned char>& packed = set.IsPacked() ? set.m_packed : made;
+    if (!packed.empty()) {
+        const int64_t floats = CResultSet::PackedFloats(packed, set.m_type);
+        ZEVUD_SetInt(element, "dataLength", static_cast<int32_t>(floats / divisor));
+        ZEVUD_SetBinData(element, "dataZ", static_cast<int>(packed.size()), packed.data(), 1);
+    } else {
+        ZEVUD_SetInt(element, "dataLength", static_cast<int32_t>(set.m_data.size() / static_cast<size_t>(divisor)));
+        WriteBinArray(element, "data", set.m_data);
+    }
     ZEVUD_SetInt(element, "type", set.m_type);
     ZEVUD_SetInt(element, "resType", set.m_resType);
     return element;

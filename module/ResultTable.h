@@ -164,9 +164,34 @@ public:
     // not finite draws nothing.
     void DrawDiagram(CKurvo2D& graph);
 
+    // A set may be held packed: its points compressed into m_packed and
+    // m_data empty (the rest of the set, its extremes included, as it was).
+    // A long crane runway keeps its curves by crane position so, in memory
+    // and in the document ("dataZ"), so that they cost a fraction of their
+    // points. Packing and unpacking give back every float bit for bit.
+    bool IsPacked() const { return !m_packed.empty(); }
+    // Packs the points (non-finite values are stored as 0, as the document
+    // stores them); a set without points stays as it is.
+    void Pack();
+    // Unpacks the points; false when the packed bytes are damaged (the set
+    // then holds no points). A set read packed from a document is finished
+    // as a read set is (extremes, zero crossings).
+    bool Unpack();
+    // A copy with its points unpacked.
+    CResultSet Unpacked() const;
+    // The packed form of the points of a layout type; empty without points.
+    static std::vector<unsigned char> PackPoints(const std::vector<float>& data, int32_t type);
+    // The points of a packed form for a layout type; false when the bytes
+    // are no packed form of that type or hold more than kMaxResultFloats.
+    static bool UnpackPoints(const std::vector<unsigned char>& packed, int32_t type, std::vector<float>& data);
+    // The number of floats a packed form of a layout type holds; -1 when it
+    // is none (or one of another number of floats per point).
+    static int64_t PackedFloats(const std::vector<unsigned char>& packed, int32_t type);
+
     std::vector<float> m_data;      // the points
     std::vector<float> m_extremes;  // x of the minimum, x of the maximum, per search
     std::vector<int32_t> m_poi;     // point indices, parallel to the points
+    std::vector<unsigned char> m_packed;  // the points packed (then m_data is empty)
     float m_min = 1e10f;
     float m_max = -1e10f;
     float m_xMin = 0.0f;
@@ -197,6 +222,10 @@ public:
     int32_t m_nGrid = 5;
     int32_t m_bFixedTextHeight = 0;
 
+    // Read packed from a document: unpacking finishes the set as
+    // ReadResultSeries finishes a set it reads.
+    bool m_finishOnUnpack = false;
+
 private:
     void RemovePoint(int point);
 };
@@ -212,8 +241,14 @@ constexpr int64_t kMaxResultFloats = 64 * 1024 * 1024;
 
 // Reads a series element and its children into the list (see the source);
 // elements of "type" -1 are skipped with their children.
+// A series stored packed ("dataZ") is unpacked, or with keepPacked kept
+// packed (unpacked where it is drawn); a damaged one is left out, never read
+// as zeros.
 void ReadResultSeries(ZVELEM element, const std::string& path, int32_t nodes, int32_t elements,
-                      std::vector<CResultSet>& sets);
+                      std::vector<CResultSet>& sets, bool keepPacked = false);
+// Whether a result path names a crane position ("...\Kranstellung\<n>...");
+// the writer stores such sets packed.
+bool IsCranePositionPath(const std::string& path);
 // The levels of the path last written under one parent: a run of sets whose
 // titles begin alike finds those levels again without searching their
 // parents' children (a runway's result list holds thousands of sets under

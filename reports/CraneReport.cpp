@@ -463,6 +463,8 @@ extern "C" void DEZADododaROV(uint32_t document, int32_t flag) {
     CModuleData data;
     data.Init();
     data.m_hDoc = document;
+    // The sets by crane position stay packed until a picture draws one.
+    data.m_bKeepResultsPacked = true;
     data.ReadData(document);
     const ZVELEM root = document ? ZEVUD_GetRootElement(document) : 0;
     if (flag != 0 && root && ZEVUD_FindFirstChild(root, "result") && !data.HasCurrentResults()) {

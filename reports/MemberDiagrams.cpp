@@ -78,8 +78,8 @@ void CModuleData::InsertGraphPicture(CKurvo2D* graph, const std::string& path, i
     // The diagram is drawn from a copy: the labels' point marks and the scale
     // belong to the picture, not to the stored series (its point indices
     // name the collectives of the result tables).
-    CResultSet r = *stored;
-    const std::vector<double> points = CollectOutputPoints({stored});
+    CResultSet r = stored->Unpacked();
+    const std::vector<double> points = CollectOutputPoints({&r});
     const int n = r.NumPoints(), fpp = CResultSet::FloatsPerPoint(r.m_type);
     r.m_poi.assign(static_cast<size_t>(std::max(n, 0)), 0);
     for (int i = 0; i < n; ++i) {

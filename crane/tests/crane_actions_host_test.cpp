@@ -133,7 +133,7 @@ protected:
         d.m_hDoc = doc;
         d.ReadData(doc);
         c.positions = d.m_cranePositions;
-        c.sets = d.m_resultSets;
+        for (const CResultSet& s : d.m_resultSets) c.sets.push_back(s.Unpacked());
         d.RemoveTempSectionFile();
         ZEVUD_CloseDoc(doc);
         std::ifstream in(dir_ / "Kran.supports.csv");

@@ -101,7 +101,8 @@ Outcome CalculateExample(const char* threads, const std::string& name, bool dist
         o.calculated = d.Recalc(0, 0).bCalculated;
         steps = DefaultCraneRunSteps();
         o.workerRuns = jobs.load();
-        o.sets = d.m_resultSets;
+        // The sets by crane position are held packed: compared by their points.
+        for (const CResultSet& s : d.m_resultSets) o.sets.push_back(s.Unpacked());
         o.message = d.m_strMessage;
         o.shown = sink.messages.size();
         const ZVELEM root = ZEVUD_GetRootElement(doc);

@@ -146,7 +146,7 @@ protected:
         d.m_hDoc = doc;
         d.ReadData(doc);
         c.positions = d.m_cranePositions;
-        c.sets = d.m_resultSets;
+        for (const CResultSet& s : d.m_resultSets) c.sets.push_back(s.Unpacked());
         c.message = d.m_strMessage;
         d.RemoveTempSectionFile();
         ZEVUD_CloseDoc(doc);

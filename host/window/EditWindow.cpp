@@ -463,7 +463,8 @@ bool EditSession::Save() {
     // A calculated position keeps its report beside it, as "calc" leaves
     // it: the module writes the report of the calculated data.
     // The report replaces the old one only once the position is saved.
-    const bool reported = HasCalculatedResult() && CalculatePosition(module_, doc_, file_) == 1;
+    const int64_t calculated = HasCalculatedResult() ? CalculatePosition(module_, doc_, file_) : 0;
+    const bool reported = calculated == 1 || calculated == kAnswerNothingCalculated;
     // A calculation writes its input back as it read it.
     if (!KeepHeldNumbers()) {
         CommitSideFiles(module_, doc_, false);

@@ -549,6 +549,115 @@ TEST(ResultSeries, ShortOrLongDataReadWithoutOverrun) {
     }
 }
 
+// Sets by crane position are stored packed ("dataZ"); every float comes back
+// bit for bit, read unpacked or kept packed and unpacked later, and a damaged
+// packed form leaves the set out instead of reading zeros.
+TEST(ResultSeries, SetsByCranePositionArePackedAndReadBackBitForBit) {
+    std::vector<float> points;
+    for (int i = 0; i < 200; ++i) {
+        const float x = 0.05f * static_cast<float>(i);
+        points.insert(points.end(), {x, std::sin(x) * 123.456f + 1e-7f * static_cast<float>(i), -0.0f - x * x});
+    }
+    points[4] = std::numeric_limits<float>::denorm_min();
+    points[5] = -std::numeric_limits<float>::max();
+    const std::vector<unsigned char> packed = CResultSet::PackPoints(points, 2);
+    ASSERT_FALSE(packed.empty());
+    EXPECT_LT(packed.size(), points.size() * 4);
+    std::vector<float> back;
+    ASSERT_TRUE(CResultSet::UnpackPoints(packed, 2, back));
+    ASSERT_EQ(back.size(), points.size());
+    EXPECT_EQ(std::memcmp(back.data(), points.data(), points.size() * 4), 0);
+    // Another layout type's floats per point do not match the packed form.
+    EXPECT_FALSE(CResultSet::UnpackPoints(packed, 0, back));
+
+    Doc doc;
+    ZVELEM result = doc.Add("result");
+    CResultSet s;
+    s.m_type = 2;
+    s.m_strTitle = "Tragsicherheit S/V\\Kranstellung\\12 (81 %)\\My";
+    s.m_strUnit = "kNm";
+    s.m_resType = 0x1004;
+    s.m_data = points;
+    ZVELEM leaf = WriteResultSet(s, result);
+    EXPECT_FALSE(ZEVUD_HasAttr(leaf, "data"));
+    EXPECT_TRUE(ZEVUD_HasAttr(leaf, "dataZ"));
+    EXPECT_EQ(ZEVUD_GetInt(leaf, "dataLength"), 200);
+    // A set of no crane position stays plain, as older versions read it.
+    CResultSet envelope = s;
+    envelope.m_strTitle = "Tragsicherheit S/V\\My";
+    EXPECT_TRUE(ZEVUD_HasAttr(WriteResultSet(envelope, result), "data"));
+
+    auto read = [&](bool keepPacked) {
+        std::vector<CResultSet> sets;
+        for (ZVELEM c = ZEVUD_GetFirstChild(result); c; c = ZEVUD_GetNextChild(c))
+            ReadResultSeries(c, "", 0, 0, sets, keepPacked);
+        return sets;
+    };
+    // The plain reading of the same points is the reference: extremes and
+    // zero crossings as a read set gets them.
+    const std::vector<CResultSet> plain = read(false);
+    const auto ref = std::find_if(plain.begin(), plain.end(),
+                                  [&](const CResultSet& r) { return r.m_strTitle == envelope.m_strTitle; });
+    ASSERT_NE(ref, plain.end());
+    const CResultSet* reference = &*ref;
+    for (bool keepPacked : {false, true}) {
+        std::vector<CResultSet> sets = read(keepPacked);
+        const auto at = std::find_if(sets.begin(), sets.end(),
+                                     [&](const CResultSet& r) { return r.m_strTitle == s.m_strTitle; });
+        ASSERT_NE(at, sets.end()) << keepPacked;
+        EXPECT_EQ(at->IsPacked(), keepPacked);
+        EXPECT_EQ(at->m_resType, 0x1004);
+        const CResultSet unpacked = at->Unpacked();
+        EXPECT_FALSE(unpacked.IsPacked());
+        EXPECT_EQ(unpacked.m_data, reference->m_data) << keepPacked;
+        EXPECT_EQ(unpacked.m_min, reference->m_min);
+        EXPECT_EQ(unpacked.m_max, reference->m_max);
+        EXPECT_EQ(unpacked.m_extremes, reference->m_extremes);
+    }
+    // A set packed in memory keeps its extremes and writes its packed bytes.
+    CResultSet held = s;
+    held.FindExtremes();
+    const std::vector<float> extremes = held.m_extremes;
+    held.Pack();
+    EXPECT_TRUE(held.IsPacked());
+    EXPECT_TRUE(held.m_data.empty());
+    EXPECT_EQ(held.m_extremes, extremes);
+    EXPECT_FALSE(held.IsAllZero());
+    ASSERT_TRUE(held.Unpack());
+    EXPECT_EQ(held.m_data, points);
+
+    // Damage: a cut stream, a foreign header, a form of another layout.
+    for (int damage = 0; damage < 3; ++damage) {
+        std::vector<unsigned char> bytes = packed;
+        if (damage == 0) bytes.resize(bytes.size() / 2);
+        if (damage == 1) bytes[0] = 'X';
+        ZVELEM e = doc.Add("node");
+        ZEVUD_SetString(e, "title", "kaputt");
+        ZEVUD_SetInt(e, "type", damage == 2 ? 0 : 2);
+        ZEVUD_SetInt(e, "dataLength", 200);
+        ZEVUD_SetBinData(e, "dataZ", static_cast<int>(bytes.size()), bytes.data(), 1);
+        for (bool keepPacked : {false, true}) {
+            std::vector<CResultSet> sets;
+            ReadResultSeries(e, "", 0, 0, sets, keepPacked);
+            if (keepPacked && damage == 0) {
+                // Held packed the damage shows where it is unpacked: no points.
+                ASSERT_EQ(sets.size(), 1u);
+                EXPECT_TRUE(sets[0].Unpacked().m_data.empty());
+            } else {
+                EXPECT_TRUE(sets.empty()) << damage << keepPacked;
+            }
+        }
+    }
+}
+
+TEST(ResultSeries, CranePositionPaths) {
+    EXPECT_TRUE(IsCranePositionPath("Tragsicherheit S/V\\Kranstellung\\3 @\\My"));
+    EXPECT_TRUE(IsCranePositionPath("Ermüdung\\Kranstellung\\31\\Lastfall K1.FAT\\My"));
+    EXPECT_FALSE(IsCranePositionPath("Tragsicherheit S/V\\My"));
+    EXPECT_FALSE(IsCranePositionPath("Tragsicherheit S/V\\Kranstellung\\"));
+    EXPECT_FALSE(IsCranePositionPath("Kranstellungen\\3"));
+}
+
 // Rows merged together give the table that Resample gives row after row,
 // to the last bit: the reference takes every value id present in both
 // tables, ascending, and every merge in its order, one Resample each.

@@ -73,6 +73,10 @@ const std::vector<emf::POINT>& MetafileCanvas::Points(const std::vector<PointF>&
 }
 
 void MetafileCanvas::UsePen(const Pen& pen) {
+    const auto key = pen.width <= 0 ? std::make_tuple(COLORREF{0}, int32_t{0}, -1)
+                                    : std::make_tuple(pen.colour, Unit(pen.width), pen.dash);
+    if (pen_ == key) return;
+    pen_ = key;
     emf::HGDIOBJ p = pen.width <= 0 ? emf::GetStockObject(emf::NULL_PEN)
                                     : emf::CreatePen(pen.dash == 1 ? emf::PS_DASH : (pen.dash == 2 ? emf::PS_DOT : emf::PS_SOLID),
                                                      Unit(pen.width), pen.colour);
@@ -80,6 +84,8 @@ void MetafileCanvas::UsePen(const Pen& pen) {
 }
 
 void MetafileCanvas::UseBrush(std::optional<COLORREF> fill) {
+    if (brush_ == fill) return;
+    brush_ = fill;
     emf::HGDIOBJ b = fill ? emf::CreateSolidBrush(*fill) : emf::GetStockObject(emf::NULL_BRUSH);
     Swap(b, fill.has_value());
 }
@@ -114,9 +120,12 @@ void MetafileCanvas::Text(PointF p, double angle, double heightPx, std::string_v
                           bool bold) {
     if (!dc_ || text.empty()) return;
     const int tenth = static_cast<int>(std::lround(std::fmod(angle, 360.0) * 10));
-    emf::HGDIOBJ f = emf::CreateFont(-std::max(1, Unit(heightPx)), tenth, tenth, bold ? emf::FW_BOLD : emf::FW_NORMAL,
-                                     "Arial");
-    Swap(f, true);
+    const auto key = std::make_tuple(-std::max(1, Unit(heightPx)), tenth, bold);
+    if (font_ != key) {
+        font_ = key;
+        emf::HGDIOBJ f = emf::CreateFont(std::get<0>(key), tenth, tenth, bold ? emf::FW_BOLD : emf::FW_NORMAL, "Arial");
+        Swap(f, true);
+    }
     emf::SetTextColor(dc_, colour);
     emf::SetTextAlign(dc_, (align == 1 ? emf::TA_RIGHT : (align == 2 ? emf::TA_CENTER : emf::TA_LEFT)) | emf::TA_BASELINE);
     emf::TextOut(dc_, Unit(p.x - origin_.x), Unit(p.y - origin_.y), text);

@@ -2,6 +2,9 @@
 // logical unit is a tenth of a pixel, a pixel a quarter of a millimetre.
 #pragma once
 
+#include <optional>
+#include <tuple>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,6 +47,13 @@ private:
     PointF origin_;
     std::vector<emf::HGDIOBJ> owned_;
     std::vector<emf::POINT> points_;
+    // What is selected: a pen, brush or font asked for again while it is
+    // selected is not created anew (a diagram of a long girder draws
+    // thousands of segments with the same two pens; each new pen cost a
+    // create, a select and a delete record).
+    std::optional<std::tuple<COLORREF, int32_t, int>> pen_;
+    std::optional<std::optional<COLORREF>> brush_;
+    std::optional<std::tuple<int32_t, int, bool>> font_;
 };
 
 }  // namespace kurvo

@@ -1,0 +1,101 @@
+// A crane runway's results at the cost of the runway, not of its crane
+// positions, through `velor2005 calc`: the curves by crane position are
+// stored packed (no plain "data" below a "Kranstellung" level) and read back
+// by the next calculation as they were; a second `calc` of the unchanged,
+// calculated position calculates nothing and says so, and leaves the report
+// in place untouched; a report that went missing is written again without a
+// calculation. A member's second calculation says the same.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "host/tests/host_run.h"
+#include "host/tests/host_scratch.h"
+#include "platform/winsys/winsys.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using host_test::ReadAll;
+using host_test::RunHost;
+using host_test::WriteAll;
+
+const char* const kNothing = "es wurde nichts berechnet";
+
+class HostCraneRunwaySize : public host_test::HostScratch {
+protected:
+    void SetUp() override { SetUpScratch("crane_runway_size"); }
+};
+
+// Counts the occurrences of what in text.
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST_F(HostCraneRunwaySize, SecondCalcOfAnUnchangedRunwayCalculatesNothingAndKeepsItsReport) {
+    const fs::path pos = Work("Kran.vkx");
+    const fs::path rtf = Work("Kran.rtf");
+    WriteAll(pos, host_test::Example("Kranbahntraeger.vkx"));
+
+    const host_test::HostRun first = RunHost({"calc", pos.string()});
+    ASSERT_EQ(first.code, 0) << first.out << first.err;
+    EXPECT_EQ(first.out.find(kNothing), std::string::npos);
+    ASSERT_TRUE(fs::exists(rtf));
+    const std::string calculated = ReadAll(pos);
+    // The curves by crane position are packed; the envelopes stay plain.
+    EXPECT_GT(Count(calculated, "dataZ=\""), 100u);
+    const size_t level = calculated.find("title=\"Kranstellung\"");
+    ASSERT_NE(level, std::string::npos);
+    EXPECT_GT(Count(calculated, " data=\""), 0u);
+
+    const winsys::FileIdentity report = winsys::IdentityOf(rtf.string());
+    const std::string reportBytes = ReadAll(rtf);
+    const host_test::HostRun second = RunHost({"calc", pos.string()});
+    ASSERT_EQ(second.code, 0) << second.out << second.err;
+    EXPECT_NE(second.out.find(kNothing), std::string::npos) << second.out;
+    // The same verdict and summary as the calculation's.
+    EXPECT_NE(second.out.find("Ergebnis: alle Nachweise erfüllt"), std::string::npos) << second.out;
+    // The report stays the file it was: not written again.
+    EXPECT_TRUE(winsys::IdentityOf(rtf.string()) == report);
+    EXPECT_EQ(ReadAll(rtf), reportBytes);
+    // The position keeps its results (the packed curves read back and
+    // written as they were).
+    const std::string kept = ReadAll(pos);
+    EXPECT_EQ(Count(kept, "dataZ=\""), Count(calculated, "dataZ=\""));
+
+    // A report that went missing is written again, still without a
+    // calculation, and is the report of the same results.
+    fs::remove(rtf);
+    const host_test::HostRun third = RunHost({"calc", pos.string()});
+    ASSERT_EQ(third.code, 0) << third.out << third.err;
+    EXPECT_NE(third.out.find(kNothing), std::string::npos) << third.out;
+    ASSERT_TRUE(fs::exists(rtf));
+    EXPECT_EQ(fs::file_size(rtf), reportBytes.size());
+
+    // Changed input is calculated again.
+    std::string changed = ReadAll(pos);
+    const std::string from = "craneAddLoad=\"0\"";
+    ASSERT_NE(changed.find(from), std::string::npos);
+    changed.replace(changed.find(from), from.size(), "craneAddLoad=\"0.1\"");
+    WriteAll(pos, changed);
+    const host_test::HostRun fourth = RunHost({"calc", pos.string()});
+    EXPECT_EQ(fourth.out.find(kNothing), std::string::npos) << fourth.out;
+}
+
+TEST_F(HostCraneRunwaySize, SecondCalcOfAnUnchangedMemberSaysItCalculatedNothing) {
+    const fs::path pos = Work("Einfeld.vkx");
+    WriteAll(pos, host_test::Example("Einfeldtraeger.vkx"));
+    const host_test::HostRun first = RunHost({"calc", pos.string()});
+    ASSERT_EQ(first.code, 0) << first.out << first.err;
+    EXPECT_EQ(first.out.find(kNothing), std::string::npos);
+    const host_test::HostRun second = RunHost({"calc", pos.string()});
+    ASSERT_EQ(second.code, 0) << second.out << second.err;
+    EXPECT_NE(second.out.find(kNothing), std::string::npos) << second.out;
+}
+
+}  // namespace
