@@ -129,6 +129,7 @@ TEST_F(RailWeldHost, FuAndBetaWOfTheGirdersGrade) {
            "<Eigenschaft Name=\"\" Kurzname=\"gamma_m\" Wert01=\"1.0\" Formel=\"\" Einheit=\"-\"/>\n"
            "<Eigenschaft Name=\"\" Kurzname=\"gamma_m1\" Wert01=\"1.1\" Formel=\"\" Einheit=\"-\"/>\n"
            "<Eigenschaft Name=\"\" Kurzname=\"gamma_mf\" Wert01=\"1.15\" Formel=\"\" Einheit=\"-\"/>\n"
+           "<Eigenschaft Name=\"\" Kurzname=\"gamma_m2\" Wert01=\"1.25\" Formel=\"\" Einheit=\"-\"/>\n"
            "<Eigenschaft Name=\"\" Kurzname=\"E\" Wert01=\"210000\" Formel=\"\" Einheit=\"N/mm²\"/>\n"
            "<Eigenschaft Name=\"\" Kurzname=\"G\" Wert01=\"81000\" Formel=\"\" Einheit=\"N/mm²\"/>\n"
            "<Eigenschaft Name=\"\" Kurzname=\"gamma\" Wert01=\"78.5\" Formel=\"\" Einheit=\"kN/m³\"/>\n"

@@ -225,12 +225,13 @@ TEST_F(HostCraneDeletion, EachAttributeOfTheRailWeldsCheckPointIsSaidOrRefused) 
     for (const char* key : {"iKerbGruppe", "iKerbGruppeW", "iSpTyp", "bActiv"})
         rows.push_back({anchor, "<POI ", kPoint, key, Expect::Said});
     Sweep(rows);
-    // Without its name the verdict's governing place has no name; the
-    // values stay.
-    Row name{anchor, "<POI ", kPoint, "name", Expect::Unread};
+    // Without its name the verdict's governing place has no name, which is
+    // said; the values stay.
+    Row name{anchor, "<POI ", kPoint, "name", Expect::Said};
     std::string verdict = verdict_;
     verdict.replace(verdict.find("Schienenanschluss rechts"), std::string("Schienenanschluss rechts").size(), "");
-    Check("name", WithoutKey(LightRunway(), name), Expect::Unread, "", "", verdict);
+    Check("name", WithoutKey(LightRunway(), name), Expect::Said,
+          "Attribut \"name\" nicht angegeben, angenommen: \"\" (ohne Namen)", "", verdict);
 }
 
 // A stored thickness is no input: the point's thickness is that of its

@@ -8,10 +8,13 @@
 // report writer.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -39,12 +42,48 @@ struct Curve {
     std::vector<float> data;
 };
 
+// A curve of one crane position is stored packed ("dataZ"): "RZP1", the
+// float count and the floats per point (little-endian), then the deflated
+// byte planes of the floats' bit patterns, column by column, each column
+// stored as differences from its previous value. Read back here on its own,
+// so that a fault in the module's unpacking shows as well.
+std::vector<float> PackedCurve(ZVELEM c) {
+    std::vector<unsigned char> z = zevud::GetBinData(c, "dataZ");
+    if (z.size() < 12 || std::memcmp(z.data(), "RZP1", 4) != 0) return {};
+    auto u32 = [&](size_t o) {
+        return static_cast<uint32_t>(z[o]) | (static_cast<uint32_t>(z[o + 1]) << 8) |
+               (static_cast<uint32_t>(z[o + 2]) << 16) | (static_cast<uint32_t>(z[o + 3]) << 24);
+    };
+    const size_t count = u32(4), fpp = u32(8);
+    if (count == 0 || fpp == 0) return {};
+    std::vector<unsigned char> planes(count * 4);
+    uLongf size = static_cast<uLongf>(planes.size());
+    if (uncompress(planes.data(), &size, z.data() + 12, static_cast<uLong>(z.size() - 12)) != Z_OK ||
+        size != planes.size())
+        return {};
+    const size_t points = count / fpp;
+    std::vector<float> data(count, 0.0f);
+    uint32_t before = 0;
+    for (size_t k = 0; k < count; ++k) {
+        if (points > 0 && k % points == 0 && k < points * fpp) before = 0;
+        uint32_t d = 0;
+        for (size_t b = 0; b < 4; ++b) d |= static_cast<uint32_t>(planes[b * count + k]) << (8 * b);
+        const uint32_t bits = before + d;
+        before = bits;
+        const size_t i = k < points * fpp ? (k % points) * fpp + k / points : k;
+        std::memcpy(&data[i], &bits, 4);
+    }
+    return data;
+}
+
 void CollectCurves(ZVELEM e, std::vector<std::string> path, std::vector<Curve>& out) {
     for (ZVELEM c = ZEVUD_GetFirstChild(e); c; c = ZEVUD_GetNextChild(c)) {
         std::vector<std::string> p = path;
         const std::string title = zevud::GetString(c, "title");
         p.push_back(title.empty() ? zevud::GetElementName(c) : title);
         if (ZEVUD_HasAttr(c, "data")) out.push_back({p, ZEVUD_GetInt(c, "type"), zevud::GetFloats(c, "data")});
+        else if (ZEVUD_HasAttr(c, "dataZ"))
+            out.push_back({p, ZEVUD_GetInt(c, "type"), PackedCurve(c)});
         CollectCurves(c, p, out);
     }
 }

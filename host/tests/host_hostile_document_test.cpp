@@ -324,7 +324,7 @@ TEST_F(HostileDocument, CraneRunwaysBeyondTheLimitsAreRefusedAtOnce) {
          {"Vorverformung, Ansatz von Vorverformungen: '4294967296'", "0 bis 2"}},
         {"ginf0", Replaced(example, "GInfFactor=\"1\"", "GInfFactor=\"0\""), {"Einwirkungen, Faktor γG,inf: '0'"}},
         {"rueckwaerts", Replaced(example, "axisVal_1_0=\"2.5\"", "axisVal_1_0=\"-2.5\""),
-         {"Achse 2 steht hinter der ersten Achse", "-2.5"}},
+         {"Kran 1, Achse 2, Achsabstand: '-2.5' - ist kleiner als 0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
