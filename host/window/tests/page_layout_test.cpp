@@ -9,6 +9,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QMainWindow>
+#include <QLabel>
 #include <QTabBar>
 #include <QTest>
 
@@ -113,6 +114,11 @@ double UsedHeight(QWidget* dialog, QTabBar* bar) {
             if (area->isVisible() && !InsideScrollArea(area, child))
                 bottom = std::max(bottom, wl::guitest::RectIn(area, child).bottom());
         if (bottom < 0) return -1.0;
+        // A note under a page's grid (the hinges page says where a hinge
+        // acts) is the page's content too: the grid ends above it.
+        for (QLabel* label : child->findChildren<QLabel*>())
+            if (label->isVisible() && !label->text().isEmpty())
+                bottom = std::max(bottom, wl::guitest::RectIn(label, child).bottom());
         return child->height() > 0 ? double(bottom) / child->height() : 0.0;
     }
     return -1.0;
