@@ -122,7 +122,7 @@ void CLoadGrid::InitGrid() {
     const int widths[kColumns] = {0, m_bActionsAsNumbers ? 5 : 15, 10, 15, 15, 15, 10, 10, 10, 10, 15, 10, 10, 10, 10, 10, 10};
     for (int c = 0; c < kColumns; ++c) SetColumnRelWidth(c, widths[c]);
     const char* titles[kColumns] = {"", "Einwirkung", "Lastfälle", "Lasttext", "Typ", "Knoten", "dx", "Länge",
-                                    "eY ab Schwerpunkt", "eZ ab Schwerpunkt",
+                                    "eY ab S", "eZ ab S",
                                     "Richtung", "", "", "", "", "", ""};
     for (int c = 0; c < kColumns; ++c) SetCenteredText(0, c, titles[c]);
     UpdateHeader(0);

@@ -32,12 +32,13 @@ double AxleLoad(const CCrane& crane, int axle, int kind) {
     return std::fabs(b) > std::fabs(a) ? b : a;
 }
 
-// The characteristic wheel load of an axle with its parts: the crane's own
-// weight Qc and the hoist load Qh (EN 1991-3, 2.2.2), each the larger of
-// the axle's pair (without the dynamic factors).
+// The characteristic wheel load of an axle: the crane's own weight Qc and
+// the hoist load Qh together (EN 1991-3, 2.2.2), each the larger of the
+// axle's pair (without the dynamic factors). The label stays as short as the
+// hoist part's was, so that the picture keeps its height in the report.
 std::string WheelLoadLabel(const CCrane& crane, int axle) {
     const double qc = AxleLoad(crane, axle, kAxleOwnWeight), qh = AxleLoad(crane, axle, kAxleVertical);
-    return Format("Q=%.1lf kN (Qc %.1lf + Qh %.1lf)", qc + qh, qc, qh);
+    return Format("Q=%.1lf kN", qc + qh);
 }
 
 // The load's drawing direction in the view: along x for direction 0, across

@@ -470,15 +470,15 @@ TEST_F(HostCraneReport, CalculationsThatDoNotSucceedLeaveTheReportAsItWas) {
         int code;
         std::vector<const char*> says;
     } cases[] = {
-        // Room for the position (about 2.4 MB), not for the report (about 9 MB).
-        {"report larger than the file-size limit", ShorterAxleSpacing, 5u << 20, 2,
+        // Room for the position (about 3.2 MB), not for the report (about 5.8 MB).
+        {"report larger than the file-size limit", ShorterAxleSpacing, 4u << 20, 2,
          {"Der Bericht 'Pos.rtf' konnte nicht geschrieben werden", "bisherige Bericht bleibt erhalten"}},
         {"kernel run fails (a wheel load of 1e30 kN)",
          [](std::string t) { return ReplacedAll(t, "axisVal_0_1=\"11.25\"", "axisVal_0_1=\"1e30\""); }, 0, 1,
          {"Die Berechnung wurde abgebrochen", "FEHLER", "bleibt unverändert"}},
         {"stale results, new input refused (an axle behind the first)",
          [](std::string t) { return ReplacedAll(t, "axisVal_1_0=\"2.5\"", "axisVal_1_0=\"-2.5\""); }, 0, 1,
-         {"Achse 2 steht hinter der ersten Achse", "bleibt unverändert"}},
+         {"Kran 1, Achse 2, Achsabstand: '-2.5' - ist kleiner als 0", "bleibt unverändert"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

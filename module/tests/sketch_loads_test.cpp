@@ -211,10 +211,10 @@ TEST(SketchLoads, CranesAtTheirPositions) {
     EXPECT_NEAR(wheels[1][0], 11.5, 1e-6);
     const std::vector<double> sizes = {-0.15 * s, 0.3 * s, 1.1 * s, 0.2 * s};
     for (size_t k = 0; k < sizes.size(); ++k) EXPECT_NEAR(wheels[0][k + 1], sizes[k], 1e-6);
-    // Each wheel with its wheel load and its parts: 20 + 55 = 75 kN and
+    // Each wheel with its wheel load, own weight and hoist load together: 20 + 55 = 75 kN and
     // 21 + 56 = 77 kN.
-    EXPECT_EQ(Texts(rec, 7), (std::vector<std::string>{"Q=75.0 kN (Qc 20.0 + Qh 55.0)",
-                                                        "Q=77.0 kN (Qc 21.0 + Qh 56.0)", "K1"}));
+    EXPECT_EQ(Texts(rec, 7), (std::vector<std::string>{"Q=75.0 kN",
+                                                        "Q=77.0 kN", "K1"}));
     EXPECT_EQ(Args(rec, 7)[0][2], 90.0) << "wheel labels turned";
     EXPECT_NEAR(Args(rec, 7)[2][3], 0.4 * s, 1e-9);
     EXPECT_TRUE(rec.Matching("Method23(").empty());
