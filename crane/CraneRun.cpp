@@ -1321,14 +1321,12 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
     // The girder's material values as the members take them: the database's
     // description of a standard grade; a grade of the user's own is checked
     // for range (a partial factor of 0 made every stress row vanish).
-    for (CSection& s : data.m_sections) {
-        s.TakeMaterialValues();
-        std::string value;
-        if (const std::string problem = s.MaterialRangeProblem(value); !problem.empty())
-            return refuse(TrFormat("Feld %d, Stahlgüte \"%s\": %s = '%s' ist nicht zulässig; %s.", s.m_iField + 1,
-                                   s.m_strMaterial, problem.substr(0, problem.find(':')),
-                                   winsys::ShortenForMessage(value), problem.substr(problem.find(':') + 2)));
-    }
+    // A grade the list does not hold, or one lacking a value the checks
+    // take from it (E, G, unit weight, gamma_M0, gamma_M1, gamma_M2, gamma_Mf,
+    // fy, fu), is refused by name: never calculated with 0 or another value.
+    for (CSection& s : data.m_sections) s.TakeMaterialValues();
+    if (const std::vector<CCraneChoiceProblem> bad = FindMaterialProblems(data); !bad.empty())
+        return refuse(CraneChoiceProblemText(bad.front()));
     // The kernel calculates at most kMaxFields fields.
     if (data.m_fieldLengths.size() > static_cast<size_t>(CModuleData::kMaxFields) + 1)
         return refuse(TrFormat("Kapitel 'System': Es wurden %d Felder eingegeben, berechnet werden höchstens %d.",

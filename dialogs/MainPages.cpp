@@ -155,6 +155,9 @@ void CRigelSysGrid::SetData(int n) {
     while (m_Sections.size() < size_t(n)) {
         CSection s;
         if (!m_Sections.empty()) s = m_Sections.back();
+        // A section made anew takes the position's code and the default
+        // grade of its list (its own default is of DIN 18800).
+        else if (m_pData) UpdateSectionMaterialForNorm(s, m_pData->m_info.m_nNorm, m_pData->m_matBB, true);
         m_Sections.push_back(s);
     }
     NumberSections();
@@ -232,9 +235,10 @@ void CRigelSysGrid::OnButtonCellClicked(int row, int col) {
     while (m_Sections.size() <= span) m_Sections.push_back(m_Sections.empty() ? CSection() : m_Sections.back());
     NumberSections();
     CSection& section = m_Sections[span];
-    // A section of another norm, or of an existing structure, starts with the
-    // default material of the position's norm.
-    UpdateSectionMaterialForNorm(section, d.m_info.m_nNorm, d.m_matBB);
+    // A new section (of another norm) whose grade the position's list does
+    // not hold starts with the list's default; a section as read keeps its
+    // grade (the dialog shows it as not in the list).
+    UpdateSectionMaterialForNorm(section, d.m_info.m_nNorm, d.m_matBB, section.m_iNorm != d.m_info.m_nNorm);
     CSectionDlg dlg(&section, &d);
     if (dlg.DoModal() != wl::IDOK) return;
     if (d.m_bAllFieldsLikeThis)

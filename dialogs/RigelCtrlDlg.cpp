@@ -108,7 +108,9 @@ void RegisterCodePictures() {
 // ---- the codes ------------------------------------------------------------------------------
 
 int CRigelCtrlDlg::NormOfRadio(int radio) {
-    static const int norms[5] = {7, 8, 8, 31, 34};
+    // "SIA 263:2003" is not offered: no SIA steel code is calculated (the
+    // radio stood for DIN EN 1993 without a word). It names no code.
+    static const int norms[5] = {7, -1, 8, 31, 34};
     return radio >= 0 && radio < 5 ? norms[radio] : -1;
 }
 
@@ -154,6 +156,9 @@ bool CRigelCtrlDlg::OnInitDialog() {
     MapCommand(IDC_COMBINATION, [this] { OnCombination(); });
     MapCommand(IDC_EXISTING_MATERIALS, [] {});
     MapCommand(IDC_TEST, [] {});
+    // No SIA steel code is calculated: the radio stays, greyed, so that the
+    // page says so rather than calculating another code under its name.
+    if (wl::Window* sia = GetDlgItem(IDC_SIA263)) sia->EnableWindow(false);
     UpdatePictures();
     return true;
 }
@@ -188,14 +193,20 @@ void CRigelCtrlDlg::ExchangeData(bool save) {
         return;
     }
     if (!UpdateData(true)) return;
+    const bool materialsBefore = d.m_matBB != 0;
     d.m_matBB = m_bExistingMaterials;
-    const int norm = m_nDesign >= 0 ? NormOfRadio(m_nDesign) : d.m_info.m_nNorm;
+    const int chosen = NormOfRadio(m_nDesign);
+    const int norm = chosen >= 0 ? chosen : d.m_info.m_nNorm;
+    // A grade the new list does not hold takes its default only where the
+    // user changed the code or the switch; an unchanged page keeps every
+    // grade as read (one the list lacks is named and refused, not replaced).
+    const bool changed = norm != d.m_info.m_nNorm || materialsBefore != (m_bExistingMaterials != 0);
     const int combination = m_nCombination >= 0 ? CombinationOfRadio(m_nCombination) : d.m_info.m_nLkNorm;
     d.m_info.m_nCountryCode = m_nAnnex < 0 ? 0 : m_nAnnex;
     // The actions follow a new combination code (durations mapped, the old
     // combinations dropped) before the code is set.
     d.LK().ChangeNorm(combination);
-    d.SetNormAndMaterialClass(norm, combination);
+    d.SetNormAndMaterialClass(norm, combination, changed);
     d.LK().SetNorm(combination);
 }
 

@@ -156,7 +156,9 @@ bool CSectionGrid::ExchangeData(bool save) {
         s.m_profFamily = GetComboCellText(ROW_SERIES, 1);
         s.m_profName = GetComboCellText(ROW_PROFILE, 1);
         s.m_profName2 = GetComboCellText(ROW_PROFILE_END, 1);
-        s.m_strMaterial = GetComboCellText(ROW_MATERIAL, 1);
+        // A grade the list does not hold shows no choice; it is kept as read
+        // (the calculation refuses it by name) until the user picks one.
+        if (GetComboCellIndex(ROW_MATERIAL, 1) >= 0) s.m_strMaterial = GetComboCellText(ROW_MATERIAL, 1);
         s.m_bVoute = m_bHaunch;
         s.m_nTeilung = m_nDivisions;
         CMateList m;

@@ -292,6 +292,10 @@ std::vector<CCraneChoiceProblem> FindCraneChoiceProblems(const CModuleData& data
                     key.c_str());
     }
 
+    // The national annex: a runway takes the German (0) or the French (1)
+    // one; any other code was taken as the French annex without a word.
+    check.Check(member_choices::kCountryCode, data.m_info.m_nCountryCode, control,
+                held ? Child(ZEVUD_GetParentElement(held), "info") : 0);
     CheckGInfFactor(out, data, input, -1);
     // The girder's imperfection (the buckling loop's second-order runs).
     check.Check(member_choices::kImperfectionKind, data.m_vorvSettings.m_vorvType, Tr("Vorverformung"),
@@ -539,6 +543,12 @@ std::vector<CCraneChoiceProblem> FindMemberChoiceProblems(const CModuleData& dat
     }
     if (!info || ZEVUD_HasAttr(info, kCombinationCode.key))
         check.Check(kCombinationCode, data.m_info.m_nLkNorm, control, info, nullptr, kPageSettings);
+    // An annex other than the German or the French one was taken as one of
+    // them without a word.
+    {
+        ZVELEM held = input ? Child(ZEVUD_GetParentElement(input), "info") : 0;
+        check.Check(kCountryCode, data.m_info.m_nCountryCode, control, held, nullptr, kPageSettings);
+    }
     // The combination as held is judged by the plausibility check itself.
     if (input) check.Check(kServiceabilityKind, cs.m_gebrNachweis, control, calc, nullptr, kPageSettings);
     check.Check(kResultsServiceability, cs.m_resultGebrLK, control, calc, nullptr, kPageSettings);
@@ -729,16 +739,81 @@ std::vector<CCraneChoiceProblem> FindSwitchProblems(const CModuleData& data, ZVE
     return out;
 }
 
+std::vector<CCraneChoiceProblem> FindMaterialProblems(const CModuleData& data) {
+    std::vector<CCraneChoiceProblem> out;
+    const bool crane = data.IsCraneRunway();
+    constexpr int kPageSystem = 2;
+    // The values the calculation takes from a grade's description, each
+    // without a meaningful default: the moduli E and G (stiffness, EN
+    // 1993-1-1 3.2.6), the unit weight (self weight), the partial factors
+    // gamma_M0 and gamma_M1 (EN 1993-1-1 6.1, DIN 18800-1 El. 720: gamma_M)
+    // and the strength fy,k (EN 1993-1-1 Table 3.1, DIN 18800-1 Table 1; "fo"
+    // of aluminium); for a crane runway also the tensile strength fu and
+    // gamma_M2 of its welds (EN 1993-1-8 4.5.3) and gamma_Mf of its fatigue
+    // check (EN 1993-1-9 Table 3.1). A missing one was taken as 0 (the
+    // runway's stiffness halved, the self weight dropped) or as another
+    // factor (gamma_M for gamma_M1).
+    struct Need {
+        const char* key;
+        const char* alternative;
+        bool craneOnly;
+    };
+    static const Need needs[] = {{"E", nullptr, false},        {"G", nullptr, false},      {"gamma", nullptr, false},
+                                 {"gamma_m", nullptr, false},  {"gamma_m1", nullptr, false}, {"fyk", "fo", false},
+                                 {"fuk", "fu", true},          {"gamma_m2", nullptr, true},  {"gamma_mf", nullptr, true}};
+    for (const CSection& s : data.m_sections) {
+        const std::string field = winsys::FormatC("Feld %d, Stahlgüte", s.m_iField + 1);
+        const std::string norm = s.GetMaterialNorm();
+        const std::string list = s.GetMaterialCategory() + " / " + s.GetMaterialSubcategory() + " / " + norm;
+        if (!s.MaterialKnown()) {
+            // Under "Materialien für Bestandsbauten" the grade must be one of
+            // the code's assessment list: it is never replaced by another.
+            std::string why = Tr("ist in der Materialdatenbank nicht vorhanden") + " (" + list +
+                              (data.m_matBB ? Tr(", Liste der Materialien für Bestandsbauten") : std::string()) + ")";
+            out.push_back({field, s.m_strMaterial, why, kPageSystem});
+            continue;
+        }
+        CMateList m;
+        GetMateHandler().FindObject(m, s.GetMaterialCategory(), s.GetMaterialSubcategory(), norm, s.m_strMaterial);
+        bool complete = true;
+        for (const Need& n : needs) {
+            if (n.craneOnly && !crane) continue;
+            const char* key = n.key;
+            std::string text = m.GetValue(key);
+            if (text.empty() && n.alternative && !m.GetValue(n.alternative).empty()) {
+                key = n.alternative;
+                text = m.GetValue(key);
+            }
+            if (winsys::ParseDouble(text)) continue;
+            complete = false;
+            const char* reason = text.empty() ? "fehlt in der Materialdatenbank; ohne diesen Wert wird nicht gerechnet"
+                                              : "ist in der Materialdatenbank keine Zahl";
+            out.push_back({field + " '" + s.m_strMaterial + "', " + key, text,
+                           Tr(reason) + " (" + list + " / " + s.m_strMaterial + ", Eigenschaft \"" + key + "\")",
+                           kPageSystem});
+        }
+        if (!complete) continue;
+        std::string value;
+        if (const std::string problem = s.MaterialRangeProblem(value); !problem.empty())
+            out.push_back({field + " '" + s.m_strMaterial + "', " + problem.substr(0, problem.find(':')), value,
+                           problem.substr(problem.find(':') + 2) + " (" + list + " / " + s.m_strMaterial + ")",
+                           kPageSystem});
+    }
+    return out;
+}
+
 std::vector<CCraneChoiceProblem> FindRangeProblems(CModuleData& data, ZVELEM input) {
     if (!data.IsCraneRunway()) {
         std::vector<CCraneChoiceProblem> out = FindMemberChoiceProblems(data, input);
         for (CCraneChoiceProblem& p : FindSwitchProblems(data, input)) out.push_back(std::move(p));
+        for (CCraneChoiceProblem& p : FindMaterialProblems(data)) out.push_back(std::move(p));
         return out;
     }
     std::vector<CCraneChoiceProblem> out = FindCraneChoiceProblems(data, input);
     for (CCraneChoiceProblem& p : FindSwitchProblems(data, input)) out.push_back(std::move(p));
     for (CCraneChoiceProblem& p : FindPanelCountProblems(data, input)) out.push_back(std::move(p));
     for (CCraneChoiceProblem& p : FindNotchPointProblems(data, input)) out.push_back(std::move(p));
+    for (CCraneChoiceProblem& p : FindMaterialProblems(data)) out.push_back(std::move(p));
     return out;
 }
 

@@ -139,6 +139,9 @@ inline constexpr CCraneChoice kDesignCode{"norm", "Vorschrift", 1, 34,
 inline constexpr CCraneChoice kCombinationCode{"lknorm", "Lastüberlagerung", 0, 5,
                                                "DIN 1055-100, DIN 18800, SIA 260:2003, DIN EN 1990, "
                                                "DIN EN 1990 / NA (D), DIN EN 1990 / NA (F)"};
+// The national annex of the information block ("laendercode"): 0 the German,
+// 1 the French annex; no other annex is known to either program.
+inline constexpr CCraneChoice kCountryCode{"laendercode", "Nationaler Anhang", 0, 1, "0 Deutschland, 1 Frankreich"};
 }  // namespace member_choices
 
 namespace crane_choices {
@@ -206,6 +209,13 @@ std::vector<CCraneChoiceProblem> FindMemberChoiceProblems(const CModuleData& dat
 // The kinds of the supports' and springs' values outside their range (both
 // programs have supports and springs).
 std::vector<CCraneChoiceProblem> FindSupportChoiceProblems(const CModuleData& data, ZVELEM input = 0);
+
+// The steel grade of every span that cannot be calculated: one the code's
+// list of the material database (for an existing structure, the code's
+// assessment list) does not hold, a value the calculation takes from the
+// grade's description that is missing or no number, or a value of the
+// user's own grade out of range. Never replaced: refused by name.
+std::vector<CCraneChoiceProblem> FindMaterialProblems(const CModuleData& data);
 
 // Every value of a position outside its range, as the reader judges them:
 // the choices of a crane runway and its panel counts, or the choices of a

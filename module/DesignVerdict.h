@@ -211,6 +211,16 @@ inline Verdict Read(ZVELEM root) {
         v.sectionReason = zevud::GetString(result, "ctGrund");
         if (v.sectionReason.empty()) v.sectionReason = "Querschnittsklasse oder b/t-Verhältnis nicht zulässig";
     }
+    // "nicht nachgewiesen: Vorverformung 1.50 cm < 2.40 cm (rule)" when the
+    // entered bow lies below the demanded one; empty otherwise.
+    std::string bow;
+    if (ZEVUD_GetInt(result, "vorvNichtNachgewiesen") != 0) {
+        bow = "nicht nachgewiesen: Vorverformung " +
+              winsys::FormatDoubleC("%.2f", ZEVUD_GetDouble(result, "vorvAngesetzt")) + " cm < " +
+              winsys::FormatDoubleC("%.2f", ZEVUD_GetDouble(result, "vorvGefordert")) + " cm";
+        const std::string rule = zevud::GetString(result, "vorvRegel");
+        if (!rule.empty()) bow += " (" + rule + ")";
+    }
     if (ZEVUD_GetInt(result, "tragSVFailed") != 0) {
         // A combination without a proof (unstable, not converged, critical
         // load factor at or below 1) fails the design whatever the others give.
@@ -232,15 +242,28 @@ inline Verdict Read(ZVELEM root) {
             add({"Tragsicherheit: nicht erfüllt - Querschnitt nicht nachgewiesen (" + v.sectionReason +
                      "; max. Ausnutzung aus Spannungen " + winsys::FormatDoubleC("%.3f", u) + ")",
                  false});
+        else if (!bow.empty())
+            add({"Tragsicherheit: max. Ausnutzung " + winsys::FormatDoubleC("%.3f", u) + " - " +
+                     (u <= 1.0 ? "" : "nicht erfüllt; ") + bow,
+                 false});
         else
             add(UtilisationLine("Tragsicherheit", u));
     } else if (v.sectionUnproven) {
         add({"Tragsicherheit: nicht erfüllt - Querschnitt nicht nachgewiesen (" + v.sectionReason + ")", false});
     }
-    // The imperfection entered against the one the code demands, judged
-    // after the calculation: a warning, the verdict stays.
+    // The imperfection entered below the one the code demands (judged after
+    // the calculation, EN 1993-1-1/NA NDP to 5.3.4 (3), EN 1993-1-1 5.3.4 (3),
+    // DIN 18800-2 El. 202): the stresses rest on a bow the code does not
+    // allow, so the ultimate limit state is not proven (its line above says
+    // so); the reason follows in full.
+    if (!bow.empty() && (!ZEVUD_HasAttr(result, "dMaxAusTragSV") || v.sectionUnproven ||
+                         ZEVUD_GetInt(result, "tragSVFailed") != 0))
+        add({"Tragsicherheit: " + bow, false});
     const std::string imperfection = zevud::GetString(result, "vorvHinweis");
-    if (!imperfection.empty()) add({"Warnung: " + imperfection, true});
+    if (!imperfection.empty()) add({(bow.empty() ? "Warnung: " : "") + imperfection, bow.empty()});
+    // The annex whose values a member under another annex is designed with.
+    const std::string annex = zevud::GetString(result, "anhangHinweis");
+    if (!annex.empty()) add({"Hinweis: " + annex, true});
     // Combinations without a positive eigenvalue: the member does not buckle
     // under them, their verdict is that of their stresses. Said once.
     const std::string noEigen = zevud::GetString(result, "keinEigenwertLK");

@@ -89,22 +89,27 @@ std::vector<int32_t> GetIntList(ZVELEM e, const char* key) { return zevud::GetIn
 // ---- free helpers ---------------------------------------------------------------------
 
 std::string GetNormName(int norm, int existingBuilding) {
-    if (existingBuilding) return "Nachrechnung";
-    return norm == kNormDin18800 ? "DIN 18800" : norm == kNormEc3 ? "EC 3" : "EC3 NA (DE)";
+    const std::string code = norm == kNormDin18800 ? "DIN 18800" : norm == kNormEc3 ? "EC 3" : "EC3 NA (DE)";
+    // The assessment of an existing structure has a list of grades per code:
+    // each with that code's values (EN 1993-1-1 Table 3.1 under EC 3 and its
+    // annex, DIN 18800-1 Table 1 under DIN 18800) and partial factors.
+    return existingBuilding ? "Nachrechnung " + code : code;
 }
 
-void UpdateSectionMaterialForNorm(CSection& section, int norm, int existingBuilding) {
-    if (section.m_iNorm == norm && !existingBuilding) {
-        section.m_iNorm = norm;
-        return;
-    }
+void UpdateSectionMaterialForNorm(CSection& section, int norm, int existingBuilding, bool reselect) {
     const bool alu = norm == kNormEc9;
     const std::string category = alu ? "Aluminium" : "Stahl";
     const std::string subcategory = alu ? "Aluminium" : "Baustahl";
     const std::string normName = alu ? "EC9" : GetNormName(norm, existingBuilding);
     std::vector<std::string> names;
     GetMateHandler().GetObjectNames(category, subcategory, normName, names);
-    if (!names.empty()) {
+    // A grade the list holds is kept, under a new code and for an existing
+    // structure alike. One it does not hold is never replaced on reading:
+    // the calculation refuses it by name and the window names it. Only where
+    // the user changes the code (or starts a new section) does the section
+    // take the list's default.
+    const bool held = std::find(names.begin(), names.end(), section.m_strMaterial) != names.end();
+    if (!held && reselect && !names.empty()) {
         const std::string def = GetMateHandler().GetDefaultObjectName(category, subcategory, normName);
         if (!def.empty()) section.m_strMaterial = def;
     }
@@ -294,10 +299,10 @@ void CModuleData::ExtractSectionFile(ZVELEM root) {
 
 // ---- norms -----------------------------------------------------------------------------
 
-void CModuleData::SetNormAndMaterialClass(int norm, int combinationNorm) {
+void CModuleData::SetNormAndMaterialClass(int norm, int combinationNorm, bool userChoice) {
     m_info.m_nNorm = norm;
     m_info.m_nLkNorm = combinationNorm;
-    for (CSection& s : m_sections) UpdateSectionMaterialForNorm(s, norm, m_matBB);
+    for (CSection& s : m_sections) UpdateSectionMaterialForNorm(s, norm, m_matBB, userChoice);
     CLKData& lk = LK();
     lk.SetNorm(combinationNorm);
     lk.SetModus(3);
@@ -1005,9 +1010,25 @@ bool CModuleData::DemandedImperfection(double lambdaLT, double& required, std::s
     return true;
 }
 
+void CModuleData::NoteAnnexAfterCalc(ZVELEM result) {
+    if (!result || IsCraneRunway()) return;
+    ZEVUD_DeleteAttr(result, "anhangHinweis");
+    if (m_info.m_nNorm != kNormEc3Na || m_info.m_nCountryCode != 1) return;
+    // The member's partial factors and grades come from the list "EC3 NA
+    // (DE)" (DIN EN 1993-1-1/NA: gamma_M0 = 1.00, gamma_M1 = 1.10); no list
+    // of the French annex (NF EN 1993-1-1/NA) is held.
+    const std::string text =
+        Tr("Nationaler Anhang \"Frankreich\" gewählt: bemessen wird mit den Werten des deutschen Nationalen "
+           "Anhangs DIN EN 1993-1-1/NA (Materialliste \"") +
+        GetNormName(m_info.m_nNorm, m_matBB) +
+        Tr("\", gamma_M0 = 1.00, gamma_M1 = 1.10); der französische Anhang NF EN 1993-1-1/NA wird nicht angewandt.");
+    ZEVUD_SetString(result, "anhangHinweis", text.c_str());
+}
+
 void CModuleData::JudgeImperfectionAfterCalc(ZVELEM result) {
     if (!result || IsCraneRunway()) return;
-    ZEVUD_DeleteAttr(result, "vorvHinweis");
+    for (const char* key : {"vorvHinweis", "vorvNichtNachgewiesen", "vorvAngesetzt", "vorvGefordert", "vorvRegel"})
+        ZEVUD_DeleteAttr(result, key);
     const int longest = LongestField();
     if (longest < 1 || static_cast<size_t>(longest) > m_sections.size()) return;
     // lambda_LT = sqrt(Wy fy / Mcr) (EN 1993-1-1 6.3.2.2 (1)) with
@@ -1046,8 +1067,15 @@ void CModuleData::JudgeImperfectionAfterCalc(ZVELEM result) {
         text += TrFormat(" (lambda_LT = %s aus alpha_cr = %s der maßgebenden Kombination LK %d, My,Ed = %s kNm)",
                          winsys::FormatDoubleC("%.2f", lambdaLT).c_str(), winsys::FormatDoubleC("%.3f", alpha).c_str(),
                          ZEVUD_GetInt(result, "tragSVMaxLK") + 1, winsys::FormatDoubleC("%.2f", myEd).c_str());
-    text += Tr(". Nur ein Hinweis: die Ergebnisse bleiben die der angesetzten Vorverformung.");
+    text += Tr(". Die Ergebnisse sind die der angesetzten Vorverformung: die Tragsicherheit ist damit nicht "
+               "nachgewiesen.");
     ZEVUD_SetString(result, "vorvHinweis", text.c_str());
+    // The design rests on a bow below the one the code demands: the verdict
+    // is not "erfüllt" (the entered and the demanded bow go with it).
+    ZEVUD_SetInt(result, "vorvNichtNachgewiesen", 1);
+    ZEVUD_SetDouble(result, "vorvAngesetzt", used);
+    ZEVUD_SetDouble(result, "vorvGefordert", required);
+    ZEVUD_SetString(result, "vorvRegel", rule.c_str());
 }
 
 namespace {
@@ -1517,6 +1545,14 @@ bool CModuleData::CheckInput(CPlauMessageList& list, int) {
         list.AddControlMessage(PLAU_ERROR, TrFormat("Eingabe außerhalb des zulässigen Bereichs: %s",
                                                     CraneChoiceProblemText(p)),
                                p.page >= 0 ? p.page : 1, nullptr, false);
+
+    // A span's steel grade that the code's list does not hold, or that lacks
+    // a value the calculation takes from it: named with its span's row.
+    for (const CCraneChoiceProblem& p : FindMaterialProblems(*this)) {
+        int row = 2;
+        if (std::sscanf(p.field.c_str(), "Feld %d", &row) == 1) row += 1;
+        list.AddGridMessage(PLAU_ERROR, Tr("Kapitel 'System': ") + CraneChoiceProblemText(p), 2, systemGrid, row, 2);
+    }
 
     // The imperfection in use against the lateral-torsional-buckling bow the
     // chosen code gives for the longest field: EC3 NA (DE) NDP to 5.3.4 (3)

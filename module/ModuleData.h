@@ -105,7 +105,14 @@ public:
     // What the reading of the window's document refused and the user has not
     // entered yet ("field: 'value' - why" each): no calculation with it.
     std::vector<std::string> PendingRefusals();
-    void AfterCalculation(ZVELEM result) override { JudgeImperfectionAfterCalc(result); }
+    void AfterCalculation(ZVELEM result) override {
+        JudgeImperfectionAfterCalc(result);
+        NoteAnnexAfterCalc(result);
+    }
+    // A member under the national annex "Frankreich" (country code 1) is
+    // designed with the values of the German annex (the material list "EC3
+    // NA (DE)"): said in the result as "anhangHinweis" (console and report).
+    void NoteAnnexAfterCalc(ZVELEM result);
     // The design code ("norm") the document named when it was read; a crane
     // runway replaces it by the code it is calculated with.
     int m_storedNorm = kNormEc3Na;
@@ -159,7 +166,10 @@ public:
     // The take-over list of the position.
     LUDataList& TakeOvers() { return *m_pLU; }
     const LUDataList& TakeOvers() const { return *m_pLU; }
-    void SetNormAndMaterialClass(int norm, int combinationNorm);
+    // userChoice: the user changed the code or the switch "Materialien für
+    // Bestandsbauten" in the window; a section whose grade the new list does
+    // not hold then takes the list's default (a reading never re-selects).
+    void SetNormAndMaterialClass(int norm, int combinationNorm, bool userChoice = false);
     // The generator builds the serviceability combination that "gebrNachweis"
     // names (characteristic, frequent or quasi-permanent), and no other.
     void ApplyServiceabilityCheck();
@@ -200,8 +210,10 @@ public:
     bool DemandedImperfection(double lambdaLT, double& required, std::string& rule);
     // After a calculation: lambda_LT from the governing combination's
     // critical factor and the entered imperfection against the one
-    // demanded; the warning (or nothing) goes into the result as
-    // "vorvHinweis". A warning only: no result changes.
+    // demanded. Below the demand the result carries the reason
+    // ("vorvHinweis") and "vorvNichtNachgewiesen" 1 with both bows
+    // ("vorvAngesetzt", "vorvGefordert", cm) and the rule ("vorvRegel"): the
+    // ultimate limit state is then not proven, whatever its utilisation.
     void JudgeImperfectionAfterCalc(ZVELEM result);
     // Rebuilds the section file from the sections.
     void WriteSectionFile();
@@ -770,12 +782,16 @@ void ExportExtremalValues(ZVELEM exports, int check, int valueId, const CResultS
 // The letters of the n-th support (from 1): "A".."Z", then "AA", "AB" ...
 std::string SupportLetters(int n);
 
-// The norm text of a norm code: "Nachrechnung" for an existing structure,
-// else 7 "DIN 18800", 8 "EC 3", any other "EC3 NA (DE)".
+// The norm text of a norm code: 7 "DIN 18800", 8 "EC 3", any other
+// "EC3 NA (DE)"; for an existing structure the assessment list of that code,
+// "Nachrechnung DIN 18800", "Nachrechnung EC 3", "Nachrechnung EC3 NA (DE)".
 std::string GetNormName(int norm, int existingBuilding);
-// Puts the section on the default material of the norm when its norm code
-// changes or for an existing structure; stores the norm code.
-void UpdateSectionMaterialForNorm(CSection& section, int norm, int existingBuilding);
+// Stores the norm code. The section keeps its grade where the norm's list
+// (the assessment list for an existing structure) holds it; a grade the list
+// does not hold is kept as well (refused by the calculation, named by the
+// window) unless reselect is set (the user changed the code, or a new
+// section starts): then it takes the list's default.
+void UpdateSectionMaterialForNorm(CSection& section, int norm, int existingBuilding, bool reselect = false);
 
 // The number of objects that hold a claim on the section file (tests).
 int GetSectionFileClaims(const std::string& path);

@@ -729,9 +729,17 @@ void CModuleData::ReadSystem(ZVELEM system) {
             s.m_iField = i - 1;
             // A crane runway's fields are always divided in three (below);
             // the material it carries is said for every position.
-            if (ZVELEM section = ZEVUD_FindFirstChild(field, "section"))
-                s.ReadData(section, crane ? nullptr : &m_assumedDefaults, &m_assumedDefaults);
-            UpdateSectionMaterialForNorm(s, m_info.m_nNorm, m_matBB);
+            ZVELEM section = ZEVUD_FindFirstChild(field, "section");
+            if (section) s.ReadData(section, crane ? nullptr : &m_assumedDefaults, &m_assumedDefaults);
+            // A grade the section names is kept, whatever the list; a section
+            // that names none (an older or hand-made file) takes the default of
+            // its code's list, said once (console and report).
+            const bool named = section && !zevud::GetString(section, "strMaterial").empty();
+            UpdateSectionMaterialForNorm(s, m_info.m_nNorm, m_matBB, !named);
+            if (section && !named) {
+                CDefaultReader r(section, CDefaultReader::PathOf(section), &m_assumedDefaults);
+                r.Assume("strMaterial", s.m_strMaterial);
+            }
             s.m_iNorm = m_info.m_nNorm;
             if (crane) {
                 s.m_nTeilung = 3;
@@ -744,9 +752,9 @@ void CModuleData::ReadSystem(ZVELEM system) {
         }
     }
     for (CSection& s : m_sections) {
-        if (IsBatchRun() && !s.MaterialKnown())
-            RefuseInput(winsys::FormatC("Feld %d, Stahlgüte", s.m_iField + 1), s.m_strMaterial,
-                        "ist in der Materialdatenbank nicht vorhanden");
+        // A grade the list does not hold (or one lacking a value) is refused
+        // with the range problems below (FindMaterialProblems); it is never
+        // replaced here.
 
         if (s.m_profSelType != 0 || GetStdProfile().ProfileExists(s.m_profFamily, s.m_profName)) continue;
         if (IsBatchRun()) {

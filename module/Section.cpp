@@ -168,8 +168,10 @@ std::string CSection::GetMaterialSubcategory() const { return m_iNorm == kNormEc
 std::string CSection::GetMaterialNorm() const
 {
     if (m_iNorm == kNormEc9) return "EC9";
-    if (m_pOwner && m_pOwner->GetMatBB()) return "Nachrechnung";
-    return m_iNorm == kNormDin18800 ? "DIN 18800" : m_iNorm == kNormEc3 ? "EC 3" : "EC3 NA (DE)";
+    const std::string code = m_iNorm == kNormDin18800 ? "DIN 18800" : m_iNorm == kNormEc3 ? "EC 3" : "EC3 NA (DE)";
+    // An assessment of an existing structure takes the assessment list of
+    // the code (as GetNormName names it).
+    return m_pOwner && m_pOwner->GetMatBB() ? "Nachrechnung " + code : code;
 }
 
 std::string CSection::SectionFile() const { return m_pOwner ? m_pOwner->GetTempSectionFileName() : std::string(); }

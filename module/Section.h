@@ -34,7 +34,7 @@ public:
     // in the catalogue (profile name); end 0 start, 1 end.
     std::string GetProfileKey(int end) const;
     // The material's norm for the catalogue: "DIN 18800" (7), "EC 3" (8),
-    // "EC3 NA (DE)" otherwise, "Nachrechnung" for an assessment; "EC9" for
+    // "EC3 NA (DE)" otherwise, "Nachrechnung <that code>" for an assessment; "EC9" for
     // aluminium (norm code 34).
     std::string GetMaterialNorm() const;
     std::string GetMaterialCategory() const;

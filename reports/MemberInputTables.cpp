@@ -204,15 +204,23 @@ void CModuleData::WriteRtfSectionsAndMaterials() {
             else GetMateHandler().FindObject(m, "Stahl", "Baustahl", GetNormName(norm, m_matBB), s.m_strMaterial);
             auto value = [&](const char* key) { return report_text::ParseNumber(m.GetPropertyValue(key)); };
             const double gm = value("gamma_m");
-            const bool larger = alu || norm == 8 || norm == 31;
+            // The factors the stress check divides by, as the calculation
+            // takes them from the grade's description: gamma_M1 (DIN 18800-1
+            // El. 720: gamma_M = 1.1; EN 1993-1-1 6.1 with the code's or its
+            // annex's value), gamma_M where the description has none; and
+            // gamma_MA1 of the accidental combinations, gamma_M where none.
+            auto used = [&](const char* key) {
+                const double v = value(key);
+                return m.GetPropertyValue(key).empty() || std::fabs(v) < 0.0001 ? gm : v;
+            };
             const int r = t.AddRow();
             t.SetTextCell(r, 0, s.m_strMaterial, kRtfLeft);
             t.SetDoubleCell(r, 1, value("E"), "", 0, 1, kRtfRight);
             t.SetDoubleCell(r, 2, value("G"), "", 0, 1, kRtfRight);
             t.SetDoubleCell(r, 3, value(alu ? "fo" : "fyk"), "", 0, 1, kRtfRight);
             t.SetDoubleCell(r, 4, value("alpha_t"), "", 1, 2, kRtfRight);
-            t.SetDoubleCell(r, 5, larger ? std::max(gm, value("gamma_m1")) : gm, "", 0, 2, kRtfRight);
-            t.SetDoubleCell(r, 6, std::max(gm, value("gamma_ma1")), "", 0, 2, kRtfRight);
+            t.SetDoubleCell(r, 5, used("gamma_m1"), "", 0, 2, kRtfRight);
+            t.SetDoubleCell(r, 6, used("gamma_ma1"), "", 0, 2, kRtfRight);
             t.SetDoubleCell(r, 7, value("gamma"), "", 0, 1, kRtfRight);
         }
         Heading(-3, Tr("Materialwerte"));

@@ -22,8 +22,10 @@ bool Shown(wl::Window& w, int id) { return w.GetDlgItemWidget(id)->isVisibleTo(w
 }  // namespace
 
 TEST(RigelCtrlDlg, CodesOfTheRadiosBothWays) {
-    const int norms[5] = {7, 8, 8, 31, 34};
-    const int reloaded[5] = {0, 2, 2, 3, 4};  // "SIA 263:2003" comes back as "DIN EN 1993"
+    // "SIA 263:2003" names no code: no SIA steel code is calculated (it
+    // stored 8 and came back as "DIN EN 1993").
+    const int norms[5] = {7, -1, 8, 31, 34};
+    const int reloaded[5] = {0, -1, 2, 3, 4};
     const int combinations[5] = {1, 0, 3, 4, 2};
     const int following[5] = {0, 1, 2, 3, 1};
     for (int r = 0; r < 5; ++r) {
@@ -58,7 +60,6 @@ TEST(RigelCtrlDlg, DesignClicksStoreCodesAndMoveTheCombination) {
         bool din, en, na;  // pictures
     };
     const Case cases[] = {
-        {R::IDC_SIA263, 8, 2, 1, false, false, false},
         {R::IDC_EC3, 8, 2, 2, false, true, false},
         {R::IDC_EC3_NA, 31, 3, 3, false, false, true},
         {R::IDC_ALU, 34, 4, 1, false, true, false},
@@ -89,6 +90,40 @@ TEST(RigelCtrlDlg, DesignClicksStoreCodesAndMoveTheCombination) {
     ASSERT_TRUE(gt::Click(page, R::IDC_EXISTING_MATERIALS));
     page.ExchangeData(true);
     EXPECT_EQ(dlg.m_data.m_matBB, 1);
+}
+
+// "SIA 263:2003" is not offered: the radio stands greyed, a click changes
+// no code (it stored DIN EN 1993 and calculated that under the SIA name).
+TEST(RigelCtrlDlg, SiaIsNotOffered) {
+    DIzevoViv dlg;
+    dlg.m_data.m_info.m_nNorm = 31;
+    dlg.m_data.m_info.m_nLkNorm = 4;
+    ASSERT_TRUE(dlg.Create(nullptr));
+    R& page = dlg.RigelCtrlPage();
+    page.ExchangeData(false);
+    EXPECT_FALSE(page.GetDlgItem(R::IDC_SIA263)->IsWindowEnabled());
+    EXPECT_TRUE(page.GetDlgItem(R::IDC_EC3_NA)->IsWindowEnabled());
+    gt::Click(page, R::IDC_SIA263);
+    page.ExchangeData(true);
+    EXPECT_EQ(dlg.m_data.m_info.m_nNorm, 31);
+    EXPECT_EQ(dlg.m_data.m_info.m_nLkNorm, 4);
+    page.ExchangeData(false);
+    EXPECT_EQ(page.m_nDesign, 3);
+    const QImage img = gt::GrabToPng(page, "rigel_ctrl_dlg_sia_greyed");
+    ASSERT_FALSE(img.isNull());
+    // The greyed radio's text is drawn lighter than the enabled one's below.
+    auto darkest = [&img](const QRect& r) {
+        int least = 255 * 3;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QRgb p = img.pixel(x, y);
+                least = std::min(least, qRed(p) + qGreen(p) + qBlue(p));
+            }
+        return least;
+    };
+    const QRect sia = gt::RectIn(page.GetDlgItemWidget(R::IDC_SIA263), page.Widget());
+    const QRect en = gt::RectIn(page.GetDlgItemWidget(R::IDC_EC3), page.Widget());
+    EXPECT_GT(darkest(sia.adjusted(16, 0, 0, 0)), darkest(en.adjusted(16, 0, 0, 0)) + 60);
 }
 
 TEST(CalcSettingsDlg, ModesShowTheirRows) {

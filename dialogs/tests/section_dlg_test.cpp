@@ -135,6 +135,51 @@ TEST_F(SectionDlgTest, MaterialOfTheNormAndGammaM1) {
     }
 }
 
+// A grade the list does not hold ("Flusseisen" under the assessment list
+// of EC3 NA (DE)) shows no choice in the material cell; OK without a choice
+// keeps it as read (the calculation refuses it by name) instead of writing
+// an empty name or the list's default. A grade the list holds is selected.
+TEST_F(SectionDlgTest, GradeTheListDoesNotHoldIsKeptUntilTheUserChooses) {
+    data.m_matBB = 1;
+    section.m_iNorm = 31;
+    struct Case {
+        const char* grade;
+        int shown;  // index in the list, -1 none
+    };
+    std::vector<std::string> list;
+    GetMateHandler().GetObjectNames("Stahl", "Baustahl", "Nachrechnung EC3 NA (DE)", list);
+    ASSERT_GE(IndexOf(list, "St52-3"), 0);
+    for (const Case c : {Case{"Flusseisen", -1}, Case{"St52-3", IndexOf(list, "St52-3")}}) {
+        SCOPED_TRACE(c.grade);
+        section.m_strMaterial = c.grade;
+        int shown = -2;
+        ui.OnModal(D::kTemplateId, [&](wl::Dialog& d) {
+            G& grid = static_cast<D&>(d).Grid();
+            shown = grid.GetComboCellIndex(G::ROW_MATERIAL, 1);
+            gt::Click(d, wl::IDOK);
+        });
+        D dlg(&section, &data);
+        ASSERT_EQ(dlg.DoModal(), wl::IDOK);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(section.m_strMaterial, c.grade);
+    }
+    // Reading never re-selects it either: the section keeps it under the
+    // assessment list (before: the list's default S235).
+    section.m_strMaterial = "St52-3";
+    UpdateSectionMaterialForNorm(section, 31, 1);
+    EXPECT_EQ(section.m_strMaterial, "St52-3");
+    section.m_strMaterial = "Flusseisen";
+    UpdateSectionMaterialForNorm(section, 31, 1);
+    EXPECT_EQ(section.m_strMaterial, "Flusseisen");
+    // The user's change of the code puts a grade the new list lacks on its
+    // default; one it holds stays.
+    UpdateSectionMaterialForNorm(section, 31, 1, true);
+    EXPECT_EQ(section.m_strMaterial, "S235");
+    section.m_strMaterial = "St52-3";
+    UpdateSectionMaterialForNorm(section, 7, 1, true);
+    EXPECT_EQ(section.m_strMaterial, "St52-3");
+}
+
 TEST_F(SectionDlgTest, ParametricHaunchAndPreview) {
     shaperqt::RegisterEditor();
     ui.OnModal(shaperqt::EditDlg::kTemplateId, [](wl::Dialog& d) { gt::Click(d, wl::IDOK); });

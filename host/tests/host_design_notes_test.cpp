@@ -102,21 +102,31 @@ TEST_F(HostDesignNotes, TieBeyondItsResistanceFailsByItsStresses) {
     EXPECT_EQ(r.out.find("nicht nachgewiesen"), std::string::npos) << r.out;
 }
 
-TEST_F(HostDesignNotes, ImperfectionBelowTheDemandedBowIsWarnedWithLambdaLT) {
+TEST_F(HostDesignNotes, ImperfectionBelowTheDemandedBowIsNoProof) {
     // The example: IPE 300, S235, 6 m, EC3 NA (DE), elastic check, an
-    // eccentricity of 1.5 cm affine to the buckling mode.
+    // eccentricity affine to the buckling mode, 1.5 cm as it was shipped.
     // NDP to 5.3.4 (3): rolled I with h/b = 300/150 = 2 <= 2, elastic: L/500
     // = 1.2 cm, doubled for 0.7 <= lambda_LT <= 1.3: 2.4 cm.
     // lambda_LT = sqrt(Wpl,y fy / Mcr) = sqrt(628 cm3 x 235 / Mcr) with Mcr =
     // alpha_cr My,Ed of the governing combination: see the console's values.
-    const HostRun r = Calc("Einfeld.vkx", Example("Einfeldtraeger.vkx"));
-    EXPECT_EQ(r.code, host::ExitOk) << r.out << r.err;
-    // No result changes: the example's values stay.
+    const std::string shipped = Example("Einfeldtraeger.vkx");
+    const std::string bow15 = Replaced(shipped, "ausmitte=\"2.4\"", "ausmitte=\"1.5\"");
+    const HostRun r = Calc("Einfeld.vkx", bow15);
+    // Before: "alle Nachweise erfüllt", exit 0, with a warning only.
+    EXPECT_EQ(r.code, host::ExitNotFulfilled) << r.out << r.err;
+    // The utilisation stays that of the entered bow; the line is no proof.
     EXPECT_NEAR(Utilisation(r.out, "Tragsicherheit"), 0.565, 0.0005) << r.out;
     EXPECT_NEAR(Utilisation(r.out, "Gebrauchstauglichkeit"), 0.337, 0.0005) << r.out;
+    EXPECT_NE(r.out.find("Tragsicherheit: max. Ausnutzung 0.565 - nicht nachgewiesen: Vorverformung 1.50 cm < 2.40 cm "
+                         "(EC3 NA (DE), NDP zu 5.3.4 (3), verdoppelt für 0.7 <= lambda_LT <= 1.3)"),
+              std::string::npos)
+        << r.out;
     EXPECT_EQ(Count(r.out, "ist kleiner als 2.40 cm"), 1u) << r.out;
     EXPECT_NE(r.out.find("Die angesetzte Vorverformung von 1.50 cm ist kleiner als 2.40 cm"), std::string::npos)
         << r.out;
+    EXPECT_EQ(r.out.find("Tragsicherheit: max. Ausnutzung 0.565 - erfüllt"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("alle Nachweise erfüllt"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Ergebnis: Nachweis nicht erfüllt"), std::string::npos) << r.out;
     std::smatch m;
     ASSERT_TRUE(std::regex_search(r.out, m,
                                   std::regex("lambda_LT = ([0-9.]+) aus alpha_cr = ([0-9.]+) der maßgebenden "
@@ -131,13 +141,84 @@ TEST_F(HostDesignNotes, ImperfectionBelowTheDemandedBowIsWarnedWithLambdaLT) {
     // My,Ed at midspan: 1.35 x 3 + 1.5 x 4 = 10.05 kN/m, 10.05 x 36 / 8 =
     // 45.2 kNm (second order adds next to nothing in the plane of bending).
     EXPECT_NEAR(my, 45.225, 0.5);
-    EXPECT_NE(r.out.find("Ergebnis: alle Nachweise erfüllt"), std::string::npos) << r.out;
+    // The report's summary says the same.
+    const std::string report = host_test::ReadAll(Work("Einfeld.rtf"));
+    EXPECT_NE(report.find("nicht nachgewiesen: Vorverformung 1.50 cm < 2.40 cm"), std::string::npos);
 
-    // 2.5 cm entered (the eccentricity affine to the buckling mode): nothing
-    // to say.
-    const HostRun enough =
-        Calc("Einfeld25.vkx", Replaced(Example("Einfeldtraeger.vkx"), "ausmitte=\"1.5\"", "ausmitte=\"2.5\""));
-    EXPECT_EQ(enough.out.find("Die angesetzte Vorverformung"), std::string::npos) << enough.out;
+    // The example as shipped carries the demanded 2.4 cm: nothing to say, and
+    // its utilisation follows from the 1.5 cm one. At a fixed load level
+    // the second-order stresses grow linearly with the imperfection's
+    // amplitude: u(e) = u0 + (u(1.5) - u0) e / 1.5 with u0 the in-plane
+    // bending alone, My,Ed / Wel,y / (fy / gamma_M1) = 45.225e6 / 557e3 /
+    // (235 / 1.1) = 0.380 (IPE 300: Wel,y = 557 cm3).
+    const double u0 = 45.225e6 / 557.0e3 / (235.0 / 1.1);
+    const double u15 = Utilisation(r.out, "Tragsicherheit");
+    const HostRun ok = Calc("Einfeld24.vkx", shipped);
+    EXPECT_EQ(ok.code, host::ExitOk) << ok.out << ok.err;
+    EXPECT_EQ(ok.out.find("Die angesetzte Vorverformung"), std::string::npos) << ok.out;
+    EXPECT_NEAR(Utilisation(ok.out, "Tragsicherheit"), u0 + (u15 - u0) * 2.4 / 1.5, 0.004) << ok.out;
+    EXPECT_NE(ok.out.find("Ergebnis: alle Nachweise erfüllt"), std::string::npos) << ok.out;
+
+    // The loads x 1.35: 0.873 with 1.5 cm was "erfüllt", exit 0; it is not
+    // proven. With the demanded 2.4 cm: u0 x 1.35 + (0.873 - u0 x 1.35) x
+    // 2.4 / 1.5 = 1.088: "nicht erfüllt".
+    auto heavier = [](std::string t) {
+        t = Replaced(t, "desc=\"Eigengewicht und Ausbau\" ltype=\"0\" node=\"0\" direction=\"2\" "
+                        "bHasDirection=\"0\" offset=\"0\" length=\"6\" ey=\"0\" ez=\"0\" val0=\"3\"",
+                     "desc=\"Eigengewicht und Ausbau\" ltype=\"0\" node=\"0\" direction=\"2\" "
+                     "bHasDirection=\"0\" offset=\"0\" length=\"6\" ey=\"0\" ez=\"0\" val0=\"4.05\"");
+        return Replaced(t, "desc=\"Nutzlast\" ltype=\"0\" node=\"0\" direction=\"2\" bHasDirection=\"0\" "
+                           "offset=\"0\" length=\"6\" ey=\"0\" ez=\"0\" val0=\"4\"",
+                        "desc=\"Nutzlast\" ltype=\"0\" node=\"0\" direction=\"2\" bHasDirection=\"0\" "
+                        "offset=\"0\" length=\"6\" ey=\"0\" ez=\"0\" val0=\"5.4\"");
+    };
+    const HostRun h15 = Calc("Schwer15.vkx", heavier(bow15));
+    EXPECT_EQ(h15.code, host::ExitNotFulfilled) << h15.out << h15.err;
+    EXPECT_NEAR(Utilisation(h15.out, "Tragsicherheit"), 0.873, 0.0015) << h15.out;
+    EXPECT_NE(h15.out.find("- nicht nachgewiesen: Vorverformung 1.50 cm < 2.40 cm"), std::string::npos) << h15.out;
+    EXPECT_EQ(h15.out.find("Ergebnis: alle Nachweise erfüllt"), std::string::npos) << h15.out;
+    const HostRun h24 = Calc("Schwer24.vkx", heavier(shipped));
+    EXPECT_EQ(h24.code, host::ExitNotFulfilled) << h24.out << h24.err;
+    const double heavy15 = Utilisation(h15.out, "Tragsicherheit");
+    EXPECT_NEAR(Utilisation(h24.out, "Tragsicherheit"), 1.35 * u0 + (heavy15 - 1.35 * u0) * 2.4 / 1.5, 0.006)
+        << h24.out;
+    EXPECT_NEAR(Utilisation(h24.out, "Tragsicherheit"), 1.088, 0.0015) << h24.out;
+    EXPECT_NE(h24.out.find("Tragsicherheit: max. Ausnutzung 1.0"), std::string::npos) << h24.out;
+    EXPECT_EQ(h24.out.find("Vorverformung 2.40 cm"), std::string::npos) << h24.out;
+}
+
+// The demand of each code for the example's 6 m, named with its clause:
+// DIN EN 1993-1-1 5.3.4 (3) (k = 0.5 of Table 5.1, curve b elastic L/250:
+// 6 / 500 = 1.2 cm) and DIN 18800-2 El. 202 with Table 3 (curve b L/250, x 2/3
+// elastic, x 0.5 for lateral-torsional buckling: 0.8 cm).
+TEST_F(HostDesignNotes, BowBelowEachCodesDemandIsNoProofNamedWithItsClause) {
+    struct Case {
+        const char* norm;
+        const char* ausmitte;
+        const char* line;  // nullptr: proven
+    } cases[] = {
+        {"8", "1.0",
+         "nicht nachgewiesen: Vorverformung 1.00 cm < 1.20 cm (DIN EN 1993-1-1, 5.3.4 (3) mit Tabelle 5.1 "
+         "(Knickspannungslinie b nach DIN EN 1993-1-1 Tabelle 6.2))"},
+        {"8", "1.2", nullptr},
+        {"7", "0.5",
+         "nicht nachgewiesen: Vorverformung 0.50 cm < 0.80 cm (DIN 18800-2, El. 202 mit Tabelle 3 "
+         "(Knickspannungslinie b nach DIN 18800-2 Tabelle 5))"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.norm) + " " + c.ausmitte);
+        std::string bytes = Replaced(Example("Einfeldtraeger.vkx"), "norm=\"31\"", std::string("norm=\"") + c.norm + "\"");
+        bytes = Replaced(bytes, "ausmitte=\"2.4\"", std::string("ausmitte=\"") + c.ausmitte + "\"");
+        const HostRun r = Calc("Code" + std::to_string(i++) + ".vkx", bytes);
+        if (c.line) {
+            EXPECT_EQ(r.code, host::ExitNotFulfilled) << r.out << r.err;
+            EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+        } else {
+            EXPECT_EQ(r.code, host::ExitOk) << r.out << r.err;
+            EXPECT_EQ(r.out.find("nicht nachgewiesen"), std::string::npos) << r.out;
+        }
+    }
 }
 
 TEST_F(HostDesignNotes, DinImperfectionIsJudgedWithTheSectionsOwnCurve) {
@@ -154,7 +235,7 @@ TEST_F(HostDesignNotes, DinImperfectionIsJudgedWithTheSectionsOwnCurve) {
         SCOPED_TRACE(c.ausmitte);
         winsys::ScopedRecordingSink sink;
         std::string bytes = Replaced(Example("Einfeldtraeger.vkx"), "norm=\"31\"", "norm=\"7\"");
-        bytes = Replaced(bytes, "ausmitte=\"1.5\"", std::string("ausmitte=\"") + c.ausmitte + "\"");
+        bytes = Replaced(bytes, "ausmitte=\"2.4\"", std::string("ausmitte=\"") + c.ausmitte + "\"");
         const HostRun r = Calc("Din" + std::to_string(i++) + ".vkx", bytes);
         // (The recording sink answers the plausibility check's question
         // itself: the run with a warning need not go on.)

@@ -161,7 +161,7 @@ TEST_F(DesignValues, DinCalculatesTheSecondOrderWithTheDesignStiffness) {
     text = Replaced(text, "norm=\"31\"", "norm=\"7\"");
     text = Replaced(text, "ez=\"0\" val0=\"3\"", "ez=\"-15\" val0=\"4\"");
     text = Replaced(text, "ez=\"0\" val0=\"4\"", "ez=\"-15\" val0=\"5.8\"");
-    text = Replaced(text, "ausmitte=\"1.5\"", "ausmitte=\"0.8\"");
+    text = Replaced(text, "ausmitte=\"2.4\"", "ausmitte=\"0.8\"");
     const fs::path file = Work("din.vkx");
     WriteAll(file, text);
     const HostRun r = RunHost({"calc", file.string()});

@@ -81,3 +81,49 @@ TEST(DesignVerdict, OnlyCompleteResultsCountAndNoneIsNeverFulfilled) {
         ZEVUD_CloseDoc(d);
     }
 }
+
+// A bow below the one the code demands (EC3 NA (DE) NDP to 5.3.4 (3)): the
+// ultimate limit state is not proven whatever its utilisation; its line
+// names both bows and the rule, and the overall verdict fails.
+TEST(DesignVerdict, BowBelowTheDemandIsNoProof) {
+    struct Case {
+        const char* name;
+        double utilisation;
+        bool sectionUnproven;
+        const char* line;
+    } cases[] = {
+        {"below 1", 0.873, false,
+         "Tragsicherheit: max. Ausnutzung 0.873 - nicht nachgewiesen: Vorverformung 1.50 cm < 2.40 cm (EC3 NA (DE), "
+         "NDP zu 5.3.4 (3))"},
+        {"above 1", 1.088, false,
+         "Tragsicherheit: max. Ausnutzung 1.088 - nicht erfüllt; nicht nachgewiesen: Vorverformung 1.50 cm < 2.40 cm "
+         "(EC3 NA (DE), NDP zu 5.3.4 (3))"},
+        {"with a section not allowed", 0.5, true,
+         "Tragsicherheit: nicht nachgewiesen: Vorverformung 1.50 cm < 2.40 cm (EC3 NA (DE), NDP zu 5.3.4 (3))"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ZVDOC d = MemberResult([&c](ZVELEM, ZVELEM r) {
+            ZEVUD_SetDouble(r, "dMaxAusTragSV", c.utilisation);
+            ZEVUD_SetInt(r, "vorvNichtNachgewiesen", 1);
+            ZEVUD_SetDouble(r, "vorvAngesetzt", 1.5);
+            ZEVUD_SetDouble(r, "vorvGefordert", 2.4);
+            ZEVUD_SetString(r, "vorvRegel", "EC3 NA (DE), NDP zu 5.3.4 (3)");
+            ZEVUD_SetString(r, "vorvHinweis", "Die angesetzte Vorverformung ...");
+            if (c.sectionUnproven) {
+                ZEVUD_SetInt(r, "ctNichtNachgewiesen", 1);
+                ZEVUD_SetString(r, "ctGrund", "Klasse 4");
+            }
+        });
+        const design_verdict::Verdict v = design_verdict::Read(ZEVUD_GetRootElement(d));
+        EXPECT_FALSE(v.fulfilled);
+        EXPECT_EQ(v.overall, "Ergebnis: Nachweis nicht erfüllt");
+        bool found = false;
+        for (const design_verdict::Line& l : v.lines) {
+            if (l.text == c.line) found = !l.fulfilled;
+            EXPECT_EQ(l.text.find("Warnung"), std::string::npos) << l.text;
+        }
+        EXPECT_TRUE(found) << c.line;
+        ZEVUD_CloseDoc(d);
+    }
+}

@@ -108,7 +108,7 @@ TEST_F(HostFormula, EveryFormulaGivesItsValueOrIsRefusedWithItsName) {
         std::map<std::string, double> exports;  // calculated cases: values exported
     } cases[] = {
         {"a row's formula used by the load", ImposedLoadAs(WithRows(example_, {q4}), "q"), host::ExitOk,
-         {"Gebrauchstauglichkeit: max. Ausnutzung 0.337", "Tragsicherheit: max. Ausnutzung 0.565"}, {}, {{"Nutzlast", 4}}},
+         {"Gebrauchstauglichkeit: max. Ausnutzung 0.337", "Tragsicherheit: max. Ausnutzung 0.676"}, {}, {{"Nutzlast", 4}}},
         // The module's variables (tl, l1, prof1H) are made after the rows;
         // loads see them, rows do not.
         {"a module variable in a row", ImposedLoadAs(WithRows(example_, {{"q", "Nutzlast", "tl*4/6", 0, true}}), "q"),
@@ -161,10 +161,10 @@ TEST_F(HostFormula, EveryFormulaGivesItsValueOrIsRefusedWithItsName) {
          ImposedLoadAs(WithRows(example_, {{"a", "Länge", "", 1, true, "m"}, {"b", "Länge", "", 2, true, "m"},
                                            {"q", "Nutzlast", "", 4, true}}),
                        "q"),
-         host::ExitOk, {"Tragsicherheit: max. Ausnutzung 0.565"}, {}, {{"Länge", 1}, {"Länge (b)", 2}, {"Nutzlast", 4}}},
+         host::ExitOk, {"Tragsicherheit: max. Ausnutzung 0.676"}, {}, {{"Länge", 1}, {"Länge (b)", 2}, {"Nutzlast", 4}}},
         // An empty formula text is no formula: the row's number stands.
         {"an empty formula", ImposedLoadAs(WithRows(example_, {{"q", "Nutzlast", "", 4}}), "q"), host::ExitOk,
-         {"Tragsicherheit: max. Ausnutzung 0.565"}},
+         {"Tragsicherheit: max. Ausnutzung 0.676"}},
     };
     // The empty formula: the row holds 4 and an "exp" without text.
     cases[std::size(cases) - 1].text = Replace(cases[std::size(cases) - 1].text, "bExported=\"0\" />",

@@ -741,7 +741,7 @@ TEST_F(HostileDocument, AnActionNumberAtTheBoundCalculatesAndOneAboveIsRefused) 
     const HostRun r = Calc(file, 240);
     ASSERT_FALSE(r.killed);
     EXPECT_EQ(r.code, host::ExitOk) << r.out << r.err;
-    EXPECT_NE(r.out.find("Tragsicherheit: max. Ausnutzung 0.565"), std::string::npos) << r.out << r.err;
+    EXPECT_NE(r.out.find("Tragsicherheit: max. Ausnutzung 0.676"), std::string::npos) << r.out << r.err;
     EXPECT_LT(r.seconds, 60.0);
     const std::string saved = ReadAll(file);
     size_t actions = 0;

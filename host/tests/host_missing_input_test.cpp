@@ -53,7 +53,12 @@ constexpr const char* kUltimate = "Tragsicherheit: max. Ausnutzung 0.565";
 }  // namespace
 
 TEST_F(HostMissingInput, MemberPositionsWithoutOptionalValuesCalculateAsTheCompleteOne) {
-    const std::string example = host_test::Example("Einfeldtraeger.vkx");
+    // The example with the imperfection's record default, 1.5 cm, which a
+    // position without it takes: below the 2.4 cm the code demands for the
+    // 6 m span (EC3 NA (DE) NDP to 5.3.4 (3)), so every case, the complete
+    // one too, is "nicht nachgewiesen" (exit 4) with the same utilisations.
+    const std::string example =
+        host_test::Replaced(host_test::Example("Einfeldtraeger.vkx"), "ausmitte=\"2.4\"", "ausmitte=\"1.5\"");
     const std::string minimal = ReadAll(fs::path(RIGEL_SOURCE_DIR) / "module" / "tests" / "minimal_position.vkx");
     struct Case {
         const char* name;
@@ -102,9 +107,14 @@ TEST_F(HostMissingInput, MemberPositionsWithoutOptionalValuesCalculateAsTheCompl
         const fs::path file = Work(std::string(c.name) + ".vkx");
         WriteAll(file, c.bytes);
         const HostRun r = Calc(file);
-        EXPECT_EQ(r.code, host::ExitOk) << r.out << r.err;
+        // The smallest position names no design code in its information
+        // block: no code's bow is judged, its verdict is the utilisations'.
+        const bool codeless = std::string(c.name) == "kleinstePosition";
+        EXPECT_EQ(r.code, codeless ? host::ExitOk : host::ExitNotFulfilled) << r.out << r.err;
         EXPECT_NE(r.out.find(kServiceability), std::string::npos) << r.out << r.err;
         EXPECT_NE(r.out.find(kUltimate), std::string::npos) << r.out << r.err;
+        if (!codeless)
+            EXPECT_NE(r.out.find("nicht nachgewiesen: Vorverformung 1.50 cm < 2.40 cm"), std::string::npos) << r.out;
         for (const std::string& part : c.said) EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
         if (c.said.empty()) EXPECT_EQ(r.out.find("nicht angegeben"), std::string::npos) << r.out;
         // The report's input chapter says the same.
@@ -238,7 +248,7 @@ TEST_F(HostMissingInput, EachAttributeOfAMemberRecordIsDefaultedAndSaidOrRefused
     const HostRun whole = Calc(full);
     ASSERT_EQ(whole.code, host::ExitOk) << whole.out << whole.err;
     const std::string verdict = Verdict(whole.out);
-    ASSERT_NE(verdict.find("0.565"), std::string::npos) << whole.out;
+    ASSERT_NE(verdict.find("0.676"), std::string::npos) << whole.out;
 
     struct Record {
         const char* tag;

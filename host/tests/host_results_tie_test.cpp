@@ -191,8 +191,9 @@ std::string Unsupported(std::string t) {
 // attribute named, before anything is calculated.)
 // Serviceability by hand: characteristic g + q = 3 + 4 = 7 kN/m on 6 m,
 // w = 5 q L^4 / (384 E I) = 5 x 7 x 6000^4 / (384 x 210000 x 8356e4) =
-// 6.73 mm against L/300 = 20 mm: 0.337. Ultimate limit state: 0.565 (the
-// example's lateral-torsional buckling check, EN 1993-1-1 6.3.2).
+// 6.73 mm against L/300 = 20 mm: 0.337. Ultimate limit state: 0.676 (the
+// example's second-order check with its 2.4 cm imperfection, EN 1993-1-1
+// 5.3.4 (3)).
 TEST_F(HostResultsTie, StoredFingerprintCountsOnlyBesideCompleteResults) {
     struct Case {
         const char* name;
@@ -227,9 +228,9 @@ TEST_F(HostResultsTie, StoredFingerprintCountsOnlyBesideCompleteResults) {
         const HostRun r = RunCalc(work(), "Pos.vkx");
         EXPECT_EQ(r.code, 0) << r.all();
         EXPECT_NE(r.out.find("Gebrauchstauglichkeit: max. Ausnutzung 0.337 - erfüllt"), std::string::npos) << r.all();
-        EXPECT_NE(r.out.find("Tragsicherheit: max. Ausnutzung 0.565 - erfüllt"), std::string::npos) << r.all();
+        EXPECT_NE(r.out.find("Tragsicherheit: max. Ausnutzung 0.676 - erfüllt"), std::string::npos) << r.all();
         const std::string saved = ReadAll(work() / "Pos.vkx");
-        EXPECT_NE(saved.find("dMaxAusTragSV=\"0.56"), std::string::npos);
+        EXPECT_NE(saved.find("dMaxAusTragSV=\"0.67"), std::string::npos);
         EXPECT_TRUE(TiedOnDisk(work() / "Pos.vkx"));
     }
 }

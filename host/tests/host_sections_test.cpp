@@ -76,13 +76,13 @@ std::string WithSection(const std::string& example, const std::string& family, c
 }
 
 TEST_F(HostSections, OwnProfilesFromTheUserProfileFileAreCalculated) {
-    // The user's copy of the IPE 300 gives the example's result (0.565, the
+    // The user's copy of the IPE 300 gives the example's result (0.676, the
     // utilisation the README states for Einfeldtraeger).
     const fs::path own = Work("Eigen.vkx");
     WriteAll(own, WithSection(Example("Einfeldtraeger.vkx"), "Eigene", "IPE 300 eigen"));
     const test_support::HostProcessRun r = Calc(own);
     EXPECT_EQ(r.code, host::ExitOk) << r.out;
-    EXPECT_NE(r.out.find("Tragsicherheit: max. Ausnutzung 0.565"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Tragsicherheit: max. Ausnutzung 0.676"), std::string::npos) << r.out;
     // A name the series does not hold is refused by name, the position kept.
     const fs::path unknown = Work("Unbekannt.vkx");
     const std::string before = WithSection(Example("Einfeldtraeger.vkx"), "Eigene", "IPE 301 eigen");

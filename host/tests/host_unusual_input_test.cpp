@@ -153,7 +153,7 @@ TEST_F(HostUnusualInput, LegalUnusualPositionsCalculateAndOpenAgain) {
         WriteAll(file, c.bytes);
         const HostRun r = Calc(file);
         EXPECT_EQ(r.code, host::ExitOk) << r.out << r.err;
-        EXPECT_NE(r.out.find("Tragsicherheit: max. Ausnutzung 0.565"), std::string::npos) << r.out << r.err;
+        EXPECT_NE(r.out.find("Tragsicherheit: max. Ausnutzung 0.676"), std::string::npos) << r.out << r.err;
         EXPECT_EQ(r.out.find("Bericht: keiner"), std::string::npos) << r.out << r.err;
         EXPECT_EQ(ReopenedRootAttr(file, c.path, c.attr), c.expected);
         std::vector<std::string> litter;

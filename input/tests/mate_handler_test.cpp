@@ -400,7 +400,22 @@ INSTANTIATE_TEST_SUITE_P(
                       Shipped{"Stahl", "Baustahl", "EC 3", "S235", "gamma_m1", 1.0},
                       Shipped{"Stahl", "Baustahl", "DIN 18800", "S235", "fyk", 240},
                       Shipped{"Stahl", "Baustahl", "DIN 18800", "S355", "fyk", 360},
-                      Shipped{"Stahl", "Baustahl", "Nachrechnung", "S275", "E", 210000},
+                      Shipped{"Stahl", "Baustahl", "Nachrechnung EC3 NA (DE)", "S275", "E", 210000},
+                      // The assessment lists give each code its values: EN
+                      // 1993-1-1 Table 3.1 and 6.1 under the EC codes, DIN
+                      // 18800-1 Table 1 and El. 720 under DIN 18800; the old
+                      // grades with DIN 18800-1 Table 1 under every code.
+                      Shipped{"Stahl", "Baustahl", "Nachrechnung EC3 NA (DE)", "S235", "fyk", 235},
+                      Shipped{"Stahl", "Baustahl", "Nachrechnung EC3 NA (DE)", "S235", "gamma_m1", 1.1},
+                      Shipped{"Stahl", "Baustahl", "Nachrechnung EC 3", "S235", "fyk", 235},
+                      Shipped{"Stahl", "Baustahl", "Nachrechnung EC 3", "S235", "gamma_m1", 1.0},
+                      Shipped{"Stahl", "Baustahl", "Nachrechnung EC 3", "S355", "fyk", 355},
+                      Shipped{"Stahl", "Baustahl", "Nachrechnung EC 3", "St52-3", "fyk", 360},
+                      Shipped{"Stahl", "Baustahl", "Nachrechnung EC3 NA (DE)", "St37-2", "fyk", 240},
+                      Shipped{"Stahl", "Baustahl", "Nachrechnung DIN 18800", "S235", "fyk", 240},
+                      Shipped{"Stahl", "Baustahl", "Nachrechnung DIN 18800", "S355", "fyk", 360},
+                      Shipped{"Stahl", "Baustahl", "Nachrechnung DIN 18800", "S235", "gamma_m", 1.1},
+                      Shipped{"Stahl", "Baustahl", "Nachrechnung DIN 18800", "S235", "gamma_m1", 1.1},
                       Shipped{"Stahl", "Baustahl", "EC 3", "S420", "gamma", 78.5},
                       Shipped{"Aluminium", "Aluminium", "EC9", "EN AW-6082 T6 (t ≤ 5 mm)", "fo", 250},
                       Shipped{"Aluminium", "Aluminium", "EC9", "EN AW-6060 T6 (t ≤ 3 mm)", "E", 70000},
@@ -416,12 +431,14 @@ TEST(ShippedCatalogueDefaults, EveryNormHasTheDefaultObject) {
                     (fs::path(RIGEL_TEST_TMP) / ("mate_none2_" + std::to_string(getpid()) + ".dat")).c_str());
     {
         CMateHandler h;
-        for (const char* norm : {"DIN 18800", "EC 3", "EC3 NA (DE)", "Nachrechnung"})
+        for (const char* norm : {"DIN 18800", "EC 3", "EC3 NA (DE)", "Nachrechnung DIN 18800", "Nachrechnung EC 3",
+                                 "Nachrechnung EC3 NA (DE)"})
             EXPECT_EQ(h.GetDefaultObjectName("Stahl", "Baustahl", norm), "S235") << norm;
         EXPECT_FALSE(h.GetDefaultObjectName("Aluminium", "Aluminium", "EC9").empty());
         std::vector<std::string> names;
-        EXPECT_EQ(h.GetNormNames("Stahl", "Baustahl", names), 4);
-        EXPECT_EQ(names, (std::vector<std::string>{"DIN 18800", "EC 3", "EC3 NA (DE)", "Nachrechnung"}));
+        EXPECT_EQ(h.GetNormNames("Stahl", "Baustahl", names), 6);
+        EXPECT_EQ(names, (std::vector<std::string>{"DIN 18800", "EC 3", "EC3 NA (DE)", "Nachrechnung DIN 18800",
+                                                   "Nachrechnung EC 3", "Nachrechnung EC3 NA (DE)"}));
     }
     ZARIDA_SetFiles(nullptr, nullptr);
 }

@@ -377,7 +377,10 @@ TEST_F(ModuleDataTest, NormAndMaterialClass) {
     EXPECT_EQ(GetNormName(7, 0), "DIN 18800");
     EXPECT_EQ(GetNormName(8, 0), "EC 3");
     EXPECT_EQ(GetNormName(31, 0), "EC3 NA (DE)");
-    EXPECT_EQ(GetNormName(8, 1), "Nachrechnung");
+    // The assessment of an existing structure: the code's own list.
+    EXPECT_EQ(GetNormName(7, 1), "Nachrechnung DIN 18800");
+    EXPECT_EQ(GetNormName(8, 1), "Nachrechnung EC 3");
+    EXPECT_EQ(GetNormName(31, 1), "Nachrechnung EC3 NA (DE)");
 }
 
 TEST_F(ModuleDataTest, LoadCaseActionTable) {

@@ -708,6 +708,59 @@ TEST_F(EditSession, OpeningAPositionWithValuesOutsideTheirRangesSaysWhatIsWrong)
     EXPECT_EQ(ReadAll(file), text);
 }
 
+// Under "Materialien für Bestandsbauten" a grade the code's assessment list
+// does not hold was read as the list's default S235 (fy 240), and a national
+// annex code 2 as another annex, without a word: the window names both on
+// opening, keeps the grade as the file holds it, and changes nothing.
+TEST_F(EditSession, OpeningAGradeTheAssessmentListLacksNamesItAndKeepsIt) {
+    std::string text = ReadAll(file);
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"matBB=\"0\"", "matBB=\"1\""},
+             {"strMaterial=\"S235\"", "strMaterial=\"Flusseisen\""},
+             {"laendercode=\"0\"", "laendercode=\"2\""}}) {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    }
+    WriteAll(file, text);
+    wl::QtMessageSink dialogs;
+    winsys::MessageSink* previous = winsys::SetMessageSink(&dialogs);
+    const fs::path png = wl::guitest::ScreenshotFolder() / "edit_session_grade_not_in_list.png";
+    fs::create_directories(png.parent_path());
+    fs::remove(png);
+    int boxes = 0;
+    BoxAnswer notice("OK");
+    std::function<void()> answer = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(50, answer);
+            return;
+        }
+        ++boxes;
+        notice.seen = true;
+        notice.text = box->text();
+        notice.icon = box->icon();
+        box->grab().save(QString::fromStdString(png.string()));
+        box->accept();
+    };
+    QTimer::singleShot(50, answer);
+    Open();
+    winsys::SetMessageSink(previous);
+    ASSERT_TRUE(notice.seen);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(notice.icon, QMessageBox::Critical);
+    const std::string said = notice.text.toStdString();
+    for (const char* part :
+         {"Feld 1, Stahlgüte: 'Flusseisen' - ist in der Materialdatenbank nicht vorhanden (Stahl / Baustahl / "
+          "Nachrechnung EC3 NA (DE), Liste der Materialien für Bestandsbauten)",
+          "Steuerung, Nationaler Anhang: '2'"})
+        EXPECT_NE(said.find(part), std::string::npos) << part << "\n" << said;
+    EXPECT_TRUE(fs::exists(png));
+    EXPECT_FALSE(session->CheckModified());
+    session->Discard();
+    EXPECT_EQ(ReadAll(file), text);
+}
+
 namespace {
 
 // The example without two values whose defaults are what it holds: the
@@ -743,7 +796,7 @@ std::string InputAttribute(const fs::path& file, const std::vector<const char*>&
 // A position that leaves values out: opening it names each default taken,
 // once, in one notice; "Speichern" writes the defaults into the file, so
 // that the calculation of the saved file has nothing to note and gives the
-// complete example's verdict (0.337 / 0.565), and the window opened on it
+// complete example's verdict (0.337 / 0.676), and the window opened on it
 // again says nothing.
 TEST_F(EditSession, OpeningAPositionThatLeavesValuesOutNamesTheDefaultsAndSaveWritesThem) {
     std::string text = ReadAll(file);
@@ -789,7 +842,7 @@ TEST_F(EditSession, OpeningAPositionThatLeavesValuesOutNamesTheDefaultsAndSaveWr
     EXPECT_EQ(r.out.find("Nicht angegebene Werte"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("nicht angegeben"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Gebrauchstauglichkeit: max. Ausnutzung 0.337"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Tragsicherheit: max. Ausnutzung 0.565"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Tragsicherheit: max. Ausnutzung 0.676"), std::string::npos) << r.out;
     fs::path report = file;
     report.replace_extension(".rtf");
     EXPECT_EQ(ReadAll(report).find("nicht angegeben"), std::string::npos);
@@ -1754,9 +1807,10 @@ TEST_F(EditSession, VariableInTheSpanCellReachesTheFileAndTheCalculation) {
 TEST_F(EditSession, ResultsTabMarksWhatIsNotFulfilled) {
     winsys::ScopedRecordingSink sink;
     host::WindowServices services;
-    // A span of 20 m with the example's imperfection of 1.5 cm: the
-    // plausibility check warns that the code asks for more, and the user
-    // starts the calculation all the same.
+    // A span of 20 m with the example's imperfection of 2.4 cm: the
+    // plausibility check warns that the code asks for more (L/500 = 4 cm,
+    // EC3 NA (DE) NDP to 5.3.4 (3)), and the user starts the calculation all
+    // the same.
     wl::guitest::ScriptedUi ui;
     std::vector<std::string> warnings;
     ui.OnModal(IDD_PLAU_CTRL, [&warnings](wl::Dialog& d) {
@@ -1778,7 +1832,7 @@ TEST_F(EditSession, ResultsTabMarksWhatIsNotFulfilled) {
     ChooseTab("Ergebnisse");
     EXPECT_EQ(ui.modalRuns, std::vector<int>{IDD_PLAU_CTRL});
     EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& w) {
-        return w.find("Vorverformung von 1.50 cm ist kleiner als") != std::string::npos;
+        return w.find("Vorverformung von 2.40 cm ist kleiner als") != std::string::npos;
     })) << ::testing::PrintToString(warnings);
     std::vector<QPlainTextEdit*> texts = Visible<QPlainTextEdit>(session->InputArea());
     ASSERT_EQ(texts.size(), 1u);

@@ -1,0 +1,296 @@
+// Through the host's calc, as a user checks it: the steel grade the user
+// chose is the one calculated, with the values its code gives; under
+// "Materialien für Bestandsbauten" the code's assessment list holds the
+// grades; a grade the list does not hold, or one of the user's own lacking a
+// value the calculation takes from it, is refused by name; the national
+// annex is one the program knows; and a bow below the one the code demands
+// is no proof.
+//
+// Hand values on the tie of the example's span (IPE 200, N,Ed = 300 kN, no
+// buckling): EN 1993-1-1 6.2.3 / DIN 18800-1 El. 745 with sigma = N / A =
+// 300e3 / 2848 = 105.34 N/mm² (IPE 200: A = 28.48 cm²) against fy,k /
+// gamma_M; fy,k from EN 1993-1-1 Table 3.1 (S235 235, S355 355) or DIN
+// 18800-1 Table 1 (St 37-2 240, St 52-3 360), gamma_M1 from EN 1993-1-1 6.1
+// (recommended 1.00), its German annex (NDP 6.1 (1): 1.10) or DIN 18800-1
+// El. 720 (gamma_M = 1.10).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "host/Host.h"
+#include "host/tests/host_scratch.h"
+#include "platform/zevud/conveniences.h"
+#include "platform/zevud/zevud.h"
+#include "testsupport/rtf_reader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using host_test::Example;
+using HostRun = test_support::HostCalcRun;
+using host_test::Replaced;
+using host_test::WriteAll;
+
+std::string ReplacedAll(std::string text, const std::string& from, const std::string& to) {
+    size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    for (; at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
+    return text;
+}
+
+// The number after "<label>: max. Ausnutzung " in the console, -1 without.
+double Utilisation(const std::string& out, const std::string& label) {
+    std::smatch m;
+    if (!std::regex_search(out, m, std::regex(label + ": max\\. Ausnutzung ([0-9.]+)"))) return -1.0;
+    return std::stod(m[1].str());
+}
+
+constexpr double kSigma = 300.0e3 / 2848.0;  // N/mm², the tie's N / A
+
+// The example's single span as a tie (as in the design notes): IPE 200
+// under one permanent force at its free end, Fk = 300 / 1.35 kN in +x.
+std::string Tie() {
+    std::string t = ReplacedAll(Example("Einfeldtraeger.vkx"), "\"IPE 300\"", "\"IPE 200\"");
+    t = Replaced(t,
+                 "<load_0 lc=\"1\" LCGen=\"1\" desc=\"Eigengewicht und Ausbau\" ltype=\"0\" node=\"0\" direction=\"2\" "
+                 "bHasDirection=\"0\" offset=\"0\" length=\"6\" ey=\"0\" ez=\"0\" val0=\"3\"",
+                 "<load_0 lc=\"1\" LCGen=\"1\" desc=\"Zug\" ltype=\"10\" node=\"0\" direction=\"0\" "
+                 "bHasDirection=\"1\" offset=\"6\" length=\"0\" ey=\"0\" ez=\"0\" val0=\"222.22222222222222\"");
+    t = Replaced(t, "<loads numOfLoads=\"2\">", "<loads numOfLoads=\"1\">");
+    const size_t from = t.find("<load_1 ");
+    EXPECT_NE(from, std::string::npos);
+    if (from != std::string::npos) t.erase(from, t.find("/>", from) + 2 - from);
+    return t;
+}
+
+// A position with the design code, the switch "Materialien für
+// Bestandsbauten" and the grade of its span.
+std::string WithCode(std::string t, const char* norm, bool existing, const std::string& grade) {
+    t = Replaced(t, "norm=\"31\"", std::string("norm=\"") + norm + "\"");
+    if (existing) t = Replaced(t, "matBB=\"0\"", "matBB=\"1\"");
+    t = ReplacedAll(t, "strMaterial=\"S235\"", "strMaterial=\"" + grade + "\"");
+    return ReplacedAll(t, "<Objekt Name=\"S235\">", "<Objekt Name=\"" + grade + "\">");
+}
+
+// A user material database with one grade "Flusseisen" (fy,k = 200 N/mm²)
+// under the norm; without names a property left out.
+std::string UserGrades(const std::string& norm, const std::string& without = "") {
+    struct Value {
+        const char* key;
+        const char* value;
+    } values[] = {{"fyk", "200"},     {"fuk", "320"},      {"E", "210000"},     {"G", "81000"},
+                  {"gamma", "78.5"},  {"gamma_m", "1.0"},  {"gamma_m1", "1.1"}, {"gamma_m2", "1.25"},
+                  {"gamma_ma1", "1.0"}, {"gamma_mf", "1.15"}};
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root dbname=\"Benutzer-Materialdatenbank\">\n"
+        "<Kategorie Name=\"Stahl\"><Unterkategorie Name=\"Baustahl\"><Norm Name=\"" + norm + "\">\n"
+        "<Objekt Name=\"Flusseisen\" default=\"0\">\n";
+    for (const Value& v : values)
+        if (without != v.key)
+            text += std::string("<Eigenschaft Name=\"\" Kurzname=\"") + v.key + "\" Wert01=\"" + v.value +
+                    "\" Formel=\"\" Einheit=\"\"/>\n";
+    return text + "</Objekt>\n</Norm></Unterkategorie></Kategorie>\n</root>\n";
+}
+
+class HostSteelGrade : public host_test::HostScratch {
+protected:
+    void SetUp() override { SetUpScratch("steel_grade"); }
+    HostRun Run(const std::string& name, const std::string& bytes) {
+        WriteAll(Work(name), bytes);
+        return HostCalcTest::Calc(Work(name), fs::path(RIGEL_BUILD_ROOT), true);
+    }
+    void UserDatabase(const std::string& bytes) { WriteAll(dir_ / "registry" / "user.material.dat", bytes); }
+};
+
+// Items 1 to 3 of the assessment of existing structures: the grade chosen
+// is kept (no reading puts the section on the list's default), each code's
+// list gives that code's values, and the report's material table prints the
+// partial factor the check divides by.
+TEST_F(HostSteelGrade, AssessmentKeepsTheGradeWithItsCodesValues) {
+    struct Case {
+        const char* name;
+        const char* norm;
+        bool existing;
+        const char* grade;
+        double fy, gammaM;  // hand values of the code
+    } cases[] = {
+        // Before: every grade read as the list's default S235 with fy 240.
+        {"EC3 NA (DE), St 52-3 kept", "31", true, "St52-3", 360.0, 1.1},
+        {"EC3 NA (DE), S235 of Table 3.1", "31", true, "S235", 235.0, 1.1},
+        {"EC3 NA (DE), S355 kept", "31", true, "S355", 355.0, 1.1},
+        // Before: gamma_M1 1.10 of the assessment list under EC 3 without annex.
+        {"EC 3, S235 recommended gamma_M1", "8", true, "S235", 235.0, 1.0},
+        {"EC 3 without assessment", "8", false, "S235", 235.0, 1.0},
+        // DIN 18800-1 Table 1 and El. 720; before: S355 read as S235.
+        {"DIN 18800, S235", "7", true, "S235", 240.0, 1.1},
+        {"DIN 18800, S355 kept", "7", true, "S355", 360.0, 1.1},
+        {"DIN 18800, St 37-2 kept", "7", true, "St37-2", 240.0, 1.1},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = "Zug" + std::to_string(i++) + ".vkx";
+        WriteAll(Work(file), WithCode(Tie(), c.norm, c.existing, c.grade));
+        {
+            // The material table in the report (input option 3); under DIN 18800 one
+    // factor column, gamma_M.
+            ZVDOC d = ZEVUD_OpenDoc(Work(file).string().c_str());
+            ASSERT_NE(d, 0u);
+            ZVELEM output = ZEVUD_FindFirstChild(ZEVUD_GetRootElement(d), "output");
+            std::vector<int32_t> options = zevud::GetInts(output, "rtfOptions");
+            ASSERT_GT(options.size(), 3u);
+            options[3] = 1;
+            zevud::SetInts(output, "rtfOptions", options);
+            ASSERT_EQ(ZEVUD_SaveDoc(d), 1);
+            ZEVUD_CloseDoc(d);
+        }
+        const HostRun r = HostCalcTest::Calc(Work(file), fs::path(RIGEL_BUILD_ROOT), true);
+        EXPECT_EQ(r.code, host::ExitOk) << r.out << r.err;
+        EXPECT_NEAR(Utilisation(r.out, "Tragsicherheit"), kSigma / (c.fy / c.gammaM), 0.0015) << r.out;
+        // The grade stays in the position as chosen.
+        EXPECT_NE(host_test::ReadAll(Work(file)).find(std::string("strMaterial=\"") + c.grade + "\""),
+                  std::string::npos);
+        const rtftest::Document report =
+            rtftest::ParseRtfFile(Work(file.substr(0, file.size() - 4) + ".rtf"));
+        ASSERT_TRUE(report.ok) << report.error;
+        bool found = false;
+        for (const auto& table : report.tables)
+            for (const rtftest::Row& row : table)
+                if (row.cells.size() >= 7 && row.cells[0] == c.grade) {
+                    found = true;
+                    EXPECT_NEAR(std::stod(row.cells[3]), c.fy, 0.05) << "f_yk";
+                    EXPECT_NEAR(std::stod(row.cells[5]), c.gammaM, 0.005) << "gamma_M the check uses";
+                }
+        EXPECT_TRUE(found) << "material table row of " << c.grade;
+    }
+}
+
+// The issue's hand case on the example itself (1.50 cm bow, as the issue
+// calculated it): St 52-3 under the assessment gives 0.553 x 240 / 360 =
+// 0.368 (the design is not proven for its bow; the utilisation stands).
+TEST_F(HostSteelGrade, ExampleWithStFiftyTwoUnderAssessmentIsCalculatedWithIts360) {
+    std::string bytes = WithCode(Example("Einfeldtraeger.vkx"), "31", true, "St52-3");
+    bytes = Replaced(bytes, "ausmitte=\"2.4\"", "ausmitte=\"1.5\"");
+    const HostRun r = Run("Einfeld.vkx", bytes);
+    EXPECT_NEAR(Utilisation(r.out, "Tragsicherheit"), 0.553 * 240.0 / 360.0, 0.001) << r.out << r.err;
+}
+
+// A grade the list does not hold is refused by name, with and without the
+// assessment (before: read as the list's default under the assessment, 17 %
+// unsafe for fy,k 200); the user's own grade in the list calculates with its
+// own values.
+TEST_F(HostSteelGrade, GradeTheListDoesNotHoldIsRefusedAndAUsersGradeCalculates) {
+    struct Case {
+        const char* name;
+        bool existing;
+        const char* list;  // the list named in the refusal
+    } cases[] = {{"assessment", true, "Stahl / Baustahl / Nachrechnung EC3 NA (DE), Liste der Materialien für Bestandsbauten"},
+                 {"without", false, "Stahl / Baustahl / EC3 NA (DE)"}};
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = WithCode(Tie(), "31", c.existing, "Flusseisen");
+        const std::string file = "Fluss" + std::to_string(i++) + ".vkx";
+        const HostRun r = Run(file, bytes);
+        EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
+        EXPECT_NE(r.err.find(std::string("Feld 1, Stahlgüte: 'Flusseisen' - ist in der Materialdatenbank nicht "
+                                         "vorhanden (") + c.list + ")"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.out.find("max. Ausnutzung"), std::string::npos) << r.out;
+        EXPECT_EQ(host_test::ReadAll(Work(file)), bytes) << "the position keeps its bytes";
+    }
+    // In the user's database under the assessment list of the code: 105.34 /
+    // (200 / 1.1) = 0.579.
+    UserDatabase(UserGrades("Nachrechnung EC3 NA (DE)"));
+    const HostRun own = Run("Fluss_eigen.vkx", WithCode(Tie(), "31", true, "Flusseisen"));
+    EXPECT_EQ(own.code, host::ExitOk) << own.out << own.err;
+    EXPECT_NEAR(Utilisation(own.out, "Tragsicherheit"), kSigma / (200.0 / 1.1), 0.0015) << own.out;
+}
+
+// A user grade lacking a value the calculation takes from it was calculated
+// with 0 or another value (without E half the runway's stiffness, without
+// the unit weight no self weight, without gamma_M1 the factor gamma_M0): each
+// is refused by name with the missing property, the file unchanged.
+TEST_F(HostSteelGrade, UsersGradeLackingAValueIsRefusedByTheProperty) {
+    for (const char* key : {"E", "G", "gamma", "gamma_m", "gamma_m1", "fyk"}) {
+        SCOPED_TRACE(key);
+        UserDatabase(UserGrades("EC3 NA (DE)", key));
+        const std::string bytes = WithCode(Tie(), "31", false, "Flusseisen");
+        const std::string file = std::string("ohne_") + key + ".vkx";
+        const HostRun r = Run(file, bytes);
+        EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
+        EXPECT_NE(r.err.find(std::string("Feld 1, Stahlgüte 'Flusseisen', ") + key +
+                             ": '' - fehlt in der Materialdatenbank; ohne diesen Wert wird nicht gerechnet (Stahl / "
+                             "Baustahl / EC3 NA (DE) / Flusseisen, Eigenschaft \"" + key + "\")"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.out.find("erfüllt"), std::string::npos) << r.out;
+        EXPECT_EQ(host_test::ReadAll(Work(file)), bytes);
+    }
+}
+
+// The runway takes the tensile strength, gamma_M2 (its welds) and gamma_Mf
+// (fatigue) as well: a user's grade lacking one of them, or E (the runway's
+// stiffness was halved: 0.180 where 0.361 followed), is refused by name.
+TEST_F(HostSteelGrade, RunwayWithAUsersGradeNeedsEveryValueItsChecksTake) {
+    const std::string runway =
+        host_test::ReadAll(fs::path(RIGEL_SOURCE_DIR) / "host" / "tests" / "data" / "Kranbahn_leicht.vkx");
+    ASSERT_FALSE(runway.empty());
+    // Under the assessment of existing structures S235 keeps fy,k = 235 of
+    // EN 1993-1-1 Table 3.1 under EN 1993-6 (before: 240 of the one
+    // assessment list): the stresses' utilisation is the same as without.
+    const HostRun base = Run("Kran.vkx", runway);
+    EXPECT_EQ(base.code, host::ExitOk) << base.out << base.err;
+    const HostRun assessed = Run("Kran_bestand.vkx", Replaced(runway, "matBB=\"0\"", "matBB=\"1\""));
+    EXPECT_EQ(assessed.code, host::ExitOk) << assessed.out << assessed.err;
+    const double stresses = Utilisation(base.out, "Tragsicherheit S/V");
+    EXPECT_GT(stresses, 0.0) << base.out;
+    EXPECT_NEAR(Utilisation(assessed.out, "Tragsicherheit S/V"), stresses, 0.0005) << assessed.out;
+    EXPECT_NEAR(Utilisation(assessed.out, "Kranbahn"), Utilisation(base.out, "Kranbahn"), 0.0005) << assessed.out;
+    const std::string own = ReplacedAll(runway, "strMaterial=\"S235\"", "strMaterial=\"Flusseisen\"");
+    for (const char* key : {"E", "fuk", "gamma_m2", "gamma_mf"}) {
+        SCOPED_TRACE(key);
+        UserDatabase(UserGrades("EC3 NA (DE)", key));
+        const std::string file = std::string("Kran_ohne_") + key + ".vkx";
+        const HostRun r = Run(file, own);
+        EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
+        EXPECT_NE(r.err.find(std::string("Feld 1, Stahlgüte 'Flusseisen', ") + key + ": '' - fehlt in der "
+                                                                                       "Materialdatenbank"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(host_test::ReadAll(Work(file)), own);
+    }
+}
+
+// Item 5: the national annex is 0 (Germany) or 1 (France); a member under
+// "Frankreich" is designed with the German annex's values and says so
+// (gamma_M1 = 1.10: 105.34 / (235 / 1.1) = 0.493).
+TEST_F(HostSteelGrade, AnnexOutsideTheKnownOnesIsRefusedAndFranceSaysWhichValues) {
+    {
+        const std::string bytes = Replaced(Tie(), "laendercode=\"0\"", "laendercode=\"2\"");
+        const HostRun r = Run("Anhang2.vkx", bytes);
+        EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
+        EXPECT_NE(r.err.find("Steuerung, Nationaler Anhang: '2' - liegt außerhalb des zulässigen Bereichs 0 bis 1 (0 "
+                             "Deutschland, 1 Frankreich)"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(host_test::ReadAll(Work("Anhang2.vkx")), bytes);
+    }
+    const HostRun r = Run("Frankreich.vkx", Replaced(Tie(), "laendercode=\"0\"", "laendercode=\"1\""));
+    EXPECT_EQ(r.code, host::ExitOk) << r.out << r.err;
+    const char* note = "Hinweis: Nationaler Anhang \"Frankreich\" gewählt: bemessen wird mit den Werten des deutschen "
+                       "Nationalen Anhangs DIN EN 1993-1-1/NA (Materialliste \"EC3 NA (DE)\", gamma_M0 = 1.00, "
+                       "gamma_M1 = 1.10)";
+    EXPECT_NE(r.out.find(note), std::string::npos) << r.out;
+    EXPECT_NEAR(Utilisation(r.out, "Tragsicherheit"), kSigma / (235.0 / 1.1), 0.0015) << r.out;
+    EXPECT_NE(host_test::ReadAll(Work("Frankreich.rtf")).find("Materialliste"), std::string::npos);
+    // Germany says nothing of it.
+    const HostRun de = Run("Deutschland.vkx", Tie());
+    EXPECT_EQ(de.out.find("Nationaler Anhang \"Frankreich\""), std::string::npos) << de.out;
+}
+
+}  // namespace
