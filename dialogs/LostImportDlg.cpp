@@ -22,11 +22,12 @@ const wl::TemplateRegistrar kTemplates({
           "Die folgenden übernommenen Werte sind nicht mehr verfügbar. Durch die Auswahl von \"Alle entfernen\", "
           "bzw. \"Rechte Maustaste->Entfernen\" können Sie diese Verweise aufheben.",
           7, 7, 246, 26},
-         {IDC_LOST_TREE, wl::Kind::Tree, "", 7, 36, 246, 104},
+         {IDC_LOST_TREE, wl::Kind::Tree, "", 7, 36, 246, 96},
          {11162, wl::Kind::Static,
-          "HINWEIS: Falls Sie diese Verweise entfernen, erhalten die Variablen den Wert 0. Andernfalls wird mit "
-          "den zuletzt gültigen Werten gerechnet.",
-          7, 146, 246, 20},
+          "HINWEIS: Falls Sie diese Verweise entfernen, sind die Variablen nicht mehr definiert; Eingaben, die sie "
+          "verwenden, werden nicht berechnet, bis sie wieder einen Wert haben. Andernfalls wird mit den zuletzt "
+          "gültigen Werten gerechnet.",
+          7, 136, 246, 32},
          {IDC_LOST_REMOVE_ALL, wl::Kind::Button, "Alle entfernen", 7, 174, 70, 14},
          {wl::IDOK, wl::Kind::Button, "OK", 148, 174, 50, 14, wl::kDefault},
          {wl::IDCANCEL, wl::Kind::Button, "Abbrechen", 203, 174, 50, 14},

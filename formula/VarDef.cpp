@@ -74,8 +74,9 @@ public:
         for (const std::string& line : lines) text += line + "\n";
         text += "\n";
         text += Tr(area,
-                   "HINWEIS: Falls Sie diese Verweise entfernen, erhalten die Variablen den Wert 0. Andernfalls "
-                   "wird mit den zuletzt gültigen Werten gerechnet.");
+                   "HINWEIS: Falls Sie diese Verweise entfernen, sind die Variablen nicht mehr definiert; "
+                   "Eingaben, die sie verwenden, werden nicht berechnet, bis sie wieder einen Wert haben. "
+                   "Andernfalls wird mit den zuletzt gültigen Werten gerechnet.");
         text += "\n\n" + Tr(area, "Alle entfernen") + "?";
         // Without a user the references stay: the last valid values are used.
         int answer = winsys::MessageBox(text, Tr(area, "Wertübernahme"), winsys::Buttons::YesNo,

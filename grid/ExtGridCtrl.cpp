@@ -270,11 +270,22 @@ CFormulaValue CExtGridCtrl::SetFormulaCell(int row, int col, const CFormulaValue
         *r->formula = value;
     else
         r->formula = std::make_unique<CFormulaValue>(value);
-    SetItemText(row, col, PrintNumber(r->printFormat, r->formula->GetValue(), false));
-    QFont font = GetCell(row, col) ? GetCell(row, col)->GetFontObject() : QFont();
-    font.setUnderline(!r->formula->IsPlain());
-    SetItemFont(row, col, &font);
+    ShowFormula(row, col, *r);
     return old;
+}
+
+void CExtGridCtrl::ShowFormula(int row, int col, CellRecord& r) {
+    // A formula that gives no value (a value taken over whose source is
+    // gone, a name no longer defined) shows itself in red: its 0 is no
+    // value, and the formula stays for when its names are there again.
+    const bool unavailable =
+        !r.formula->IsPlain() && !WhyNotCalculable(*r.formula, UnseenVariablesOf(r.formula->GetVariableTable())).empty();
+    SetItemText(row, col,
+                unavailable ? r.formula->GetFormula() : PrintNumber(r.printFormat, r.formula->GetValue(), false));
+    SetItemTextColor(row, col, unavailable ? kUnavailableText : CLR_DEFAULT);
+    QFont font = GetCell(row, col) ? GetCell(row, col)->GetFontObject() : QFont();
+    font.setUnderline(!r.formula->IsPlain());
+    SetItemFont(row, col, &font);
 }
 
 CFormulaValue CExtGridCtrl::GetFormulaCell(int row, int col) {
@@ -939,6 +950,7 @@ void CExtGridCtrl::OnEndEditCell(int row, int col, const std::string& typed) {
                 // record behind it is not told of any change.
                 *r->formula = before;
                 CGridCtrl::OnEndEditCell(row, col, PrintNumber(r->printFormat, before.GetValue(), false));
+                ShowFormula(row, col, *r);
                 m_bInEndEdit = false;
                 winsys::MessageBox(winsys::FormatC("Die Eingabe '%s' kann nicht berechnet werden: %s. Der Wert "
                                                    "bleibt, wie er war.",
@@ -950,6 +962,7 @@ void CExtGridCtrl::OnEndEditCell(int row, int col, const std::string& typed) {
             QFont font = GetCell(row, col) ? GetCell(row, col)->GetFontObject() : QFont();
             font.setUnderline(!r->formula->IsPlain());
             SetItemFont(row, col, &font);
+            SetItemTextColor(row, col, CLR_DEFAULT);
             text = PrintNumber(r->printFormat, value, false);
         } else {
             double value = 0;

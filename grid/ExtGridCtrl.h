@@ -37,6 +37,8 @@ public:
     static constexpr COLORREF kWhite = 0xFFFFFF;
     static constexpr COLORREF kReadOnlyBack = 0xE0E0E0;
     static constexpr COLORREF kDisabledText = 0x808080;
+    // A formula cell whose formula gives no value (red).
+    static constexpr COLORREF kUnavailableText = 0x0000FF;
     static constexpr COLORREF kHighlightBack = 0xFFC080;
     static constexpr COLORREF kHighlightReadOnlyBack = 0xC8A078;
     static constexpr unsigned kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;  // 37
@@ -186,6 +188,9 @@ protected:
 
 private:
     void SetColoursOfRow(int row, bool highlighted);
+    // The text, colour and underline of a formula cell from its record: the
+    // value, or the formula in red when it gives none.
+    void ShowFormula(int row, int col, CellRecord& r);
     void ApplyVariable(int row, int col, const std::string& name);
 
     std::unordered_map<std::uint64_t, std::unique_ptr<CellRecord>> m_KindMap;

@@ -1394,21 +1394,44 @@ bool CModuleData::CheckInput(CPlauMessageList& list, int) {
         for (int d = 0; d < 6; ++d)
             if (v[d]->GetValue() != 0.0) count[d] += add;
     }
+    // The springs of the given kinds (bits: 0..5 = cx ... cmz) that a
+    // support or spring record lacked in the document and that were read as
+    // 0: a system free to move or turn says which of them made it so.
+    auto notGiven = [&](unsigned bits) {
+        static const char* const kKeys[6] = {"cx", "cy", "cz", "cmx", "cmy", "cmz"};
+        std::string text;
+        auto add = [&](const std::vector<CSupport>& records, const char* name) {
+            for (size_t i = 0; i < records.size(); ++i)
+                for (int k = 0; k < 6; ++k)
+                    if ((bits >> k & 1u) && (records[i].m_nSpringsNotGiven >> k & 1u))
+                        text += (text.empty() ? "" : ", ") + TrFormat(name, static_cast<int>(i + 1)) + " '" + kKeys[k] + "'";
+        };
+        add(m_supports, "Auflager %d");
+        add(m_springs, "Feder/Bettung %d");
+        return text.empty() ? text
+                            : " " + Tr("In der Datei nicht angegeben und als 0 (frei) gelesen: ") + text + ".";
+    };
     if (count[0] == 0 || count[1] == 0 || count[2] == 0) {
-        const char* dir = count[1] == 0 ? "Y" : count[2] == 0 ? "Z" : "X";
+        const int d = count[1] == 0 ? 1 : count[2] == 0 ? 2 : 0;
+        const char* dir = d == 1 ? "Y" : d == 2 ? "Z" : "X";
         list.AddGridMessage(
             PLAU_ERROR,
-            TrFormat("Kapitel 'System', bzw. 'Bettung/Einzelfedern': In %s-Richtung ist das System verschieblich!", dir), 2,
-            springGrid, 2, 4);
+            TrFormat("Kapitel 'System', bzw. 'Bettung/Einzelfedern': In %s-Richtung ist das System verschieblich!", dir) +
+                notGiven(1u << d),
+            2, springGrid, 2, 4);
     }
     const bool zFree = count[1] == 1 && count[5] == 0;
     const bool xFree = count[3] == 0;
     const bool yFree = count[2] == 1 && count[4] == 0;
     if (xFree || zFree || yFree) {
         const char* axis = zFree ? "Z" : xFree ? "X" : "Y";
+        // About Z the system turns on one support held in y without cmz,
+        // about Y on one held in z without cmy, about X without any cmx.
+        const unsigned bits = zFree ? (1u << 1 | 1u << 5) : xFree ? 1u << 3 : (1u << 2 | 1u << 4);
         list.AddGridMessage(
             PLAU_ERROR,
-            TrFormat("Kapitel 'System', bzw. 'Bettung/Einzelfedern': Das System ist frei drehbar um die %s-Achse!", axis),
+            TrFormat("Kapitel 'System', bzw. 'Bettung/Einzelfedern': Das System ist frei drehbar um die %s-Achse!", axis) +
+                notGiven(bits),
             2, springGrid, 2, 4);
         return false;
     }

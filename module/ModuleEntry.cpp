@@ -287,6 +287,17 @@ int64_t SilentCalc(const Params& p) {
             lines.push_back(CraneChoiceProblemText(p));
         for (const CMissingValue& m : data->m_assumedDefaults.Missing())
             lines.push_back(m.field + ": '' - " + CAssumedDefaults::MissingReason(m));
+        // A formula that gives no value of its own (a value taken over whose
+        // source is gone or was removed, a name of a failed text line) and a
+        // value taken over in a cycle are refused as calc refuses them: the
+        // save never calculates with a 0 in their place.
+        data->m_varDefs.RefreshImportedValues();
+        data->DefineVariables();
+        const size_t refusedBefore = data->GetInputRefusals().size();
+        data->RefuseImportCycles();
+        data->RefuseUnevaluableFormulas();
+        for (size_t i = refusedBefore; i < data->GetInputRefusals().size(); ++i)
+            lines.push_back(data->GetInputRefusals()[i]);
         if (!lines.empty()) {
             std::string text = lingo::Translate("VKT Eingabe", "velor_i_rigel", "RigelData",
                                                 "Die Position wird nicht berechnet; ohne Eingabe an diesen Stellen "

@@ -115,6 +115,10 @@ void CSupport::ReadData(ZVELEM e, CAssumedDefaults* notes)
     // A support lacking a value takes the record's: a spring 0 (free), no
     // offset, node 0, the kind -1 (none given).
     CDefaultReader r(e, std::string(), notes);
+    m_nSpringsNotGiven = 0;
+    static const char* const kSpringKeys[6] = {"cx", "cy", "cz", "cmx", "cmy", "cmz"};
+    for (int i = 0; i < 6; ++i)
+        if (!r.Has(kSpringKeys[i]) && !(e && ZEVUD_FindFirstChild(e, kSpringKeys[i]))) m_nSpringsNotGiven |= 1u << i;
     r.Formula("cx", m_cx, 0.0);
     r.Formula("cy", m_cy, 0.0);
     r.Formula("cz", m_cz, 0.0);

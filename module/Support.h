@@ -84,6 +84,10 @@ public:
     int m_iNode = 0;
     // Kinds of the seven springs in the order cx .. cw.
     int m_kind[7] = {-1, -1, -1, -1, -1, -1, -1};
+    // The springs cx ... cmz (bit 0 ... 5) the document did not give: read
+    // as 0 (free); the plausibility check names them where the system is
+    // then free to move or turn.
+    unsigned m_nSpringsNotGiven = 0;
     CSpringData m_springData[7];
     // Member values set by the owner (not stored): modulus, second moments
     // about the first and the second axis, length.

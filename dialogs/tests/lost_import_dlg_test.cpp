@@ -3,6 +3,8 @@
 // below it, and the list that takes out exactly the emptied values.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include <QImage>
 #include <QWidget>
 
@@ -181,4 +183,15 @@ TEST(LostImportScreenshot, Dialog) {
     const QRect childRow(treeRect.left() + child.left, treeRect.top() + child.top, child.right - child.left,
                          child.bottom - child.top);
     EXPECT_GT(wl::guitest::CountInk(img, childRow, qRgb(255, 255, 255)), 30);
+    // The note says what removing does: the variables are no longer defined
+    // and what uses them is not calculated (they never become 0); its lines
+    // fit above the buttons.
+    const auto* note = qobject_cast<const QLabel*>(dlg.GetDlgItemWidget(11162));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->text().contains("nicht mehr definiert")) << note->text().toStdString();
+    EXPECT_FALSE(note->text().contains("Wert 0")) << note->text().toStdString();
+    EXPECT_LE(note->heightForWidth(note->width()), note->height());
+    const QRect noteRect = wl::guitest::RectIn(note, dlg.Widget());
+    EXPECT_LE(noteRect.bottom(), wl::guitest::RectIn(dlg.GetDlgItemWidget(IDC_LOST_REMOVE_ALL), dlg.Widget()).top());
+    EXPECT_LE(treeRect.bottom(), noteRect.top());
 }

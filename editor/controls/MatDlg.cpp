@@ -79,7 +79,11 @@ void CMatGrid::TransferData(bool save) {
         SetCheckCell(r, kActive, rows[i].active);
         const std::string* texts[4] = {&rows[i].name, &rows[i].variable, &rows[i].value, &rows[i].unit};
         for (int c = kName; c <= kUnit; ++c) {
-            SetCellType(r, c, KIND_TEXT);
+            // Symbols and units of the profiles carry rich-text words
+            // ("I\\sub y\\nosupersub ", "cm\\super 4\\nosupersub "): such a
+            // cell draws them as sub- and superscripts, never as the words.
+            const bool rich = texts[c - kName]->find('\\') != std::string::npos;
+            SetCellType(r, c, rich ? KIND_RICH : KIND_TEXT);
             SetTextCell(r, c, *texts[c - kName]);
             SetCellReadOnly(r, c, true);
         }

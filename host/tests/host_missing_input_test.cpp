@@ -302,6 +302,44 @@ TEST_F(HostMissingInput, EachAttributeOfAMemberRecordIsDefaultedAndSaidOrRefused
     }
 }
 
+// A support's spring the file does not give reads as 0 (free), as the
+// smallest positions rely on; where that leaves the system free to move or
+// turn, the refusal names the support and the attribute (it said only "In
+// X-Richtung ist das System verschieblich" or "frei drehbar um die
+// Y-Achse"). The single-span example: support 1 holds x, y, z and support 2
+// y and z; each spring removed in turn that the system needs.
+TEST_F(HostMissingInput, ASystemFreedByAMissingSpringNamesTheSupportAndTheAttribute) {
+    const std::string example = host_test::Example("Einfeldtraeger.vkx");
+    struct Case {
+        const char* anchor;
+        const char* key;
+        const char* said;
+    } cases[] = {
+        {"<field_0>", "cx", "In X-Richtung ist das System verschieblich! In der Datei nicht angegeben und als 0 (frei) "
+                            "gelesen: Auflager 1 'cx'."},
+        {"<field_0>", "cy", "Das System ist frei drehbar um die Z-Achse! In der Datei nicht angegeben und als 0 (frei) "
+                            "gelesen: Auflager 1 'cy'."},
+        {"<field_0>", "cz", "Das System ist frei drehbar um die Y-Achse! In der Datei nicht angegeben und als 0 (frei) "
+                            "gelesen: Auflager 1 'cz'."},
+        {"<field_1 ", "cy", "Das System ist frei drehbar um die Z-Achse! In der Datei nicht angegeben und als 0 (frei) "
+                            "gelesen: Auflager 2 'cy'."},
+        {"<field_1 ", "cz", "Das System ist frei drehbar um die Y-Achse! In der Datei nicht angegeben und als 0 (frei) "
+                            "gelesen: Auflager 2 'cz'."},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.anchor) + " " + c.key);
+        const std::string bytes = WithoutKey(example, "<support ", c.key, c.anchor);
+        ASSERT_NE(bytes, example);
+        const fs::path file = Work("ohneFeder" + std::to_string(++n) + ".vkx");
+        WriteAll(file, bytes);
+        const HostRun r = Calc(file);
+        EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find(c.said), std::string::npos) << r.out << r.err;
+        EXPECT_EQ(ReadAll(file), bytes);
+    }
+}
+
 // The carried material without its strength ("fyk", no "fo" either) has no
 // meaningful default: refused by the material and the property, the file
 // left as it was.

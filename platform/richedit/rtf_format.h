@@ -29,6 +29,9 @@ enum Property : int {
     // Block: the RTF line spacing (\sl value, \slmult flag).
     kLineSpacing,
     kLineSpacingMultiple,
+    // Table: the cell border words of each row's definition (\clbrdrt
+    // \brdrs\brdrw10 ...), one QStringList per row, one string per cell.
+    kCellBorderWords,
 };
 
 // Document property: the font names of the RTF text read, by number.

@@ -474,10 +474,23 @@ private:
         } else if (w == "trowd") {
             intblUsed_ = false;
             rowBorders_.clear();
+            rowBorderWords_.clear();
+            cellBorderWords_.clear();
             rowDefined_ = true;
         } else if (w == "trgaph") trgaph_ = std::clamp(p, 0, 1440);
         else if (w == "cellx") {
-            if (rowBorders_.size() < static_cast<size_t>(kMaxCells)) rowBorders_.push_back(std::clamp(p, 0, 31680));
+            if (rowBorders_.size() < static_cast<size_t>(kMaxCells)) {
+                rowBorders_.push_back(std::clamp(p, 0, 31680));
+                rowBorderWords_.append(QString::fromStdString(cellBorderWords_));
+            }
+            cellBorderWords_.clear();
+        } else if (rowDefined_ && (w.rfind("clbrdr", 0) == 0 || w.rfind("brdr", 0) == 0)) {
+            // A cell's borders in the row definition, before its \cellx:
+            // kept as written, so that the table is written back with them.
+            // A border colour (\brdrcf) names an entry of this text's
+            // colour table, which is written anew: it is left out.
+            if (w != "brdrcf" && cellBorderWords_.size() < 256)
+                cellBorderWords_ += "\\" + w + (hasParam ? std::to_string(std::clamp(p, -31680, 31680)) : std::string());
         } else if (w == "cell") EndCell();
         else if (w == "row") EndRow();
     }
@@ -714,6 +727,7 @@ private:
             }
             tf.setColumnWidthConstraints(widths);
             tf.setProperty(kCellBorders, QVariant::fromValue(borders));
+            tf.setProperty(kCellBorderWords, QVariant::fromValue(QList<QStringList>{rowBorderWords_}));
         }
         table_ = cur_.insertTable(1, cols, tf);
         row_ = 0;
@@ -725,6 +739,15 @@ private:
 
     void AppendRow() {
         table_->appendRows(1);
+        {
+            QTextTableFormat tf = table_->format();
+            QList<QStringList> words = tf.property(kCellBorderWords).value<QList<QStringList>>();
+            if (words.size() == row_ + 1) {
+                words.append(rowBorderWords_);
+                tf.setProperty(kCellBorderWords, QVariant::fromValue(words));
+                table_->setFormat(tf);
+            }
+        }
         ++row_;
         cell_ = 0;
         rowEnded_ = false;
@@ -798,6 +821,8 @@ private:
 
     QTextTable* table_ = nullptr;
     std::vector<int> rowBorders_;
+    QStringList rowBorderWords_;      // per cell of the row defined last
+    std::string cellBorderWords_;     // of the cell whose \cellx comes next
     int trgaph_ = 28;
     int row_ = 0, cell_ = 0;
     bool rowEnded_ = false, rowDefined_ = false, cellPending_ = false, intblUsed_ = false;

@@ -306,9 +306,17 @@ private:
 
     void WriteTable(QTextTable* t) {
         std::vector<int> borders = Borders(t);
+        // The cell borders read with the table, row by row; a row added
+        // since takes those of the last row read.
+        const QList<QStringList> words = t->format().property(kCellBorderWords).value<QList<QStringList>>();
         for (int r = 0; r < t->rows(); ++r) {
             Word("\\trowd\\trgaph28\\trpaddl28\\trpaddr28\\trpaddfl3\\trpaddfr3");
-            for (int b : borders) Word("\\cellx" + std::to_string(b));
+            const QStringList* row = words.isEmpty() ? nullptr : &words[std::min<qsizetype>(r, words.size() - 1)];
+            for (size_t c = 0; c < borders.size(); ++c) {
+                if (row && static_cast<qsizetype>(c) < row->size() && !(*row)[static_cast<qsizetype>(c)].isEmpty())
+                    Raw((*row)[static_cast<qsizetype>(c)].toStdString());
+                Word("\\cellx" + std::to_string(borders[c]));
+            }
             Word("\\pard\\intbl");
             for (int c = 0; c < t->columns(); ++c) {
                 QTextTableCell cell = t->cellAt(r, c);

@@ -3,6 +3,8 @@
 // the editor inserts; how the dialog looks.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QImage>
 #include <QWidget>
 #include <filesystem>
 
@@ -169,3 +171,61 @@ TEST_F(MatDlgTest, Screenshot) {
 }
 
 }  // namespace
+
+namespace {
+
+// The columns (x, relative to the rect) that hold ink darker than light
+// grey: the span of the drawn text.
+int InkWidth(const QImage& img, const QRect& r) {
+    int left = -1, right = -1;
+    for (int x = r.left(); x <= r.right(); ++x)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            if (qGray(img.pixel(x, y)) < 128) {
+                if (left < 0) left = x;
+                right = x;
+                break;
+            }
+    return left < 0 ? 0 : right - left + 1;
+}
+
+}  // namespace
+
+// The symbols and units of a profile hold sub- and superscripts as rich-text
+// words ("I\sub y\nosupersub ", "cm\super 4\nosupersub "): the grid draws
+// them as text, "Iy" and "cm4" a few letters wide, never the words with
+// their backslashes (about 20 characters).
+TEST_F(MatDlgTest, ProfileSymbolsAndUnitsShowAsTextNotAsRichTextWords) {
+    CMatDlg d;
+    d.document = &e.doc;
+    e.doc.lastPath = "Profile\\HEA";
+    e.doc.lastObj = "HEA 200";
+    ASSERT_TRUE(d.Create(nullptr));
+    d.Widget()->resize(900, 520);
+    d.Widget()->show();
+    gt::ProcessEventsFor(20);
+    ASSERT_GE(d.grid.rows.size(), 2u);
+    ASSERT_EQ(d.grid.rows[1].variable, "I\\sub y\\nosupersub ");
+    ASSERT_EQ(d.grid.rows[1].unit, "cm\\super 4\\nosupersub ");
+    const QImage img = gt::GrabToPng(d, "editor_database_import_profile");
+    ASSERT_FALSE(img.isNull());
+    const QRect grid = gt::RectIn(d.GetDlgItemWidget(CMatDlg::kGridId), d.Widget());
+    const QFontMetrics fm(d.GetDlgItemWidget(CMatDlg::kGridId)->font());
+    struct Case {
+        int row, col;
+        const char* plain;  // the text as drawn, without its sub- or superscript
+        const char* words;  // the stored words
+    };
+    const Case cases[] = {{2, CMatGrid::kVariable, "Iy", "I\\sub y\\nosupersub "},
+                          {2, CMatGrid::kUnit, "cm4", "cm\\super 4\\nosupersub "},
+                          {1, CMatGrid::kVariable, "A", "A"}};
+    for (const Case& c : cases) {
+        wl::Rect cell;
+        ASSERT_TRUE(d.grid.GetCellRect(c.row, c.col, cell));
+        const QRect r =
+            QRect(QPoint(cell.left + 2, cell.top + 2), QPoint(cell.right - 2, cell.bottom - 2)).translated(grid.topLeft());
+        const int ink = InkWidth(img, r);
+        EXPECT_GT(ink, 0) << c.plain;
+        EXPECT_LE(ink, fm.horizontalAdvance(c.plain) + 4) << c.plain << " drawn " << ink << " px wide";
+        if (std::string(c.plain) != c.words) EXPECT_LT(ink, fm.horizontalAdvance(c.words) / 2) << c.plain;
+    }
+}

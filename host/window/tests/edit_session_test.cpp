@@ -43,6 +43,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/LostImportDlg.h"
 #include "dialogs/PlauCtrl.h"
 #include "host/Host.h"
 #include "host/HostCommand.h"
@@ -54,6 +55,7 @@
 #include "platform/winsys/winsys.h"
 #include "platform/wl/message_sink.h"
 #include "platform/wl/testing/gui_test.h"
+#include "platform/zevud/results_tie.h"
 #include "platform/zevud/zevud.h"
 #include "testsupport/host_process.h"
 
@@ -2376,5 +2378,251 @@ TEST_F(EditSession, TextValuesKeepTheirNamesAndValuesThroughOpeningAndSaving) {
                 0.002);
     ZEVUD_CloseDoc(d);
     EXPECT_EQ(StoredTextPage(file).find("nicht definiert"), std::string::npos);
+    for (const auto& m : sink.messages) ADD_FAILURE() << m.text;
+}
+
+namespace {
+
+// The position's document changed by `change` and saved.
+void ChangeDocument(const fs::path& file, const std::function<void(ZVELEM input)>& change) {
+    ZVDOC d = ZEVUD_OpenDocQuiet(file.string().c_str());
+    ASSERT_NE(d, 0u);
+    ZVELEM input = ZEVUD_FindFirstChild(ZEVUD_GetRootElement(d), "input");
+    ASSERT_NE(input, 0u);
+    change(input);
+    ASSERT_EQ(ZEVUD_SaveDoc(d), 1);
+    ZEVUD_CloseDoc(d);
+}
+
+// A value taken over as a row of the variable definitions (kind 6).
+void AddImportedValue(ZVELEM input, const std::string& varPath, const std::string& varName, double value) {
+    ZVELEM vardef = ZEVUD_AddChildElement(input, "vardef");
+    ZEVUD_SetDouble(vardef, "version", 1.1);
+    ZEVUD_SetInt(vardef, "numOfEntries", 1);
+    ZVELEM e = ZEVUD_AddChildElement(vardef, "entry");
+    ZEVUD_SetInt(e, "idx", 0);
+    ZEVUD_SetInt(e, "type", 6);
+    ZEVUD_SetInt(e, "digits", 2);
+    ZEVUD_SetString(e, "varPath", varPath.c_str());
+    ZEVUD_SetString(e, "desc", "Max Az");
+    ZEVUD_SetString(e, "varName", varName.c_str());
+    ZEVUD_SetDouble(e, "value", value);
+    ZEVUD_SetString(e, "unit", "kN");
+}
+
+// A free-text page (the older editor's, "\f0" explicit) as the position's.
+void AddTextPage(ZVELEM input, const std::string& body) {
+    ZVELEM quill = ZEVUD_AddChildElement(input, "Quill");
+    const std::string page =
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\froman\\fcharset2 "
+        "Symbol;}}\r\n{\\colortbl ;\\red0\\green0\\blue0;\\red7\\green13\\blue255;}\r\n{\\*\\generator Msftedit "
+        "5.41.15.1503;}\\viewkind4\\uc1\\pard\\f0\\fs20\\cf1 " +
+        body + "\\par\r\n}";
+    const std::string data = page + '\0';
+    ZEVUD_SetBinData(quill, "rtfData", static_cast<int>(data.size()), data.data(), 0);
+    ZEVUD_SetInt(quill, "isEmpty", 0);
+}
+
+size_t Count(const std::string& text, const std::string& word) {
+    size_t n = 0;
+    for (size_t p = text.find(word); p != std::string::npos; p = text.find(word, p + 1)) ++n;
+    return n;
+}
+
+// The path below the file name ("\\folder\\...\\desc") of the value a
+// calculated position exports under varName; checked against the hand value.
+std::string ExportedPath(const fs::path& position, const std::string& varName, double expected) {
+    std::string inner;
+    ZVDOC d = ZEVUD_OpenDocQuiet(position.string().c_str());
+    if (!d) return inner;
+    std::function<void(ZVELEM, const std::string&)> walk = [&](ZVELEM e, const std::string& path) {
+        for (ZVELEM v = ZEVUD_FindFirstChild(e, "value"); v; v = ZEVUD_FindNextChild(v, "value"))
+            if (zevud::GetString(v, "varName") == varName) {
+                inner = path + "\\" + zevud::GetString(v, "desc");
+                EXPECT_NEAR(ZEVUD_GetDouble(v, "val"), expected, 1e-6) << varName;
+            }
+        for (ZVELEM f = ZEVUD_FindFirstChild(e, "folder"); f; f = ZEVUD_FindNextChild(f, "folder"))
+            walk(f, path + "\\" + zevud::GetString(f, "desc"));
+    };
+    walk(ZEVUD_FindFirstChild(ZEVUD_GetRootElement(d), "exports"), "");
+    ZEVUD_CloseDoc(d);
+    return inner;
+}
+
+// The pixels of a rect that are clearly red (the text of a formula without
+// a value).
+int RedPixels(const QImage& img, const QRect& r) {
+    int n = 0;
+    for (int y = std::max(r.top(), 0); y <= std::min(r.bottom(), img.height() - 1); ++y)
+        for (int x = std::max(r.left(), 0); x <= std::min(r.right(), img.width() - 1); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c.red() > 150 && c.green() < 110 && c.blue() < 110) ++n;
+        }
+    return n;
+}
+
+}  // namespace
+
+// B's imposed load takes a value over from A: A_A2_maxAz_extr_c/6 (A, the
+// example, gives Az = (g + q) L / 2 = 7 * 6 / 2 = 21 kN at support 2, so
+// 3.5 kN/m). B is calculated; then A is renamed. Opening B, the user removes
+// the value in the dialog of values no longer available ("Alle entfernen").
+// The load keeps its formula and the grid draws it in red, never as 0.00;
+// "Speichern" says that the position is not calculated and why
+// ('A_A2_maxAz_extr_c' nicht definiert), stores no results of a calculation
+// with q = 0 (0.199 "erfüllt") and keeps the formula in the file; calc
+// refuses the file by the name.
+TEST_F(EditSession, ATakeOverWhoseSourceIsGoneKeepsItsFormulaAndIsNeverCalculatedAsZero) {
+    winsys::ScopedRecordingSink sink;
+    const fs::path a = dir / "A.vkx";
+    fs::copy_file(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Einfeldtraeger.vkx", a);
+    const std::vector<std::string> noDisplay{"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="};
+    ASSERT_EQ(test_support::RunHostProcess({"calc", a.string()}, noDisplay).code, 0);
+    const std::string inner = ExportedPath(a, "A2_maxAz_extr_c", 21.0);
+    ASSERT_FALSE(inner.empty()) << "A exports Az of support 2";
+    {
+        std::string text = ReadAll(file);
+        const std::string from = "val0=\"4\" val1=\"0\" val2=\"0\" val3=\"0\" val4=\"0\" val5=\"0\" />";
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, from.size(),
+                     "val0=\"3.5\" val1=\"0\" val2=\"0\" val3=\"0\" val4=\"0\" val5=\"0\"><val0 "
+                     "exp=\"A_A2_maxAz_extr_c/6\" /></load_1>");
+        WriteAll(file, text);
+        ChangeDocument(file, [&](ZVELEM input) { AddImportedValue(input, "A" + inner, "A_A2_maxAz_extr_c", 21.0); });
+    }
+    {
+        const auto r = test_support::RunHostProcess({"calc", file.string()}, noDisplay);
+        ASSERT_TRUE(r.code == 0 || r.code == 4) << r.out;
+        ZVDOC d = ZEVUD_OpenDocQuiet(file.string().c_str());
+        ASSERT_NE(d, 0u);
+        ASSERT_TRUE(zevud::ResultsBelongToInput(d)) << "B calculated with A's value";
+        ZEVUD_CloseDoc(d);
+    }
+    fs::rename(a, dir / "A_alt.vkx");
+    wl::guitest::ScriptedUi ui;
+    int lostDialogs = 0;
+    ui.OnModal(IDD_LOST_IMPORT, [&](wl::Dialog& d) {
+        ++lostDialogs;
+        wl::guitest::Click(d, IDC_LOST_REMOVE_ALL);
+    });
+    Open();
+    EXPECT_EQ(lostDialogs, 1);
+    ChooseTab("Lasten");
+    // The load grid draws the formula in red where it drew 0.00 in black;
+    // nothing else of the page is red.
+    const QImage img = wl::guitest::GrabToPng(session->MainWindow(), "host_edit_take_over_source_gone");
+    ASSERT_FALSE(img.isNull());
+    const QRect area = wl::guitest::RectIn(session->InputArea(), session->MainWindow());
+    EXPECT_GT(RedPixels(img, area), 40) << "the formula without a value drawn in red";
+
+    sink.Clear();
+    ASSERT_TRUE(session->Save());
+    bool said = false;
+    for (const auto& m : sink.messages) {
+        if (m.text.find("nicht berechnet") != std::string::npos &&
+            m.text.find("'A_A2_maxAz_extr_c' nicht definiert") != std::string::npos) {
+            said = true;
+        } else {
+            ADD_FAILURE() << m.text;
+        }
+    }
+    EXPECT_TRUE(said) << "the save says why it does not calculate";
+    {
+        ZVDOC d = ZEVUD_OpenDocQuiet(file.string().c_str());
+        ASSERT_NE(d, 0u);
+        EXPECT_FALSE(zevud::ResultsBelongToInput(d)) << "no results of a calculation with q = 0";
+        ZEVUD_CloseDoc(d);
+    }
+    const std::string saved = ReadAll(file);
+    EXPECT_NE(saved.find("exp=\"A_A2_maxAz_extr_c/6\""), std::string::npos) << "the formula stays";
+    session.reset();
+    const auto r = test_support::RunHostProcess({"calc", file.string()}, noDisplay);
+    EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out;
+    EXPECT_NE(r.out.find("'A_A2_maxAz_extr_c' nicht definiert"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("0.199"), std::string::npos) << r.out;
+}
+
+// A free-text table whose cells have borders on all four sides (three rows
+// of three cells: 36 borders) keeps them through opening and saving in the
+// window, whose editor writes the text anew (the calculated line shows that
+// it did): 36 before, 36 after. The text as the window shows it, looked at.
+TEST_F(EditSession, TextTableKeepsItsCellBordersThroughAWindowSave) {
+    winsys::ScopedRecordingSink sink;
+    FreeTextEditorOnWhileAlive editorOn;
+    const std::string box = "\\clbrdrt\\brdrw10\\brdrs\\clbrdrl\\brdrw10\\brdrs\\clbrdrb\\brdrw10\\brdrs"
+                            "\\clbrdrr\\brdrw10\\brdrs";
+    std::string table;
+    for (const char* cells : {" a\\cell b\\cell c\\cell", " 1\\cell 2\\cell 3\\cell", " x\\cell y\\cell z\\cell"}) {
+        table += "\\trowd\\trgaph70";
+        for (int x : {1500, 3000, 4500}) table += box + "\\cellx" + std::to_string(x);
+        table += "\\pard\\intbl" + std::string(cells) + "\\row\r\n";
+    }
+    ChangeDocument(file, [&](ZVELEM input) {
+        AddTextPage(input, "Tabelle\\par\r\n" + table + "\\pard\\cf2 w = 2*3 = #.##\\cf1");
+    });
+    ASSERT_EQ(Count(StoredTextPage(file), "\\clbrdr"), 36u);
+    Open();
+    ChooseTab("Quill Vortext");
+    auto edits = Visible<QTextEdit>(session->InputArea());
+    ASSERT_FALSE(edits.empty());
+    EXPECT_TRUE(edits.front()->toPlainText().contains("w = 2*3 = 6.00")) << edits.front()->toPlainText().toStdString();
+    const QImage img = wl::guitest::GrabToPng(session->MainWindow(), "host_edit_text_table_borders");
+    EXPECT_FALSE(img.isNull());
+    ASSERT_TRUE(session->Save());
+    const std::string page = StoredTextPage(file);
+    EXPECT_NE(page.find("\\trpaddfl3"), std::string::npos) << "written by the window's editor\n" << page;
+    EXPECT_NE(page.find("w = 2*3 = 6.00"), std::string::npos) << page;
+    EXPECT_EQ(Count(page, "\\clbrdr"), 36u) << page;
+    EXPECT_EQ(Count(page, "\\clbrdrt\\brdrw10\\brdrs\\clbrdrl\\brdrw10\\brdrs\\clbrdrb\\brdrw10\\brdrs\\clbrdrr\\brdrw10"
+                          "\\brdrs\\cellx"),
+              9u)
+        << page;
+    for (const auto& m : sink.messages) ADD_FAILURE() << m.text;
+}
+
+// The editor's own value import ("LT", a value of another position taken
+// into the text's names) after a save in the window: A is the example
+// (Az of support 1 = (g + q) L / 2 = 7 * 6 / 2 = 21 kN); B takes it over as
+// A_A1_maxAz_extr_c, and its text reads R = A_A1_maxAz_extr_c, x = 5,
+// x*R. After opening and saving B in the window (its editor writes the text
+// without "\f0"), calc gives R = 21.00 and x*R = 105.0, and the window shows
+// them when B is opened again.
+TEST_F(EditSession, TheTextsValueImportWorksAfterAWindowSave) {
+    winsys::ScopedRecordingSink sink;
+    FreeTextEditorOnWhileAlive editorOn;
+    const fs::path a = dir / "A.vkx";
+    fs::copy_file(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Einfeldtraeger.vkx", a);
+    {
+        const auto r = test_support::RunHostProcess({"calc", a.string()},
+                                                    {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="});
+        ASSERT_EQ(r.code, 0) << r.out;
+    }
+    const std::string inner = ExportedPath(a, "A1_maxAz_extr_c", 21.0);
+    ASSERT_FALSE(inner.empty()) << "A exports Az of support 1";
+    ChangeDocument(file, [&](ZVELEM input) {
+        AddImportedValue(input, "A" + inner, "A_A1_maxAz_extr_c", 21.0);
+        AddTextPage(input, "\\cf2 R = A_A1_maxAz_extr_c = #.##\\par\r\nx = 5\\par\r\nx*R = #.#\\cf1");
+    });
+    Open();
+    ASSERT_TRUE(session->Save());
+    const std::string written = StoredTextPage(file);
+    const size_t body = written.find("\\viewkind4");
+    ASSERT_NE(body, std::string::npos) << written;
+    EXPECT_EQ(written.find("\\f0", body), std::string::npos) << "the window's editor writes the text\n" << written;
+    session.reset();
+    const std::string report = CalculateAndReadReport(file);
+    const std::string page = StoredTextPage(file);
+    EXPECT_NE(page.find("R = A_A1_maxAz_extr_c = 21.00"), std::string::npos) << page;
+    EXPECT_NE(page.find("x*R = 105.0"), std::string::npos) << page;
+    EXPECT_EQ(page.find("nicht definiert"), std::string::npos) << page;
+    Open();
+    ChooseTab("Quill Vortext");
+    auto edits = Visible<QTextEdit>(session->InputArea());
+    ASSERT_FALSE(edits.empty());
+    const QString shown = edits.front()->toPlainText();
+    EXPECT_TRUE(shown.contains("R = A_A1_maxAz_extr_c = 21.00")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("x*R = 105.0")) << shown.toStdString();
+    wl::guitest::GrabToPng(session->MainWindow(), "host_edit_text_value_import_after_save");
     for (const auto& m : sink.messages) ADD_FAILURE() << m.text;
 }

@@ -110,6 +110,59 @@ TEST(RtfDocumentTest, TableOfTheEditorReadsWithItsBordersAndWritesThemBack) {
     EXPECT_EQ(again.toPlainText(), doc.toPlainText());
 }
 
+// The cell borders of a table's rows (\clbrdrt\brdrw10\brdrs before each
+// \cellx) are written back as they were read: a table of three rows of three
+// cells with four single borders each holds 36 cell borders before and after;
+// a header row without a bottom border keeps its own definition, and a row
+// added after reading takes the borders of the last row read.
+TEST(RtfDocumentTest, CellBordersOfEveryRowAreWrittenBack) {
+    const std::string box = "\\clbrdrt\\brdrw10\\brdrs\\clbrdrl\\brdrw10\\brdrs\\clbrdrb\\brdrw10\\brdrs"
+                            "\\clbrdrr\\brdrw10\\brdrs";
+    const std::string open = "\\clbrdrt\\brdrw10\\brdrs\\clbrdrl\\brdrw10\\brdrs\\clbrdrr\\brdrw10\\brdrs";
+    auto row = [&](const std::string& cell, const char* texts) {
+        std::string r = "\\trowd\\trgaph28";
+        for (int x : {1000, 2000, 3000}) r += cell + "\\cellx" + std::to_string(x);
+        return r + "\\pard\\intbl" + texts + "\\row\r\n";
+    };
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs20 ";
+    rtf += row(box, " a\\cell b\\cell c\\cell");
+    rtf += row(box, " d\\cell e\\cell f\\cell");
+    rtf += row(box, " g\\cell h\\cell i\\cell");
+    rtf += "\\pard\\par}";
+    auto count = [](const std::string& text, const std::string& word) {
+        size_t n = 0;
+        for (size_t p = text.find(word); p != std::string::npos; p = text.find(word, p + 1)) ++n;
+        return n;
+    };
+    ASSERT_EQ(count(rtf, "\\clbrdr"), 36u);
+    QTextDocument doc;
+    ASSERT_TRUE(ReadRtf(rtf, doc).Clean());
+    const std::string out = WriteRtf(doc);
+    EXPECT_EQ(count(out, "\\clbrdr"), 36u) << out;
+    EXPECT_EQ(count(out, "\\clbrdrb\\brdrw10\\brdrs\\clbrdrr\\brdrw10\\brdrs\\cellx"), 9u) << out;
+    QTextDocument again;
+    ASSERT_TRUE(ReadRtf(out, again).Clean());
+    EXPECT_EQ(WriteRtf(again), out);
+
+    // A header row open at the bottom, then a boxed row; one row appended.
+    std::string mixed = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs20 ";
+    mixed += row(open, " x\\cell y\\cell z\\cell");
+    mixed += row(box, " 1\\cell 2\\cell 3\\cell");
+    mixed += "\\pard\\par}";
+    QTextDocument doc2;
+    ASSERT_TRUE(ReadRtf(mixed, doc2).Clean());
+    QTextTable* t = FirstTable(doc2);
+    ASSERT_NE(t, nullptr);
+    t->appendRows(1);
+    const std::string out2 = WriteRtf(doc2);
+    const size_t first = out2.find("\\trowd"), second = out2.find("\\trowd", first + 1),
+                 third = out2.find("\\trowd", second + 1);
+    ASSERT_NE(third, std::string::npos) << out2;
+    EXPECT_EQ(count(out2.substr(first, second - first), "\\clbrdrb"), 0u) << out2;
+    EXPECT_EQ(count(out2.substr(second, third - second), "\\clbrdrb"), 3u) << out2;
+    EXPECT_EQ(count(out2.substr(third), "\\clbrdr"), 12u) << out2;
+}
+
 TEST(RtfDocumentTest, SymbolFontShowsGreekAndWritesTheOriginalCharacters) {
     QTextDocument doc;
     ASSERT_TRUE(ReadRtf(Doc("x \\f2 a\\f0  y\\par"), doc).Clean());
