@@ -205,6 +205,9 @@ CGridComboWnd::CGridComboWnd(CGridCtrl* grid, wl::Rect rect, unsigned style, int
       m_nRow(row),
       m_nCol(col),
       m_nId(id) {
+    // The window knows a cell being edited by this name (as the text
+    // editor's "GridInPlaceEdit").
+    setObjectName(QStringLiteral("GridInPlaceCombo"));
     setProperty("controlId", id);
     setEditable(style == CGridCellCombo::CBS_DROPDOWN);
     setInsertPolicy(QComboBox::NoInsert);
