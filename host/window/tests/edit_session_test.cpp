@@ -1681,14 +1681,6 @@ TEST_F(EditSession, NewPositionSavedUnderEachDesignCodeReadsAsTheWindowHoldsIt) 
                     (!chosen || b->mapToGlobal(QPoint(0, 0)).y() < chosen->mapToGlobal(QPoint(0, 0)).y()))
                     chosen = b;
             ASSERT_NE(chosen, nullptr);
-            // "SIA 263:2003" is shown but not offered: no SIA steel code is
-            // calculated.
-            if (std::string(code) == "SIA 263:2003") {
-                EXPECT_FALSE(chosen->isEnabled());
-                EXPECT_TRUE(session->Close());
-                session.reset();
-                continue;
-            }
             QTest::mouseClick(chosen, Qt::LeftButton, {}, QPoint(6, chosen->height() / 2));
             Settle();
             ASSERT_TRUE(chosen->isChecked());
