@@ -1469,14 +1469,13 @@ TEST_F(EditSession, CraneCheckPointNameAndWeldThroatTypedReachTheFile) {
 // "Einzelpunkte" in the window as a user fills it: a mouse click on the
 // cell, a moment's pause (the window takes the pages back after every click
 // and key to mark a change in its title), then the keys: click and type,
-// double click and type, click and F2, click and Enter. The name and the
-// place "Idx(0..1)" of the user point "Quersteife" and the weld throat of
-// "Schienenanschluss rechts" (a formula, 2 x 2 = 4 mm) reach the file.
-// Before, the pause rebuilt the grid's rows and took the cell's editor
-// away: nothing typed arrived. The picture of the typed grid is looked at.
-// Disabled: it still finds no cell editor after the click and the pause;
-// the cause in the window is not yet found.
-TEST_F(EditSession, DISABLED_CraneCheckPointsTakeTypingAfterAMouseClick) {
+// double click and type, click and F2, click, Escape and Enter. The name
+// and the place "Idx(0..1)" of the user point "Quersteife" and the weld
+// throat of "Schienenanschluss rechts" (a formula, 2 x 2 = 4 mm) reach the
+// file. Before, the window's check for a change took the pages' data in the
+// pause, which ends every open cell editor: the editor the click had opened
+// was gone before the first key. The picture of the typed grid is looked at.
+TEST_F(EditSession, CraneCheckPointsTakeTypingAfterAMouseClick) {
     winsys::ScopedRecordingSink sink;
     file = dir / "Kranbahntraeger.vkx";
     fs::copy_file(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Kranbahntraeger.vkx", file);
@@ -1499,21 +1498,34 @@ TEST_F(EditSession, DISABLED_CraneCheckPointsTakeTypingAfterAMouseClick) {
     };
     // The cell of data row `row` (from 1) and grid column `col` (from 1,
     // "Rechnen?"; column 0 has no width), found by the grid's lines in a
-    // picture of its cells: gray lines between the rows and the columns.
+    // picture of its cells. A line is gray (159 under the head, 192 between
+    // cells); the cells' backgrounds (white, 224 for cells that are read
+    // only, 239 around the grid) and the letters' soft edges are not lines:
+    // a row line runs across the whole width, a column line through every
+    // row.
     auto locate = [&](int row, int col) {
         const QImage shot = cells->grab().toImage();
         auto line = [](QRgb p) {
             const int r = qRed(p), g = qGreen(p), b = qBlue(p);
-            return std::abs(r - g) < 12 && std::abs(g - b) < 12 && r > 120 && r < 235;
+            return std::abs(r - g) < 8 && std::abs(g - b) < 8 && r >= 140 && r <= 205;
+        };
+        auto rowLine = [&](int y) {
+            int n = 0;
+            for (int x = 0; x < shot.width(); ++x) n += line(shot.pixel(x, y));
+            return n * 10 >= shot.width() * 9;
         };
         std::vector<int> rows, cols;
-        const int xs = 10;  // inside "Rechnen?", beside its check box
         for (int y = 1; y < shot.height(); ++y)
-            if (line(shot.pixel(xs, y)) && !line(shot.pixel(xs, y - 1))) rows.push_back(y);
+            if (rowLine(y) && !rowLine(y - 1)) rows.push_back(y);
         // rows[0]: the line under the head; data row r lies between rows[r - 1] and rows[r].
-        const int ys = rows.size() > 1 ? (rows[0] + rows[1]) / 2 : 0;
-        for (int x = 1; x < shot.width(); ++x)
-            if (line(shot.pixel(x, ys)) && !line(shot.pixel(x - 1, ys))) cols.push_back(x);
+        if (rows.size() < 2) return QRect();
+        for (int x = 1; x < shot.width(); ++x) {
+            bool through = true;
+            for (int y = rows.front() + 1; y < rows.back() && through; ++y)
+                through = std::find(rows.begin(), rows.end(), y) != rows.end() || line(shot.pixel(x, y));
+            if (through && !cols.empty() && cols.back() == x - 1) cols.back() = x;  // one line, the right pixel
+            else if (through) cols.push_back(x);
+        }
         if (static_cast<int>(rows.size()) <= row || static_cast<int>(cols.size()) < col) return QRect();
         const int left = col == 1 ? 0 : cols[static_cast<size_t>(col - 2)];
         return QRect(QPoint(left + 1, rows[static_cast<size_t>(row - 1)] + 1),
@@ -1527,13 +1539,22 @@ TEST_F(EditSession, DISABLED_CraneCheckPointsTakeTypingAfterAMouseClick) {
         else
             QTest::mouseClick(cells, Qt::LeftButton, {}, cell.center());
         pause();
-        if (start == Start::F2 || start == Start::Enter) {
-            QWidget* at = QApplication::focusWidget();
-            ASSERT_NE(at, nullptr);
-            QTest::keyClick(at, start == Start::F2 ? Qt::Key_F2 : Qt::Key_Return);
+        // The click opened the cell's editor, and it is still open.
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_NE(editor, grid) << "no editor in the cell";
+        if (start == Start::F2) {
+            QTest::keyClick(editor, Qt::Key_F2);
+            pause();
+        } else if (start == Start::Enter) {
+            // Escape leaves the cell chosen, without its editor; Enter opens it again.
+            QTest::keyClick(editor, Qt::Key_Escape);
+            pause();
+            ASSERT_EQ(QApplication::focusWidget(), grid);
+            QTest::keyClick(grid, Qt::Key_Return);
             pause();
         }
-        QWidget* editor = QApplication::focusWidget();
+        editor = QApplication::focusWidget();
         ASSERT_NE(editor, nullptr);
         ASSERT_NE(editor, grid) << "no editor in the cell";
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
@@ -2382,3 +2403,4 @@ TEST_F(EditSession, TextValuesKeepTheirNamesAndValuesThroughOpeningAndSaving) {
     EXPECT_EQ(StoredTextPage(file).find("nicht definiert"), std::string::npos);
     for (const auto& m : sink.messages) ADD_FAILURE() << m.text;
 }
+
