@@ -2066,6 +2066,11 @@ TEST_F(EditSession, CraneRunwayWithoutCheckPointsGetsOneAnswerFromCalcAndWindow)
             EXPECT_NE(m.text.find(names), std::string::npos) << m.text;
         }
     EXPECT_EQ(notices, 1);
+    // The placed points on "Einzelpunkte", as the user meets them (a
+    // screenshot looked at): the user's point and the four of the system.
+    ChooseTab("Einzelpunkte");
+    const QImage shot = wl::guitest::GrabToPng(session->MainWindow(), "host_edit_crane_system_points_placed");
+    ASSERT_FALSE(shot.isNull());
     // Opened, the position is no change of the user's.
     EXPECT_FALSE(session->CheckModified());
     ASSERT_TRUE(session->Save());
