@@ -102,10 +102,10 @@ std::string DesignCode(const fs::path& file) {
 
 // "velor2005 calc" on a position as a process without a display; the
 // report beside it as text.
-std::string CalculateAndReadReport(const fs::path& file) {
+std::string CalculateAndReadReport(const fs::path& file, int code = 0) {
     const auto r = test_support::RunHostProcess({"calc", file.string()},
                                                 {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="});
-    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.code, code) << r.out;
     fs::path report = file;
     report.replace_extension(".rtf");
     EXPECT_TRUE(fs::exists(report)) << r.out;
@@ -1642,7 +1642,8 @@ TEST_F(EditSession, DesignCodeChosenOnTheControlPageReachesTheCalculation) {
 // calculated it).
 TEST_F(EditSession, NewPositionSavedUnderEachDesignCodeReadsAsTheWindowHoldsIt) {
     const std::vector<std::string> noDisplay = {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="};
-    for (const char* code : {"DIN 18800", "SIA 263:2003", "DIN EN 1993", "DIN EN 1993 / NA", "DIN EN 1999(Alu)"}) {
+    // ("SIA 263:2003" is not offered: its radio stands greyed.)
+    for (const char* code : {"DIN 18800", "DIN EN 1993", "DIN EN 1993 / NA", "DIN EN 1999(Alu)"}) {
         SCOPED_TRACE(code);
         file = dir / "Neu.vkx";
         std::error_code ec;
@@ -1787,7 +1788,10 @@ TEST_F(EditSession, VariableInTheSpanCellReachesTheFileAndTheCalculation) {
         ZEVUD_CloseDoc(d);
     }
     session.reset();
-    CalculateAndReadReport(file);
+    // The 7 m span exceeds its bending resistance with the 6 m span's bow
+    // (ultimate utilisation about 1.15, exit code 4); the serviceability
+    // value is what is read here.
+    CalculateAndReadReport(file, 4);
     ZVDOC d = ZEVUD_OpenDocQuiet(file.string().c_str());
     ASSERT_NE(d, 0u);
     const ZVELEM result = ZEVUD_FindFirstChild(ZEVUD_GetRootElement(d), "result");
