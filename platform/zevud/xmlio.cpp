@@ -66,8 +66,8 @@ std::string EncodeText(const std::string& v) {
     return out;
 }
 
-std::string DecodeText(const std::string& v) {
-    if (v.find(kEscape) == std::string::npos) return v;
+std::string DecodeText(std::string v) {
+    if (v.find(kEscape) == std::string::npos) return v;  // moved, not copied
     std::string out;
     out.reserve(v.size());
     for (size_t i = 0; i < v.size(); ++i) {
@@ -156,14 +156,15 @@ bool TakeElement(pugi::xml_node e, Node* n, std::string& reason) {
         reason = "ungültiger Elementname";
         return false;
     }
-    std::unordered_set<std::string> seen;
     for (pugi::xml_attribute a : e.attributes()) {
         std::string name = ToUtf8(DecodeName(a.name()));
         if (name.empty() || !IsValidUtf8(name)) {
             reason = "ungültiger Attributname";
             return false;
         }
-        if (!seen.insert(name).second) {
+        // An element has a few attributes, rarely some hundred: a search of
+        // those taken costs less than a set built for every element.
+        if (n->FindAttr(name)) {
             reason = "Attribut \"" + name + "\" doppelt";
             return false;
         }
@@ -173,7 +174,7 @@ bool TakeElement(pugi::xml_node e, Node* n, std::string& reason) {
                      CharCode(bad) + ", das XML nicht erlaubt";
             return false;
         }
-        n->attrs.push_back(Attr{std::move(name), DecodeText(value)});
+        n->attrs.push_back(Attr{std::move(name), DecodeText(std::move(value))});
     }
     for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling())
         if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) n->text += ToUtf8(c.value());
@@ -182,16 +183,32 @@ bool TakeElement(pugi::xml_node e, Node* n, std::string& reason) {
                  ", das XML nicht erlaubt";
         return false;
     }
-    n->text = DecodeText(n->text);
+    n->text = DecodeText(std::move(n->text));
     return true;
 }
 
 }  // namespace
 
+namespace {
+Node* TakeDocument(pugi::xml_document& x, pugi::xml_parse_result r, Doc* doc, std::string& reason);
+}  // namespace
+
 Node* ParseDoc(const std::string& bytes, Doc* doc, std::string& reason) {
     pugi::xml_document x;
     unsigned flags = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol;
-    pugi::xml_parse_result r = x.load_buffer(bytes.data(), bytes.size(), flags, pugi::encoding_auto);
+    return TakeDocument(x, x.load_buffer(bytes.data(), bytes.size(), flags, pugi::encoding_auto), doc, reason);
+}
+
+Node* ParseDocInPlace(std::string& bytes, Doc* doc, std::string& reason) {
+    // Parsed within the text itself: a document of tens of megabytes is not
+    // copied once more (the text is changed by the parse and of no use after).
+    pugi::xml_document x;
+    unsigned flags = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol;
+    return TakeDocument(x, x.load_buffer_inplace(bytes.data(), bytes.size(), flags, pugi::encoding_auto), doc, reason);
+}
+
+namespace {
+Node* TakeDocument(pugi::xml_document& x, pugi::xml_parse_result r, Doc* doc, std::string& reason) {
     if (!r) {
         reason = std::string(r.description()) + " bei Byte " + std::to_string(r.offset);
         return nullptr;
@@ -237,6 +254,7 @@ Node* ParseDoc(const std::string& bytes, Doc* doc, std::string& reason) {
     }
     return root.release();
 }
+}  // namespace
 
 void FingerprintSubtree(const Node* n, unsigned char out[16]) {
     XXH3_state_t* st = XXH3_createState();
