@@ -1300,7 +1300,6 @@ bool ResultsStillCurrent(CModuleData& data) {
     sets.swap(data.m_resultSets);
     OnExit back([&] { sets.swap(data.m_resultSets); });
     data.WriteData(scratch);
-    if (std::getenv("I111DBG")) ZEVUD_SaveDocAs(scratch, "/tmp/i111/scratch.vkx");
     return stored == InputFingerprintOf(scratch);
 }
 

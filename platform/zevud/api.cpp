@@ -283,12 +283,10 @@ ZVDOC OpenImpl(const char* fileName, std::string& err) {
 
 // Whether a serialised text parses back to a tree with the given fingerprint.
 bool ReadsBackAs(const std::string& text, const unsigned char fingerprint[16], std::string& reason) {
-    Doc probe;
-    Node* root = ParseDoc(text, &probe, reason);
-    if (!root) return false;
+    // Hashed element by element: a document of tens of megabytes is not
+    // held twice to check its text.
     unsigned char after[16];
-    FingerprintSubtree(root, after);
-    FreeSubtree(TheStore(), root);  // no handles: nobody else has seen it
+    if (!FingerprintOfText(text, after, reason)) return false;
     if (std::memcmp(after, fingerprint, 16) != 0) {
         reason = "der gelesene Inhalt weicht ab";
         return false;

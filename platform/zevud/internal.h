@@ -242,6 +242,10 @@ Node* ParseDoc(const std::string& bytes, Doc* doc, std::string& reason);
 Node* ParseDocInPlace(std::string& bytes, Doc* doc, std::string& reason);
 // XXH3-128 of the canonical form of a subtree, big-endian bytes.
 void FingerprintSubtree(const Node* n, unsigned char out[16]);
+// The fingerprint of the tree a text would read as (FingerprintSubtree of
+// ParseDoc's tree), without building that tree; false with the reason
+// ParseDoc would give when the text does not read.
+bool FingerprintOfText(const std::string& bytes, unsigned char out[16], std::string& reason);
 
 // ---- names ---------------------------------------------------------------
 // Any non-empty, valid UTF-8 name into an XML name and back, losslessly:

@@ -256,6 +256,91 @@ Node* TakeDocument(pugi::xml_document& x, pugi::xml_parse_result r, Doc* doc, st
 }
 }  // namespace
 
+bool FingerprintOfText(const std::string& bytes, unsigned char out[16], std::string& reason) {
+    pugi::xml_document x;
+    unsigned flags = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol;
+    pugi::xml_parse_result r = x.load_buffer(bytes.data(), bytes.size(), flags, pugi::encoding_auto);
+    if (!r) {
+        reason = std::string(r.description()) + " bei Byte " + std::to_string(r.offset);
+        return false;
+    }
+    pugi::xml_node top;
+    int tops = 0;
+    for (pugi::xml_node c = x.first_child(); c; c = c.next_sibling()) {
+        if (c.type() == pugi::node_element) {
+            top = c;
+            ++tops;
+        } else if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
+            reason = "Text außerhalb des Wurzelelements";
+            return false;
+        }
+    }
+    if (tops != 1) {
+        reason = tops == 0 ? "kein Wurzelelement" : "mehr als ein Wurzelelement";
+        return false;
+    }
+    // The elements one at a time, taken as a reading takes them and hashed
+    // in the order FingerprintSubtree hashes a tree: no tree is built.
+    XXH3_state_t* st = XXH3_createState();
+    XXH3_128bits_reset(st);
+    auto putLen = [st](uint64_t v) {
+        unsigned char b[8];
+        for (int i = 0; i < 8; ++i) b[i] = static_cast<unsigned char>(v >> (8 * i));
+        XXH3_128bits_update(st, b, 8);
+    };
+    auto putText = [&](const std::string& s) {
+        putLen(s.size());
+        XXH3_128bits_update(st, s.data(), s.size());
+    };
+    struct Item {
+        pugi::xml_node e;
+        int level;
+        bool closing;
+    };
+    std::vector<Item> stack{{top, 1, false}};
+    Node one;
+    bool ok = true;
+    while (ok && !stack.empty()) {
+        const Item it = stack.back();
+        stack.pop_back();
+        if (it.closing) {
+            XXH3_128bits_update(st, "C", 1);
+            continue;
+        }
+        one.attrs.clear();
+        one.text.clear();
+        if (!TakeElement(it.e, &one, reason)) {
+            ok = false;
+            break;
+        }
+        XXH3_128bits_update(st, "E", 1);
+        putText(one.name);
+        putLen(one.attrs.size());
+        for (const Attr& a : one.attrs) {
+            putText(a.name);
+            putText(a.value);
+        }
+        putText(one.text);
+        stack.push_back({it.e, it.level, true});
+        for (pugi::xml_node c = it.e.last_child(); c; c = c.previous_sibling()) {
+            if (c.type() != pugi::node_element) continue;
+            if (it.level + 1 > kMaxDepth) {
+                reason = "Verschachtelung tiefer als " + std::to_string(kMaxDepth) + " Ebenen";
+                ok = false;
+                break;
+            }
+            stack.push_back({c, it.level + 1, false});
+        }
+    }
+    XXH128_hash_t h = XXH3_128bits_digest(st);
+    XXH3_freeState(st);
+    if (!ok) return false;
+    XXH128_canonical_t canon;
+    XXH128_canonicalFromHash(&canon, h);
+    for (int i = 0; i < 16; ++i) out[i] = canon.digest[i];
+    return true;
+}
+
 void FingerprintSubtree(const Node* n, unsigned char out[16]) {
     XXH3_state_t* st = XXH3_createState();
     XXH3_128bits_reset(st);
