@@ -15,6 +15,10 @@
 #include <thread>
 #include <utility>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "crane/RunPreparation.h"
 #include "crane/VaduProgress.h"
 #include "crane/CheckSummaryRules.h"
@@ -1269,6 +1273,16 @@ void BuildCalcMessage(CModuleData& d) {
 
 namespace {
 
+// Gives the memory the run has freed back to the system. The kernel runs of
+// the crane positions on worker threads allocate in arenas of their own;
+// what they free stays with the process otherwise, and the position's
+// document is then written (its text held once more) on top of it.
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
+}
+
 // The fingerprint of a document's "input" (zero without one).
 CFingerprint InputFingerprintOf(ZVDOC doc) {
     CFingerprint fp;
@@ -1851,6 +1865,7 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
     BuildCalcMessage(data);
     data.m_loads.clear();
     data.m_steelSections.Reset();
+    ReturnFreedMemory();
     steps.superpose(data, 0, 0, 0, 0, {}, nullptr);
     data.WriteData(data.m_hDoc);
     // A calculation without a window keeps nothing of the sets by crane
@@ -1880,5 +1895,6 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
     progress.Close();
     data.UpdateViews(0);
     if (bReport && HasReportRoutine(data)) WriteReport(data, steps);
+    ReturnFreedMemory();
     return {1, 1, 0, 0};
 }

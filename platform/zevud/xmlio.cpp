@@ -99,9 +99,16 @@ std::string SerializeDoc(const Doc& d) {
     pugi::xml_node decl = x.append_child(pugi::node_declaration);
     decl.append_attribute("version").set_value("1.0");
     decl.append_attribute("encoding").set_value("UTF-8");
-    auto fill = [](pugi::xml_node e, const Node* n) {
-        for (const Attr& a : n->attrs)
+    // The size of the text to come, estimated as the tree is copied, so that
+    // the text of a document of tens of megabytes is given its memory once
+    // rather than grown by doubling (which held up to twice its size).
+    size_t estimate = 64;
+    auto fill = [&estimate](pugi::xml_node e, const Node* n) {
+        estimate += 2 * n->name.size() + 8 + n->text.size();
+        for (const Attr& a : n->attrs) {
             e.append_attribute(XmlName(a.name).c_str()).set_value(EncodeText(a.value).c_str());
+            estimate += a.name.size() + a.value.size() + 4;
+        }
         if (!n->text.empty()) e.append_child(pugi::node_pcdata).set_value(EncodeText(n->text).c_str());
     };
     if (d.root) {
@@ -119,6 +126,8 @@ std::string SerializeDoc(const Doc& d) {
         }
     }
     StringWriter w;
+    // Indents and escaped characters add a little to the estimate.
+    w.out.reserve(estimate + estimate / 16);
     x.save(w, "\t", pugi::format_indent, pugi::encoding_utf8);
     return std::move(w.out);
 }
