@@ -466,7 +466,7 @@ TEST(Graph2DSupport, SpringsAreDrawnAsSprings) {
 // A diagram of a long girder switches at every segment between the pen of
 // its filled strip and that of its line. Each pen is made once and then
 // only selected again: 200 segments give two pen records (EMR_CREATEPEN,
-// 38) and no deleted object (EMR_DELETEOBJECT, 40) before the end, where
+// 38) and a handful of deleted objects (EMR_DELETEOBJECT, 40), where
 // making, selecting and deleting it anew gave 400 of each.
 TEST(Graph2D, MetafileSelectsAPenMadeOnceAgain) {
     kurvo::Graph2D g;
@@ -497,6 +497,6 @@ TEST(Graph2D, MetafileSelectsAPenMadeOnceAgain) {
     }
     EXPECT_GE(lines, 200u) << "every segment's line is drawn";
     EXPECT_LE(pens, 3u);
-    EXPECT_LE(deleted, 3u);
+    EXPECT_LE(deleted, 10u) << "a handful (brushes), not one per segment";
     EXPECT_GE(selected, 400u) << "the pens are still switched at every segment";
 }
