@@ -54,6 +54,13 @@ int AccidentalAction(int crane, int group);
 void FillFER_VaduLocalResultWithPOI(CModuleData& d, FER_VaduLocalSection& record);
 // Places the system points of interest from the local check.
 void CalcCraneLocalEffects(CModuleData& d);
+// A runway (with a section and a crane) that holds none of the system's
+// points of interest of its crane type gets them from CalcCraneLocalEffects,
+// as the input places them whenever it takes the system back; the note that
+// names them, for the position's notes of values not given (empty when the
+// runway held them and nothing changed). calc and the window both call it
+// on reading a runway, so that one document is checked at the same points.
+std::string PlaceMissingSystemPoints(CModuleData& d);
 // Empty when the fatigue check can run on the input, else the message
 // that names the point of interest or crane at fault (detail index,
 // stress type, crane class, gamma_Mf, more than three cranes).
@@ -153,6 +160,13 @@ void PrepareCheckRun(CModuleData& d, int check);
 // (anything but yes goes on); stopping clears every result of the run and
 // the input fingerprint and sets the message text.
 bool CancelCalculation(CModuleData& d, int force);
+// The message of a crane position the kernel did not calculate, from the
+// kernel's error text ("errorMsg") and where the run stood (the progress
+// text, "<check> - Kranstellung <n>"): the kernel's own text when it names
+// an error; when it names warnings only (the kernel calculated otherwise
+// than the input says), the reason the run stopped and each warning once;
+// when it names nothing, that the kernel gave no reason.
+std::string KernelFailureReason(const std::string& kernelText, const std::string& where);
 // The message text from the check summary, as plain text.
 void BuildCalcMessage(CModuleData& d);
 // Value ids 29, 30, 31 (smallest and largest normal stress, largest

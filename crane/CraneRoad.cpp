@@ -11,6 +11,7 @@ public:
     CRecalcResult Recalc(CModuleData& data, int bReport, int bRedraw) override {
         return RecalcCraneRunway(data, bReport, bRedraw);
     }
+    std::string PlaceMissingSystemPoints(CModuleData& data) override { return ::PlaceMissingSystemPoints(data); }
 };
 
 CCraneRoad g_road;

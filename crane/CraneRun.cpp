@@ -1235,6 +1235,51 @@ void PrepareCheckRun(CModuleData& d, int check) {
     for (CLoadDef& l : d.m_loads) l.m_ey.SetValue(d.m_craneSettings.m_craneTyp == 0 ? d.m_dLateralEcc : 0.0);
 }
 
+std::string KernelFailureReason(const std::string& kernelText, const std::string& where) {
+    // The kernel's own text: its heading, then one line per error or warning
+    // ("FEHLER:  ..." / "WARNUNG: ..."; a line may go on on the next).
+    static const char* const kHeading = "Bei der Berechnung sind Fehler aufgetreten:{\\par \\pard}{\\par \\pard}";
+    const std::string heading = lingo::Translate("VKT Eingabe", "velor_i_rigel", "calc", kHeading);
+    if (kernelText.rfind(heading, 0) != 0) return kernelText;
+    std::vector<std::string> lines;
+    bool error = false;
+    std::string rest = kernelText.substr(heading.size());
+    rest = ReplaceAll(rest, "{\\par \\pard}", "\n");
+    size_t start = 0;
+    while (start <= rest.size()) {
+        size_t end = rest.find('\n', start);
+        if (end == std::string::npos) end = rest.size();
+        std::string line = rest.substr(start, end - start);
+        start = end + 1;
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\r' || line.back() == '\t')) line.pop_back();
+        size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos) continue;
+        const bool starts = line.rfind("FEHLER:", 0) == 0 || line.rfind("WARNUNG:", 0) == 0;
+        error = error || line.rfind("FEHLER:", 0) == 0;
+        if (starts || lines.empty()) lines.push_back(line);
+        else lines.back() += " " + line.substr(first);
+    }
+    // An error of the kernel is its own reason.
+    if (error) return kernelText;
+    const std::string at = where.empty() ? std::string() : " (" + where + ")";
+    if (lines.empty())
+        return TrFormat("Die Berechnung wurde angehalten%s: Der Rechenkern hat die Kranstellung nicht berechnet und "
+                        "keinen Grund genannt.",
+                        at);
+    // Warnings only: the kernel calculated the position otherwise than the
+    // input says (a value replaced, a load left out); a runway's results
+    // stand only for its input as entered. Each warning once.
+    std::vector<std::string> distinct;
+    for (const std::string& l : lines)
+        if (std::find(distinct.begin(), distinct.end(), l) == distinct.end()) distinct.push_back(l);
+    std::string text = TrFormat("Die Berechnung wurde angehalten%s: Der Rechenkern hat Warnungen gemeldet, er rechnet "
+                                "die Kranstellung also nicht so, wie die Eingabe sie angibt. Eine Kranbahn wird nur "
+                                "ohne Warnungen berechnet; bitte die Eingabe so ändern, dass sie entfallen:",
+                                at);
+    for (const std::string& l : distinct) text += "\n" + l;
+    return text;
+}
+
 bool CancelCalculation(CModuleData& d, int force) {
     if (force == 0) {
         const int answer = Message(Tr("Berechnung wirklich abbrechen?"), winsys::Buttons::YesNo,
@@ -1246,7 +1291,7 @@ bool CancelCalculation(CModuleData& d, int force) {
     if (force == 0) {
         d.m_strMessage = Tr("Berechnung abgebrochen");
     } else {
-        std::string text = KernelErrorText(d);
+        std::string text = KernelFailureReason(KernelErrorText(d), g_progress ? g_progress->Text() : std::string());
         if (text.empty()) text = Tr("Die Berechnung einer Kranstellung ist fehlgeschlagen.");
         text = ReplaceAll(text, "{\\par \\pard}", "\n");
         d.m_strMessage = ToCrLf(text);
@@ -1400,6 +1445,13 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
     // the web's depth, would be calculated as it stands.
     if (const std::vector<CCraneChoiceProblem> bad = FindPanelCountProblems(data); !bad.empty())
         return refuse(CraneChoiceProblemText(bad.front()));
+    // The system's check points (the web top, the rail connections; for an
+    // underslung crane the bottom flange's places) are placed by the window
+    // on reading a runway that holds none of them; calc places them the same
+    // way, said once among the values not given (console and report), so
+    // that one document gets one answer (the web top's stresses above all).
+    if (const std::string placed = PlaceMissingSystemPoints(data); !placed.empty())
+        data.m_assumedDefaults.Add(placed);
     // A point of interest off the section's plates has no stresses: its
     // checks would pass on nothing.
     if (const std::vector<CCraneChoiceProblem> bad = FindNotchPointProblems(data); !bad.empty())
@@ -1884,6 +1936,10 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
         ZEVUD_SetInt(result, "kranErmNichtNachgewiesen", data.m_bFatigueUnproven ? 1 : 0);
         ZEVUD_SetString(result, "kranErmGrund", data.m_fatigueUnprovenReason.c_str());
         StoreUnprovenChecks(data, result);
+        // The stored largest utilisation is the one the headline prints
+        // (the window's results show it): the interaction and every check's
+        // line included.
+        ZEVUD_SetDouble(result, "dMaxAusKran", design_verdict::RunwayHeadline(result));
         for (int c = 0; c < 3; ++c)
             ZEVUD_SetInt(result, ("kranQsElastisch_" + std::to_string(c)).c_str(), data.m_elasticCrossSection[c]);
         // Likewise plate buckling switched on that could not check its plates.

@@ -1,6 +1,7 @@
 // Preparation of the steel-check sections and the system points of interest
 // of the local wheel-load check (placed by the library, or the user's
 // points handed to it).
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -158,4 +159,23 @@ void CalcCraneLocalEffects(CModuleData& d) {
             d.m_notchCases.push_back(p);
         }
     }
+}
+
+std::string PlaceMissingSystemPoints(CModuleData& d) {
+    if (d.m_sections.empty() || d.m_cranes.empty()) return {};
+    const int type = d.m_craneSettings.m_craneTyp;
+    const auto ofTheType = [type](const CNotchCase& p) {
+        return p.m_bSystem && (type == 0 ? p.m_iPlace == 1 || p.m_iPlace == 2 : p.m_iPlace >= 3 && p.m_iPlace <= 5);
+    };
+    // Points the user switched off or moved stay as they are: only a runway
+    // without any of them gets them.
+    if (std::any_of(d.m_notchCases.begin(), d.m_notchCases.end(), ofTheType)) return {};
+    CalcCraneLocalEffects(d);
+    std::string names;
+    for (const CNotchCase& p : d.m_notchCases)
+        if (ofTheType(p)) names += (names.empty() ? "" : ", ") + p.m_strName;
+    if (names.empty()) return {};
+    static const char* const kNote =
+        "Nachweispunkte des Systems (Kapitel 'Einzelpunkte'): keine angegeben; gesetzt, wie die Eingabe sie setzt: %s";
+    return lingo::FormatTranslated(kNote, Tr(kNote), names);
 }

@@ -90,9 +90,14 @@ const LoadKind kLoadKinds[CCrane::kKinds] = {
     {"Kippkraft in Trägerquerrichtung", "HTY", "[kN]"},
 };
 
+// A text with one number, at its full length (a fixed buffer cut longer
+// messages off after 63 characters).
 std::string Format(const char* format, long n) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, n);
+    const int length = std::snprintf(nullptr, 0, format, n);
+    if (length <= 0) return {};
+    std::string text(size_t(length) + 1, '\0');
+    std::snprintf(text.data(), text.size(), format, n);
+    text.resize(size_t(length));
     return text;
 }
 

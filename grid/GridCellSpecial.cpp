@@ -205,6 +205,9 @@ CGridComboWnd::CGridComboWnd(CGridCtrl* grid, wl::Rect rect, unsigned style, int
       m_nRow(row),
       m_nCol(col),
       m_nId(id) {
+    // The window knows a cell being edited by this name (as the text
+    // editor's "GridInPlaceEdit").
+    setObjectName(QStringLiteral("GridInPlaceCombo"));
     setProperty("controlId", id);
     setEditable(style == CGridCellCombo::CBS_DROPDOWN);
     setInsertPolicy(QComboBox::NoInsert);
@@ -251,29 +254,53 @@ CGridComboWnd::CGridComboWnd(CGridCtrl* grid, wl::Rect rect, unsigned style, int
         }
     } else {
         setFocus();
-        // A character typed into a list picks the first entry that begins
-        // with it. One that begins no entry is not a choice: the cell keeps
-        // what it held (the list would otherwise take its first or current
-        // entry on Enter, as if that had been typed) and the user is told.
-        if (firstChar > VK_DOWN && firstChar < 0x10000 && count() > 0) {
-            const QString typed(QChar(static_cast<char16_t>(firstChar)));
-            int found = -1;
-            for (int i = 0; i < count() && found < 0; ++i)
-                if (itemText(i).startsWith(typed, Qt::CaseInsensitive)) found = i;
-            if (found >= 0) {
-                setCurrentIndex(found);
-            } else {
-                const QByteArray t = typed.toUtf8(), first = itemText(0).toUtf8(), last = itemText(count() - 1).toUtf8();
-                winsys::MessageBox(std::string("Die Eingabe '") + t.constData() +
-                                       "' ist keine Auswahl dieser Spalte (" + first.constData() +
-                                       (count() > 1 ? std::string(" bis ") + last.constData() : std::string()) +
-                                       "). Die Zelle bleibt, wie sie war.",
-                                   "", winsys::Buttons::Ok, winsys::Icon::Warning);
-                return;  // no list opened: Enter, Escape or a click elsewhere ends it unchanged
-            }
-        }
+        // The keys typed into the open list are judged as those typed into
+        // the closed one (the list would otherwise search them itself, find
+        // nothing and take its current entry on Enter).
+        if (view()) view()->installEventFilter(this);
+        if (firstChar > VK_DOWN && firstChar < 0x10000 && count() > 0 &&
+            !TypeChoice(QString(QChar(static_cast<char16_t>(firstChar)))))
+            return;  // no list opened: Enter, Escape or a click elsewhere ends it unchanged
     }
     showPopup();
+}
+
+bool CGridComboWnd::TypeChoice(const QString& typed) {
+    // What the user typed picks the first entry that begins with it (typed
+    // one after another, "1" then "2" picks "12 ..."). What begins no entry
+    // is not a choice: the cell keeps what it held and the user is told.
+    m_sTyped += typed;
+    for (int i = 0; i < count(); ++i)
+        if (itemText(i).startsWith(m_sTyped, Qt::CaseInsensitive)) {
+            setCurrentIndex(i);
+            if (view() && model()) view()->setCurrentIndex(model()->index(i, modelColumn(), rootModelIndex()));
+            return true;
+        }
+    const QByteArray t = m_sTyped.toUtf8(), first = itemText(0).toUtf8(), last = itemText(count() - 1).toUtf8();
+    m_sTyped.clear();
+    const QString init = QString::fromUtf8(m_sInitText.data(), qsizetype(m_sInitText.size()));
+    setCurrentIndex(findText(init, Qt::MatchExactly));
+    const bool listOpen = view() && view()->isVisible();
+    if (listOpen) QComboBox::hidePopup();
+    winsys::MessageBox(std::string("Die Eingabe '") + t.constData() + "' ist keine Auswahl dieser Spalte (" +
+                           first.constData() +
+                           (count() > 1 ? std::string(" bis ") + last.constData() : std::string()) +
+                           "). Die Zelle bleibt, wie sie war.",
+                       "", winsys::Buttons::Ok, winsys::Icon::Warning);
+    // Typed into the open list, the edit ends there, unchanged.
+    if (listOpen) {
+        m_nLastChar = VK_ESCAPE;
+        EndEdit();
+    }
+    return false;
+}
+
+// A printable character of a key, none for keys with Ctrl or Alt.
+static QString TypedText(const QKeyEvent* e) {
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return {};
+    const QString text = e->text();
+    if (text.isEmpty() || text.at(0).unicode() <= 32 || text.at(0).unicode() == 127) return {};  // a blank opens the list
+    return text;
 }
 
 CGridComboWnd::~CGridComboWnd() = default;
@@ -300,6 +327,16 @@ bool CGridComboWnd::HandleKey(QKeyEvent* e) {
         if (m_pGrid && m_pGrid->GetClientWidget()) m_pGrid->GetClientWidget()->setFocus();
         EndEdit();
         return true;
+    }
+    if (!isEditable() && count() > 0) {
+        if (const QString typed = TypedText(e); !typed.isEmpty()) {
+            TypeChoice(typed);
+            return true;
+        }
+        if (e->key() == Qt::Key_Backspace) {
+            m_sTyped.clear();
+            return true;
+        }
     }
     switch (e->key()) {
     case Qt::Key_Escape: {
@@ -334,6 +371,15 @@ void CGridComboWnd::keyPressEvent(QKeyEvent* e) {
 }
 
 bool CGridComboWnd::eventFilter(QObject* watched, QEvent* e) {
+    // A character typed into the open list of a list without an edit field;
+    // Enter, Escape and the arrows stay the list's own.
+    if (!isEditable() && watched == view() && e->type() == QEvent::KeyPress && count() > 0) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (const QString typed = TypedText(k); !typed.isEmpty()) {
+            TypeChoice(typed);
+            return true;
+        }
+    }
     if (watched == lineEdit()) {
         if (e->type() == QEvent::KeyPress && HandleKey(static_cast<QKeyEvent*>(e))) return true;
         if (e->type() == QEvent::FocusOut) {

@@ -121,6 +121,10 @@ protected:
 
 private:
     bool HandleKey(QKeyEvent* e);
+    // Takes a character typed into a list without an edit field: true when
+    // it (with those typed before) begins an entry, which is then chosen;
+    // else the user is told and the cell keeps its text.
+    bool TypeChoice(const QString& typed);
 
     CGridCtrl* m_pGrid;
     int m_nNumLines;
@@ -130,6 +134,7 @@ private:
     int m_nLastChar = 0;
     int m_nId;
     bool m_bEnded = false;
+    QString m_sTyped;  // characters typed since the list opened
 };
 
 // Builds the rich-text document a rich cell shows for its text: the cell's

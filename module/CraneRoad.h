@@ -4,6 +4,8 @@
 // calculation. The position data never includes the crane folder.
 #pragma once
 
+#include <string>
+
 class CModuleData;
 struct CRecalcResult;
 
@@ -15,6 +17,10 @@ public:
     virtual void GeneratePositions(CModuleData& data) = 0;
     // The calculation of a crane runway: every enabled check, the report.
     virtual CRecalcResult Recalc(CModuleData& data, int bReport, int bRedraw) = 0;
+    // A runway that holds none of the system's check points of its crane
+    // type gets them, placed as the input places them; the note that says
+    // so (empty: the runway had them, nothing changed).
+    virtual std::string PlaceMissingSystemPoints(CModuleData& data) = 0;
 };
 
 // The crane road in use; null until one is registered.

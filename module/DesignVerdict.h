@@ -107,6 +107,27 @@ inline bool ResultsComplete(ZVELEM root) {
 // document's root; crane runways are told by the program name "VADU"). A
 // position without a result, or whose calculation was cancelled or refused,
 // has no limit-state lines and is not fulfilled.
+// A crane runway's largest utilisation as its result prints it: the stored
+// largest rating ("dMaxAusKran"), every check's governing utilisation
+// ("kranNachweis_<c>_aus", the rail weld's, plate buckling's) and the
+// interaction of EN 1993-1-9 (8.3) ("dMaxInterKran"). The headline
+// "Kranbahn: max. Ausnutzung" states it, and the calculation stores it as
+// "dMaxAusKran", so that every reader of that value gets the same number.
+inline double RunwayHeadline(ZVELEM result) {
+    double top = 0.0;
+    auto take = [&](const std::string& key) {
+        if (!ZEVUD_HasAttr(result, key.c_str())) return;
+        const double u = ZEVUD_GetDouble(result, key.c_str());
+        if (std::isfinite(u)) top = std::max(top, u);
+    };
+    take("dMaxAusKran");
+    for (int c = 0; c < 5; ++c) take("kranNachweis_" + std::to_string(c) + "_aus");
+    take("kranNachweisSchweissnaht_aus");
+    take("kranNachweisBeulen_aus");
+    take("dMaxInterKran");
+    return top;
+}
+
 inline Verdict Read(ZVELEM root) {
     Verdict v;
     ZVELEM result = root ? ZEVUD_FindFirstChild(root, "result") : 0;
@@ -152,12 +173,11 @@ inline Verdict Read(ZVELEM root) {
         }
         // The runway's headline names the largest value the lines below
         // print: every check's utilisation and the interaction.
-        double headline = ZEVUD_HasAttr(result, "dMaxAusKran") ? ZEVUD_GetDouble(result, "dMaxAusKran") : 0.0;
+        const double headline = RunwayHeadline(result);
         auto checkLine = [&](const std::string& key) {
             if (!ZEVUD_HasAttr(result, (key + "_aus").c_str())) return;
             const std::string name = zevud::GetString(result, (key + "_name").c_str());
             const double u = ZEVUD_GetDouble(result, (key + "_aus").c_str());
-            if (std::isfinite(u)) headline = std::max(headline, u);
             // A check that is not proven has its line above; its utilisation
             // is named besides only where it fails too.
             for (const Line& l : unprovenLines)
@@ -177,7 +197,6 @@ inline Verdict Read(ZVELEM root) {
         // utilisations, named as such: above 1 it fails the design.
         if (ZEVUD_HasAttr(result, "dMaxInterKran")) {
             const double inter = ZEVUD_GetDouble(result, "dMaxInterKran");
-            if (std::isfinite(inter)) headline = std::max(headline, inter);
             if (inter > 1.0)
                 checkLines.push_back({"Kranbahn: Interaktion " + winsys::FormatDoubleC("%.3f", inter) +
                                           " > 1 (DIN EN 1993-1-9 (8.3)) - nicht erfüllt",

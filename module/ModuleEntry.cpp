@@ -15,6 +15,7 @@
 #include "input/SectProfile.h"
 #include "input/StdProfile.h"
 #include "module/CraneChoices.h"
+#include "module/CraneRoad.h"
 #include "module/frame/CommandDocument.h"
 #include "module/ModuleData.h"
 #include "module/ModuleDataDialog.h"
@@ -125,6 +126,12 @@ int64_t SetData(const Params& p) {
             // input: a position saved before its first calculation holds no
             // load-case table yet.
             if (!dlg->m_data.IsCraneRunway()) dlg->m_data.AssignLoadCasesToActions();
+            // A runway without the system's check points gets them as calc
+            // gives them to it, named with the values not given below.
+            if (dlg->m_data.IsCraneRunway())
+                if (ICraneRoad* road = GetCraneRoad())
+                    if (const std::string placed = road->PlaceMissingSystemPoints(dlg->m_data); !placed.empty())
+                        dlg->m_data.m_assumedDefaults.Add(placed);
             dlg->SetupTabs();
             dlg->ExchangeData(0);
             dlg->SelectPage(dlg->m_data.GetStartPage(2));

@@ -273,7 +273,19 @@ void MakeWeldedRunway(CModuleData& d, double L, int panels) {
     MakeCraneRunway(d, L);
     d.m_sections = {WeldedSection(d)};
     d.m_bucklFields = {1, panels};
+    // The system's check point of the web top there but switched off: the
+    // web keeps the kernel's own places along it, where the hand values take
+    // its stresses (an active point's place would be one of them), and the
+    // calculation places no points of its own.
     d.m_notchCases.clear();
+    CNotchCase off;
+    off.Reset();
+    off.m_strName = "Stegansatz (Sx)";
+    off.m_iPlace = 2;
+    off.m_bSystem = 1;
+    off.m_bActiv = 0;
+    off.m_tqe = -1;
+    d.m_notchCases.push_back(off);
     CRail& r = d.m_rail;
     r.m_iTyp = 1;  // flat bar
     r.m_b.SetValue(kRailB);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "crane/CraneOperations.h"
@@ -16,7 +17,9 @@
 #include "crane/tests/crane_fixture.h"
 #include "crane/tests/kernel_fixture.h"
 #include "module/DesignVerdict.h"
+#include "module/DocumentDefaults.h"
 #include "module/tests/moddata_fixture.h"
+#include "platform/winsys/winsys.h"
 
 namespace {
 
@@ -272,10 +275,75 @@ TEST_F(CraneRunKernel, DefaultPositionsFindTheLargestMoment) {
     EXPECT_NEAR(std::fabs(at - kL / 2), kE / 4, 1e-6);
 }
 
-// A fatigue check with nothing to check (points placed automatically, but
-// none there) is not proven, with its reason, in the document, the message
-// and the verdict; it is never called fulfilled.
+// A fatigue check with nothing to check (the system's points there, placed
+// automatically, but every one switched off) is not proven, with its
+// reason, in the document, the message and the verdict; it is never called
+// fulfilled. The same runway without any of the system's points gets them
+// as the input places them (said once among the values not given) and
+// checks them.
 TEST_F(CraneRunKernel, FatigueWithoutCheckPointsIsNotProven) {
+    for (const bool switchedOff : {true, false}) {
+        SCOPED_TRACE(switchedOff ? "points switched off" : "no points");
+        moddatatest::MakeCraneRunway(d_, kL);
+        d_.m_hDoc = doc_;
+        d_.m_notchCases.clear();
+        d_.m_rail.m_iTyp = 0;
+        d_.m_craneSettings.m_autoPOI = 1;
+        d_.m_craneSettings.m_LTBEnabled = 0;
+        d_.m_craneSettings.m_bBuckling = 0;
+        for (int c = 0; c < 5; ++c) d_.m_craneSettings.m_checkEnabled[c] = c == 4;
+        CCrane& c = d_.m_cranes[0];
+        cranetest::MakeOneAxle(c);
+        cranetest::SetWheelLoad(c, 0, 18, 2, kF);
+        d_.m_cranePositions = {0.0, kL / 2, kL};
+        d_.m_assumedDefaults.Clear();
+        if (switchedOff) {
+            ASSERT_FALSE(PlaceMissingSystemPoints(d_).empty());
+            ASSERT_FALSE(d_.m_notchCases.empty());
+            for (CNotchCase& p : d_.m_notchCases) p.m_bActiv = 0;
+        }
+
+        const CRecalcResult r = d_.Recalc(0, 0);
+        ASSERT_EQ(r.bCalculated, 1) << d_.m_strMessage;
+        ZVELEM result = ZEVUD_FindFirstChild(ZEVUD_GetRootElement(doc_), "result");
+        ASSERT_NE(result, 0u);
+        const std::vector<std::string> notes = assumed_defaults::Read(ZEVUD_GetRootElement(doc_));
+        const auto noted = std::find_if(notes.begin(), notes.end(), [](const std::string& n) {
+            return n.find("Nachweispunkte des Systems") != std::string::npos;
+        });
+        if (switchedOff) {
+            EXPECT_EQ(noted, notes.end());
+            EXPECT_TRUE(d_.m_bFatigueUnproven);
+            EXPECT_EQ(d_.m_fatigueUnprovenReason, "es gibt keine aktiven Nachweispunkte");
+            EXPECT_EQ(ZEVUD_GetInt(result, "kranErmNichtNachgewiesen"), 1);
+            EXPECT_EQ(zevud::GetString(result, "kranErmGrund"), "es gibt keine aktiven Nachweispunkte");
+            EXPECT_NE(d_.m_strMessage.find("nicht nachgewiesen"), std::string::npos) << d_.m_strMessage;
+            EXPECT_NE(d_.m_strMessage.find("es gibt keine aktiven Nachweispunkte"), std::string::npos)
+                << d_.m_strMessage;
+            EXPECT_FALSE(design_verdict::Read(ZEVUD_GetRootElement(doc_)).fulfilled);
+        } else {
+            // The web top's points of a crane on its rail (EN 1993-6 5.7, the
+            // web's local stresses; EN 1993-1-9 Table 8.1 for the details).
+            ASSERT_NE(noted, notes.end());
+            EXPECT_NE(noted->find("Stegansatz (Sx), Stegansatz (Tau)"), std::string::npos) << *noted;
+            std::vector<std::string> names;
+            for (const CNotchCase& p : d_.m_notchCases) names.push_back(p.m_strName);
+            EXPECT_NE(std::find(names.begin(), names.end(), "Stegansatz (Sx)"), names.end());
+            EXPECT_NE(zevud::GetString(result, "kranErmGrund"), "es gibt keine aktiven Nachweispunkte");
+            EXPECT_EQ(d_.m_strMessage.find("es gibt keine aktiven Nachweispunkte"), std::string::npos)
+                << d_.m_strMessage;
+        }
+    }
+}
+
+// The runway's stored largest utilisation "dMaxAusKran" (the window's
+// results show it) is the value the headline prints: the largest of the
+// checks' lines and the interaction of EN 1993-1-9 (8.3). A fatigue wheel
+// load that takes the web top's stress range beyond its resistance (u > 1)
+// gives an interaction (gamma_Ff dsigma / (dsigma_C / gamma_Mf))^3 + ...
+// above u, since u^3 > u: the interaction is stored. Before, the stored
+// value left the interaction out (the issue's 1.212 against 1.779).
+TEST_F(CraneRunKernel, StoredLargestUtilisationIsTheHeadlines) {
     moddatatest::MakeCraneRunway(d_, kL);
     d_.m_hDoc = doc_;
     d_.m_notchCases.clear();
@@ -286,19 +354,25 @@ TEST_F(CraneRunKernel, FatigueWithoutCheckPointsIsNotProven) {
     for (int c = 0; c < 5; ++c) d_.m_craneSettings.m_checkEnabled[c] = c == 4;
     CCrane& c = d_.m_cranes[0];
     cranetest::MakeOneAxle(c);
-    cranetest::SetWheelLoad(c, 0, 18, 2, kF);
+    cranetest::SetWheelLoad(c, 0, 18, 2, 6 * kF);
     d_.m_cranePositions = {0.0, kL / 2, kL};
 
     const CRecalcResult r = d_.Recalc(0, 0);
     ASSERT_EQ(r.bCalculated, 1) << d_.m_strMessage;
-    EXPECT_TRUE(d_.m_bFatigueUnproven);
-    EXPECT_EQ(d_.m_fatigueUnprovenReason, "es gibt keine aktiven Nachweispunkte");
-    ZVELEM result = ZEVUD_FindFirstChild(ZEVUD_GetRootElement(doc_), "result");
+    const ZVELEM root = ZEVUD_GetRootElement(doc_);
+    const ZVELEM result = ZEVUD_FindFirstChild(root, "result");
     ASSERT_NE(result, 0u);
-    EXPECT_EQ(ZEVUD_GetInt(result, "kranErmNichtNachgewiesen"), 1);
-    EXPECT_EQ(zevud::GetString(result, "kranErmGrund"), "es gibt keine aktiven Nachweispunkte");
-    EXPECT_NE(d_.m_strMessage.find("nicht nachgewiesen"), std::string::npos) << d_.m_strMessage;
-    EXPECT_NE(d_.m_strMessage.find("es gibt keine aktiven Nachweispunkte"), std::string::npos) << d_.m_strMessage;
+    const double u = ZEVUD_GetDouble(result, "kranNachweis_4_aus");
+    const double inter = ZEVUD_GetDouble(result, "dMaxInterKran");
+    const double stored = ZEVUD_GetDouble(result, "dMaxAusKran");
+    ASSERT_GT(u, 1.0) << d_.m_strMessage;
+    EXPECT_GT(inter, u) << d_.m_strMessage;
+    EXPECT_DOUBLE_EQ(stored, std::max(u, inter));
+    const design_verdict::Verdict v = design_verdict::Read(root);
+    ASSERT_FALSE(v.lines.empty());
+    EXPECT_EQ(v.lines.front().text, "Kranbahn: max. Ausnutzung " + winsys::FormatDoubleC("%.3f", stored) +
+                                        " - nicht erfüllt");
+    EXPECT_FALSE(v.fulfilled);
 }
 
 // The difference of the vertical deflections of the two identical girders
@@ -651,4 +725,64 @@ TEST_F(CraneRunKernel, PlateBucklingWithoutUltimateCheckIsNotProven) {
     for (const design_verdict::Line& l : v.lines)
         said = said || l.text == "Beulen: nicht erfüllt - nicht nachgewiesen (kein Nachweis der Tragsicherheit gewählt)";
     EXPECT_TRUE(said);
+}
+
+// A kernel warning stops a crane run with its reason said. The imperfection
+// affine to the buckling mode is scaled at a reference node given as the
+// left support (node 1), where the deflection is 0, and the kernel takes the
+// mode's largest deflection instead ("Wird umgesetzt in max. Verformung der
+// Eigenform!"): it calculates the position otherwise than the input says.
+// The run stops (status 0, nothing calculated), and the message names where
+// it stood, why it stopped and the warning once. Before, it said "Bei der
+// Berechnung sind Fehler aufgetreten:", an empty line and the same warning
+// once per combination, and no reason.
+TEST_F(CraneRunKernel, KernelWarningStopsTheRunWithItsReason) {
+    OneAxleRunway({0}, 0, 0);
+    d_.m_craneSettings.m_LTBEnabled = 1;
+    d_.m_craneSettings.m_iMinUtilForLTB = 0;
+    d_.m_vorvSettings.m_vorvType = 2;
+    d_.m_vorvSettings.m_ausmitteDirekt = 1;
+    d_.m_vorvSettings.m_ausmitteKnoten = 1;
+    d_.m_vorvSettings.m_ausmitteGlobal = 1.0;
+    const CRecalcResult r = d_.Recalc(0, 0);
+    EXPECT_EQ(r.bCalculated, 0);
+    const std::string& m = d_.m_strMessage;
+    EXPECT_EQ(m.rfind("Die Berechnung wurde angehalten (Tragsicherheit S/V (BDK) - Kranstellung ", 0), 0u) << m;
+    EXPECT_NE(m.find("Der Rechenkern hat Warnungen gemeldet"), std::string::npos) << m;
+    const std::string warning =
+        "WARNUNG: im Bezugsknoten result. Verformung = 0! Wird umgesetzt in max. Verformung der Eigenform!";
+    size_t count = 0;
+    for (size_t at = m.find(warning); at != std::string::npos; at = m.find(warning, at + 1)) ++count;
+    EXPECT_EQ(count, 1u) << m;
+    EXPECT_EQ(m.find("Bei der Berechnung sind Fehler aufgetreten"), std::string::npos) << m;
+    ZVELEM result = ZEVUD_FindFirstChild(ZEVUD_GetRootElement(doc_), "result");
+    ASSERT_NE(result, 0u);
+    EXPECT_EQ(ZEVUD_GetInt(result, "abbruch"), 1);
+    EXPECT_TRUE(d_.IsInputChanged());
+}
+
+// The reason of a stopped position from the kernel's text: an error is the
+// kernel's own reason (kept as it stands); warnings only are said once each
+// after the reason; a heading without any line says that no reason was
+// given; a text of another form is kept.
+TEST(CraneKernelFailure, ReasonFromTheKernelsText) {
+    const std::string head = "Bei der Berechnung sind Fehler aufgetreten:{\\par \\pard}{\\par \\pard}";
+    const std::string where = "Tragsicherheit S/V - Kranstellung 2";
+    const std::string stopped = "Die Berechnung wurde angehalten (" + where + "): ";
+    struct Case {
+        std::string kernel, expected;
+    } const cases[] = {
+        {head + "FEHLER:  Gleichungssystem instabil im LK 3\nWARNUNG: a\n ",
+         head + "FEHLER:  Gleichungssystem instabil im LK 3\nWARNUNG: a\n "},
+        {head + "WARNUNG: Last 3 liegt außerhalb\nWARNUNG: Last 3 liegt außerhalb\nWARNUNG: b\n  weiter\n ",
+         stopped + "Der Rechenkern hat Warnungen gemeldet, er rechnet die Kranstellung also nicht so, wie die "
+                   "Eingabe sie angibt. Eine Kranbahn wird nur ohne Warnungen berechnet; bitte die Eingabe so "
+                   "ändern, dass sie entfallen:\nWARNUNG: Last 3 liegt außerhalb\nWARNUNG: b weiter"},
+        {head + " ", stopped + "Der Rechenkern hat die Kranstellung nicht berechnet und keinen Grund genannt."},
+        {"Steifigkeitsmatrix singulär", "Steifigkeitsmatrix singulär"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kernel);
+        EXPECT_EQ(KernelFailureReason(c.kernel, where), c.expected);
+    }
 }

@@ -1388,7 +1388,9 @@ TEST_F(CranePages, TypingIntoTheWheelLoadGridReplacesTheValue) {
         sink.messages.clear();
         clickAndType(4, 3, "40");  // Qhmax, axle 1
         EXPECT_EQ(g.GetItemText(4, 3), "40.00");
-        (void)hoistNotes;
+        // The test load and the horizontal forces are not derived from it:
+        // the user is told they stay as entered.
+        EXPECT_EQ(hoistNotes(), 1);
         // The row captions stay in view after Enter.
         EXPECT_EQ(g.GetScrollPosition(CGridCtrl::SB_HORZ), 0);
         wl::Rect caption;
@@ -1396,6 +1398,7 @@ TEST_F(CranePages, TypingIntoTheWheelLoadGridReplacesTheValue) {
         EXPECT_GE(caption.left, 0);
         clickAndType(2, 4, "12");  // Qcmax, axle 2
         EXPECT_EQ(g.GetItemText(2, 4), "12.00");
+        EXPECT_EQ(hoistNotes(), 1) << "the crane's own weight says nothing of the hoist";
         EXPECT_EQ(g.GetItemText(4, 3), "40.00");
         // Every factor, the two used for fatigue included, without scrolling.
         CParamGridCtrl& f = e.FactorGrid();

@@ -173,17 +173,22 @@ TEST(Screenshot, HingeGrid) {
 // A hinge acts at the node its cell names. A number typed into the node cell
 // that names no node of the list (here 9 of the nodes 1 to 3) is refused in
 // the cell, with a message: the hinge keeps its node. A number that names a
-// node picks it.
-// Not yet passing through the offscreen event path: the typed key does not
-// reach the cell's list box in this test; kept disabled until it does.
-TEST(HingeGrid, DISABLED_ANodeTypedThatIsNotInTheListIsRefusedInTheCell) {
+// node picks it. Typed as a user does: a click on the cell opens its list,
+// the key goes into the open list (or, the list closed with Escape, into the
+// cell's box), then Enter. Before, the open list searched the key itself,
+// found no "9 ..." and took its current entry on Enter.
+TEST(HingeGrid, ANodeTypedThatIsNotInTheListIsRefusedInTheCell) {
     struct Case {
         const char* name;
         Qt::Key key;
+        bool listClosed;  // Escape before the key
         int node;         // the hinge's node afterwards (0-based)
         bool refused;
     };
-    const Case cases[] = {{"9: no such node", Qt::Key_9, 0, true}, {"3: node 3", Qt::Key_3, 2, false}};
+    const Case cases[] = {{"9 in the open list: no such node", Qt::Key_9, false, 0, true},
+                          {"9 in the closed box: no such node", Qt::Key_9, true, 0, true},
+                          {"3 in the open list: node 3", Qt::Key_3, false, 2, false},
+                          {"3 in the closed box: node 3", Qt::Key_3, true, 2, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Hinges f;
@@ -197,24 +202,28 @@ TEST(HingeGrid, DISABLED_ANodeTypedThatIsNotInTheListIsRefusedInTheCell) {
         QApplication::processEvents();
         QTest::mouseClick(client, Qt::LeftButton, {}, f.Centre(1, 1));
         QApplication::processEvents();
-        // Whatever list opened with the click is closed; the cell keeps focus.
-        if (QWidget* w = QApplication::focusWidget(); w && w != client) QTest::keyClick(w, Qt::Key_Escape);
-        QApplication::processEvents();
-        QTest::keyClick(client, c.key);
-        QApplication::processEvents();
-        // The cell's list box: Enter in its open list, else in the box.
+        // The click opened the cell's list.
         QComboBox* box = nullptr;
         for (QComboBox* b : client->findChildren<QComboBox*>())
             if (b->isVisible()) box = b;
         ASSERT_NE(box, nullptr);
-        QTest::keyClick(box->view() && box->view()->isVisible() ? static_cast<QWidget*>(box->view()) : box,
-                        Qt::Key_Return);
+        ASSERT_TRUE(box->view()->isVisible());
+        if (c.listClosed) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QApplication::processEvents();
+            ASSERT_FALSE(box->view()->isVisible());
+        }
+        QWidget* at = QApplication::focusWidget();
+        ASSERT_NE(at, nullptr);
+        QTest::keyClick(at, c.key);
+        QApplication::processEvents();
+        if (QWidget* w = QApplication::focusWidget(); w && w != client) QTest::keyClick(w, Qt::Key_Return);
         QApplication::processEvents();
         f.grid.EndEditing();
         QApplication::processEvents();
-        bool told = false;
-        for (const auto& m : sink.messages) told = told || m.text.find("'9' ist keine Auswahl") != std::string::npos;
-        EXPECT_EQ(told, c.refused);
+        int told = 0;
+        for (const auto& m : sink.messages) told += m.text.find("'9' ist keine Auswahl dieser Spalte (1 (x=0.00 m) bis 3 (x=7.50 m))") != std::string::npos;
+        EXPECT_EQ(told, c.refused ? 1 : 0);
         ASSERT_EQ(f.grid.Hinges().size(), 1u);
         EXPECT_EQ(f.grid.Hinges()[0].m_iNode, c.node);
         EXPECT_EQ(f.grid.GetItemText(1, 1), f.grid.NodeTexts()[size_t(c.node)]);

@@ -2,6 +2,8 @@
 // context menu with the value take-over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QImage>
 #include <QTest>
 #include <QTreeWidget>
@@ -21,7 +23,7 @@ namespace {
 
 class Loads : public dialogtest::GridOnParent<CLoadGrid> {
 public:
-    explicit Loads(bool allTypes = true) : GridOnParent<CLoadGrid>(900, 240) {
+    explicit Loads(bool allTypes = true, int width = 900) : GridOnParent<CLoadGrid>(width, 240) {
         for (int t = 0; t < LOAD_TYPE_COUNT; ++t) grid.EnableLoadType(t, allTypes);
         grid.SetEditableLoadCases(true);
         grid.InitGrid();
@@ -292,4 +294,39 @@ TEST(Screenshot, LoadGrid) {
     const QRgb grey = ToQColor(CExtGridCtrl::kReadOnlyBack).rgb();
     EXPECT_GT(wl::guitest::CountPixels(img, closed, [&](QRgb c) { return wl::guitest::Near(c, grey, 4); }),
               closed.width() * closed.height() / 2);
+}
+
+// The heads of the eccentricities say where they are measured from ("ab S":
+// from the centroid). On a grid as wide as the window's loads page (720 px)
+// each stands whole in its column, broken at its blank ("eY" over "ab S"):
+// no letter of the head cut at the column's lines.
+TEST(Screenshot, LoadGridEccentricityHeadsFit) {
+    Loads f(true, 720);
+    f.Edit(1, 3, "Punktlast");
+    f.Choose(1, 4, LOAD_POINT);
+    f.Edit(2, 3, "Streckenlast");
+    f.Choose(2, 4, LOAD_UNIFORM);
+    f.grid.SelectCell(1, 3);
+    wl::guitest::ProcessEventsFor(20);
+    QImage img = wl::guitest::GrabToPng(f.parent, "dialogs_load_grid_eccentricity_heads");
+    const QRect grid = wl::guitest::RectIn(f.grid.Widget(), f.parent.Widget());
+    EXPECT_EQ(f.grid.GetScrollPosition(CGridCtrl::SB_HORZ), 0);
+    const QRgb headBack = img.pixel(grid.left() + 3, grid.top() + 3);
+    int found = 0;
+    for (int c = 0; c < f.grid.GetColumnCount(); ++c) {
+        std::string head = f.grid.GetItemText(0, c);
+        std::replace(head.begin(), head.end(), '\n', ' ');
+        if (head != "eY ab S" && head != "eZ ab S") continue;
+        ++found;
+        SCOPED_TRACE(head);
+        wl::Rect r;
+        ASSERT_TRUE(f.grid.GetCellRect(0, c, r));
+        EXPECT_GE(r.Width(), f.grid.HeadWordWidth(c));
+        const QRect cell(grid.left() + r.left, grid.top() + r.top, r.Width(), r.Height());
+        // Letters in the head, none in the two pixels beside each of its lines.
+        EXPECT_GT(wl::guitest::CountInk(img, cell.adjusted(3, 2, -3, -2), headBack, 40), 20);
+        EXPECT_EQ(wl::guitest::CountInk(img, QRect(cell.left() + 1, cell.top() + 2, 2, cell.height() - 4), headBack, 40), 0);
+        EXPECT_EQ(wl::guitest::CountInk(img, QRect(cell.right() - 2, cell.top() + 2, 2, cell.height() - 4), headBack, 40), 0);
+    }
+    EXPECT_EQ(found, 2);
 }

@@ -32,6 +32,7 @@ void WriteBeam(const std::filesystem::path& file, double span, double g, double 
         CModuleData d;
         d.m_hDoc = doc;
         moddatatest::MakeBeam(d, {span}, g, q);
+        d.m_vorvSettings.m_ausmitte = 2.4;  // the bow a span up to 6 m demands (2 x L/500)
         d.WriteData(doc);
         d.RemoveTempSectionFile();
     }

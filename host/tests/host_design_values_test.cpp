@@ -72,18 +72,18 @@ std::vector<std::pair<double, double>> UtilisationSeries(const fs::path& file) {
 }
 
 // The continuous beam of the example (IPE 270, spans 5 m, 5 m and a
-// cantilever of 1.5 m) under g = 8 and q = 12 kN/m. With S235 throughout the
-// largest stress is 261.07 N/mm² in field 1 (1.222 = 261.07 / (235 / 1.1)),
-// field 2 carries 198.14 N/mm² and the middle support 231.66 N/mm² at the
-// end of field 1. Each element is checked with fy / γM0 of its own section
+// cantilever of 1.5 m, its bow of 2.00 cm) under g = 8 and q = 12 kN/m. With
+// S235 throughout the largest stress is 297.55 N/mm² in field 1
+// (1.393 = 297.55 / (235 / 1.1)), field 2 carries 221.17 N/mm² and the middle
+// support 246.79 N/mm² at the end of field 1. Each element is checked with fy / γM0 of its own section
 // (DIN EN 1993-1-1 6.2.1(5), γM0 = 1.1 of the German annex), a support
 // between two fields from either side with the grade of that side's field.
 // Field 1 in S355, fields 2 and 3 in S235:
-//   field 1 261.07 / 322.73 = 0.809, the support's field-1 side
-//   231.66 / 322.73 = 0.718, field 2 198.14 / 213.64 = 0.927; the
+//   field 1 297.55 / 322.73 = 0.922, the support's field-1 side
+//   246.79 / 322.73 = 0.765, field 2 221.17 / 213.64 = 1.035; the
 //   support's field-2 side carries a little less than field 1's end (the
 //   fork's torsional reaction acts between them) and is the decisive point:
-//   above 1, not fulfilled (it was 0.809 "erfüllt", every field checked with
+//   above 1, not fulfilled (it was 0.922 "erfüllt", every field checked with
 //   field 1's S355).
 // The stiffness is the same in every grade, so every point of field 1 is
 // utilised 235/355 times what it is in S235 throughout and every other
@@ -96,7 +96,7 @@ TEST_F(DesignValues, EachFieldOfAContinuousBeamIsCheckedWithItsOwnGrade) {
     WriteAll(all235, loaded);
     const HostRun r235 = RunHost({"calc", all235.string()});
     ASSERT_EQ(r235.code, host::ExitNotFulfilled) << r235.out << r235.err;
-    EXPECT_NEAR(Ultimate(r235.out), 261.07 / (235 / 1.1), 0.002) << r235.out;
+    EXPECT_NEAR(Ultimate(r235.out), 297.55 / (235 / 1.1), 0.002) << r235.out;
 
     // Field 1's section is the first in the file.
     const fs::path mixed = Work("dlt_355_235.vkx");
@@ -121,9 +121,9 @@ TEST_F(DesignValues, EachFieldOfAContinuousBeamIsCheckedWithItsOwnGrade) {
         if (x > 5.0 + 1e-4 && x < 10.0 - 1e-4) field2 = std::max(field2, s[i].second);
         largest = std::max(largest, s[i].second);
     }
-    EXPECT_NEAR(field1, 261.07 / (355 / 1.1), 0.002);
-    EXPECT_NEAR(support1, 231.66 / (355 / 1.1), 0.002);
-    EXPECT_NEAR(field2, 198.14 / (235 / 1.1), 0.002);
+    EXPECT_NEAR(field1, 297.55 / (355 / 1.1), 0.002);
+    EXPECT_NEAR(support1, 246.79 / (355 / 1.1), 0.002);
+    EXPECT_NEAR(field2, 221.17 / (235 / 1.1), 0.002);
     EXPECT_GT(support2, 1.0);
     EXPECT_NEAR(Ultimate(r.out), largest, 0.0015) << r.out;
     EXPECT_NEAR(largest, support2, 1e-6);
@@ -139,7 +139,7 @@ TEST_F(DesignValues, EachFieldOfAContinuousBeamIsCheckedWithItsOwnGrade) {
         EXPECT_TRUE(found) << grade;
     }
 
-    // S355 throughout: 261.07 / 322.73 = 0.809 in field 1, fulfilled.
+    // S355 throughout: 297.55 / 322.73 = 0.922 in field 1, fulfilled.
     const fs::path all355 = Work("dlt_355.vkx");
     std::string text = loaded;
     for (size_t at = text.find("strMaterial=\"S235\""); at != std::string::npos; at = text.find("strMaterial=\"S235\"", at))
@@ -147,7 +147,7 @@ TEST_F(DesignValues, EachFieldOfAContinuousBeamIsCheckedWithItsOwnGrade) {
     WriteAll(all355, text);
     const HostRun r355 = RunHost({"calc", all355.string()});
     EXPECT_EQ(r355.code, host::ExitOk) << r355.out << r355.err;
-    EXPECT_NEAR(Ultimate(r355.out), 261.07 / (355 / 1.1), 0.002) << r355.out;
+    EXPECT_NEAR(Ultimate(r355.out), 297.55 / (355 / 1.1), 0.002) << r355.out;
 }
 
 // A single span IPE 300 of 6 m in S235 under g = 4 and q = 5.8 kN/m on the

@@ -67,7 +67,7 @@ TEST_F(HostPosition, ExitCodeVerdictAndFileBytesPerPosition) {
         const char* notSaid = nullptr;  // a text neither output may hold
     } cases[] = {
         {"example", [](std::string t) { return t; }, host::ExitOk,
-         {"Gebrauchstauglichkeit: max. Ausnutzung", "Tragsicherheit: max. Ausnutzung 0.5", "- erfüllt",
+         {"Gebrauchstauglichkeit: max. Ausnutzung", "Tragsicherheit: max. Ausnutzung 0.6", "- erfüllt",
           "Ergebnis: alle Nachweise erfüllt"},
          true},
         {"span 8 m", span8, host::ExitNotFulfilled,
@@ -122,11 +122,15 @@ TEST_F(HostPosition, ExitCodeVerdictAndFileBytesPerPosition) {
           "bleibt unverändert"}, false,
          nullptr, "Ergebnisse: in der Position"},
         {"utilisation 1.2", [](std::string t) { return Replace(t, "val0=\"4\"", "val0=\"8\""); },
-         host::ExitNotFulfilled, {"Tragsicherheit: max. Ausnutzung 1.20", "- nicht erfüllt"}, true},
+         host::ExitNotFulfilled, {"Tragsicherheit: max. Ausnutzung 1.56", "- nicht erfüllt"}, true},
         // The catalogue profile was changed after the section file was
         // stored in the position: the file is completed before the run.
         {"changed profile, stale section file",
-         [](std::string t) { return Replace(t, "profName=\"IPE 300\" strMaterial", "profName=\"IPE 400\" strMaterial"); },
+         // (h/b > 2 of the IPE 400 demands the bow 2 x L/400 = 3.00 cm)
+         [](std::string t) {
+             return Replace(Replace(t, "profName=\"IPE 300\" strMaterial", "profName=\"IPE 400\" strMaterial"),
+                            "ausmitte=\"2.4\"", "ausmitte=\"3\"");
+         },
          host::ExitOk, {"Tragsicherheit: max. Ausnutzung 0.", "Ergebnis: alle Nachweise erfüllt"}, true},
         {"unknown profile",
          [](std::string t) { return Replace(t, "profName=\"IPE 300\" strMaterial", "profName=\"IPE 301\" strMaterial"); },
@@ -266,7 +270,7 @@ TEST_F(HostPosition, ReportSummaryStatesTheConsolesVerdict) {
         {"example", {}, {"Gebrauchstauglichkeit: max. Ausnutzung", "Tragsicherheit: max. Ausnutzung",
                          "Ergebnis: alle Nachweise erfüllt"}, nullptr},
         {"utilisation 1.2", {{"val0=\"4\"", "val0=\"8\""}},
-         {"Gebrauchstauglichkeit: max. Ausnutzung", "Tragsicherheit: max. Ausnutzung 1.2",
+         {"Gebrauchstauglichkeit: max. Ausnutzung", "Tragsicherheit: max. Ausnutzung 1.5",
           "Ergebnis: Nachweis nicht erfüllt"}, nullptr},
         // 8 m: the imposed-load combination reaches the buckling load of the
         // unrestrained beam (lateral-torsional buckling), the others do not.

@@ -148,6 +148,9 @@ TEST_F(HostSections, EachEndOfAHaunchIsCheckedWithItsOwnSection) {
     ASSERT_NE(b, std::string::npos);
     base.replace(a, b + 8 - a, moment);
     base = Replaced(base, "<field_1 length=\"6\">", "<field_1 length=\"2\">");
+    // The 6 m span's bow (2.40 cm) on 2 m would be L/83; 1.50 cm covers what
+    // 2 m demand of either end's section (2 x L/400 = 1.00 cm for the IPE 400).
+    base = Replaced(base, "ausmitte=\"2.4\"", "ausmitte=\"1.5\"");
     const std::string prismatic = base;
     const std::string haunch = Replaced(Replaced(base, "profName=\"IPE 300\" strMaterial", "profName=\"IPE 400\" strMaterial"),
                                         "bVoute=\"0\"", "bVoute=\"1\" profName2=\"IPE 300\"");

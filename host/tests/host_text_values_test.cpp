@@ -9,7 +9,7 @@
 // The position is the single-span example: IPE 300, 6 m, S235, g = 3 kN/m,
 // q = 4 kN/m. By hand: Az = (g + q) L / 2 = 7 * 6 / 2 = 21 kN; the
 // deflection 5 (g + q) L^4 / (384 E I) = 6.73 mm against L/300 = 20 mm gives
-// 0.337; the example's bending check 0.565. With q taken as 2 or 0 the
+// 0.337; the example's bending check 0.676 (with its bow of 2.40 cm). With q taken as 2 or 0 the
 // utilisations would fall (0.367, 0.199).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -198,7 +198,7 @@ TEST_F(HostTextValues, ATextLineWithoutAValueDefinesNothingAndItsLoadIsRefused) 
         const test_support::HostCalcRun r = Run(file);
         ASSERT_EQ(r.code, host::ExitOk) << r.out << r.err;
         EXPECT_NE(r.out.find("Gebrauchstauglichkeit: max. Ausnutzung 0.337"), std::string::npos) << r.out;
-        EXPECT_NE(r.out.find("Tragsicherheit: max. Ausnutzung 0.565"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("Tragsicherheit: max. Ausnutzung 0.676"), std::string::npos) << r.out;
     }
 }
 
@@ -231,7 +231,7 @@ TEST_F(HostTextValues, LatinNamesStayLatinInATextWrittenByTheWindow) {
     });
     const test_support::HostCalcRun r = Run(file);
     ASSERT_EQ(r.code, host::ExitOk) << r.out << r.err;
-    EXPECT_NE(r.out.find("Tragsicherheit: max. Ausnutzung 0.565"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Tragsicherheit: max. Ausnutzung 0.676"), std::string::npos) << r.out;
     // M = (g + q) L^2 / 8 = 7 * 36 / 8 = 31.5 kNm.
     bool found = false;
     for (const Exported& e : ExportsOf(file))

@@ -96,6 +96,16 @@ private:
     QTimer& check_;
 };
 
+// Whether a grid cell of the window is being edited: its in-place editor
+// (a line or a list) is open.
+bool CellEditorOpen(QWidget* window) {
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (w->isVisible() && (w->objectName() == QLatin1String("GridInPlaceEdit") ||
+                               w->objectName() == QLatin1String("GridInPlaceCombo")))
+            return true;
+    return false;
+}
+
 // The plain text of an RTF file, on one line; empty when it cannot be read.
 QString PlainTextOfRtf(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -135,7 +145,16 @@ EditSession::EditSession(Module& module, ZVDOC doc, fs::path file)
     modifiedCheck_.setInterval(400);
     QObject::connect(&modifiedCheck_, &QTimer::timeout, [this] {
         // Not while a dialog of the module or a menu waits for the user.
-        if (window_ && !QApplication::activeModalWidget() && !QApplication::activePopupWidget()) CheckModified();
+        if (!window_ || QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
+        // Nor while the user types into a cell: taking the pages' data ends
+        // every open cell editor (its value belongs to what a save takes),
+        // which took the editor away under the user's keys a moment after
+        // the click that opened it. The check follows once the cell is left.
+        if (CellEditorOpen(window_.get())) {
+            modifiedCheck_.start();
+            return;
+        }
+        CheckModified();
     });
 }
 

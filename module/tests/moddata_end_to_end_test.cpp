@@ -38,6 +38,9 @@ void WritePosition(const fs::path& file, const std::function<void(CModuleData&)>
     {
         CModuleData d;
         make(d);
+        // A member takes the bow its spans of up to 6 m demand (2 x L/500
+        // for 0.7 <= lambda_LT <= 1.3): a bow below it proves nothing.
+        if (d.m_strProgName == "RIGEL" && d.m_vorvSettings.m_ausmitte < 2.4) d.m_vorvSettings.m_ausmitte = 2.4;
         d.m_hDoc = doc;
         d.WriteData(doc);
     }

@@ -28,6 +28,10 @@ inline void WritePosition(const std::filesystem::path& file, const std::function
         CModuleData d;
         d.m_hDoc = doc;
         make(d);
+        // The bow that spans up to 6 m of an IPE demand (2 x L/500 for
+        // 0.7 <= lambda_LT <= 1.3): a take-over position is calculated as a
+        // design that can be proven, not stopped by a bow below the demand.
+        if (d.m_strProgName == "RIGEL" && d.m_vorvSettings.m_ausmitte < 2.4) d.m_vorvSettings.m_ausmitte = 2.4;
         d.WriteData(doc);
         d.RemoveTempSectionFile();
     }

@@ -212,12 +212,15 @@ TEST(NewPositionEndToEnd, MadeFromTheTemplateWithTheDefaultNormAndTheStandardRep
         ZEVUD_CloseDoc(d);
         if (c.norm != 31) continue;
 
-        // Set up as the window stores it: the span of 6 m, the actions with
+        // Set up as the window stores it: the span of 6 m with its bow, the actions with
         // their load cases and two uniform loads (permanent 3 kN/m, imposed
         // 4 kN/m), then calculated.
         const std::string example = rtftest::ReadFile(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Einfeldtraeger.vkx");
         std::string text = rtftest::ReadFile(file);
         text = ReplaceOnce(text, "<field_1 length=\"5\">", "<field_1 length=\"6\">");
+        // The bow the longer span demands (IPE 300, lambda_LT 1.20: 2 x L/500),
+        // as the window's imperfection aid gives it.
+        text = ReplaceOnce(text, "ausmitte=\"2\"", "ausmitte=\"2.4\"");
         const std::string actions = Block(example, "<lastfaelle>", "</lastfaelle>") + "\n\t\t\t" +
                                     Block(example, "<einwirkungen>", "</einwirkungen>") + "\n\t\t\t";
         // The new position's own actions (the module's defaults) give way
@@ -297,6 +300,9 @@ CalculatedPosition CalculateMadePosition(const std::string& scratch, const std::
     {
         CModuleData d;
         make(d);
+        // A member takes the bow its spans of up to 6 m demand (2 x L/500
+        // for 0.7 <= lambda_LT <= 1.3): a bow below it proves nothing.
+        if (d.m_strProgName == "RIGEL" && d.m_vorvSettings.m_ausmitte < 2.4) d.m_vorvSettings.m_ausmitte = 2.4;
         d.m_hDoc = doc;
         d.WriteData(doc);
     }
@@ -394,7 +400,11 @@ TEST_P(TwoSpanImperfection, ReportShowsTheImperfectionInUseAndTorqueOnlyFromABow
             d.m_rtfLKTragSV = 3;                    // every ultimate combination in the report
             d.m_calcSettings.m_resultTragSVLK = 2;  // and its results kept
         });
-    ASSERT_EQ(calc.run.code, 0) << calc.run.out;
+    // Neither a sway nor the bow v0 = 2 cm meets the 2.40 cm that 6 m demand
+    // against lateral-torsional buckling: the verdict is "nicht nachgewiesen"
+    // (exit code 4); the report with the imperfection in use is written.
+    ASSERT_EQ(calc.run.code, 4) << calc.run.out;
+    EXPECT_NE(calc.run.out.find("nicht nachgewiesen: Vorverformung"), std::string::npos) << calc.run.out;
     const rtftest::Document& report = calc.report;
     ASSERT_TRUE(report.ok) << report.error;
 

@@ -38,6 +38,7 @@ void WritePosition(const fs::path& file, const std::string& page, const std::vec
         CModuleData d;
         d.m_hDoc = doc;
         MakeBeam(d, {5.0}, 2.0, 3.0);
+        d.m_vorvSettings.m_ausmitte = 2.4;  // the bow a span up to 6 m demands (2 x L/500)
         auto* editor = dynamic_cast<CEditorDocument*>(d.GetEditorDocument());
         ASSERT_NE(editor, nullptr);
         editor->pages.AddText(page);

@@ -54,6 +54,7 @@
 #include "platform/winsys/winsys.h"
 #include "platform/wl/message_sink.h"
 #include "platform/wl/testing/gui_test.h"
+#include "platform/zevud/results_tie.h"
 #include "platform/zevud/zevud.h"
 #include "testsupport/host_process.h"
 
@@ -101,10 +102,10 @@ std::string DesignCode(const fs::path& file) {
 
 // "velor2005 calc" on a position as a process without a display; the
 // report beside it as text.
-std::string CalculateAndReadReport(const fs::path& file) {
+std::string CalculateAndReadReport(const fs::path& file, int code = 0) {
     const auto r = test_support::RunHostProcess({"calc", file.string()},
                                                 {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="});
-    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.code, code) << r.out;
     fs::path report = file;
     report.replace_extension(".rtf");
     EXPECT_TRUE(fs::exists(report)) << r.out;
@@ -1469,14 +1470,13 @@ TEST_F(EditSession, CraneCheckPointNameAndWeldThroatTypedReachTheFile) {
 // "Einzelpunkte" in the window as a user fills it: a mouse click on the
 // cell, a moment's pause (the window takes the pages back after every click
 // and key to mark a change in its title), then the keys: click and type,
-// double click and type, click and F2, click and Enter. The name and the
-// place "Idx(0..1)" of the user point "Quersteife" and the weld throat of
-// "Schienenanschluss rechts" (a formula, 2 x 2 = 4 mm) reach the file.
-// Before, the pause rebuilt the grid's rows and took the cell's editor
-// away: nothing typed arrived. The picture of the typed grid is looked at.
-// Disabled: it still finds no cell editor after the click and the pause;
-// the cause in the window is not yet found.
-TEST_F(EditSession, DISABLED_CraneCheckPointsTakeTypingAfterAMouseClick) {
+// double click and type, click and F2, click, Escape and Enter. The name
+// and the place "Idx(0..1)" of the user point "Quersteife" and the weld
+// throat of "Schienenanschluss rechts" (a formula, 2 x 2 = 4 mm) reach the
+// file. Before, the window's check for a change took the pages' data in the
+// pause, which ends every open cell editor: the editor the click had opened
+// was gone before the first key. The picture of the typed grid is looked at.
+TEST_F(EditSession, CraneCheckPointsTakeTypingAfterAMouseClick) {
     winsys::ScopedRecordingSink sink;
     file = dir / "Kranbahntraeger.vkx";
     fs::copy_file(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Kranbahntraeger.vkx", file);
@@ -1499,21 +1499,34 @@ TEST_F(EditSession, DISABLED_CraneCheckPointsTakeTypingAfterAMouseClick) {
     };
     // The cell of data row `row` (from 1) and grid column `col` (from 1,
     // "Rechnen?"; column 0 has no width), found by the grid's lines in a
-    // picture of its cells: gray lines between the rows and the columns.
+    // picture of its cells. A line is gray (159 under the head, 192 between
+    // cells); the cells' backgrounds (white, 224 for cells that are read
+    // only, 239 around the grid) and the letters' soft edges are not lines:
+    // a row line runs across the whole width, a column line through every
+    // row.
     auto locate = [&](int row, int col) {
         const QImage shot = cells->grab().toImage();
         auto line = [](QRgb p) {
             const int r = qRed(p), g = qGreen(p), b = qBlue(p);
-            return std::abs(r - g) < 12 && std::abs(g - b) < 12 && r > 120 && r < 235;
+            return std::abs(r - g) < 8 && std::abs(g - b) < 8 && r >= 140 && r <= 205;
+        };
+        auto rowLine = [&](int y) {
+            int n = 0;
+            for (int x = 0; x < shot.width(); ++x) n += line(shot.pixel(x, y));
+            return n * 10 >= shot.width() * 9;
         };
         std::vector<int> rows, cols;
-        const int xs = 10;  // inside "Rechnen?", beside its check box
         for (int y = 1; y < shot.height(); ++y)
-            if (line(shot.pixel(xs, y)) && !line(shot.pixel(xs, y - 1))) rows.push_back(y);
+            if (rowLine(y) && !rowLine(y - 1)) rows.push_back(y);
         // rows[0]: the line under the head; data row r lies between rows[r - 1] and rows[r].
-        const int ys = rows.size() > 1 ? (rows[0] + rows[1]) / 2 : 0;
-        for (int x = 1; x < shot.width(); ++x)
-            if (line(shot.pixel(x, ys)) && !line(shot.pixel(x - 1, ys))) cols.push_back(x);
+        if (rows.size() < 2) return QRect();
+        for (int x = 1; x < shot.width(); ++x) {
+            bool through = true;
+            for (int y = rows.front() + 1; y < rows.back() && through; ++y)
+                through = std::find(rows.begin(), rows.end(), y) != rows.end() || line(shot.pixel(x, y));
+            if (through && !cols.empty() && cols.back() == x - 1) cols.back() = x;  // one line, the right pixel
+            else if (through) cols.push_back(x);
+        }
         if (static_cast<int>(rows.size()) <= row || static_cast<int>(cols.size()) < col) return QRect();
         const int left = col == 1 ? 0 : cols[static_cast<size_t>(col - 2)];
         return QRect(QPoint(left + 1, rows[static_cast<size_t>(row - 1)] + 1),
@@ -1527,13 +1540,22 @@ TEST_F(EditSession, DISABLED_CraneCheckPointsTakeTypingAfterAMouseClick) {
         else
             QTest::mouseClick(cells, Qt::LeftButton, {}, cell.center());
         pause();
-        if (start == Start::F2 || start == Start::Enter) {
-            QWidget* at = QApplication::focusWidget();
-            ASSERT_NE(at, nullptr);
-            QTest::keyClick(at, start == Start::F2 ? Qt::Key_F2 : Qt::Key_Return);
+        // The click opened the cell's editor, and it is still open.
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_NE(editor, grid) << "no editor in the cell";
+        if (start == Start::F2) {
+            QTest::keyClick(editor, Qt::Key_F2);
+            pause();
+        } else if (start == Start::Enter) {
+            // Escape leaves the cell chosen, without its editor; Enter opens it again.
+            QTest::keyClick(editor, Qt::Key_Escape);
+            pause();
+            ASSERT_EQ(QApplication::focusWidget(), grid);
+            QTest::keyClick(grid, Qt::Key_Return);
             pause();
         }
-        QWidget* editor = QApplication::focusWidget();
+        editor = QApplication::focusWidget();
         ASSERT_NE(editor, nullptr);
         ASSERT_NE(editor, grid) << "no editor in the cell";
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
@@ -1641,7 +1663,8 @@ TEST_F(EditSession, DesignCodeChosenOnTheControlPageReachesTheCalculation) {
 // calculated it).
 TEST_F(EditSession, NewPositionSavedUnderEachDesignCodeReadsAsTheWindowHoldsIt) {
     const std::vector<std::string> noDisplay = {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="};
-    for (const char* code : {"DIN 18800", "SIA 263:2003", "DIN EN 1993", "DIN EN 1993 / NA", "DIN EN 1999(Alu)"}) {
+    // ("SIA 263:2003" is not offered: its radio stands greyed.)
+    for (const char* code : {"DIN 18800", "DIN EN 1993", "DIN EN 1993 / NA", "DIN EN 1999(Alu)"}) {
         SCOPED_TRACE(code);
         file = dir / "Neu.vkx";
         std::error_code ec;
@@ -1786,7 +1809,10 @@ TEST_F(EditSession, VariableInTheSpanCellReachesTheFileAndTheCalculation) {
         ZEVUD_CloseDoc(d);
     }
     session.reset();
-    CalculateAndReadReport(file);
+    // The 7 m span exceeds its bending resistance with the 6 m span's bow
+    // (ultimate utilisation about 1.15, exit code 4); the serviceability
+    // value is what is read here.
+    CalculateAndReadReport(file, 4);
     ZVDOC d = ZEVUD_OpenDocQuiet(file.string().c_str());
     ASSERT_NE(d, 0u);
     const ZVELEM result = ZEVUD_FindFirstChild(ZEVUD_GetRootElement(d), "result");
@@ -2017,6 +2043,212 @@ TEST_F(EditSession, CraneWindowShowsWhatTheSavedFileCalculates) {
     sink.Clear();
     EXPECT_TRUE(session->Close());
     for (const auto& m : sink.messages) ADD_FAILURE() << m.text;
+}
+
+// A crane runway without the system's check points (the example without
+// its web top and rail connection points, and without results), as another
+// program may write it. The window places the points on opening, as calc
+// does, and names them once in its notice of values not given; "Speichern"
+// with no entry writes them. calc of the saved file and calc of the file as
+// it was give one answer: the same check summary and utilisation. Before,
+// calc checked the file as it was without the web top's stresses.
+TEST_F(EditSession, CraneRunwayWithoutCheckPointsGetsOneAnswerFromCalcAndWindow) {
+    winsys::ScopedRecordingSink sink;
+    file = dir / "Kranbahntraeger.vkx";
+    std::string text = ReadAll(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Kranbahntraeger.vkx");
+    int removed = 0;
+    for (size_t at = text.find("<POI "); at != std::string::npos; at = text.find("<POI ", at)) {
+        const size_t end = text.find("/>", at) + 2;
+        if (text.substr(at, end - at).find("bSystem=\"1\"") == std::string::npos) {
+            at = end;
+            continue;
+        }
+        text.erase(at, end - at);
+        ++removed;
+    }
+    ASSERT_EQ(removed, 4);
+    WriteAll(file, text);
+    {
+        ZVDOC d = ZEVUD_OpenDocQuiet(file.string().c_str());
+        ASSERT_NE(d, 0u);
+        const ZVELEM root = ZEVUD_GetRootElement(d);
+        for (const char* part : {"result", "results", "exports"})
+            while (const ZVELEM e = ZEVUD_FindFirstChild(root, part))
+                if (!ZEVUD_DeleteElement(e)) break;
+        ASSERT_TRUE(ZEVUD_SaveDoc(d));
+        ZEVUD_CloseDoc(d);
+    }
+    const std::string asWritten = ReadAll(file);
+    fs::create_directories(dir / "vorher");
+    WriteAll(dir / "vorher" / "Kranbahntraeger.vkx", asWritten);
+
+    Open();
+    const std::string names = "Stegansatz (Sx), Stegansatz (Tau), Schienenanschluss rechts, Schienenanschluss links";
+    int notices = 0;
+    for (const auto& m : sink.messages)
+        if (m.text.find("Nachweispunkte des Systems") != std::string::npos) {
+            ++notices;
+            EXPECT_NE(m.text.find(names), std::string::npos) << m.text;
+        }
+    EXPECT_EQ(notices, 1);
+    // The placed points on "Einzelpunkte", as the user meets them (a
+    // screenshot looked at): the user's point and the four of the system.
+    ChooseTab("Einzelpunkte");
+    const QImage shot = wl::guitest::GrabToPng(session->MainWindow(), "host_edit_crane_system_points_placed");
+    ASSERT_FALSE(shot.isNull());
+    // Opened, the position is no change of the user's.
+    EXPECT_FALSE(session->CheckModified());
+    ASSERT_TRUE(session->Save());
+    EXPECT_TRUE(session->Close());
+    session.reset();
+    const std::string saved = ReadAll(file);
+    EXPECT_NE(saved.find("name=\"Stegansatz (Sx)\""), std::string::npos);
+    EXPECT_EQ(saved.find("Nachweispunkte des Systems"), std::string::npos);
+
+    const CraneOutcome window = CalculateCopyAfresh(file, dir / "gespeichert");
+    const CraneOutcome calc = CalculateCopyAfresh(dir / "vorher" / "Kranbahntraeger.vkx", dir / "calc");
+    EXPECT_EQ(window.stopped, 0);
+    EXPECT_EQ(calc.stopped, 0);
+    EXPECT_FALSE(window.message.empty());
+    EXPECT_EQ(window.message, calc.message);
+    EXPECT_EQ(window.utilisation, calc.utilisation);
+}
+
+namespace {
+
+// The crane calculation's progress window as a user watches it: every text
+// it shows, in order, and "Berechnung abbrechen" clicked once when it shows
+// `at` (empty: never).
+class CraneProgressWatch {
+public:
+    explicit CraneProgressWatch(std::string at) : at_(std::move(at)) {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
+        timer_.start();
+    }
+    std::vector<std::string> texts;
+    bool pressed = false;
+
+private:
+    void Look() {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || w->windowTitle() != "VK-VADU Berechnung: Fortschrittsanzeige") continue;
+            wl::Window* wnd = wl::Window::FromWidget(w);
+            if (!wnd) continue;
+            const std::string text = wnd->GetDlgItemText(26172);
+            if (texts.empty() || texts.back() != text) texts.push_back(text);
+            if (!pressed && !at_.empty() && text == at_) {
+                pressed = true;
+                wl::guitest::Click(*wnd, wl::IDCANCEL);
+            }
+        }
+    }
+    std::string at_;
+    QTimer timer_;
+};
+
+// The stored state of a crane runway's results: whether the stored input
+// fingerprint says they belong to the input (calc then takes them), the
+// outcome and whether the result tables of the checks are there.
+struct StoredRun {
+    bool fingerprint = false;
+    CraneOutcome outcome;
+    int tables = 0;
+};
+
+StoredRun StoredRunOf(const fs::path& file) {
+    StoredRun s;
+    ZVDOC d = ZEVUD_OpenDocQuiet(file.string().c_str());
+    if (!d) return s;
+    const ZVELEM root = ZEVUD_GetRootElement(d);
+    s.fingerprint = zevud::ResultsBelongToInput(d);
+    s.outcome = OutcomeOf(d);
+    if (const ZVELEM result = ZEVUD_FindFirstChild(root, "result"))
+        for (int c = 0; c < 5; ++c) s.tables += ZEVUD_FindFirstChild(result, ("check_" + std::to_string(c)).c_str()) != 0;
+    ZEVUD_CloseDoc(d);
+    return s;
+}
+
+}  // namespace
+
+// "Berechnung abbrechen" late in the save of a crane runway (the crane
+// example with the ultimate S/V and fatigue checks, without lateral-
+// torsional buckling, its span changed, so that "Speichern" calculates):
+// clicked on the progress window at each of the last texts it shows (the
+// last crane positions, the preparation of the results) and confirmed. The
+// saved file holds either complete results with their input fingerprint,
+// or a zero fingerprint, so that calc calculates it again; calc of the
+// saved file gives what the save without a cancel gave.
+TEST_F(EditSession, CraneSaveCancelledLateNeverKeepsAFingerprintBesideIncompleteResults) {
+    // The progress window as the window mode shows it.
+    host::WindowServices services;
+    winsys::ScopedRecordingSink sink;
+    std::string runway = ReadAll(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Kranbahntraeger.vkx");
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"checkEnabled_1=\"1\"", "checkEnabled_1=\"0\""},
+             {"checkEnabled_2=\"1\"", "checkEnabled_2=\"0\""},
+             {"checkEnabled_3=\"1\"", "checkEnabled_3=\"0\""},
+             {"LTBEnabled=\"1\"", "LTBEnabled=\"0\""}}) {
+        const size_t at = runway.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        runway.replace(at, from.size(), to);
+    }
+    // The save without a cancel: the texts the progress window shows.
+    std::vector<std::string> texts;
+    {
+        file = dir / "Kranbahntraeger.vkx";
+        WriteAll(file, runway);
+        Open();
+        TypeSpanLength("6.5");
+        CraneProgressWatch watch("");
+        ASSERT_TRUE(session->Save());
+        texts = watch.texts;
+        session.reset();
+    }
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(texts.back(), "Ergebnis Aufbereitung");
+    const StoredRun full = StoredRunOf(file);
+    ASSERT_TRUE(full.fingerprint);
+    ASSERT_EQ(full.outcome.stopped, 0);
+    ASSERT_GT(full.tables, 0);
+    const std::vector<std::string> late(texts.end() - 3, texts.end());
+    for (size_t k = 0; k < late.size(); ++k) {
+        SCOPED_TRACE(late[k]);
+        file = dir / ("abgebrochen_" + std::to_string(k) + ".vkx");
+        WriteAll(file, runway);
+        Open();
+        TypeSpanLength("6.5");
+        sink.Clear();
+        sink.scriptedAnswers = {winsys::IdYes};
+        CraneProgressWatch watch(late[k]);
+        session->Save();
+        EXPECT_TRUE(watch.pressed);
+        bool asked = false;
+        for (const auto& m : sink.messages) asked = asked || m.text == "Berechnung wirklich abbrechen?";
+        EXPECT_TRUE(asked);
+        session->Discard();
+        session.reset();
+        const StoredRun saved = StoredRunOf(file);
+        if (saved.fingerprint) {
+            // Kept as calculated: complete.
+            EXPECT_EQ(saved.outcome.stopped, 0);
+            EXPECT_EQ(saved.outcome.message, full.outcome.message);
+            EXPECT_EQ(saved.outcome.utilisation, full.outcome.utilisation);
+            EXPECT_EQ(saved.tables, full.tables);
+        } else {
+            EXPECT_EQ(saved.outcome.stopped, 1);
+            EXPECT_EQ(saved.outcome.message, "Berechnung abgebrochen");
+        }
+        // calc of the saved file as it stands: the full calculation's answer.
+        const auto r = test_support::RunHostProcess({"calc", file.string()},
+                                                    {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="});
+        EXPECT_TRUE(r.code == 0 || r.code == 4) << r.out;
+        const StoredRun calculated = StoredRunOf(file);
+        EXPECT_TRUE(calculated.fingerprint);
+        EXPECT_EQ(calculated.outcome.message, full.outcome.message);
+        EXPECT_EQ(calculated.outcome.utilisation, full.outcome.utilisation);
+        EXPECT_EQ(calculated.tables, full.tables);
+    }
 }
 
 // A window session on a crane runway: the section file the dialog
@@ -2378,3 +2610,4 @@ TEST_F(EditSession, TextValuesKeepTheirNamesAndValuesThroughOpeningAndSaving) {
     EXPECT_EQ(StoredTextPage(file).find("nicht definiert"), std::string::npos);
     for (const auto& m : sink.messages) ADD_FAILURE() << m.text;
 }
+
