@@ -15,6 +15,10 @@
 #include <thread>
 #include <utility>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "crane/RunPreparation.h"
 #include "crane/VaduProgress.h"
 #include "crane/CheckSummaryRules.h"
@@ -1312,6 +1316,55 @@ void BuildCalcMessage(CModuleData& d) {
 
 // ---- the calculation ----------------------------------------------------------------------
 
+namespace {
+
+// Gives the memory the run has freed back to the system. The kernel runs of
+// the crane positions on worker threads allocate in arenas of their own;
+// what they free stays with the process otherwise, and the position's
+// document is then written (its text held once more) on top of it.
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
+}
+
+// The fingerprint of a document's "input" (zero without one).
+CFingerprint InputFingerprintOf(ZVDOC doc) {
+    CFingerprint fp;
+    ZVELEM root = doc ? ZEVUD_GetRootElement(doc) : 0;
+    if (ZVELEM input = root ? ZEVUD_FindFirstChild(root, "input") : 0) fp.FromElement(input);
+    return fp;
+}
+
+// Whether the position's stored results are complete, kept the extreme
+// support reactions per check, and were calculated from the input the
+// document holds and the writer would write now.
+bool ResultsStillCurrent(CModuleData& data) {
+    ZVELEM root = ZEVUD_GetRootElement(data.m_hDoc);
+    ZVELEM result = root ? ZEVUD_FindFirstChild(root, "result") : 0;
+    if (!result || ZEVUD_GetInt(result, "auflagerJeNachweis") == 0) return false;
+    if (!design_verdict::ResultsComplete(root)) return false;
+    ZVELEM info = ZEVUD_FindFirstChild(root, "info");
+    const std::vector<unsigned char> bytes = info ? zevud::GetBinData(info, "input_fingerprint") : std::vector<unsigned char>();
+    if (bytes.size() != 16) return false;
+    CFingerprint stored;
+    std::copy(bytes.begin(), bytes.end(), stored.Bytes());
+    if (stored.IsZero() || stored != InputFingerprintOf(data.m_hDoc)) return false;
+    // Named as the position (never saved): the writer writes paths beside
+    // the document relative to its folder.
+    ZVDOC scratch = ZEVUD_CreateDoc(zevud::GetCompleteFileName(data.m_hDoc).c_str());
+    if (!scratch) return false;
+    OnExit close([&] { ZEVUD_CloseDoc(scratch); });
+    std::vector<CResultSet> sets;
+    sets.swap(data.m_resultSets);
+    OnExit back([&] { sets.swap(data.m_resultSets); });
+    data.WriteData(scratch);
+    return stored == InputFingerprintOf(scratch);
+}
+
+}  // namespace
+
+
 CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
     // A calculation asked for while one runs (from a message pumped by the
     // progress window) leaves the running one alone and raises no error.
@@ -1511,44 +1564,31 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
     }
     if (const std::string missing = MissingStep(data, steps); !missing.empty())
         return refuse(TrFormat("Die Kranbahnberechnung ist in dieser Version nicht verfügbar: %s fehlt.", missing));
-    // The stored results are kept aside while the position is written: the
-    // writer writes the results the module data holds, and a position whose
-    // input is unchanged keeps the results it has.
-    ZVDOC kept = ZEVUD_CreateDoc("");
-    OnExit closeKept([&] { ZEVUD_CloseDoc(kept); });
-    ZVELEM stored = ZEVUD_FindFirstChild(ZEVUD_GetRootElement(data.m_hDoc), "result");
-    ZVELEM keptResult = 0;
-    if (stored && kept) {
-        keptResult = ZEVUD_AddChildElement(ZEVUD_GetRootElement(kept), "result");
-        ZEVUD_CloneElementTree(keptResult, stored);
-    }
     data.m_loads.clear();
+    // Whether the stored results still belong to the input: the position as
+    // the writer writes it now is written into a scratch document, and its
+    // input compared with the fingerprint stored with the results, as is the
+    // input the document holds. Only when both agree is nothing calculated;
+    // the document is then not touched at all (a long runway's results are
+    // tens of megabytes: copying them aside and back, and saving the file
+    // again, cost more than reading it). Results of a version that kept no
+    // extreme support reactions per check would print empty tables: they are
+    // calculated again.
+    if (ResultsStillCurrent(data)) {
+        data.m_bNothingCalculated = true;
+        // Nothing is calculated; the report is written again, as a member's
+        // is, only when it is missing or is not the one written with these
+        // results (its fingerprint differs).
+        const std::string rtf = data.GetSideFileName(".rtf");
+        if (bReport && (rtf.empty() || !FileExists(rtf) || data.IsOutputChanged())) WriteReport(data, steps);
+        return notDone;
+    }
     {
-        // The result sets are not written here: the stored ones come back
-        // below when the input is unchanged, and a calculation replaces them.
+        // The result sets are not written here: a calculation replaces them.
         std::vector<CResultSet> sets;
         sets.swap(data.m_resultSets);
         OnExit back([&] { sets.swap(data.m_resultSets); });
         data.WriteData(data.m_hDoc);
-    }
-
-    // Results of a version that kept no extreme support reactions per check
-    // would print empty tables: they are calculated again.
-    const bool reactionsPerCheck = keptResult && ZEVUD_GetInt(keptResult, "auflagerJeNachweis") != 0;
-    if (!data.IsInputChanged() && reactionsPerCheck) {
-        if (keptResult) {
-            ZVELEM root = ZEVUD_GetRootElement(data.m_hDoc);
-            ZVELEM result = ZEVUD_FindFirstChild(root, "result");
-            if (!result) result = ZEVUD_AddChildElement(root, "result");
-            ZEVUD_CloneElementTree(result, keptResult);
-        }
-        // Nothing is calculated; the report is written again, as a member's
-        // is, only when it is missing or is not the one written with these
-        // results (its fingerprint differs).
-        data.m_bNothingCalculated = true;
-        const std::string rtf = data.GetSideFileName(".rtf");
-        if (bReport && (rtf.empty() || !FileExists(rtf) || data.IsOutputChanged())) WriteReport(data, steps);
-        return notDone;
     }
 
     // EN 1991-3 2.10 (4): the test load is at least 1.1 times the hoist
@@ -1877,6 +1917,7 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
     BuildCalcMessage(data);
     data.m_loads.clear();
     data.m_steelSections.Reset();
+    ReturnFreedMemory();
     steps.superpose(data, 0, 0, 0, 0, {}, nullptr);
     data.WriteData(data.m_hDoc);
     // A calculation without a window keeps nothing of the sets by crane
@@ -1910,5 +1951,6 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
     progress.Close();
     data.UpdateViews(0);
     if (bReport && HasReportRoutine(data)) WriteReport(data, steps);
+    ReturnFreedMemory();
     return {1, 1, 0, 0};
 }

@@ -1,5 +1,8 @@
 #include "host/Host.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <algorithm>
 #include <cctype>
 #include <csignal>
@@ -451,6 +454,11 @@ int Calc(const fs::path& given, std::ostream& out, std::ostream& err) {
         // nothing of the old content (report, appendix, support reactions)
         // is put beside it.
         char why[256] = "";
+#if defined(__GLIBC__)
+        // What the calculation freed goes back to the system before the
+        // position's text is made (a long runway's is tens of megabytes).
+        ::malloc_trim(0);
+#endif
         const int saved = ZEVUD_SaveDocIfUnchanged(doc, why, sizeof why);
         if (saved < 0) {
             CommitSideFiles(module, doc, false);

@@ -827,6 +827,7 @@ void CBaseData::ReadResults(ZVDOC hDoc) {
     ZVELEM result = root ? ZEVUD_FindFirstChild(root, "result") : 0;
     if (!result) return;
     m_strResultMessage = zevud::GetString(result, "message");
+    if (m_bSkipStoredResultSets) return;
     const int32_t nodes = ZEVUD_GetInt(result, "nNode");
     const int32_t elements = ZEVUD_GetInt(result, "nElem");
     for (ZVELEM child = ZEVUD_GetFirstChild(result); child; child = ZEVUD_GetNextChild(child))

@@ -251,6 +251,11 @@ public:
     // Reading keeps the result sets stored packed (by crane position) packed
     // (the calculation and the report; the window unpacks them).
     bool m_bKeepResultsPacked = false;
+    // Reading leaves the stored result sets in the document: a crane
+    // runway's calculation without a window neither shows nor writes them
+    // back (a calculation replaces them, an unchanged position keeps its
+    // document as it is), and a long runway holds tens of thousands.
+    bool m_bSkipStoredResultSets = false;
     // Set by a calculation that found its results current and calculated
     // nothing.
     bool m_bNothingCalculated = false;

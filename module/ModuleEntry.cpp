@@ -279,6 +279,17 @@ int64_t SilentCalc(const Params& p) {
     // would take hundreds of megabytes, and the calculation only writes
     // them back or replaces them.
     data->m_bKeepResultsPacked = true;
+    // A crane runway's calculation does not read its stored result sets at
+    // all: it replaces them, or finds them current and leaves the document
+    // as it is (its report reads them for itself).
+    {
+        ZVELEM root = ZEVUD_GetRootElement(doc);
+        // Named as CModuleData::IsCraneRunway names a runway.
+        const std::string module = root ? zevud::GetString(root, "modulename") : std::string();
+        data->m_bSkipStoredResultSets =
+            root && (module == "VADU" || module == "VADU2" ||
+                     (module.empty() && zevud::GetString(root, "progname") == "VADU"));
+    }
     data->ReadData(doc);
     // A number that did not read is never calculated as a zero; the kernel
     // reads the position as well, so its reading is checked after the run.

@@ -3,7 +3,7 @@
 // stored packed (no plain "data" below a "Kranstellung" level) and read back
 // by the next calculation as they were; a second `calc` of the unchanged,
 // calculated position calculates nothing and says so, and leaves the report
-// in place untouched; a report that went missing is written again without a
+// and the position's file in place untouched; a report that went missing is written again without a
 // calculation. A member's second calculation says the same.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -54,6 +54,7 @@ TEST_F(HostCraneRunwaySize, SecondCalcOfAnUnchangedRunwayCalculatesNothingAndKee
     EXPECT_GT(Count(calculated, " data=\""), 0u);
 
     const winsys::FileIdentity report = winsys::IdentityOf(rtf.string());
+    const winsys::FileIdentity position = winsys::IdentityOf(pos.string());
     const std::string reportBytes = ReadAll(rtf);
     const host_test::HostRun second = RunHost({"calc", pos.string()});
     ASSERT_EQ(second.code, 0) << second.out << second.err;
@@ -67,6 +68,11 @@ TEST_F(HostCraneRunwaySize, SecondCalcOfAnUnchangedRunwayCalculatesNothingAndKee
     // written as they were).
     const std::string kept = ReadAll(pos);
     EXPECT_EQ(Count(kept, "dataZ=\""), Count(calculated, "dataZ=\""));
+    // Nothing was calculated and nothing changed: the position is not
+    // written again either (the file a long runway's results fill is tens
+    // of megabytes), it stays the very file with its very bytes.
+    EXPECT_TRUE(winsys::IdentityOf(pos.string()) == position);
+    EXPECT_EQ(kept, calculated);
 
     // A report that went missing is written again, still without a
     // calculation, and is the report of the same results.

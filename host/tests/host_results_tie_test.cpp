@@ -471,8 +471,9 @@ TEST_F(HostCraneReport, CalculationsThatDoNotSucceedLeaveTheReportAsItWas) {
         int code;
         std::vector<const char*> says;
     } cases[] = {
-        // Room for the position (about 3.2 MB), not for the report (about 5.8 MB).
-        {"report larger than the file-size limit", ShorterAxleSpacing, 4u << 20, 2,
+        // Room for the position (about 3.2 MB), not for the report (about 4.0 MB
+        // since a diagram's pens are made once; 5.8 MB before).
+        {"report larger than the file-size limit", ShorterAxleSpacing, (7u << 20) / 2, 2,
          {"Der Bericht 'Pos.rtf' konnte nicht geschrieben werden", "bisherige Bericht bleibt erhalten"}},
         {"kernel run fails (a wheel load of 1e30 kN)",
          [](std::string t) { return ReplacedAll(t, "axisVal_0_1=\"11.25\"", "axisVal_0_1=\"1e30\""); }, 0, 1,

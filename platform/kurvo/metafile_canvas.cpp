@@ -39,6 +39,7 @@ MetafileCanvas::MetafileCanvas(const BoxF& frame)
 MetafileCanvas::~MetafileCanvas() {
     if (dc_) emf::CloseEnhMetaFile(dc_);
     for (emf::HGDIOBJ o : owned_) emf::DeleteObject(o);
+    for (const auto& [key, o] : pens_) emf::DeleteObject(o);
 }
 
 bool MetafileCanvas::Finish(std::vector<uint8_t>* bytes) {
@@ -47,6 +48,8 @@ bool MetafileCanvas::Finish(std::vector<uint8_t>* bytes) {
     dc_ = 0;
     for (emf::HGDIOBJ o : owned_) emf::DeleteObject(o);
     owned_.clear();
+    for (const auto& [key, o] : pens_) emf::DeleteObject(o);
+    pens_.clear();
     if (!mf) return false;
     if (bytes) emf::GetEnhMetaFileBits(mf, *bytes);
     emf::DeleteEnhMetaFile(mf);
@@ -77,10 +80,23 @@ void MetafileCanvas::UsePen(const Pen& pen) {
                                     : std::make_tuple(pen.colour, Unit(pen.width), pen.dash);
     if (pen_ == key) return;
     pen_ = key;
-    emf::HGDIOBJ p = pen.width <= 0 ? emf::GetStockObject(emf::NULL_PEN)
-                                    : emf::CreatePen(pen.dash == 1 ? emf::PS_DASH : (pen.dash == 2 ? emf::PS_DOT : emf::PS_SOLID),
-                                                     Unit(pen.width), pen.colour);
-    Swap(p, pen.width > 0);
+    if (pen.width <= 0) {
+        Swap(emf::GetStockObject(emf::NULL_PEN), false);
+        return;
+    }
+    for (const auto& [made, handle] : pens_)
+        if (made == key) {
+            Swap(handle, false);
+            return;
+        }
+    emf::HGDIOBJ p = emf::CreatePen(pen.dash == 1 ? emf::PS_DASH : (pen.dash == 2 ? emf::PS_DOT : emf::PS_SOLID),
+                                    Unit(pen.width), pen.colour);
+    if (pens_.size() < kMaxPens) {
+        pens_.emplace_back(key, p);
+        Swap(p, false);
+    } else {
+        Swap(p, true);
+    }
 }
 
 void MetafileCanvas::UseBrush(std::optional<COLORREF> fill) {

@@ -52,6 +52,12 @@ private:
     // thousands of segments with the same two pens; each new pen cost a
     // create, a select and a delete record).
     std::optional<std::tuple<COLORREF, int32_t, int>> pen_;
+    // The pens created so far, kept until the metafile is closed: a diagram
+    // switches between its fill's pen and its line's pen at every segment,
+    // and a pen made once is selected again (one record) rather than made,
+    // selected and deleted anew (three). At most kMaxPens are kept.
+    static constexpr size_t kMaxPens = 32;
+    std::vector<std::pair<std::tuple<COLORREF, int32_t, int>, emf::HGDIOBJ>> pens_;
     std::optional<std::optional<COLORREF>> brush_;
     std::optional<std::tuple<int32_t, int, bool>> font_;
 };

@@ -160,6 +160,9 @@ bool ReadWholeFile(const fs::path& p, std::uintmax_t maxBytes, std::string& out,
         return false;
     }
     out.clear();
+    // One allocation for the whole file (a long runway's position is tens of
+    // megabytes); a file grown meanwhile still reads whole.
+    if (!ec) out.reserve(static_cast<std::size_t>(size) + 1);
     char chunk[65536];
     std::size_t n;
     while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
@@ -238,6 +241,7 @@ ZVDOC RegisterDoc(std::string fileName, Fill fill, std::string& err) {
         doc->root = fill(doc, err);
         if (doc->root) {
             doc->root->doc = doc;
+            if (doc->seen.known) FingerprintSubtree(doc->root, doc->seenPrint);
             h = table.Alloc(Kind::Document, doc, doc);
             if (h) {
                 doc->handle = h;
@@ -269,7 +273,7 @@ ZVDOC OpenImpl(const char* fileName, std::string& err) {
         p.string(),
         [&](Doc* doc, std::string& e) {
             doc->seen = seen;
-            Node* root = ParseDoc(bytes, doc, reason);
+            Node* root = ParseDocInPlace(bytes, doc, reason);
             if (!root)
                 e = "Das Dokument '" + p.string() + "' ist beschädigt und wurde nicht geöffnet (" + reason + ").";
             return root;
@@ -279,12 +283,10 @@ ZVDOC OpenImpl(const char* fileName, std::string& err) {
 
 // Whether a serialised text parses back to a tree with the given fingerprint.
 bool ReadsBackAs(const std::string& text, const unsigned char fingerprint[16], std::string& reason) {
-    Doc probe;
-    Node* root = ParseDoc(text, &probe, reason);
-    if (!root) return false;
+    // Hashed element by element: a document of tens of megabytes is not
+    // held twice to check its text.
     unsigned char after[16];
-    FingerprintSubtree(root, after);
-    FreeSubtree(TheStore(), root);  // no handles: nobody else has seen it
+    if (!FingerprintOfText(text, after, reason)) return false;
     if (std::memcmp(after, fingerprint, 16) != 0) {
         reason = "der gelesene Inhalt weicht ab";
         return false;
@@ -323,10 +325,20 @@ int SaveImpl(ZVDOC d, const char* newName, bool adopt, std::string& err, bool gu
             doc->saveWasHeld = true;
             return 1;
         }
-        text = SerializeDoc(*doc);
         FingerprintSubtree(doc->root, before);
         ownName = doc->fileName;
         seen = doc->seen;
+        // A tree unchanged since the file under its own name was read or
+        // saved has nothing to write while that file is still the one seen
+        // (a long runway's position is tens of megabytes: a calculation that
+        // found its results current writes it again otherwise). A file
+        // changed, replaced or gone meanwhile is written, or refused when
+        // guarded, as always.
+        if (path == ownName && seen.known && std::memcmp(before, doc->seenPrint, 16) == 0) {
+            std::string why;
+            if (StillAsSeen(path, seen, why)) return 1;
+        }
+        text = SerializeDoc(*doc);
     }
     const bool own = path == ownName;
     if (text.size() > kMaxFileBytes) {
@@ -382,6 +394,7 @@ int SaveImpl(ZVDOC d, const char* newName, bool adopt, std::string& err, bool gu
         if (Doc* doc = L.doc) {
             if (adopt) doc->fileName = path;
             doc->seen = known ? SeenOf(st, text) : FileSeen{};
+            std::memcpy(doc->seenPrint, before, 16);
         }
     }
     return 1;

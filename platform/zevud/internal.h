@@ -111,6 +111,10 @@ struct Doc {
     // What the file under the document's name held when it was read or last
     // saved under that name.
     FileSeen seen;
+    // The tree's fingerprint when it was read from or last saved to that
+    // file (valid with seen.known): a save of a tree still equal to it,
+    // while the file is still the one seen, has nothing to write.
+    unsigned char seenPrint[16] = {};
 };
 
 // ---- handle table --------------------------------------------------------
@@ -234,8 +238,14 @@ int SubtreeHeight(const Node* n);
 std::string SerializeDoc(const Doc& d);
 // Reads a document text; on failure returns nullptr and a reason.
 Node* ParseDoc(const std::string& bytes, Doc* doc, std::string& reason);
+// The same, parsed within bytes (which it changes).
+Node* ParseDocInPlace(std::string& bytes, Doc* doc, std::string& reason);
 // XXH3-128 of the canonical form of a subtree, big-endian bytes.
 void FingerprintSubtree(const Node* n, unsigned char out[16]);
+// The fingerprint of the tree a text would read as (FingerprintSubtree of
+// ParseDoc's tree), without building that tree; false with the reason
+// ParseDoc would give when the text does not read.
+bool FingerprintOfText(const std::string& bytes, unsigned char out[16], std::string& reason);
 
 // ---- names ---------------------------------------------------------------
 // Any non-empty, valid UTF-8 name into an XML name and back, losslessly:

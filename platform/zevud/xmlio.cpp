@@ -66,8 +66,8 @@ std::string EncodeText(const std::string& v) {
     return out;
 }
 
-std::string DecodeText(const std::string& v) {
-    if (v.find(kEscape) == std::string::npos) return v;
+std::string DecodeText(std::string v) {
+    if (v.find(kEscape) == std::string::npos) return v;  // moved, not copied
     std::string out;
     out.reserve(v.size());
     for (size_t i = 0; i < v.size(); ++i) {
@@ -99,9 +99,16 @@ std::string SerializeDoc(const Doc& d) {
     pugi::xml_node decl = x.append_child(pugi::node_declaration);
     decl.append_attribute("version").set_value("1.0");
     decl.append_attribute("encoding").set_value("UTF-8");
-    auto fill = [](pugi::xml_node e, const Node* n) {
-        for (const Attr& a : n->attrs)
+    // The size of the text to come, estimated as the tree is copied, so that
+    // the text of a document of tens of megabytes is given its memory once
+    // rather than grown by doubling (which held up to twice its size).
+    size_t estimate = 64;
+    auto fill = [&estimate](pugi::xml_node e, const Node* n) {
+        estimate += 2 * n->name.size() + 8 + n->text.size();
+        for (const Attr& a : n->attrs) {
             e.append_attribute(XmlName(a.name).c_str()).set_value(EncodeText(a.value).c_str());
+            estimate += a.name.size() + a.value.size() + 4;
+        }
         if (!n->text.empty()) e.append_child(pugi::node_pcdata).set_value(EncodeText(n->text).c_str());
     };
     if (d.root) {
@@ -119,6 +126,8 @@ std::string SerializeDoc(const Doc& d) {
         }
     }
     StringWriter w;
+    // Indents and escaped characters add a little to the estimate.
+    w.out.reserve(estimate + estimate / 16);
     x.save(w, "\t", pugi::format_indent, pugi::encoding_utf8);
     return std::move(w.out);
 }
@@ -156,14 +165,15 @@ bool TakeElement(pugi::xml_node e, Node* n, std::string& reason) {
         reason = "ungültiger Elementname";
         return false;
     }
-    std::unordered_set<std::string> seen;
     for (pugi::xml_attribute a : e.attributes()) {
         std::string name = ToUtf8(DecodeName(a.name()));
         if (name.empty() || !IsValidUtf8(name)) {
             reason = "ungültiger Attributname";
             return false;
         }
-        if (!seen.insert(name).second) {
+        // An element has a few attributes, rarely some hundred: a search of
+        // those taken costs less than a set built for every element.
+        if (n->FindAttr(name)) {
             reason = "Attribut \"" + name + "\" doppelt";
             return false;
         }
@@ -173,7 +183,7 @@ bool TakeElement(pugi::xml_node e, Node* n, std::string& reason) {
                      CharCode(bad) + ", das XML nicht erlaubt";
             return false;
         }
-        n->attrs.push_back(Attr{std::move(name), DecodeText(value)});
+        n->attrs.push_back(Attr{std::move(name), DecodeText(std::move(value))});
     }
     for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling())
         if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) n->text += ToUtf8(c.value());
@@ -182,16 +192,32 @@ bool TakeElement(pugi::xml_node e, Node* n, std::string& reason) {
                  ", das XML nicht erlaubt";
         return false;
     }
-    n->text = DecodeText(n->text);
+    n->text = DecodeText(std::move(n->text));
     return true;
 }
 
 }  // namespace
 
+namespace {
+Node* TakeDocument(pugi::xml_document& x, pugi::xml_parse_result r, Doc* doc, std::string& reason);
+}  // namespace
+
 Node* ParseDoc(const std::string& bytes, Doc* doc, std::string& reason) {
     pugi::xml_document x;
     unsigned flags = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol;
-    pugi::xml_parse_result r = x.load_buffer(bytes.data(), bytes.size(), flags, pugi::encoding_auto);
+    return TakeDocument(x, x.load_buffer(bytes.data(), bytes.size(), flags, pugi::encoding_auto), doc, reason);
+}
+
+Node* ParseDocInPlace(std::string& bytes, Doc* doc, std::string& reason) {
+    // Parsed within the text itself: a document of tens of megabytes is not
+    // copied once more (the text is changed by the parse and of no use after).
+    pugi::xml_document x;
+    unsigned flags = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol;
+    return TakeDocument(x, x.load_buffer_inplace(bytes.data(), bytes.size(), flags, pugi::encoding_auto), doc, reason);
+}
+
+namespace {
+Node* TakeDocument(pugi::xml_document& x, pugi::xml_parse_result r, Doc* doc, std::string& reason) {
     if (!r) {
         reason = std::string(r.description()) + " bei Byte " + std::to_string(r.offset);
         return nullptr;
@@ -236,6 +262,92 @@ Node* ParseDoc(const std::string& bytes, Doc* doc, std::string& reason) {
         }
     }
     return root.release();
+}
+}  // namespace
+
+bool FingerprintOfText(const std::string& bytes, unsigned char out[16], std::string& reason) {
+    pugi::xml_document x;
+    unsigned flags = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol;
+    pugi::xml_parse_result r = x.load_buffer(bytes.data(), bytes.size(), flags, pugi::encoding_auto);
+    if (!r) {
+        reason = std::string(r.description()) + " bei Byte " + std::to_string(r.offset);
+        return false;
+    }
+    pugi::xml_node top;
+    int tops = 0;
+    for (pugi::xml_node c = x.first_child(); c; c = c.next_sibling()) {
+        if (c.type() == pugi::node_element) {
+            top = c;
+            ++tops;
+        } else if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
+            reason = "Text außerhalb des Wurzelelements";
+            return false;
+        }
+    }
+    if (tops != 1) {
+        reason = tops == 0 ? "kein Wurzelelement" : "mehr als ein Wurzelelement";
+        return false;
+    }
+    // The elements one at a time, taken as a reading takes them and hashed
+    // in the order FingerprintSubtree hashes a tree: no tree is built.
+    XXH3_state_t* st = XXH3_createState();
+    XXH3_128bits_reset(st);
+    auto putLen = [st](uint64_t v) {
+        unsigned char b[8];
+        for (int i = 0; i < 8; ++i) b[i] = static_cast<unsigned char>(v >> (8 * i));
+        XXH3_128bits_update(st, b, 8);
+    };
+    auto putText = [&](const std::string& s) {
+        putLen(s.size());
+        XXH3_128bits_update(st, s.data(), s.size());
+    };
+    struct Item {
+        pugi::xml_node e;
+        int level;
+        bool closing;
+    };
+    std::vector<Item> stack{{top, 1, false}};
+    Node one;
+    bool ok = true;
+    while (ok && !stack.empty()) {
+        const Item it = stack.back();
+        stack.pop_back();
+        if (it.closing) {
+            XXH3_128bits_update(st, "C", 1);
+            continue;
+        }
+        one.attrs.clear();
+        one.text.clear();
+        if (!TakeElement(it.e, &one, reason)) {
+            ok = false;
+            break;
+        }
+        XXH3_128bits_update(st, "E", 1);
+        putText(one.name);
+        putLen(one.attrs.size());
+        for (const Attr& a : one.attrs) {
+            putText(a.name);
+            putText(a.value);
+        }
+        putText(one.text);
+        stack.push_back({it.e, it.level, true});
+        for (pugi::xml_node c = it.e.last_child(); c; c = c.previous_sibling()) {
+            if (c.type() != pugi::node_element) continue;
+            if (it.level + 1 > kMaxDepth) {
+                reason = "Verschachtelung tiefer als " + std::to_string(kMaxDepth) + " Ebenen";
+                ok = false;
+                break;
+            }
+            stack.push_back({c, it.level + 1, false});
+        }
+    }
+    XXH128_hash_t h = XXH3_128bits_digest(st);
+    XXH3_freeState(st);
+    if (!ok) return false;
+    XXH128_canonical_t canon;
+    XXH128_canonicalFromHash(&canon, h);
+    for (int i = 0; i < 16; ++i) out[i] = canon.digest[i];
+    return true;
 }
 
 void FingerprintSubtree(const Node* n, unsigned char out[16]) {

@@ -462,3 +462,41 @@ TEST(Graph2DSupport, SpringsAreDrawnAsSprings) {
         EXPECT_EQ(Has(s.polylines, 37), c.spiral);
     }
 }
+
+// A diagram of a long girder switches at every segment between the pen of
+// its filled strip and that of its line. Each pen is made once and then
+// only selected again: 200 segments give two pen records (EMR_CREATEPEN,
+// 38) and a handful of deleted objects (EMR_DELETEOBJECT, 40), where
+// making, selecting and deleting it anew gave 400 of each.
+TEST(Graph2D, MetafileSelectsAPenMadeOnceAgain) {
+    kurvo::Graph2D g;
+    g.SetSize(800, 200);
+    g.Invoke(1, {});
+    for (int i = 0; i < 200; ++i) {
+        const double x0 = i * 0.3, x1 = x0 + 0.3, y = 1.0 + (i % 7) * 0.1;
+        g.Invoke(35, {Arg::C(0xA2834B), Arg::L(0), Arg::L(0), Arg::B(false)});
+        g.Invoke(5, Band(x0, 0, x1, y));
+        g.Invoke(35, {Arg::C(0), Arg::L(0), Arg::L(0), Arg::B(false)});
+        g.Invoke(3, {Arg::D(x0), Arg::D(y), Arg::D(x1), Arg::D(y)});
+    }
+    g.Invoke(34, {Arg::D(0), Arg::D(0), Arg::D(0), Arg::D(0)});
+    g.Invoke(15, {});
+    const fs::path file = Scratch("pens.emf");
+    ASSERT_EQ(g.Invoke(38, {Arg::T(file.string())}), 1);
+    std::ifstream f(file, std::ios::binary);
+    const std::string b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    size_t at = 0, pens = 0, deleted = 0, selected = 0, lines = 0;
+    while (at + 8 <= b.size()) {
+        const uint32_t type = U32(b, at), size = U32(b, at + 4);
+        ASSERT_GE(size, 8u);
+        pens += type == 38 ? 1 : 0;
+        deleted += type == 40 ? 1 : 0;
+        selected += type == 37 ? 1 : 0;
+        lines += type == 54 ? 1 : 0;
+        at += size;
+    }
+    EXPECT_GE(lines, 200u) << "every segment's line is drawn";
+    EXPECT_LE(pens, 3u);
+    EXPECT_LE(deleted, 10u) << "a handful (brushes), not one per segment";
+    EXPECT_GE(selected, 400u) << "the pens are still switched at every segment";
+}

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -651,4 +652,57 @@ TEST(Documents, HeldSavesLeaveTheFileAsItWasUntilTheOwnerSaves) {
     EXPECT_NE(ReadFile(file).find("a=\"2\""), std::string::npos);
     EXPECT_EQ(ZEVUD_HoldSaves(0, 1), 0);
     EXPECT_EQ(ZEVUD_SavesHeld(0), 0);
+}
+
+// A document whose tree is as it was read (or last saved) has nothing to
+// write: its file keeps its bytes, even a layout of its own that a save
+// would have rewritten, while it is still the file that was read. A tree
+// changed and changed back is the same tree. A file changed or gone
+// meanwhile is handled as by every save: the guarded save leaves the
+// changed file alone (-1), the plain save writes the document again.
+TEST(Documents, SaveOfAnUnchangedDocumentWritesNothing) {
+    const std::string original = "<?xml version=\"1.0\"?>\n<root  progname=\"RIGEL\"   a=\"1\">\n\n<x b=\"2\"/></root>\n";
+    ScratchDir dir;
+    WriteFile(dir.file("p.vkx"), original);
+    struct stat before {};
+    ASSERT_EQ(::stat(dir.file("p.vkx").c_str(), &before), 0);
+    ZVDOC d = ZEVUD_OpenDoc(dir.file("p.vkx").c_str());
+    ASSERT_NE(d, 0u);
+    DocGuard g(d);
+    EXPECT_EQ(ZEVUD_SaveDocIfUnchanged(d, nullptr, 0), 1);
+    EXPECT_EQ(ZEVUD_SaveDoc(d), 1);
+    ZEVUD_SetInt(ZEVUD_GetRootElement(d), "a", 7);
+    ZEVUD_SetInt(ZEVUD_GetRootElement(d), "a", 1);
+    EXPECT_EQ(ZEVUD_SaveDocIfUnchanged(d, nullptr, 0), 1);
+    EXPECT_EQ(ReadFile(dir.file("p.vkx")), original);
+    struct stat after {};
+    ASSERT_EQ(::stat(dir.file("p.vkx").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+
+    // Changed: written (in the library's own layout), and unchanged after
+    // that save again nothing more.
+    ZEVUD_SetInt(ZEVUD_GetRootElement(d), "a", 2);
+    EXPECT_EQ(ZEVUD_SaveDocIfUnchanged(d, nullptr, 0), 1);
+    const std::string saved = ReadFile(dir.file("p.vkx"));
+    EXPECT_NE(saved.find("a=\"2\""), std::string::npos);
+    struct stat savedStat {};
+    ASSERT_EQ(::stat(dir.file("p.vkx").c_str(), &savedStat), 0);
+    EXPECT_EQ(ZEVUD_SaveDocIfUnchanged(d, nullptr, 0), 1);
+    struct stat again {};
+    ASSERT_EQ(::stat(dir.file("p.vkx").c_str(), &again), 0);
+    EXPECT_EQ(again.st_ino, savedStat.st_ino);
+
+    // The file rewritten by another program: the guarded save of the
+    // unchanged tree refuses, the file stays the other program's.
+    const std::string other = "<?xml version=\"1.0\"?>\n<root progname=\"RIGEL\" a=\"9\"/>\n";
+    WriteFile(dir.file("p.vkx"), other);
+    char why[256] = "";
+    EXPECT_EQ(ZEVUD_SaveDocIfUnchanged(d, why, sizeof why), -1);
+    EXPECT_EQ(ReadFile(dir.file("p.vkx")), other);
+    // The file gone: the plain save writes the document again.
+    std::filesystem::remove(dir.file("p.vkx"));
+    EXPECT_EQ(ZEVUD_SaveDoc(d), 1);
+    EXPECT_NE(ReadFile(dir.file("p.vkx")).find("a=\"2\""), std::string::npos);
 }
