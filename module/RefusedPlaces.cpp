@@ -75,7 +75,7 @@ std::string CRefusedPlaces::ValueAt(ZVDOC doc, const Place& place) {
     if (place.key.empty()) return Text(e);
     if (!e) return "\x01none";
     // A formula value keeps its formula in a child of the attribute's name.
-    std::string out = ZEVUD_HasAttr(e, place.key.c_str()) ? "=" + zevud::GetString(e, place.key) : "\x01absent";
+    std::string out = ZEVUD_HasAttr(e, place.key.c_str()) ? "=" + zevud::GetString(e, place.key) : "\x01" "absent";
     for (ZVELEM c = ZEVUD_FindFirstChild(e, place.key.c_str()); c; c = ZEVUD_FindNextChild(c, place.key.c_str()))
         out += Text(c);
     return out;
