@@ -165,15 +165,22 @@ bool TakeElement(pugi::xml_node e, Node* n, std::string& reason) {
         reason = "ungültiger Elementname";
         return false;
     }
+    // An element has a few attributes: a search of those taken costs less
+    // than a set built for every element. Beyond a few the names go into a
+    // set, so that an element of very many attributes (a hostile file) is
+    // not searched quadratically.
+    constexpr size_t kScannedAttrs = 32;
+    std::unordered_set<std::string> names;
     for (pugi::xml_attribute a : e.attributes()) {
         std::string name = ToUtf8(DecodeName(a.name()));
         if (name.empty() || !IsValidUtf8(name)) {
             reason = "ungültiger Attributname";
             return false;
         }
-        // An element has a few attributes, rarely some hundred: a search of
-        // those taken costs less than a set built for every element.
-        if (n->FindAttr(name)) {
+        if (n->attrs.size() == kScannedAttrs)
+            for (const Attr& taken : n->attrs) names.insert(taken.name);
+        const bool twice = n->attrs.size() < kScannedAttrs ? n->FindAttr(name) != nullptr : !names.insert(name).second;
+        if (twice) {
             reason = "Attribut \"" + name + "\" doppelt";
             return false;
         }
@@ -199,28 +206,75 @@ bool TakeElement(pugi::xml_node e, Node* n, std::string& reason) {
 }  // namespace
 
 namespace {
+
+constexpr unsigned kParseFlags = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol;
+
 Node* TakeDocument(pugi::xml_document& x, pugi::xml_parse_result r, Doc* doc, std::string& reason);
+
+// The canonical form of a tree as it is hashed (XXH3-128): each element
+// opened with its name, attributes and text, its children, then closed. The
+// fingerprint of a tree and that of the text it is saved as are taken by the
+// same steps, so that they can be compared.
+class TreeHasher {
+public:
+    TreeHasher() : st_(XXH3_createState()) { XXH3_128bits_reset(st_); }
+    ~TreeHasher() { XXH3_freeState(st_); }
+    TreeHasher(const TreeHasher&) = delete;
+    TreeHasher& operator=(const TreeHasher&) = delete;
+
+    void Open(const Node& n) {
+        XXH3_128bits_update(st_, "E", 1);
+        PutText(n.name);
+        PutLen(n.attrs.size());
+        for (const Attr& a : n.attrs) {
+            PutText(a.name);
+            PutText(a.value);
+        }
+        PutText(n.text);
+    }
+    void Close() { XXH3_128bits_update(st_, "C", 1); }
+    void Digest(unsigned char out[16]) const {
+        XXH128_canonical_t canon;
+        XXH128_canonicalFromHash(&canon, XXH3_128bits_digest(st_));
+        for (int i = 0; i < 16; ++i) out[i] = canon.digest[i];
+    }
+
+private:
+    void PutLen(uint64_t v) {
+        unsigned char b[8];
+        for (int i = 0; i < 8; ++i) b[i] = static_cast<unsigned char>(v >> (8 * i));
+        XXH3_128bits_update(st_, b, 8);
+    }
+    void PutText(const std::string& s) {
+        PutLen(s.size());
+        XXH3_128bits_update(st_, s.data(), s.size());
+    }
+    XXH3_state_t* st_;
+};
+
 }  // namespace
 
 Node* ParseDoc(const std::string& bytes, Doc* doc, std::string& reason) {
     pugi::xml_document x;
-    unsigned flags = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol;
-    return TakeDocument(x, x.load_buffer(bytes.data(), bytes.size(), flags, pugi::encoding_auto), doc, reason);
+    return TakeDocument(x, x.load_buffer(bytes.data(), bytes.size(), kParseFlags, pugi::encoding_auto), doc, reason);
 }
 
 Node* ParseDocInPlace(std::string& bytes, Doc* doc, std::string& reason) {
     // Parsed within the text itself: a document of tens of megabytes is not
     // copied once more (the text is changed by the parse and of no use after).
     pugi::xml_document x;
-    unsigned flags = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol;
-    return TakeDocument(x, x.load_buffer_inplace(bytes.data(), bytes.size(), flags, pugi::encoding_auto), doc, reason);
+    return TakeDocument(x, x.load_buffer_inplace(bytes.data(), bytes.size(), kParseFlags, pugi::encoding_auto), doc,
+                        reason);
 }
 
 namespace {
-Node* TakeDocument(pugi::xml_document& x, pugi::xml_parse_result r, Doc* doc, std::string& reason) {
+
+// The one root element of a parsed text; an empty node with the reason when
+// the text did not parse, or holds text outside it, or no or several roots.
+pugi::xml_node SingleRoot(const pugi::xml_document& x, const pugi::xml_parse_result& r, std::string& reason) {
     if (!r) {
         reason = std::string(r.description()) + " bei Byte " + std::to_string(r.offset);
-        return nullptr;
+        return {};
     }
     pugi::xml_node top;
     int tops = 0;
@@ -230,13 +284,19 @@ Node* TakeDocument(pugi::xml_document& x, pugi::xml_parse_result r, Doc* doc, st
             ++tops;
         } else if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
             reason = "Text außerhalb des Wurzelelements";
-            return nullptr;
+            return {};
         }
     }
     if (tops != 1) {
         reason = tops == 0 ? "kein Wurzelelement" : "mehr als ein Wurzelelement";
-        return nullptr;
+        return {};
     }
+    return top;
+}
+
+Node* TakeDocument(pugi::xml_document& x, pugi::xml_parse_result r, Doc* doc, std::string& reason) {
+    const pugi::xml_node top = SingleRoot(x, r, reason);
+    if (!top) return nullptr;
     std::unique_ptr<Node, void (*)(Node*)> root(NewNode({}, doc), [](Node* n) { FreeSubtree(TheStore(), n); });
     if (!TakeElement(top, root.get(), reason)) return nullptr;
     // (XML element, model element, level)
@@ -267,40 +327,12 @@ Node* TakeDocument(pugi::xml_document& x, pugi::xml_parse_result r, Doc* doc, st
 
 bool FingerprintOfText(const std::string& bytes, unsigned char out[16], std::string& reason) {
     pugi::xml_document x;
-    unsigned flags = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol;
-    pugi::xml_parse_result r = x.load_buffer(bytes.data(), bytes.size(), flags, pugi::encoding_auto);
-    if (!r) {
-        reason = std::string(r.description()) + " bei Byte " + std::to_string(r.offset);
-        return false;
-    }
-    pugi::xml_node top;
-    int tops = 0;
-    for (pugi::xml_node c = x.first_child(); c; c = c.next_sibling()) {
-        if (c.type() == pugi::node_element) {
-            top = c;
-            ++tops;
-        } else if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
-            reason = "Text außerhalb des Wurzelelements";
-            return false;
-        }
-    }
-    if (tops != 1) {
-        reason = tops == 0 ? "kein Wurzelelement" : "mehr als ein Wurzelelement";
-        return false;
-    }
+    const pugi::xml_node top =
+        SingleRoot(x, x.load_buffer(bytes.data(), bytes.size(), kParseFlags, pugi::encoding_auto), reason);
+    if (!top) return false;
     // The elements one at a time, taken as a reading takes them and hashed
     // in the order FingerprintSubtree hashes a tree: no tree is built.
-    XXH3_state_t* st = XXH3_createState();
-    XXH3_128bits_reset(st);
-    auto putLen = [st](uint64_t v) {
-        unsigned char b[8];
-        for (int i = 0; i < 8; ++i) b[i] = static_cast<unsigned char>(v >> (8 * i));
-        XXH3_128bits_update(st, b, 8);
-    };
-    auto putText = [&](const std::string& s) {
-        putLen(s.size());
-        XXH3_128bits_update(st, s.data(), s.size());
-    };
+    TreeHasher hash;
     struct Item {
         pugi::xml_node e;
         int level;
@@ -308,84 +340,46 @@ bool FingerprintOfText(const std::string& bytes, unsigned char out[16], std::str
     };
     std::vector<Item> stack{{top, 1, false}};
     Node one;
-    bool ok = true;
-    while (ok && !stack.empty()) {
+    while (!stack.empty()) {
         const Item it = stack.back();
         stack.pop_back();
         if (it.closing) {
-            XXH3_128bits_update(st, "C", 1);
+            hash.Close();
             continue;
         }
         one.attrs.clear();
         one.text.clear();
-        if (!TakeElement(it.e, &one, reason)) {
-            ok = false;
-            break;
-        }
-        XXH3_128bits_update(st, "E", 1);
-        putText(one.name);
-        putLen(one.attrs.size());
-        for (const Attr& a : one.attrs) {
-            putText(a.name);
-            putText(a.value);
-        }
-        putText(one.text);
+        if (!TakeElement(it.e, &one, reason)) return false;
+        hash.Open(one);
         stack.push_back({it.e, it.level, true});
         for (pugi::xml_node c = it.e.last_child(); c; c = c.previous_sibling()) {
             if (c.type() != pugi::node_element) continue;
             if (it.level + 1 > kMaxDepth) {
                 reason = "Verschachtelung tiefer als " + std::to_string(kMaxDepth) + " Ebenen";
-                ok = false;
-                break;
+                return false;
             }
             stack.push_back({c, it.level + 1, false});
         }
     }
-    XXH128_hash_t h = XXH3_128bits_digest(st);
-    XXH3_freeState(st);
-    if (!ok) return false;
-    XXH128_canonical_t canon;
-    XXH128_canonicalFromHash(&canon, h);
-    for (int i = 0; i < 16; ++i) out[i] = canon.digest[i];
+    hash.Digest(out);
     return true;
 }
 
 void FingerprintSubtree(const Node* n, unsigned char out[16]) {
-    XXH3_state_t* st = XXH3_createState();
-    XXH3_128bits_reset(st);
-    auto putLen = [st](uint64_t v) {
-        unsigned char b[8];
-        for (int i = 0; i < 8; ++i) b[i] = static_cast<unsigned char>(v >> (8 * i));
-        XXH3_128bits_update(st, b, 8);
-    };
-    auto putText = [&](const std::string& s) {
-        putLen(s.size());
-        XXH3_128bits_update(st, s.data(), s.size());
-    };
+    TreeHasher hash;
     std::vector<std::pair<const Node*, bool>> stack{{n, false}};
     while (!stack.empty()) {
         auto [cur, closing] = stack.back();
         stack.pop_back();
         if (closing) {
-            XXH3_128bits_update(st, "C", 1);
+            hash.Close();
             continue;
         }
-        XXH3_128bits_update(st, "E", 1);
-        putText(cur->name);
-        putLen(cur->attrs.size());
-        for (const Attr& a : cur->attrs) {
-            putText(a.name);
-            putText(a.value);
-        }
-        putText(cur->text);
+        hash.Open(*cur);
         stack.emplace_back(cur, true);
         for (const Node* c = cur->last; c; c = c->prev) stack.emplace_back(c, false);
     }
-    XXH128_hash_t h = XXH3_128bits_digest(st);
-    XXH3_freeState(st);
-    XXH128_canonical_t canon;
-    XXH128_canonicalFromHash(&canon, h);
-    for (int i = 0; i < 16; ++i) out[i] = canon.digest[i];
+    hash.Digest(out);
 }
 
 }  // namespace zevud::impl

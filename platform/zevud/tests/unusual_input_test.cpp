@@ -140,6 +140,43 @@ TEST(Encoding, CharactersXmlForbidsAreRefusedAndNeverWritten) {
     ZEVUD_CloseDoc(back);
 }
 
+// An attribute given twice in one element is refused by name, whether the
+// element has a few attributes or very many (beyond the few that are
+// searched one by one, the names taken are kept in a set); as many distinct
+// attributes read as they are.
+TEST(Encoding, AnAttributeGivenTwiceIsRefusedInSmallAndLargeElements) {
+    auto element = [](int count, int repeated) {
+        std::string xml = "<root><e";
+        for (int i = 0; i < count; ++i) xml += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+        if (repeated >= 0) xml += " a" + std::to_string(repeated) + "=\"x\"";
+        return xml + "/></root>";
+    };
+    struct Case {
+        int count, repeated;  // repeated < 0: none
+    } cases[] = {{2, 0}, {2, 1}, {31, 30}, {32, 5}, {33, 32}, {200, 3}, {200, 150}, {200, 199}};
+    ScratchDir dir;
+    const std::string file = dir.file("doppelt.vkx");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.count << " attributes, a" << c.repeated << " twice");
+        const std::string xml = element(c.count, c.repeated);
+        WriteFile(file, xml);
+        winsys::ScopedRecordingSink sink;
+        EXPECT_EQ(ZEVUD_OpenDoc(file.c_str()), 0u);
+        ASSERT_EQ(sink.messages.size(), 1u);
+        const std::string named = "Attribut \"a" + std::to_string(c.repeated) + "\" doppelt";
+        EXPECT_NE(sink.messages[0].text.find(named), std::string::npos) << sink.messages[0].text;
+        EXPECT_EQ(ReadFile(file), xml);
+    }
+    for (int count : {2, 32, 33, 200}) {
+        WriteFile(file, element(count, -1));
+        ZVDOC d = ZEVUD_OpenDocQuiet(file.c_str());
+        ASSERT_NE(d, 0u) << count;
+        ZVELEM e = ZEVUD_FindFirstChild(ZEVUD_GetRootElement(d), "e");
+        EXPECT_EQ(ZEVUD_GetInt(e, ("a" + std::to_string(count - 1)).c_str()), count - 1);
+        ZEVUD_CloseDoc(d);
+    }
+}
+
 // A number that does not read completely to a finite number keeps its old
 // value but is remembered, with file, element and attribute named.
 TEST(Numbers, TextsThatAreNoNumberAreRemembered) {
