@@ -103,10 +103,17 @@ inline bool ResultsComplete(ZVELEM root) {
     return HasFiniteNumber(result, "dMaxAusTragSV");
 }
 
-// The verdict of the "result" element of a calculated position (root is the
-// document's root; crane runways are told by the program name "VADU"). A
-// position without a result, or whose calculation was cancelled or refused,
-// has no limit-state lines and is not fulfilled.
+// The keys of a crane runway's checks in its result, each with "_aus" (its
+// governing utilisation) and "_name": the five limit-state checks, the rail
+// weld and plate buckling, in the order the verdict prints them.
+inline std::vector<std::string> RunwayCheckKeys() {
+    std::vector<std::string> keys;
+    for (int c = 0; c < 5; ++c) keys.push_back("kranNachweis_" + std::to_string(c));
+    keys.push_back("kranNachweisSchweissnaht");
+    keys.push_back("kranNachweisBeulen");
+    return keys;
+}
+
 // A crane runway's largest utilisation as its result prints it: the stored
 // largest rating ("dMaxAusKran"), every check's governing utilisation
 // ("kranNachweis_<c>_aus", the rail weld's, plate buckling's) and the
@@ -121,13 +128,15 @@ inline double RunwayHeadline(ZVELEM result) {
         if (std::isfinite(u)) top = std::max(top, u);
     };
     take("dMaxAusKran");
-    for (int c = 0; c < 5; ++c) take("kranNachweis_" + std::to_string(c) + "_aus");
-    take("kranNachweisSchweissnaht_aus");
-    take("kranNachweisBeulen_aus");
+    for (const std::string& check : RunwayCheckKeys()) take(check + "_aus");
     take("dMaxInterKran");
     return top;
 }
 
+// The verdict of the "result" element of a calculated position (root is the
+// document's root; crane runways are told by the program name "VADU"). A
+// position without a result, or whose calculation was cancelled or refused,
+// has no limit-state lines and is not fulfilled.
 inline Verdict Read(ZVELEM root) {
     Verdict v;
     ZVELEM result = root ? ZEVUD_FindFirstChild(root, "result") : 0;
@@ -190,9 +199,7 @@ inline Verdict Read(ZVELEM root) {
                      (l.fulfilled ? "erfüllt" : "nicht erfüllt");
             checkLines.push_back(l);
         };
-        for (int c = 0; c < 5; ++c) checkLine("kranNachweis_" + std::to_string(c));
-        checkLine("kranNachweisSchweissnaht");
-        checkLine("kranNachweisBeulen");
+        for (const std::string& check : RunwayCheckKeys()) checkLine(check);
         // An interaction of EN 1993-1-9 (8.3) is a sum of powers of
         // utilisations, named as such: above 1 it fails the design.
         if (ZEVUD_HasAttr(result, "dMaxInterKran")) {
