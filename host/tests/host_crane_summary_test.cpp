@@ -21,17 +21,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using host_test::ReplacedAll;
+
 using host_test::ReadAll;
 using host_test::RunHost;
 using host_test::WriteAll;
 
-// Replaces every occurrence of from; the test fails when there is none.
-std::string ReplacedAll(std::string text, const std::string& from, const std::string& to) {
-    size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    for (; at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
-    return text;
-}
 
 // The lines of a text.
 std::vector<std::string> Lines(const std::string& text) {

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <system_error>
 
@@ -28,6 +29,21 @@ inline std::string Replaced(std::string text, const std::string& from, const std
     EXPECT_NE(at, std::string::npos) << from;
     if (at != std::string::npos) text.replace(at, from.size(), to);
     return text;
+}
+
+// Replaces every occurrence of from; the test fails when there is none.
+inline std::string ReplacedAll(std::string text, const std::string& from, const std::string& to) {
+    size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    for (; at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
+    return text;
+}
+
+// The number after "<label>: max. Ausnutzung " in the console, -1 without.
+inline double Utilisation(const std::string& out, const std::string& label) {
+    std::smatch m;
+    if (!std::regex_search(out, m, std::regex(label + ": max\\. Ausnutzung ([0-9.]+)"))) return -1.0;
+    return std::stod(m[1].str());
 }
 
 inline std::string Quoted(const std::string& word) { return test_support::ShellQuote(word); }

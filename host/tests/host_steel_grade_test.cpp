@@ -28,25 +28,15 @@
 
 namespace {
 
+using host_test::ReplacedAll;
+using host_test::Utilisation;
+
 namespace fs = std::filesystem;
 using host_test::Example;
 using HostRun = test_support::HostCalcRun;
 using host_test::Replaced;
 using host_test::WriteAll;
 
-std::string ReplacedAll(std::string text, const std::string& from, const std::string& to) {
-    size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    for (; at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
-    return text;
-}
-
-// The number after "<label>: max. Ausnutzung " in the console, -1 without.
-double Utilisation(const std::string& out, const std::string& label) {
-    std::smatch m;
-    if (!std::regex_search(out, m, std::regex(label + ": max\\. Ausnutzung ([0-9.]+)"))) return -1.0;
-    return std::stod(m[1].str());
-}
 
 constexpr double kSigma = 300.0e3 / 2848.0;  // N/mm², the tie's N / A
 
