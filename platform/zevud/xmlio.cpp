@@ -396,10 +396,21 @@ Node* TakeDocument(pugi::xml_document& x, pugi::xml_parse_result r, Doc* doc, st
 }
 }  // namespace
 
-bool FingerprintOfText(const std::string& bytes, unsigned char out[16], std::string& reason) {
+namespace {
+bool FingerprintOfParsed(pugi::xml_document& x, const pugi::xml_parse_result& r, unsigned char out[16],
+                         std::string& reason);
+}  // namespace
+
+bool FingerprintOfTextInPlace(std::string& bytes, unsigned char out[16], std::string& reason) {
     pugi::xml_document x;
-    const pugi::xml_node top =
-        SingleRoot(x, x.load_buffer(bytes.data(), bytes.size(), kParseFlags, pugi::encoding_auto), reason);
+    return FingerprintOfParsed(
+        x, x.load_buffer_inplace(bytes.data(), bytes.size(), kParseFlags, pugi::encoding_auto), out, reason);
+}
+
+namespace {
+bool FingerprintOfParsed(pugi::xml_document& x, const pugi::xml_parse_result& r, unsigned char out[16],
+                         std::string& reason) {
+    const pugi::xml_node top = SingleRoot(x, r, reason);
     if (!top) return false;
     // The elements one at a time, taken as a reading takes them and hashed
     // in the order FingerprintSubtree hashes a tree: no tree is built.
@@ -435,6 +446,7 @@ bool FingerprintOfText(const std::string& bytes, unsigned char out[16], std::str
     hash.Digest(out);
     return true;
 }
+}  // namespace
 
 void FingerprintSubtree(const Node* n, unsigned char out[16]) {
     TreeHasher hash;
