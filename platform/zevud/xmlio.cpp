@@ -91,10 +91,10 @@ std::string DecodeText(std::string v) {
 
 namespace {
 
-// Appends v escaped for XML: &, < and > always; in an attribute (quoted
-// with ") also " and the characters below 32 as character references
-// ("&#10;"), in a text those below 32 other than tab, line feed and
-// carriage return. The text is written as the XML library writes it, byte
+// Appends v escaped for XML: & and < always; in an attribute (quoted with
+// ") also " and the characters below 32 as character references ("&#10;"),
+// in a text > and those below 32 other than tab, line feed and carriage
+// return. The text is written as the XML library writes it, byte
 // for byte, so that a document's file does not change with the writer.
 void AppendEscaped(std::string& out, const std::string& v, bool attribute) {
     size_t plain = 0;
@@ -110,7 +110,7 @@ void AppendEscaped(std::string& out, const std::string& v, bool attribute) {
         } else if (c == '<') {
             flush(i);
             out += "&lt;";
-        } else if (c == '>') {
+        } else if (c == '>' && !attribute) {
             flush(i);
             out += "&gt;";
         } else if (c == '"' && attribute) {
