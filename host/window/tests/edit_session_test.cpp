@@ -1196,6 +1196,10 @@ QWidget* ViewportAt(QWidget* root, const QPoint& at) {
 TEST_F(EditSession, RefusedPlaceIsMarkedInItsCellUntilTheUserEntersIt) {
     const std::string hinge = "<gelenke numOfGelenke=\"1\"><gelenk_0 desc=\"G\" offset=\"0\" Vx=\"0\" Vy=\"0\" "
                               "Vz=\"0\" Mx=\"0\" My=\"1\" Mz=\"0\" Mw=\"0\" /></gelenke>";
+    // The hinge at node 2 (index 1), and so without its release My.
+    const std::string placed = std::string(hinge).replace(hinge.find(" offset="), 0, " node=\"1\"");
+    std::string withoutMy = placed;
+    withoutMy.erase(withoutMy.find(" My=\"1\""), 7);
     struct Case {
         const char* example;
         std::string from, to;  // the example's text replaced
@@ -1217,8 +1221,14 @@ TEST_F(EditSession, RefusedPlaceIsMarkedInItsCellUntilTheUserEntersIt) {
         {"Durchlauftraeger_Kragarm.vkx", "<gelenke numOfGelenke=\"0\" />", hinge, "Gelenke",
          "Gelenk 1, node - fehlt; ohne diesen Wert wird nicht gerechnet (Element \"input\\gelenke\\gelenk_0\", "
          "Attribut \"node\")",
-         "2", "gelenke\\gelenk_0", "node", "1", "host_edit_refused_hinge_node",
-         std::string(hinge).replace(hinge.find(" offset="), 0, " node=\"1\"")},
+         "2", "gelenke\\gelenk_0", "node", "1", "host_edit_refused_hinge_node", placed},
+        // A release: its check box, marked, is ticked by a click.
+        {"Durchlauftraeger_Kragarm.vkx", "<gelenke numOfGelenke=\"0\" />",
+         withoutMy,
+         "Gelenke",
+         "Gelenk 1, My - fehlt; ohne diesen Wert wird nicht gerechnet (Element \"input\\gelenke\\gelenk_0\", "
+         "Attribut \"My\")",
+         nullptr, "gelenke\\gelenk_0", "My", "1", "host_edit_refused_hinge_release", placed},
     };
     const std::vector<std::string> noDisplay = {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="};
     const std::string head = "Tragsicherheit: max. Ausnutzung ";
@@ -1280,17 +1290,20 @@ TEST_F(EditSession, RefusedPlaceIsMarkedInItsCellUntilTheUserEntersIt) {
             EXPECT_EQ(QToolTip::text().toStdString(), c.tip);
             QToolTip::hideText();
 
-            // The value entered: a click on the cell, the keys, Enter.
+            // The value entered: a click on the cell, the keys, Enter (a
+            // check box: the click alone).
             QTest::mouseClick(viewport, Qt::LeftButton, {}, local);
             Settle();
-            QWidget* editor = QApplication::focusWidget();
-            ASSERT_NE(editor, nullptr);
-            QTest::keyClicks(editor, QString::fromUtf8(c.typed));
-            Settle();
-            editor = QApplication::focusWidget();
-            ASSERT_NE(editor, nullptr);
-            QTest::keyClick(editor, Qt::Key_Return);
-            Settle();
+            if (c.typed) {
+                QWidget* editor = QApplication::focusWidget();
+                ASSERT_NE(editor, nullptr);
+                QTest::keyClicks(editor, QString::fromUtf8(c.typed));
+                Settle();
+                editor = QApplication::focusWidget();
+                ASSERT_NE(editor, nullptr);
+                QTest::keyClick(editor, Qt::Key_Return);
+                Settle();
+            }
             if (QWidget* w = QApplication::focusWidget(); w && w != viewport && w->objectName().startsWith("GridInPlace"))
                 QTest::keyClick(w, Qt::Key_Escape);
             Settle();
