@@ -1302,8 +1302,8 @@ std::vector<std::string> CModuleData::FindKernelBoundProblems(const std::vector<
     return out;
 }
 
-std::vector<std::string> CModuleData::PendingRefusals() {
-    std::vector<std::string> out;
+std::vector<CRefusedPlaces::Refusal> CModuleData::PendingRefusedPlaces() {
+    std::vector<CRefusedPlaces::Refusal> out;
     if (!m_pRefusedPlaces || m_pRefusedPlaces->Empty() || !m_hDoc) return out;
     // The data as a write of the window gives it, beside the document.
     const ZVDOC scratch = ZEVUD_CreateDoc(nullptr);
@@ -1311,9 +1311,15 @@ std::vector<std::string> CModuleData::PendingRefusals() {
     ZEVUD_CloneElementTree(root, ZEVUD_GetRootElement(m_hDoc));
     if (m_bUseLKData && !IsCraneRunway()) LK().WriteData(ZEVUD_FindFirstChild(root, "input"));
     WriteModulePart(root);
-    for (const CRefusedPlaces::Refusal& r : m_pRefusedPlaces->Pending(scratch))
-        out.push_back(r.field + ": '" + winsys::ShortenForMessage(r.value) + "' - " + r.reason);
+    out = m_pRefusedPlaces->Pending(scratch);
     ZEVUD_CloseDoc(scratch);
+    return out;
+}
+
+std::vector<std::string> CModuleData::PendingRefusals() {
+    std::vector<std::string> out;
+    for (const CRefusedPlaces::Refusal& r : PendingRefusedPlaces())
+        out.push_back(r.field + ": '" + winsys::ShortenForMessage(r.value) + "' - " + r.reason);
     return out;
 }
 

@@ -105,6 +105,13 @@ public:
     // What the reading of the window's document refused and the user has not
     // entered yet ("field: 'value' - why" each): no calculation with it.
     std::vector<std::string> PendingRefusals();
+    // The same places, each with its record and attribute, for the grids
+    // that show them marked.
+    std::vector<CRefusedPlaces::Refusal> PendingRefusedPlaces();
+    // How the reading names a user's load and a hinge (number from 1) in
+    // what it refuses: "Last 2", "Gelenk 1".
+    static std::string LoadCaption(int number);
+    static std::string HingeCaption(int number);
     void AfterCalculation(ZVELEM result) override {
         JudgeImperfectionAfterCalc(result);
         NoteAnnexAfterCalc(result);
