@@ -284,11 +284,9 @@ int64_t SilentCalc(const Params& p) {
     // as it is (its report reads them for itself).
     {
         ZVELEM root = ZEVUD_GetRootElement(doc);
-        // Named as CModuleData::IsCraneRunway names a runway.
-        const std::string module = root ? zevud::GetString(root, "modulename") : std::string();
         data->m_bSkipStoredResultSets =
-            root && (module == "VADU" || module == "VADU2" ||
-                     (module.empty() && zevud::GetString(root, "progname") == "VADU"));
+            root && CModuleData::IsCraneRunwayProgram(zevud::GetString(root, "progname"),
+                                                      zevud::GetString(root, "modulename"));
     }
     data->ReadData(doc);
     // A number that did not read is never calculated as a zero; the kernel
