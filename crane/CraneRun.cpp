@@ -1591,31 +1591,29 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
         data.WriteData(data.m_hDoc);
     }
 
-    // EN 1991-3 2.10 (4): the test load is at least 1.1 times the hoist
-    // load. A smaller one is calculated as entered, with a warning, said
-    // once per calculation: a position whose results are kept (the report
-    // written again on saving, the output shown) is not calculated and says
-    // nothing again.
-    // In one session the same warning is said once: another calculation of
-    // the same cause (the window calculates again after other edits) says
-    // nothing new; a changed test or hoist load is said again.
-    std::string testLoadWarning;
-    if (settings.m_checkEnabled[2]) {
-        for (const CCrane& crane : data.m_cranes)
-            for (int a = 0; a < crane.m_numOfAxis; ++a) {
-                const double hoist = crane.GetAxisValue(a, 3), test = crane.GetAxisValue(a, 12);
-                if (!(hoist > 0.0) || test >= 1.1 * hoist - 0.0005) continue;
-                if (!testLoadWarning.empty()) testLoadWarning += "\n";
-                testLoadWarning += TrFormat("Kran \"%s\", Achse %d: Die Prüflast QT = %s kN ist kleiner als 1.1 x Qh = "
-                                            "%s kN, die EN 1991-3, 2.10 (4) verlangt. Die Prüflast wird wie eingegeben "
-                                            "angesetzt.",
-                                            crane.m_strDesc, a + 1, winsys::FormatDoubleC("%.3f", test),
-                                            winsys::FormatDoubleC("%.3f", 1.1 * hoist));
-                break;
-            }
+    // The runway's plausibility list (its warnings: a test load below 1.1
+    // Qh, EN 1991-3 2.10 (4)), asked once per calculation: a position whose
+    // results are kept (the report written again on saving, the output
+    // shown) is not calculated and asks nothing. A warning already shown for
+    // the same cause (the window calculates again after other edits) opens
+    // no dialog again; a changed test or hoist load does.
+    {
+        CPlauMessageList plau;
+        const bool valid = data.CheckInput(plau, 0);
+        CPlauMessage selected;
+        const int answer = data.AskPlausibility(plau, valid, selected);
+        if (answer != 0 && answer != PLAU_RESULT_START) {
+            // "Zum Eingabefeld springen", "Abbrechen" or the window closed:
+            // nothing is calculated, and the results the document still
+            // holds are no longer taken as current.
+            if (answer == PLAU_RESULT_JUMP) plau.GoToField(selected);
+            MarkNotCalculated(data, Tr("Berechnung abgebrochen"));
+            data.ClearInputFingerprint();
+            CRecalcResult stopped{0, 0, 0, 0};
+            stopped.bCancelled = answer == PLAU_RESULT_CANCEL ? 1 : 0;
+            return stopped;
+        }
     }
-    if (!testLoadWarning.empty() && testLoadWarning != data.m_strTestLoadWarned) Message(testLoadWarning);
-    data.m_strTestLoadWarned = testLoadWarning;
 
     // ---- the run ----
     data.m_strMessage = Tr("Bitte warten, Berechnung läuft...");

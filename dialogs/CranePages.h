@@ -157,6 +157,8 @@ public:
 
     CKranloadGeneralGrid& GeneralGrid() { return m_general; }
     CKranloadGrid& CraneGrid() { return m_cranes; }
+    // The crane list as the plausibility jump reaches it.
+    CPlauGrid* PlauTarget() { return &m_target; }
 
 protected:
     bool OnInitDialog() override;
@@ -175,6 +177,7 @@ private:
 
     CKranloadGeneralGrid m_general;
     CKranloadGrid m_cranes;
+    CPageGridTarget m_target{m_cranes, PAGE_LOADS};
     cranepages::CCranePlayer m_player;
     int m_nSliderPos = 0;
     std::string m_strCount;

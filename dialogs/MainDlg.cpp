@@ -460,7 +460,7 @@ CPlauTargets DIzevoViv::GetPlauTargets() {
     t.mainDlg = this;
     t.tabCtrl = this;
     t.systemGrid = IsCrane() ? m_vaduSysDlg.PlauTarget() : m_systemPage.PlauTarget();
-    t.loadGrid = m_loadsPage.PlauTarget();
+    t.loadGrid = IsCrane() ? m_kranloadDlg.PlauTarget() : m_loadsPage.PlauTarget();
     t.springGrid = m_supportsPage.PlauTarget();
     t.hingeGrid = m_hingesPage.PlauTarget();
     if (!IsCrane()) t.settingsControl = m_rigelCtrlDlg.PlauTarget();

@@ -270,9 +270,8 @@ CRecalcResult CBaseData::Recalc(int bReport, int bRedraw) {
             valid = CheckInput(messages, 0);
             for (const CPlauMessage& m : messages.m_messages)
                 if (m.type == PLAU_ERROR) stoppedBy.push_back(m.text);
-            if (!valid || messages.CountWarnings() > 0) {
-                CPlauMessage selected;
-                const int answer = GetPlauDialogs().ShowPlauCtrlV2(messages, selected);
+            CPlauMessage selected;
+            if (const int answer = AskPlausibility(messages, valid, selected); answer != 0) {
                 if (answer == PLAU_RESULT_JUMP) {
                     messages.GoToField(selected);
                     valid = false;
@@ -361,6 +360,23 @@ CRecalcResult CBaseData::Recalc(int bReport, int bRedraw) {
 
     result.bInputValid = valid;
     return result;
+}
+
+int CBaseData::AskPlausibility(CPlauMessageList& messages, bool valid, CPlauMessage& selected) {
+    if (m_plauWarningsDoc != m_hDoc) m_plauWarningsShown.clear();
+    m_plauWarningsDoc = m_hDoc;
+    std::vector<std::string> warnings;
+    for (CPlauMessage& m : messages.m_messages) {
+        if (m.type != PLAU_WARNING) continue;
+        m.bShown = std::find(m_plauWarningsShown.begin(), m_plauWarningsShown.end(), m.text) != m_plauWarningsShown.end();
+        warnings.push_back(m.text);
+    }
+    // Whether the dialog opens or not, every warning of this check has been
+    // shown to the user now (by this dialog, or by an earlier one for the
+    // same cause); one no longer raised is forgotten.
+    m_plauWarningsShown = std::move(warnings);
+    if (valid && messages.CountNewWarnings() == 0) return 0;
+    return GetPlauDialogs().ShowPlauCtrlV2(messages, selected);
 }
 
 void CBaseData::WritePlausibilityStop(const std::vector<std::string>& errors) {

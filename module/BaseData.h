@@ -152,6 +152,16 @@ public:
     virtual bool CheckInputMessages(std::vector<std::string>& messages, int flag) = 0;
     // The record route; the base adds nothing and lets the calculation go.
     virtual bool CheckInput(CPlauMessageList& messages, int flag);
+    // The record route's dialog for a checked list (valid: the check's
+    // answer). It opens when the check failed (errors always stop) or the
+    // list holds a warning the user has not yet been shown for its present
+    // cause; a warning already shown stays in the list (marked bShown) but
+    // opens no dialog by itself, so that the window does not ask again at
+    // every calculation of an unchanged cause. A warning is known by its
+    // text, which names its cause with its values; a cause that vanishes and
+    // comes again is shown again. The answer: the dialog's (PLAU_RESULT_...)
+    // with selected set for a jump, or 0 when no dialog opened.
+    int AskPlausibility(CPlauMessageList& messages, bool valid, CPlauMessage& selected);
     // After the calculation routine wrote its result, before the report is
     // written: notes of the program's own on the calculated result.
     virtual void AfterCalculation(ZVELEM /*result*/) {}
@@ -295,6 +305,10 @@ protected:
 private:
     std::unique_ptr<CBaseLoadCombination> m_pLKData;
     std::string m_strSourceNotesShown;  // the notes the window last showed
+    // The warnings of the last record-route check (all shown to the user)
+    // and the document they were raised for: another document's are news.
+    std::vector<std::string> m_plauWarningsShown;
+    ZVDOC m_plauWarningsDoc = 0;
     std::unique_ptr<CBaseLoadTakeOver> m_pLUData;
     std::unique_ptr<CBaseEditorDocument> m_pEditor;
 };

@@ -1326,7 +1326,36 @@ std::vector<std::string> CModuleData::PendingRefusals() {
 bool CModuleData::CheckInput(CPlauMessageList& list, int) {
     if (m_bRunning) return true;
     m_nCurrentIndex = -1;
-    if (IsCraneRunway()) return true;
+    if (IsCraneRunway()) {
+        // The runway's refusals stop its calculation at once, each said by
+        // the crane run; the list holds its warnings.
+        list.RemoveAll();
+        const CPlauTargets targets = m_pDialog ? m_pDialog->GetPlauTargets() : CPlauTargets{};
+        list.m_pMainDlg = targets.mainDlg;
+        list.m_pTabCtrl = targets.tabCtrl;
+        // EN 1991-3 2.10 (4): the test load is at least 1.1 times the hoist
+        // load. A smaller one is calculated as entered, with this warning
+        // (one per crane, its first axle below); it leads to the crane's
+        // wheel loads ("Lastangaben", column 5 of the crane list).
+        if (m_craneSettings.m_checkEnabled[2]) {
+            for (size_t c = 0; c < m_cranes.size(); ++c) {
+                const CCrane& crane = m_cranes[c];
+                for (int a = 0; a < crane.m_numOfAxis; ++a) {
+                    const double hoist = crane.GetAxisValue(a, 3), test = crane.GetAxisValue(a, 12);
+                    if (!(hoist > 0.0) || test >= 1.1 * hoist - 0.0005) continue;
+                    list.AddGridMessage(
+                        PLAU_WARNING,
+                        TrFormat("Kran \"%s\", Achse %d: Die Prüflast QT = %s kN ist kleiner als 1.1 x Qh = %s kN, "
+                                 "die EN 1991-3, 2.10 (4) verlangt. Die Prüflast wird wie eingegeben angesetzt.",
+                                 crane.m_strDesc.c_str(), a + 1, winsys::FormatDoubleC("%.3f", test).c_str(),
+                                 winsys::FormatDoubleC("%.3f", 1.1 * hoist).c_str()),
+                        6, targets.loadGrid, static_cast<int>(c) + 1, 5);
+                    break;
+                }
+            }
+        }
+        return true;
+    }
     list.RemoveAll();
     // What the reading refused is calculated with no stand-in: the user
     // enters it first.

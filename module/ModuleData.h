@@ -598,9 +598,6 @@ public:
     // The origin of the section view's drawing (m): a section point (ey, ez)
     // in cm lies at (origin y + ey/100, origin z - ez/100).
     double m_dSectionOriginY = 0.0, m_dSectionOriginZ = 0.0;
-    // The crane's test-load warning said last in this session (empty: none),
-    // so that the same cause is not said at every calculation.
-    std::string m_strTestLoadWarned;
     // What a drag runs on: the field lengths unrounded, the dragged item's
     // unrounded place, the mode and the point snapped to (id 0: none).
     std::vector<double> m_DragFieldLengths;

@@ -47,6 +47,12 @@ int CPlauMessageList::CountWarnings() const {
     return n;
 }
 
+int CPlauMessageList::CountNewWarnings() const {
+    int n = 0;
+    for (const auto& m : m_messages) n += m.type == PLAU_WARNING && !m.bShown;
+    return n;
+}
+
 void SelectMainDialogPage(CPlauMainDialog& dialog, CPlauTabCtrl& tab, int page) {
     const int current = tab.IsVKTTabCtrl() ? tab.GetCurPageId() : tab.GetCurSel();
     if (current != page || page == 0) {

@@ -64,6 +64,10 @@ public:
     int32_t column = -1;
     CPlauControl* control = nullptr;
     bool bNotify = false;
+    // A warning the user was already shown for its present cause (the
+    // position's data knows which, CBaseData::MarkShownWarnings): it stays in
+    // the list, but opens no dialog by itself.
+    bool bShown = false;
 };
 
 class CPlauMessageList {
@@ -79,6 +83,8 @@ public:
     const CPlauMessage& GetAt(int index) const;
     int CountErrors() const;
     int CountWarnings() const;
+    // The warnings not yet shown to the user for their present cause.
+    int CountNewWarnings() const;
     void RemoveAll() { m_messages.clear(); }
 
     // Moves to the message's input field: the tab page, then the grid cell or

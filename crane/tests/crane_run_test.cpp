@@ -215,7 +215,11 @@ TEST_F(CraneRun, OneCranePositionIsCalculated) {
 // The test-load warning is said once per cause: a calculation again (the
 // window calculates after every other edit) says nothing new; a changed test
 // load is said again (Qh = 40 kN: 1.1 x 40 = 44 kN above 26.125 and 30 kN).
+// It is an entry of the runway's plausibility list, which the user answers
+// with "Berechnung starten" ("Ja" here); the list still holds it when it
+// has been shown, marked so.
 TEST_F(CraneRun, TestLoadWarningIsSaidOncePerCause) {
+    sink.defaultAnswer = winsys::IdYes;
     d.m_craneSettings.m_checkEnabled[2] = 1;
     auto set = [&](double qt) {
         for (int a = 0; a < 2; ++a) {
@@ -235,9 +239,31 @@ TEST_F(CraneRun, TestLoadWarningIsSaidOncePerCause) {
     d.ClearInputFingerprint();
     EXPECT_EQ(d.Recalc(0, 0).bCalculated, 1);
     EXPECT_EQ(warnings(), 1) << "the same cause is not said again";
+    {
+        CPlauMessageList list;
+        EXPECT_TRUE(d.CheckInput(list, 0));
+        ASSERT_EQ(list.CountWarnings(), 1);
+        EXPECT_EQ(list.CountErrors(), 0);
+        EXPECT_NE(list.GetAt(0).text.find("Achse 1: Die Prüflast QT = 26.125 kN ist kleiner als 1.1 x Qh = 44.000 kN"),
+                  std::string::npos)
+            << list.GetAt(0).text;
+        CPlauMessage selected;
+        EXPECT_EQ(d.AskPlausibility(list, true, selected), 0) << "no dialog for a warning already shown";
+        EXPECT_TRUE(list.GetAt(0).bShown);
+    }
     set(30.0);
     EXPECT_EQ(d.Recalc(0, 0).bCalculated, 1);
     EXPECT_EQ(warnings(), 2) << "a changed test load is";
+    // Cancelled in the list: nothing is calculated; the next calculation of
+    // the same cause does not ask again.
+    set(28.0);
+    sink.defaultAnswer = winsys::IdCancel;
+    const CRecalcResult cancelled = d.Recalc(0, 0);
+    EXPECT_EQ(cancelled.bCalculated, 0);
+    EXPECT_EQ(cancelled.bCancelled, 1);
+    EXPECT_EQ(warnings(), 3);
+    EXPECT_EQ(d.Recalc(0, 0).bCalculated, 1);
+    EXPECT_EQ(warnings(), 3);
 }
 
 // EN 1991-3 2.10 (4): a test load below 1.1 Qh is calculated as entered,
@@ -249,6 +275,7 @@ TEST_F(CraneRun, TestLoadBelowElevenTenthsOfTheHoistLoadIsWarnedOf) {
     } cases[] = {{23.75, 26.125, false}, {40.0, 26.125, true}, {0.0, 0.0, false}};
     for (const Case& c : cases) {
         SetUp();
+        sink.defaultAnswer = winsys::IdYes;  // "Berechnung starten"
         d.m_craneSettings.m_checkEnabled[2] = 1;
         for (int a = 0; a < 2; ++a) {
             d.m_cranes[0].AxisValue(a, 3)->SetValue(c.qh);
@@ -360,6 +387,9 @@ TEST_F(CraneRun, BucklingLoopRunsTheMostUtilisedPositionsInOrder) {
     };
     for (const Case& c : cases) {
         SetUp();
+        // The crane's test load is below 1.1 Qh: the test-load check's
+        // plausibility list is answered with "Berechnung starten".
+        sink.defaultAnswer = winsys::IdYes;
         d.m_craneSettings.m_checkEnabled[c.check] = 1;
         d.m_craneSettings.m_LTBEnabled = 1;
         d.m_craneSettings.m_iMinUtilForLTB = c.minUtil;

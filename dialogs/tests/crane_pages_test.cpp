@@ -18,6 +18,7 @@
 #include <QTextLayout>
 #include <QTest>
 #include <QCheckBox>
+#include <QColor>
 #include <QTimer>
 #include <QWidget>
 
@@ -35,6 +36,7 @@
 #include "dialogs/core/ResultPaths.h"
 #include "dialogs/GeneralSettingsDlg.h"
 #include "dialogs/MainDlg.h"
+#include "dialogs/PlauCtrl.h"
 #include "dialogs/VorvWiz.h"
 #include "graphics/PreviewDlg.h"
 #include "graphics/TreePaths.h"
@@ -1040,48 +1042,104 @@ TEST_F(CranePages, CalculationShowsProgressAndStopsOnCancel) {
     ZEVUD_CloseDoc(doc);
 }
 
-// A test load below 1.1 Qh (EN 1991-3 2.10 (4)) is warned of once for one
-// calculation in the window and the save after it: the save writes the
-// report of the results the calculation left (the host's "SilentCalc" on
-// an unchanged position), which calculates nothing and says nothing again.
-TEST_F(CranePages, TestLoadWarningIsSaidOncePerCalculation) {
+// A test load below 1.1 Qh (EN 1991-3 2.10 (4)) is an entry of the
+// runway's plausibility list, shown once per cause and never as a box of its
+// own: the list opens at the first calculation (typed in the wheel-load
+// editor: Qh = 40 kN, QT = 30 kN < 1.1 x 40 = 44 kN); tab changes, the save
+// (the report of the calculated position written again) and a calculation
+// after another edit ask nothing again; a changed test load opens it again.
+TEST_F(CranePages, TestLoadWarningIsListedOncePerCause) {
+    ScriptedUi ui;
     DIzevoViv* dlg = Opened();
     CModuleData& d = dlg->m_data;
-    d.m_craneSettings.m_checkEnabled[2] = 1;
-    // Qh = 23.75 kN: 1.1 x 23.75 = 26.125 kN; 20 kN is below.
-    for (int a = 0; a < d.m_cranes[0].m_numOfAxis; ++a) d.m_cranes[0].AxisValue(a, 12)->SetValue(20.0);
-    dlg->ExchangeData(0);
-    auto warnings = [&] {
+    ASSERT_TRUE(d.m_craneSettings.m_checkEnabled[2]) << "the example checks the test load";
+    CKranloadDlg& page = dlg->KranloadPage();
+    // The wheel loads as the user types them: rows are the load kinds + 1
+    // (Qh: 3, QT: 12), columns the axles + 3.
+    auto typeLoads = [&](const char* qh, const char* qt) {
+        ui.OnModal(CVaduEditDlg::kTemplateId, [&](wl::Dialog& w) {
+            auto& e = dynamic_cast<CVaduEditDlg&>(w);
+            for (int a = 0; a < d.m_cranes[0].m_numOfAxis; ++a) {
+                if (qh) Edit(e.LoadGrid(), 4, 3 + a, qh);
+                Edit(e.LoadGrid(), 13, 3 + a, qt);
+            }
+            wl::guitest::Click(e, wl::IDOK);
+        });
+        Choose(dlg, PAGE_LOADS);
+        page.CraneGrid().OnButtonCellClicked(1, CKranloadGrid::COL_LOADS);
+    };
+    std::vector<std::vector<std::string>> lists;  // the texts of each list opened
+    ui.OnModal(IDD_PLAU_CTRL, [&](wl::Dialog& w) {
+        auto& plau = dynamic_cast<CPlauCtrlV2&>(w);
+        std::vector<std::string> texts;
+        for (wl::TreeCtrl::Item i = plau.Tree().GetRootItem(); i; i = plau.Tree().GetNextSiblingItem(i))
+            texts.push_back(plau.Tree().GetItemText(i));
+        lists.push_back(texts);
+        if (lists.size() == 1) {
+            // The list as the user sees it: the entry with the warning icon,
+            // "Berechnung starten" and no "Abbrechen" (no error).
+            plau.Widget()->show();
+            QApplication::processEvents();
+            const QImage img = wl::guitest::GrabToPng(plau.Widget(), "crane_plausibility_list_test_load");
+            ASSERT_FALSE(img.isNull());
+            // The entry's warning icon (yellow) stands inside the tree.
+            const QRect tree = wl::guitest::RectIn(plau.Tree().Widget(), plau.Widget());
+            ASSERT_TRUE(QRect(QPoint(0, 0), img.size()).contains(tree));
+            int yellow = 0;
+            for (int y = tree.top(); y <= tree.bottom(); ++y)
+                for (int x = tree.left(); x <= tree.right(); ++x) {
+                    const QColor c = img.pixelColor(x, y);
+                    yellow += c.red() - c.blue() > 80 && c.green() - c.blue() > 60;
+                }
+            EXPECT_GT(yellow, 20) << "no warning icon in the list";
+            EXPECT_TRUE(plau.GetDlgItem(IDC_PLAU_START)->IsWindowVisible());
+            EXPECT_FALSE(plau.GetDlgItem(wl::IDCANCEL)->IsWindowVisible());
+            EXPECT_EQ(plau.GetDlgItemText(IDC_PLAU_WARNINGS), "1");
+            EXPECT_EQ(plau.GetDlgItemText(IDC_PLAU_ERRORS), "0");
+        }
+        wl::guitest::Click(w, IDC_PLAU_START);
+    });
+    auto boxes = [&] {
         int n = 0;
-        for (const auto& m : sink.messages) n += m.text.find("Die Prüflast QT = 20.000 kN ist kleiner als 1.1 x Qh") !=
-                                                 std::string::npos;
+        for (const auto& m : sink.messages) n += m.text.find("ist kleiner als 1.1 x Qh") != std::string::npos;
         return n;
     };
-    sink.messages.clear();
+    typeLoads("40", "30");
     Choose(dlg, PAGE_RESULTS);
-    EXPECT_EQ(warnings(), 1);
+    ASSERT_EQ(lists.size(), 1u);
+    ASSERT_EQ(lists[0].size(), 1u);
+    EXPECT_NE(lists[0][0].find("Achse 1: Die Prüflast QT = 30.000 kN ist kleiner als 1.1 x Qh = 44.000 kN, die "
+                               "EN 1991-3, 2.10 (4) verlangt."),
+              std::string::npos)
+        << lists[0][0];
+    EXPECT_FALSE(d.m_resultSets.empty()) << "calculated after 'Berechnung starten'";
+    // Tab changes: the results stay, nothing is asked.
+    Choose(dlg, PAGE_LOADS);
+    Choose(dlg, PAGE_SYSTEM);
+    Choose(dlg, PAGE_RESULTS);
+    EXPECT_EQ(lists.size(), 1u);
     // Saved as the window saves: the dialog's data taken, the report of the
     // calculated position written, the file saved.
     GetData(dlg, doc);
     Send("SilentCalc", {{"int", doc}});
     ASSERT_TRUE(ZEVUD_SaveDoc(doc));
-    EXPECT_EQ(warnings(), 1);
-    // The saved results keep the calculation's verdict beside them.
-    {
-        const ZVDOC saved = ZEVUD_OpenDocQuiet(file.string().c_str());
-        ASSERT_NE(saved, 0u);
-        const ZVELEM result = ZEVUD_FindFirstChild(ZEVUD_GetRootElement(saved), "result");
-        ASSERT_NE(result, 0u);
-        EXPECT_EQ(ZEVUD_GetInt(result, "auflagerJeNachweis"), 1);
-        EXPECT_GT(ZEVUD_GetDouble(result, "dMaxAusKran"), 0.0);
-        ZEVUD_CloseDoc(saved);
-    }
-    // A changed input is a new calculation with its warning.
+    EXPECT_EQ(lists.size(), 1u);
+    // Another edit (the largest distance of the crane positions): calculated
+    // again, the same cause asks nothing.
     Choose(dlg, PAGE_LOADS);
-    for (int a = 0; a < d.m_cranes[0].m_numOfAxis; ++a) d.m_cranes[0].AxisValue(a, 3)->SetValue(24.0);
-    dlg->ExchangeData(0);
+    Edit(page.GeneralGrid(), 1, 1, "0,75");
+    d.m_resultSets.clear();
     Choose(dlg, PAGE_RESULTS);
-    EXPECT_EQ(warnings(), 2);
+    EXPECT_FALSE(d.m_resultSets.empty()) << "calculated again";
+    EXPECT_EQ(lists.size(), 1u);
+    // A changed test load is a new cause.
+    typeLoads(nullptr, "31");
+    Choose(dlg, PAGE_RESULTS);
+    ASSERT_EQ(lists.size(), 2u);
+    ASSERT_EQ(lists[1].size(), 1u);
+    EXPECT_NE(lists[1][0].find("Die Prüflast QT = 31.000 kN ist kleiner als 1.1 x Qh = 44.000 kN"), std::string::npos)
+        << lists[1][0];
+    EXPECT_EQ(boxes(), 0) << "never a box of its own";
     ZEVUD_CloseDoc(doc);
 }
 

@@ -368,3 +368,29 @@ TEST_F(HostCraneDeletion, EachValueOfAUsersRailInTheCatalogueIsRefusedByName) {
         EXPECT_EQ(ReadAll(file), doc);
     }
 }
+
+// EN 1991-3 2.10 (4): a test load below 1.1 Qh (20 kN < 1.1 x 23.75 =
+// 26.125 kN) is calculated as entered, with the warning of the runway's
+// plausibility list: calc says the list's entry word for word as the window
+// lists it (crane_pages_test: TestLoadWarningIsListedOncePerCause; one check
+// makes both), and answers it with "Berechnung starten".
+TEST_F(HostCraneDeletion, ATestLoadBelowElevenTenthsOfTheHoistLoadIsSaidAsTheListHoldsIt) {
+    std::string text = LightRunway();
+    for (const char* attr : {"axisVal_0_12=\"26.125\"", "axisVal_1_12=\"26.125\""}) {
+        const size_t at = text.find(attr);
+        ASSERT_NE(at, std::string::npos) << attr;
+        text.replace(at, std::string(attr).size(), std::string(attr).substr(0, std::string(attr).find('=')) + "=\"20\"");
+    }
+    const fs::path file = Work("pruef.vkx");
+    WriteAll(file, text);
+    const HostRun r = Calc(file);
+    EXPECT_TRUE(r.code == host::ExitOk || r.code == host::ExitNotFulfilled) << r.out << r.err;
+    const std::string entry =
+        "Warnung(en): Kran \"Brückenkran 10 t\", Achse 1: Die Prüflast QT = 20.000 kN ist kleiner als 1.1 x Qh = "
+        "26.125 kN, die EN 1991-3, 2.10 (4) verlangt. Die Prüflast wird wie eingegeben angesetzt.\n";
+    const size_t at = r.err.find(entry);
+    ASSERT_NE(at, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(entry, at + 1), std::string::npos) << "said once: " << r.err;
+    EXPECT_NE(r.err.find("Fehler: 0, Warnung(en): 1", at), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("ohne Rückfrage beantwortet: Ja", at), std::string::npos) << r.err;
+}

@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -39,12 +40,15 @@ public:
         ++checks;
         messages.m_pMainDlg = mainDlg;
         messages.m_pTabCtrl = tab;
-        for (int32_t type : recordTypes) messages.AddGridMessage(type, "Kapitel 'System': Meldung", 1, grid, 2, 3);
+        for (size_t i = 0; i < recordTypes.size(); ++i)
+            messages.AddGridMessage(recordTypes[i], i < recordTexts.size() ? recordTexts[i] : "Kapitel 'System': Meldung",
+                                    1, grid, 2, 3);
         return recordValid;
     }
     std::vector<std::string> listMessages;
     bool listValid = true;
     std::vector<int32_t> recordTypes;
+    std::vector<std::string> recordTexts;  // by message; the default text beyond
     bool recordValid = true;
     bool reenter = false;
     CRecalcResult inner{9, 9, 9, 9};
@@ -59,6 +63,8 @@ public:
     int ShowPlauCtrlV2(const CPlauMessageList& list, CPlauMessage& selected) override {
         ++v2Calls;
         state = MakePlauCtrlV2State(list);
+        shown.clear();
+        for (const CPlauMessage& m : list.m_messages) shown.push_back(m.text + (m.bShown ? " (gezeigt)" : ""));
         selected = list.GetAt(0);
         return answer;
     }
@@ -70,6 +76,7 @@ public:
     int v2Calls = 0, listCalls = 0;
     CPlauCtrlV2State state;
     std::vector<std::string> listed;
+    std::vector<std::string> shown;  // the list of the last dialog, a shown warning marked
 };
 
 struct Jump : CPlauGrid, CPlauTabCtrl, CPlauMainDialog {
@@ -539,6 +546,47 @@ TEST_F(BaseDataTest, AStoppedRunCalculatesNextTime) {
     ExpectResult(data_.Recalc(1, 1), 1, 1, 0, 0);
     EXPECT_EQ(RootInt("testCalcCalls"), 1);
     EXPECT_FALSE(InputFingerprintIsZero());
+}
+
+// A warning opens the dialog once per cause (its text names the cause with
+// its values): the window calculates again after other edits without asking
+// again. It stays in the list, marked as shown, when an error opens the
+// dialog (errors always stop); a changed cause, or one that vanished and
+// came back, opens it again.
+TEST_F(BaseDataTest, AWarningOpensTheDialogOncePerCauseAnErrorAlways) {
+    data_.m_bPlauRecordRoute = true;
+    const std::string w = "Kran \"K\", Achse 1: QT = 20.000 kN < 26.125 kN";
+    const std::string w2 = "Kran \"K\", Achse 1: QT = 21.000 kN < 26.125 kN";
+    const std::string e = "Kapitel 'Lasten': Es wurden keine Lasten eingegeben";
+    struct Step {
+        const char* name;
+        std::vector<int32_t> types;
+        std::vector<std::string> texts;
+        bool dialog, calculates;
+        std::vector<std::string> listed;  // by the dialog, when it opens
+    } steps[] = {
+        {"first warning", {PLAU_WARNING}, {w}, true, true, {w}},
+        {"the same cause again", {PLAU_WARNING}, {w}, false, true, {}},
+        {"an error beside it", {PLAU_WARNING, PLAU_ERROR}, {w, e}, true, false, {w + " (gezeigt)", e}},
+        {"the error again", {PLAU_WARNING, PLAU_ERROR}, {w, e}, true, false, {w + " (gezeigt)", e}},
+        {"the error mended", {PLAU_WARNING}, {w}, false, true, {}},
+        {"the cause changed", {PLAU_WARNING}, {w2}, true, true, {w2}},
+        {"no warning", {}, {}, false, true, {}},
+        {"the cause came back", {PLAU_WARNING}, {w2}, true, true, {w2}},
+    };
+    for (const Step& s : steps) {
+        data_.recordTypes = s.types;
+        data_.recordTexts = s.texts;
+        data_.recordValid = std::find(s.types.begin(), s.types.end(), PLAU_ERROR) == s.types.end();
+        dialogs_.answer = data_.recordValid ? PLAU_RESULT_START : PLAU_RESULT_CANCEL;
+        dialogs_.shown.clear();
+        const int before = dialogs_.v2Calls, calcs = RootInt("testCalcCalls");
+        data_.ClearInputFingerprint();
+        data_.Recalc(1, 1);
+        EXPECT_EQ(dialogs_.v2Calls - before, s.dialog ? 1 : 0) << s.name;
+        EXPECT_EQ(RootInt("testCalcCalls") - calcs, s.calculates ? 1 : 0) << s.name;
+        EXPECT_EQ(dialogs_.shown, s.listed) << s.name;
+    }
 }
 
 TEST_F(BaseDataTest, MessageListRoute) {

@@ -394,6 +394,32 @@ void SwapBack(const std::string& tmp, const std::string& path, const struct stat
     keep();
 }
 
+// Whether a program holds the file open for writing: an in-place rewrite
+// begun before the file was taken out of its place writes into that file
+// whenever its next bytes come, after any look at the file's content, and
+// would be lost with it. A read lease is granted only while no descriptor of
+// the file is open for writing (fcntl F_SETLEASE F_RDLCK); it is given up at
+// once. 1: open for writing elsewhere; 0: not; -1: cannot tell (the file
+// system offers no leases, or the file belongs to another user).
+int OpenForWritingElsewhere(const std::string& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return -1;
+    // A program opening the file while the lease is held would break it with
+    // SIGIO, whose default ends this process; SIGURG is ignored by default.
+    (void)::fcntl(fd, F_SETSIG, SIGURG);
+    int answer = -1;
+    if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
+        answer = 0;
+        (void)::fcntl(fd, F_SETLEASE, F_UNLCK);
+    } else if (errno == EAGAIN) {
+        answer = 1;
+    }
+    ::close(fd);
+    return answer;
+}
+
+constexpr const char* kOpenForWriting = "die Datei ist in einem anderen Programm zum Schreiben geöffnet";
+
 // Puts the new file (tmp, of identity written) in the place of path when
 // the file there is, at the moment of the exchange, the one stillSame
 // expects. given is the name the caller knows the file by (path is where a
@@ -436,6 +462,12 @@ int ExchangeGuarded(const std::string& tmp, const std::string& path, const std::
     } else if (!S_ISREG(out.st_mode)) {
         same = false;
         why = S_ISLNK(out.st_mode) ? "an ihrer Stelle liegt inzwischen eine Verknüpfung" : "an ihrer Stelle liegt keine Datei mehr";
+    } else if (OpenForWritingElsewhere(tmp) == 1) {
+        // Asked before the content: once no descriptor writes to it, the
+        // file taken out is reached by its temporary name alone, and what
+        // the content shows next is final.
+        same = false;
+        why = kOpenForWriting;
     } else {
         same = stillSame(tmp, ReplaceCheck::SwappedOut, why);
     }
@@ -522,7 +554,9 @@ bool WriteFileBeside(std::string path, std::string_view data, std::string& reaso
         if (exchanged >= 0) return exchanged == 1;
         // A file system that cannot exchange names: the check right before
         // the rename is all there is.
-        if (!(*stillSame)(path, ReplaceCheck::Before, why)) {
+        why.clear();
+        if (OpenForWritingElsewhere(path) == 1) why = kOpenForWriting;
+        if (!why.empty() || !(*stillSame)(path, ReplaceCheck::Before, why)) {
             ::unlink(tmp.c_str());
             reason = why;
             changed = true;

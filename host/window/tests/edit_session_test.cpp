@@ -31,6 +31,7 @@
 #include <QToolTip>
 #include <QTreeWidget>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -654,6 +655,41 @@ TEST_F(EditSession, SaveKeepsAChangeLandingBetweenCheckAndExchange) {
         session->Discard();
         session.reset();
     }
+}
+
+// A program that opened the position for writing at that moment and writes
+// its bytes only after "Speichern" looked at the file a last time (an
+// in-place rewrite): the save is refused as above, the window says why, and
+// the bytes land in the position's file, not in the old file taken out.
+TEST_F(EditSession, SaveKeepsARewriteOfAProgramHoldingThePositionOpenForWriting) {
+    const std::string other = "<?xml version=\"1.0\"?>\n<root progname=\"RIGEL\" note=\"anderes Programm\"/>\n";
+    fs::remove(file);
+    fs::copy_file(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Einfeldtraeger.vkx", file);
+    winsys::ScopedRecordingSink sink;
+    wl::guitest::ScriptedUi ui;
+    RefusedSave refused;
+    AnswerRefusedSave(ui, refused);
+    Open();
+    TypeSpanLength("6.5");
+    int fd = -1;
+    winsys::SetReplaceHookForTesting([&](const std::string& path) {
+        if (fs::path(path).filename() != file.filename()) return;  // the report beside it
+        fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    });
+    const bool saved = session->Save();
+    winsys::SetReplaceHookForTesting({});
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, other.data(), other.size(), 0), static_cast<ssize_t>(other.size()));
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(other.size())), 0);
+    ::close(fd);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(refused.runs, 1);
+    EXPECT_NE(refused.text.find("die Datei ist in einem anderen Programm zum Schreiben geöffnet"), std::string::npos)
+        << refused.text;
+    EXPECT_EQ(ReadAll(file), other);
+    EXPECT_TRUE(session->CheckModified());
+    session->Discard();
+    session.reset();
 }
 
 // A position holding values outside their ranges opens in the window with

@@ -272,6 +272,52 @@ TEST(Documents, GuardedSaveKeepsAChangeLandingBetweenCheckAndExchange) {
     }
 }
 
+// An in-place rewrite by another program that opened the file before the
+// exchange and writes its bytes after every look at the content (the one
+// lost in 771 rewrites during a calculation: its bytes went into the file
+// taken out of its place, which was then removed): the program still holds
+// the file open for writing when it is taken out, so the two change places
+// back and the save answers -1; the rewrite then lands in the position's
+// own file. A program that only reads the file does not stop the save.
+TEST(Documents, GuardedSaveKeepsARewriteOfAProgramHoldingTheFileOpenForWriting) {
+    const std::string original = "<?xml version=\"1.0\"?>\n<root progname=\"RIGEL\" a=\"1\"/>\n";
+    const std::string other = "<?xml version=\"1.0\"?>\n<root progname=\"RIGEL\" a=\"2\"/>\n";
+    for (const int mode : {O_WRONLY, O_RDONLY}) {
+        const bool writing = mode == O_WRONLY;
+        SCOPED_TRACE(writing ? "open for writing" : "open for reading");
+        ScratchDir dir;
+        WriteFile(dir.file("p.vkx"), original);
+        ZVDOC d = ZEVUD_OpenDoc(dir.file("p.vkx").c_str());
+        ASSERT_NE(d, 0u);
+        DocGuard g(d);
+        ZEVUD_SetInt(ZEVUD_GetRootElement(d), "b", 5);
+        int fd = -1;
+        // The other program opens the file between the last check and the
+        // exchange; its bytes come after the save has answered.
+        winsys::SetReplaceHookForTesting([&](const std::string& path) { fd = ::open(path.c_str(), mode | O_CLOEXEC); });
+        char why[256] = "";
+        const int answer = ZEVUD_SaveDocIfUnchanged(d, why, sizeof why);
+        winsys::SetReplaceHookForTesting({});
+        ASSERT_GE(fd, 0);
+        if (writing) {
+            ASSERT_EQ(::pwrite(fd, other.data(), other.size(), 0), static_cast<ssize_t>(other.size()));
+        }
+        ::close(fd);
+        if (writing) {
+            EXPECT_EQ(answer, -1) << why;
+            EXPECT_NE(std::string(why).find("in einem anderen Programm zum Schreiben geöffnet"), std::string::npos)
+                << why;
+            EXPECT_EQ(ReadFile(dir.file("p.vkx")), other) << "the rewrite is in the position's file";
+        } else {
+            EXPECT_EQ(answer, 1) << why;
+            EXPECT_NE(ReadFile(dir.file("p.vkx")).find("b=\"5\""), std::string::npos);
+        }
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
+        for (const std::string& n : names) EXPECT_TRUE(n == "p.vkx" || n.ends_with(".lck")) << n;
+    }
+}
+
 // The files of a folder named like the program's temporary files of a run
 // (".~vk<process>-<n>.tmp"), which a later run clears as litter.
 std::vector<std::string> TempLitter(const std::filesystem::path& folder) {
