@@ -316,10 +316,13 @@ function(rigel_tests)
   add_dependencies(${exe} rigel_data)
   rigel_test_cost(cost ${exe})
   # The discovered tests get the properties as one flat list of names and
-  # values: COST comes first, before the list-valued ENVIRONMENT.
+  # values, so no value may be a list: a second variable in ENVIRONMENT
+  # became a property name of its own and never reached the tests. The
+  # locale is therefore set by ENVIRONMENT_MODIFICATION, one value each.
   gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    PROPERTIES COST ${cost} ENVIRONMENT "VELOR_REGISTRY_DIR=${CMAKE_BINARY_DIR}/testtmp/registry;LC_ALL=C.UTF-8")
+    PROPERTIES COST ${cost} ENVIRONMENT "VELOR_REGISTRY_DIR=${CMAKE_BINARY_DIR}/testtmp/registry"
+               ENVIRONMENT_MODIFICATION "LC_ALL=set:C.UTF-8")
 endfunction()
 
 # A deliverable shared library made of whole static libraries (so that their

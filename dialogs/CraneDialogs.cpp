@@ -92,14 +92,7 @@ const LoadKind kLoadKinds[CCrane::kKinds] = {
 
 // A text with one number, at its full length (a fixed buffer cut longer
 // messages off after 63 characters).
-std::string Format(const char* format, long n) {
-    const int length = std::snprintf(nullptr, 0, format, n);
-    if (length <= 0) return {};
-    std::string text(size_t(length) + 1, '\0');
-    std::snprintf(text.data(), text.size(), format, n);
-    text.resize(size_t(length));
-    return text;
-}
+std::string Format(const char* format, long n) { return winsys::FormatC(format, n); }
 
 }  // namespace
 
@@ -475,8 +468,33 @@ bool CVaduEditLoadGrid::ExchangeData(bool save) {
     }
     if (m_pData)
         for (int k = 1; k <= CCrane::kKinds; ++k) ShowRow(k, IsLoadKindShown(k, m_pData->m_craneSettings));
+    ClearRefusedMarks();
+    if (m_pData && m_nNumber > 0) {
+        const std::string record = winsys::FormatC("Kran %d", m_nNumber);
+        for (const CRefusedPlaces::Refusal& r : m_pData->PendingRefusedPlaces()) {
+            int a = -1, k = -1;
+            char tail = 0;
+            if (r.record != record || std::sscanf(r.key.c_str(), "axisVal_%d_%d%c", &a, &k, &tail) != 2) continue;
+            if (a < 0 || a >= c.m_numOfAxis || k < 0 || k >= CCrane::kKinds) continue;
+            if (std::find(m_entered.begin(), m_entered.end(), r.key) != m_entered.end()) continue;
+            MarkRefusedCell(k + 1, a + 3, r.Line(), r.value);
+        }
+    }
     Refresh();
     return true;
+}
+
+void CVaduEditLoadGrid::OnRefusedCellEntered(int row, int col) {
+    const int kind = row - 1, axle = col - 3;
+    if (kind < 0 || kind >= CCrane::kKinds || axle < 0) return;
+    m_entered.push_back(winsys::FormatC("axisVal_%d_%d", axle, kind));
+}
+
+void CVaduEditLoadGrid::TakeEntries() {
+    if (m_pData && m_nNumber > 0)
+        for (const std::string& key : m_entered)
+            m_pData->m_pRefusedPlaces->Entered(winsys::FormatC("Kran %d", m_nNumber), key);
+    m_entered.clear();
 }
 
 void CVaduEditLoadGrid::OnCellValueChanged(int row, int col, int /*kind*/) {
@@ -509,6 +527,10 @@ void CVaduEditLoadGrid::OnContextMenuCommand(int /*row*/, int /*col*/, int id) {
 CVaduEditDlg::CVaduEditDlg(const CCrane& crane, const CCrane& previous, CModuleData* data, bool showCopy)
     : wl::Dialog(kTemplateId), m_crane(crane), m_previous(previous), m_pData(data), m_bShowCopy(showCopy ? 1 : 0) {
     m_factors.SetGroupHeaderStrip(true);
+    // The crane's place in the position (the dialog edits a copy of it).
+    if (data)
+        for (size_t i = 0; i < data->m_cranes.size(); ++i)
+            if (&data->m_cranes[i] == &crane) m_nNumber = int(i) + 1;
 }
 
 void CVaduEditDlg::UpdateFatigueFactors() {
@@ -552,7 +574,7 @@ bool CVaduEditDlg::OnInitDialog() {
         m_factors.ExchangeData(false);
         m_factors.Refresh();
     };
-    m_loads.Set(&m_crane, m_pData);
+    m_loads.Set(&m_crane, m_pData, m_nNumber);
     m_loads.InitGrid();
     ExchangeData(false);
     LayOutGrids();
@@ -609,7 +631,7 @@ void CVaduEditDlg::LayOutGrids() {
 
 void CVaduEditDlg::OnCopyPrevious() {
     m_crane = m_previous;
-    m_loads.Set(&m_crane, m_pData);
+    m_loads.Set(&m_crane, m_pData, m_nNumber);
     m_loads.InitGrid();
     ExchangeData(false);
     LayOutGrids();
@@ -618,6 +640,7 @@ void CVaduEditDlg::OnCopyPrevious() {
 
 void CVaduEditDlg::OnOK() {
     ExchangeData(true);
+    m_loads.TakeEntries();
     EndDialog(wl::IDOK);
 }
 

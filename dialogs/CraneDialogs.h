@@ -118,9 +118,12 @@ std::string RailDescription(const CRail& rail);
 
 class CVaduEditLoadGrid : public CExtGridCtrl {
 public:
-    void Set(CCrane* crane, CModuleData* data) {
+    // crane: the dialog's copy; number: the crane's place in the position
+    // (from 1; 0 for none), by which the document's reading names it.
+    void Set(CCrane* crane, CModuleData* data, int number = 0) {
         m_pCrane = crane;
         m_pData = data;
+        m_nNumber = number;
     }
     void InitGrid() override;
     bool ExchangeData(bool save);
@@ -128,10 +131,17 @@ public:
     // A changed wheel load from the hoist says which values derived from it
     // stay as entered (the test load, the horizontal forces).
     void OnCellValueChanged(int row, int col, int kind) override;
+    // An axle's value the document's reading refused (missing, below 0) is
+    // marked at its cell; one entered there is the user's once the dialog's
+    // OK takes the crane (TakeEntries), never on Cancel.
+    void OnRefusedCellEntered(int row, int col) override;
+    void TakeEntries();
 
 private:
     CCrane* m_pCrane = nullptr;
     CModuleData* m_pData = nullptr;
+    int m_nNumber = 0;
+    std::vector<std::string> m_entered;  // the axle keys entered in this dialog
 };
 
 // The dynamic factors of a crane, with a hook for every changed value.
@@ -179,6 +189,7 @@ private:
     int m_fatigueField[2] = {-1, -1};
     CCrane m_crane, m_previous;
     CModuleData* m_pData;
+    int m_nNumber = 0;  // the crane's place in the position, from 1
     int m_bShowCopy;
 };
 

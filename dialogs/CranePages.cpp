@@ -37,14 +37,7 @@ std::string Tr(const char* area, const std::string& text) {
 
 // A text with one number, at its full length (a fixed buffer cut longer
 // messages off after 63 characters).
-std::string Format(const char* format, long n) {
-    const int length = std::snprintf(nullptr, 0, format, n);
-    if (length <= 0) return {};
-    std::string text(size_t(length) + 1, '\0');
-    std::snprintf(text.data(), text.size(), format, n);
-    text.resize(size_t(length));
-    return text;
-}
+std::string Format(const char* format, long n) { return winsys::FormatC(format, n); }
 
 // ---- templates ------------------------------------------------------------------------------
 

@@ -74,6 +74,23 @@ void CGelenkGrid::InitRow(int row) {
     FitColumnsToWidth();
 }
 
+int CGelenkGrid::ColumnOfKey(const std::string& key) {
+    if (key == "node") return kNodeCol;
+    if (key == "offset") return kDistanceCol;
+    if (key == "desc") return kTextCol;
+    for (int k = 0; k < kReleaseCount; ++k)
+        if (key == GetHingeReleaseName(k)) return kFirstRelease + k;
+    return -1;
+}
+
+std::string CGelenkGrid::KeyOfColumn(int col) {
+    if (col == kNodeCol) return "node";
+    if (col == kDistanceCol) return "offset";
+    if (col == kTextCol) return "desc";
+    if (col >= kFirstRelease && col < kFirstRelease + kReleaseCount) return GetHingeReleaseName(col - kFirstRelease);
+    return {};
+}
+
 void CGelenkGrid::SetNodeChoices(const std::string& format, const std::vector<double>& positions) {
     m_NodeFormat = format;
     m_NodePositions = positions;

@@ -37,6 +37,10 @@ public:
     std::vector<CHinge>& Hinges() { return m_Hinges; }
     const std::vector<CHinge>& Hinges() const { return m_Hinges; }
     const std::vector<std::string>& NodeTexts() const { return m_NodeTexts; }
+    // The column that shows a hinge's attribute of the document ("node",
+    // "offset", "desc", a release; -1 for none) and the attribute of a column.
+    static int ColumnOfKey(const std::string& key);
+    static std::string KeyOfColumn(int col);
 
 private:
     void BuildContextMenu();

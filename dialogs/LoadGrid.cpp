@@ -319,6 +319,29 @@ void CLoadGrid::WriteRow(int row) {
         for (int c = 1; c < kColumns; ++c) SetCellReadOnly(row, c, true);
 }
 
+namespace {
+
+// The document's attribute of a load shown by each column.
+constexpr std::pair<int, const char*> kKeyColumns[] = {
+    {kAction, "lc"},  {kCases, "LCGen"}, {kText, "desc"}, {kType, "ltype"},          {kNode, "node"},
+    {kOffset, "offset"}, {kLength, "length"}, {kEy, "ey"}, {kEz, "ez"},           {kDirection, "direction"},
+    {kFirstValue, "val0"}, {kFirstValue + 1, "val1"}, {kFirstValue + 2, "val2"}, {kFirstValue + 3, "val3"},
+    {kFirstValue + 4, "val4"}, {kFirstValue + 5, "val5"}};
+
+}  // namespace
+
+int CLoadGrid::ColumnOfKey(const std::string& key) {
+    for (const auto& [col, name] : kKeyColumns)
+        if (key == name) return col;
+    return -1;
+}
+
+std::string CLoadGrid::KeyOfColumn(int col) {
+    for (const auto& [c, name] : kKeyColumns)
+        if (c == col) return name;
+    return {};
+}
+
 void CLoadGrid::SetLoadCount(int n) {
     if (n < 0) return;
     const int old = LoadCount();

@@ -53,6 +53,10 @@ public:
     virtual void OnRowCellsMade(int /*row*/) {}
     virtual void InitRowCells(int row);
     virtual bool ExchangeData(bool save);
+    // The column that shows a load's attribute of the document ("val0",
+    // "node", ...; -1 for none).
+    static int ColumnOfKey(const std::string& key);
+    static std::string KeyOfColumn(int col);
     // Whether a load is shown with one direction (its "Richtung" chosen, the
     // value columns headed and opened for it) or by components.
     virtual bool ShowsDirection(const CLoadDef& load) const { return load.m_bHasDirection != 0; }

@@ -546,12 +546,39 @@ void CRigelGelenkGrid::LoadFromData() {
     SetNodeChoices(kNodeFormat, NodePositions(*m_pData));
     Hinges() = m_pData->m_hinges;
     CGelenkGrid::ExchangeData(false);
+    MarkRefusedPlaces();
     // The distance column stays hidden while every hinge sits at its node.
     // A distance (a sketch drag, an older document) is refused by the
     // calculation: the column shows it then, so that it can be set back to 0.
     const std::vector<CHinge>& hinges = m_pData->m_hinges;
     SetColumnVisible(2, std::any_of(hinges.begin(), hinges.end(),
                                     [](const CHinge& h) { return h.LiesAwayFromItsNode(); }));
+}
+
+void CRigelGelenkGrid::MarkRefusedPlaces() {
+    ClearRefusedMarks();
+    if (!m_pData) return;
+    const int n = int(Hinges().size());
+    for (const CRefusedPlaces::Refusal& r : m_pData->PendingRefusedPlaces())
+        for (int row = 1; row <= n; ++row) {
+            if (r.record != CModuleData::HingeCaption(row)) continue;
+            // A hinge the document lacks altogether: marked at its node.
+            const int col = r.key.empty() || r.key.rfind("numOf", 0) == 0 ? ColumnOfKey("node") : ColumnOfKey(r.key);
+            if (col >= 0 && !IsRefusedCell(row, col)) MarkRefusedCell(row, col, r.Line(), r.value);
+        }
+}
+
+void CRigelGelenkGrid::OnRefusedCellEntered(int row, int col) {
+    if (m_pData) m_pData->m_pRefusedPlaces->Entered(CModuleData::HingeCaption(row), KeyOfColumn(col));
+}
+
+void CRigelGelenkGrid::OnCheckCellClicked(int row, int col) {
+    // A release ticked or cleared at a marked cell is the user's entry.
+    if (IsRefusedCell(row, col)) {
+        UnmarkRefusedCell(row, col);
+        OnRefusedCellEntered(row, col);
+    }
+    CGelenkGrid::OnCheckCellClicked(row, col);
 }
 
 bool CRigelGelenkGrid::ExchangeData(bool save) {
@@ -662,6 +689,25 @@ void CRigelLoadGrid::LoadFromData() {
     Loads() = loads;
     SetLoadCount(int(loads.size()));
     CLoadGrid::ExchangeData(false);
+    MarkRefusedPlaces();
+}
+
+void CRigelLoadGrid::MarkRefusedPlaces() {
+    ClearRefusedMarks();
+    if (!m_pData) return;
+    for (const CRefusedPlaces::Refusal& r : m_pData->PendingRefusedPlaces())
+        for (size_t i = 0; i < m_nUserLoads; ++i) {
+            const int row = int(i) + 1;
+            if (r.record != CModuleData::LoadCaption(row)) continue;
+            // A load the document lacks altogether: marked at its type.
+            const int col = r.key.empty() ? ColumnOfKey("ltype") : ColumnOfKey(r.key);
+            if (col >= 0) MarkRefusedCell(row, col, r.Line(), r.value);
+        }
+}
+
+void CRigelLoadGrid::OnRefusedCellEntered(int row, int col) {
+    if (m_pData && row >= 1 && size_t(row) <= m_nUserLoads)
+        m_pData->m_pRefusedPlaces->Entered(CModuleData::LoadCaption(row), KeyOfColumn(col));
 }
 
 bool CRigelLoadGrid::ExchangeData(bool save) {

@@ -245,6 +245,11 @@ public:
     void LoadFromData();
     // After each edit: the grid into the data, the sketch redrawn.
     void OnAfterChange() override;
+    // What the document's reading refused of the hinges, marked at its
+    // cells; an entry there is the user's value.
+    void MarkRefusedPlaces();
+    void OnRefusedCellEntered(int row, int col) override;
+    void OnCheckCellClicked(int row, int col) override;
 
 private:
     CModuleData* m_pData = nullptr;
@@ -293,6 +298,10 @@ public:
     // locked: they are edited through the take-over dialog.
     bool IsRowLocked(int row) const override { return IsTakenOver(size_t(row - 1)); }
     size_t TakenOverCount() const { return m_nTaken; }
+    // What the document's reading refused of the user's loads, marked at
+    // its cells; an entry there is the user's value.
+    void MarkRefusedPlaces();
+    void OnRefusedCellEntered(int row, int col) override;
 
 private:
     // The length of the field that starts at a node (0 at the last node).

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPen>
 #include <QWidget>
 
 #include "formula/ExpressionParser.h"
@@ -916,6 +918,11 @@ void CExtGridCtrl::OnCellEditStarted(int row, int col, int /*kind*/) {
 void CExtGridCtrl::OnEditCell(int row, int col, wl::Point point, int key) {
     CellRecord* r = Record(row, col);
     const int kind = r ? r->kind : KIND_TEXT;
+    const auto mark = m_refused.find(CellKey(row, col));
+    if (mark != m_refused.end()) {
+        m_refusedEditKey = CellKey(row, col);
+        m_refusedEditText = GetItemText(row, col);
+    }
     if (r && (kind == KIND_DOUBLE || (kind == KIND_FORMULA && (!r->formula || r->formula->IsPlain())))) {
         // The editor shows the full number.
         double value = 0;
@@ -924,6 +931,10 @@ void CExtGridCtrl::OnEditCell(int row, int col, wl::Point point, int key) {
     if (key == VK_TAB && (kind == KIND_COMBO_TEXT || kind == KIND_COMBO_INDEX || kind == KIND_RICH)) return;
     if (r && kind == KIND_FORMULA && r->formula && !r->formula->IsPlain())
         SetItemText(row, col, r->formula->GetFormula());
+    // The editor of a marked cell starts from what the mark shows: empty
+    // for a missing value, never the reader's stand-in.
+    if (mark != m_refused.end() && kind != KIND_CHECK && kind != KIND_RADIO && kind != KIND_BUTTON)
+        SetItemText(row, col, mark->second.shown);
     CGridCtrl::OnEditCell(row, col, point, key);
     OnCellEditStarted(row, col, kind);
 }
@@ -934,6 +945,20 @@ void CExtGridCtrl::OnEndEditCell(int row, int col, const std::string& typed) {
     std::string text = typed;
     CellRecord* r = Record(row, col);
     const int kind = r ? r->kind : KIND_TEXT;
+    if (const auto mark = m_refused.find(CellKey(row, col)); mark != m_refused.end()) {
+        const std::string before = m_refusedEditKey == CellKey(row, col) ? m_refusedEditText : GetItemText(row, col);
+        m_refusedEditKey = ~std::uint64_t(0);
+        if (typed.empty() || typed == mark->second.shown) {
+            // Nothing entered: the cell keeps its text, its record is not
+            // told of a change, and the mark stays.
+            CGridCtrl::OnEndEditCell(row, col, before);
+            m_bInEndEdit = false;
+            RedrawCell(row, col);
+            return;
+        }
+        m_refused.erase(mark);
+        OnRefusedCellEntered(row, col);
+    }
     if (kind == KIND_DOUBLE) {
         std::string t = text;
         std::replace(t.begin(), t.end(), ',', '.');
@@ -979,6 +1004,56 @@ void CExtGridCtrl::OnDraw(QPainter* dc, const wl::Rect& clip) {
         for (int c = GetFixedColumnCount(); c < GetColumnCount(); ++c)
             if (auto* rich = dynamic_cast<CVKTGridCellRich*>(GetCell(r, c))) rich->HideRich();
     CGridCtrl::OnDraw(dc, clip);
+    DrawRefusedMarks(dc);
+}
+
+// ---- refused places ---------------------------------------------------------------------------------
+
+void CExtGridCtrl::MarkRefusedCell(int row, int col, const std::string& why, const std::string& shown) {
+    if (!IsValidCell(row, col)) return;
+    m_refused[CellKey(row, col)] = {why, shown};
+    RedrawCell(row, col);
+}
+
+void CExtGridCtrl::ClearRefusedMarks() {
+    if (m_refused.empty()) return;
+    m_refused.clear();
+    RepaintGrid();
+}
+
+void CExtGridCtrl::UnmarkRefusedCell(int row, int col) {
+    if (m_refused.erase(CellKey(row, col))) RedrawCell(row, col);
+}
+
+std::string CExtGridCtrl::RefusedReason(int row, int col) const {
+    const auto mark = m_refused.find(CellKey(row, col));
+    return mark == m_refused.end() ? std::string() : mark->second.why;
+}
+
+std::string CExtGridCtrl::GetCellToolTip(int row, int col) { return RefusedReason(row, col); }
+
+void CExtGridCtrl::DrawRefusedMarks(QPainter* dc) {
+    if (m_refused.empty() || !dc) return;
+    for (const auto& [key, mark] : m_refused) {
+        const int row = int(std::uint32_t(key >> 32)), col = int(std::uint32_t(key));
+        wl::Rect rect;
+        if (!IsValidCell(row, col) || !IsCellVisible(row, col) || !GetCellRect(row, col, rect)) continue;
+        const QRect r(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+        if (r.width() <= 4 || r.height() <= 4) continue;
+        dc->save();
+        dc->fillRect(r, ToQColor(kRefusedBack));
+        const QColor red = ToQColor(kRefusedFrame);
+        if (!mark.shown.empty()) {
+            if (CGridCellBase* cell = GetCell(row, col)) dc->setFont(cell->GetFontObject());
+            dc->setPen(red);
+            dc->drawText(r.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                         QString::fromStdString(mark.shown));
+        }
+        dc->setPen(QPen(red, 2));
+        dc->setBrush(Qt::NoBrush);
+        dc->drawRect(r.adjusted(1, 1, -1, -1));
+        dc->restore();
+    }
 }
 
 void CExtGridCtrl::AddContextMenuItem(const CGridCellRange& range, const std::string& text, int id, int checked) {

@@ -137,6 +137,29 @@ public:
     void SetCellReadOnly(int row, int col, bool readOnly);
     void HighlightRow(int row);
 
+    // ---- refused places ------------------------------------------------------------------
+    // A cell whose value the document's reading refused (a value without a
+    // default that the document lacks, a value outside its range): drawn on
+    // a red ground in a red frame, showing `shown` (empty for a missing
+    // value, the document's text for a refused one) in red, with `why` as
+    // its tool tip. The cell's own text and value stay as they are: a mark
+    // changes nothing the grid hands on. An entry at the cell (a text typed
+    // or chosen other than the one shown, Enter) takes the mark away and
+    // calls OnRefusedCellEntered; an edit that enters nothing leaves the
+    // cell as it was.
+    static constexpr COLORREF kRefusedBack = 0xD0D0FF;   // light red
+    static constexpr COLORREF kRefusedFrame = 0x0000E0;  // red
+    void MarkRefusedCell(int row, int col, const std::string& why, const std::string& shown);
+    void ClearRefusedMarks();
+    // The mark of one cell taken away (an entry the cell's edit does not
+    // see: a check box clicked).
+    void UnmarkRefusedCell(int row, int col);
+    bool IsRefusedCell(int row, int col) const { return m_refused.count(CellKey(row, col)) != 0; }
+    // The reason of a marked cell (empty: none).
+    std::string RefusedReason(int row, int col) const;
+    std::string GetCellToolTip(int row, int col) override;
+    virtual void OnRefusedCellEntered(int /*row*/, int /*col*/) {}
+
     // ---- right-click menu ---------------------------------------------------------------
     void AddContextMenuItem(const CGridCellRange& range, const std::string& text, int id, int checked = 0);
     void ClearContextMenuItems() { m_MenuItems.clear(); }
@@ -193,7 +216,16 @@ private:
     void ShowFormula(int row, int col, CellRecord& r);
     void ApplyVariable(int row, int col, const std::string& name);
 
-    std::unordered_map<std::uint64_t, std::unique_ptr<CellRecord>> m_KindMap;
+    struct RefusedMark {
+        std::string why, shown;
+    };
+    std::unordered_map<std::uint64_t, RefusedMark> m_refused;
+    // The text of a marked cell before its edit began (put back when the
+    // edit enters nothing).
+    std::uint64_t m_refusedEditKey = ~std::uint64_t(0);
+    std::string m_refusedEditText;
+    void DrawRefusedMarks(QPainter* dc);
+        std::unordered_map<std::uint64_t, std::unique_ptr<CellRecord>> m_KindMap;
     std::vector<MenuItem> m_MenuItems;
     int m_nHighlightedRow = -1;
     std::vector<int> m_arRelWidths;

@@ -358,6 +358,8 @@ public:
     virtual void OnCellSelected(int /*row*/, int /*col*/) {}
     virtual void OnCellKeyDown(int /*row*/, int /*col*/, int /*key*/) {}
     virtual std::string GetCellInfoFile(int /*row*/, int /*col*/) { return {}; }
+    // The tool tip of a cell under the mouse (empty: none).
+    virtual std::string GetCellToolTip(int /*row*/, int /*col*/) { return {}; }
     virtual void OnEditCell(int row, int col, wl::Point point, int key);
     virtual void OnEndEditCell(int row, int col, const std::string& text);
     virtual bool ValidateEdit(int row, int col, const std::string& text);

@@ -5,11 +5,13 @@
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include "grid/GridCtrl.h"
@@ -68,6 +70,16 @@ bool GridWidget::event(QEvent* e) {
 }
 
 bool GridWidget::viewportEvent(QEvent* e) {
+    if (grid && e->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(e);
+        const CGridCellId cell = grid->GetCellFromPoint({help->pos().x(), help->pos().y()}, false);
+        const std::string tip = grid->IsValidCell(cell) ? grid->GetCellToolTip(cell.row, cell.col) : std::string();
+        if (tip.empty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), QString::fromStdString(tip), viewport());
+        return true;
+    }
     if (e->type() == QEvent::Wheel) {
         wheelEvent(static_cast<QWheelEvent*>(e));
         return true;

@@ -88,14 +88,6 @@ std::vector<int32_t> GetIntList(ZVELEM e, const char* key) { return zevud::GetIn
 
 // ---- free helpers ---------------------------------------------------------------------
 
-std::string GetNormName(int norm, int existingBuilding) {
-    const std::string code = norm == kNormDin18800 ? "DIN 18800" : norm == kNormEc3 ? "EC 3" : "EC3 NA (DE)";
-    // The assessment of an existing structure has a list of grades per code:
-    // each with that code's values (EN 1993-1-1 Table 3.1 under EC 3 and its
-    // annex, DIN 18800-1 Table 1 under DIN 18800) and partial factors.
-    return existingBuilding ? "Nachrechnung " + code : code;
-}
-
 void UpdateSectionMaterialForNorm(CSection& section, int norm, int existingBuilding, bool reselect) {
     const bool alu = norm == kNormEc9;
     const std::string category = alu ? "Aluminium" : "Stahl";
@@ -171,10 +163,11 @@ CModuleData::~CModuleData() {
     RemoveTempSectionFile();
 }
 
-bool CModuleData::IsCraneRunway() const {
-    return m_strModuleName == "VADU" || IsCraneRunwayWithBedding() ||
-           (m_strModuleName.empty() && m_strProgName == "VADU");
+bool CModuleData::IsCraneRunwayProgram(const std::string& progName, const std::string& moduleName) {
+    return moduleName == "VADU" || moduleName == "VADU2" || (moduleName.empty() && progName == "VADU");
 }
+
+bool CModuleData::IsCraneRunway() const { return IsCraneRunwayProgram(m_strProgName, m_strModuleName); }
 
 bool CModuleData::IsCraneRunwayWithBedding() const { return m_strModuleName == "VADU2"; }
 
@@ -1309,8 +1302,8 @@ std::vector<std::string> CModuleData::FindKernelBoundProblems(const std::vector<
     return out;
 }
 
-std::vector<std::string> CModuleData::PendingRefusals() {
-    std::vector<std::string> out;
+std::vector<CRefusedPlaces::Refusal> CModuleData::PendingRefusedPlaces() {
+    std::vector<CRefusedPlaces::Refusal> out;
     if (!m_pRefusedPlaces || m_pRefusedPlaces->Empty() || !m_hDoc) return out;
     // The data as a write of the window gives it, beside the document.
     const ZVDOC scratch = ZEVUD_CreateDoc(nullptr);
@@ -1318,9 +1311,15 @@ std::vector<std::string> CModuleData::PendingRefusals() {
     ZEVUD_CloneElementTree(root, ZEVUD_GetRootElement(m_hDoc));
     if (m_bUseLKData && !IsCraneRunway()) LK().WriteData(ZEVUD_FindFirstChild(root, "input"));
     WriteModulePart(root);
-    for (const CRefusedPlaces::Refusal& r : m_pRefusedPlaces->Pending(scratch))
-        out.push_back(r.field + ": '" + winsys::ShortenForMessage(r.value) + "' - " + r.reason);
+    out = m_pRefusedPlaces->Pending(scratch);
     ZEVUD_CloseDoc(scratch);
+    return out;
+}
+
+std::vector<std::string> CModuleData::PendingRefusals() {
+    std::vector<std::string> out;
+    for (const CRefusedPlaces::Refusal& r : PendingRefusedPlaces())
+        out.push_back(r.field + ": '" + winsys::ShortenForMessage(r.value) + "' - " + r.reason);
     return out;
 }
 

@@ -105,6 +105,13 @@ public:
     // What the reading of the window's document refused and the user has not
     // entered yet ("field: 'value' - why" each): no calculation with it.
     std::vector<std::string> PendingRefusals();
+    // The same places, each with its record and attribute, for the grids
+    // that show them marked.
+    std::vector<CRefusedPlaces::Refusal> PendingRefusedPlaces();
+    // How the reading names a user's load and a hinge (number from 1) in
+    // what it refuses: "Last 2", "Gelenk 1".
+    static std::string LoadCaption(int number);
+    static std::string HingeCaption(int number);
     void AfterCalculation(ZVELEM result) override {
         JudgeImperfectionAfterCalc(result);
         NoteAnnexAfterCalc(result);
@@ -126,6 +133,9 @@ public:
 
     // ---- operations ----------------------------------------------------------------
     bool IsCraneRunway() const;
+    // Whether a document of these program and module names ("progname",
+    // "modulename" of its root) is a crane runway, as IsCraneRunway tells.
+    static bool IsCraneRunwayProgram(const std::string& progName, const std::string& moduleName);
     // The crane runway that also models elastic bedding, single springs and
     // hinges (variant "VADU2").
     bool IsCraneRunwayWithBedding() const;
@@ -782,10 +792,6 @@ void ExportExtremalValues(ZVELEM exports, int check, int valueId, const CResultS
 // The letters of the n-th support (from 1): "A".."Z", then "AA", "AB" ...
 std::string SupportLetters(int n);
 
-// The norm text of a norm code: 7 "DIN 18800", 8 "EC 3", any other
-// "EC3 NA (DE)"; for an existing structure the assessment list of that code,
-// "Nachrechnung DIN 18800", "Nachrechnung EC 3", "Nachrechnung EC3 NA (DE)".
-std::string GetNormName(int norm, int existingBuilding);
 // Stores the norm code. The section keeps its grade where the norm's list
 // (the assessment list for an existing structure) holds it; a grade the list
 // does not hold is kept as well (refused by the calculation, named by the

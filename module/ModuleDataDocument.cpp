@@ -543,7 +543,7 @@ void CModuleData::ReadModulePart(ZVELEM root) {
         if (n >= 0) {
             m_hinges.assign(static_cast<size_t>(n), CHinge());
             for (int32_t i = 0; i < n; ++i) {
-                const std::string field = winsys::FormatC("Gelenk %d", static_cast<int>(i + 1));
+                const std::string field = HingeCaption(static_cast<int>(i + 1));
                 if (ZVELEM e = ZEVUD_FindFirstChild(gelenke, Numbered("gelenk_%ld", i).c_str()))
                     m_hinges[static_cast<size_t>(i)].ReadData(e, &m_assumedDefaults, field);
                 else  // counted but not there: never a member without it (0.527 where it gives 0.765)
@@ -570,8 +570,7 @@ void CModuleData::ReadModulePart(ZVELEM root) {
                         continue;
                     }
                     m_loads.emplace_back();
-                    const std::string field = lingo::Translate("VKT Eingabe", "velor_i_rigel", "RigelData", "Last") +
-                                              winsys::FormatC(" %d", static_cast<int>(m_loads.size()));
+                    const std::string field = LoadCaption(static_cast<int>(m_loads.size()));
                     if (e) {
                         ReadUserLoad(m_loads.back(), e, field, &m_assumedDefaults);
                     } else {
@@ -826,3 +825,9 @@ void CModuleData::ReadCraneResults(ZVELEM result) {
     if (ZVELEM r = ZEVUD_FindFirstChild(result, "Reactions")) ReadReactions(r, m_reactions);
     if (!sound) ClearInputFingerprint();
 }
+
+std::string CModuleData::LoadCaption(int number) {
+    return lingo::Translate("VKT Eingabe", "velor_i_rigel", "RigelData", "Last") + winsys::FormatC(" %d", number);
+}
+
+std::string CModuleData::HingeCaption(int number) { return winsys::FormatC("Gelenk %d", number); }

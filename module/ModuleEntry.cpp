@@ -132,10 +132,6 @@ int64_t SetData(const Params& p) {
                 if (ICraneRoad* road = GetCraneRoad())
                     if (const std::string placed = road->PlaceMissingSystemPoints(dlg->m_data); !placed.empty())
                         dlg->m_data.m_assumedDefaults.Add(placed);
-            dlg->SetupTabs();
-            dlg->ExchangeData(0);
-            dlg->SelectPage(dlg->m_data.GetStartPage(2));
-            dlg->ShowPage();
             // Values outside their ranges are named as the file holds them
             // (a number beyond an int is read clamped).
             ZVELEM root = ZEVUD_GetRootElement(doc);
@@ -143,8 +139,13 @@ int64_t SetData(const Params& p) {
                 FindRangeProblems(dlg->m_data, root ? ZEVUD_FindFirstChild(root, "input") : 0);
             // The reader's stand-ins for them (and for values without a
             // default that the document lacks) are no entry of the user: the
-            // window's writes keep the document's own texts there.
+            // window's writes keep the document's own texts there. Taken
+            // before the pages are filled, which show these places marked.
             dlg->m_data.m_pRefusedPlaces->Take(doc, problems, dlg->m_data.m_assumedDefaults.Missing());
+            dlg->SetupTabs();
+            dlg->ExchangeData(0);
+            dlg->SelectPage(dlg->m_data.GetStartPage(2));
+            dlg->ShowPage();
             std::string notice = RangeProblemNotice(problems);
             if (!notice.empty()) {
                 notice += "\n\n" + lingo::Translate("VKT Eingabe", "velor_i_rigel", "RigelData",
@@ -284,11 +285,9 @@ int64_t SilentCalc(const Params& p) {
     // as it is (its report reads them for itself).
     {
         ZVELEM root = ZEVUD_GetRootElement(doc);
-        // Named as CModuleData::IsCraneRunway names a runway.
-        const std::string module = root ? zevud::GetString(root, "modulename") : std::string();
         data->m_bSkipStoredResultSets =
-            root && (module == "VADU" || module == "VADU2" ||
-                     (module.empty() && zevud::GetString(root, "progname") == "VADU"));
+            root && CModuleData::IsCraneRunwayProgram(zevud::GetString(root, "progname"),
+                                                      zevud::GetString(root, "modulename"));
     }
     data->ReadData(doc);
     // A number that did not read is never calculated as a zero; the kernel

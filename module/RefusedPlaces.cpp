@@ -4,6 +4,7 @@
 
 #include "module/CraneChoices.h"
 #include "module/DocumentDefaults.h"
+#include "platform/winsys/winsys.h"
 #include "platform/zevud/conveniences.h"
 
 namespace {
@@ -86,21 +87,21 @@ void CRefusedPlaces::Take(ZVDOC doc, const std::vector<CCraneChoiceProblem>& pro
     Clear();
     if (!doc) return;
     auto add = [&](std::vector<std::pair<std::string, int>> chain, const std::string& key, const std::string& field,
-                   const std::string& shown, const std::string& reason) {
+                   const std::string& shown, const std::string& reason, bool missing) {
         if (chain.empty()) return;
         for (const Place& p : m_places)
             if (p.chain == chain && p.key == key) return;
-        m_places.push_back({std::move(chain), key, field, shown, reason, {}});
+        m_places.push_back({std::move(chain), key, field, shown, reason, {}, missing});
     };
     for (const CCraneChoiceProblem& p : problems)
         if (p.element && ZEVUD_GetDocument(p.element) == doc && !p.key.empty())
-            add(ChainOf(p.element), p.key, p.field, p.value, p.reason);
+            add(ChainOf(p.element), p.key, p.field, p.value, p.reason, false);
     for (const CMissingValue& m : missing) {
         if (m.element && ZEVUD_GetDocument(m.element) == doc)
-            add(ChainOf(m.element), m.key, m.field, "", CAssumedDefaults::MissingReason(m));
+            add(ChainOf(m.element), m.key, m.field, "", CAssumedDefaults::MissingReason(m), true);
         else if (!m.element && !m.path.empty()) {
             std::vector<std::pair<std::string, int>> chain = ChainOf(m.path);
-            add(chain, m.key, m.field, "", CAssumedDefaults::MissingReason(m));
+            add(chain, m.key, m.field, "", CAssumedDefaults::MissingReason(m), true);
             // A record the count names but the file lacks: the count is the
             // file's as well ("numOfGelenke" 1 stays 1 where the window
             // writes no hinge without a release).
@@ -109,7 +110,7 @@ void CRefusedPlaces::Take(ZVDOC doc, const std::vector<CCraneChoiceProblem>& pro
             const ZVELEM parent = Find(doc, chain);
             for (int i = 0; parent && i < ZEVUD_GetAttrCount(parent); ++i) {
                 const std::string name = zevud::GetAttrName(parent, i);
-                if (name.rfind("numOf", 0) == 0) add(chain, name, m.field, "", CAssumedDefaults::MissingReason(m));
+                if (name.rfind("numOf", 0) == 0) add(chain, name, m.field, "", CAssumedDefaults::MissingReason(m), true);
             }
         }
     }
@@ -163,9 +164,29 @@ void CRefusedPlaces::Keep(ZVDOC doc) {
     m_places = std::move(kept);
 }
 
+std::string CRefusedPlaces::RecordOf(const std::string& field) {
+    const size_t comma = field.find(", ");
+    return comma == std::string::npos ? field : field.substr(0, comma);
+}
+
 std::vector<CRefusedPlaces::Refusal> CRefusedPlaces::Pending(ZVDOC doc) const {
     std::vector<Refusal> out;
     for (const Place& p : m_places)
-        if (!m_standTaken || ValueAt(doc, p) == p.stand) out.push_back({p.field, p.shown, p.reason});
+        if (!m_standTaken || ValueAt(doc, p) == p.stand)
+            out.push_back({p.field, p.shown, p.reason, RecordOf(p.field), p.key, p.missing});
     return out;
+}
+
+std::string CRefusedPlaces::Refusal::Line() const {
+    // As the window names it on opening: a missing value with its field
+    // and why, a value outside its range as the document holds it.
+    if (missing) return field + " - " + reason;
+    return field + ": '" + winsys::ShortenForMessage(value) + "' - " + reason;
+}
+
+void CRefusedPlaces::Entered(const std::string& record, const std::string& key) {
+    if (key.empty()) return;
+    m_places.erase(std::remove_if(m_places.begin(), m_places.end(),
+                                  [&](const Place& p) { return p.key == key && RecordOf(p.field) == record; }),
+                   m_places.end());
 }

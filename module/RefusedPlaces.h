@@ -37,11 +37,25 @@ public:
     void Keep(ZVDOC doc);
 
     // The places where doc holds what the window writes without an entry:
-    // still refused (field, the document's text, why).
+    // still refused (field, the document's text, why; the record the field
+    // belongs to, "Last 2" of "Last 2, val0", and the attribute, empty for
+    // a whole element the document lacks; missing: the document lacks it).
     struct Refusal {
         std::string field, value, reason;
+        std::string record, key;
+        bool missing = false;
+        // The line that names it on opening the position.
+        std::string Line() const;
     };
     std::vector<Refusal> Pending(ZVDOC doc) const;
+
+    // The user entered a value at the attribute key of record in the
+    // window (a grid cell that showed the place marked): the window's value
+    // is the user's from then on, even where it equals the reader's
+    // stand-in (an entered 0 for a load's missing value). A whole element
+    // (key empty) is never taken as entered this way: its place follows
+    // what the window writes for it.
+    void Entered(const std::string& record, const std::string& key);
 
 private:
     struct Place {
@@ -51,7 +65,9 @@ private:
         std::string shown;
         std::string reason;
         std::string stand;  // what the window wrote for it without an entry
+        bool missing = false;
     };
+    static std::string RecordOf(const std::string& field);
     static std::vector<std::pair<std::string, int>> ChainOf(ZVELEM element);
     static std::vector<std::pair<std::string, int>> ChainOf(const std::string& path);
     static ZVELEM Find(ZVDOC doc, const std::vector<std::pair<std::string, int>>& chain);

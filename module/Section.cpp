@@ -165,13 +165,18 @@ std::string CSection::GetProfileKey(int end) const
 std::string CSection::GetMaterialCategory() const { return m_iNorm == kNormEc9 ? "Aluminium" : "Stahl"; }
 std::string CSection::GetMaterialSubcategory() const { return m_iNorm == kNormEc9 ? "Aluminium" : "Baustahl"; }
 
+std::string GetNormName(int norm, int existingBuilding) {
+    const std::string code = norm == kNormDin18800 ? "DIN 18800" : norm == kNormEc3 ? "EC 3" : "EC3 NA (DE)";
+    // The assessment of an existing structure has a list of grades per code:
+    // each with that code's values (EN 1993-1-1 Table 3.1 under EC 3 and its
+    // annex, DIN 18800-1 Table 1 under DIN 18800) and partial factors.
+    return existingBuilding ? "Nachrechnung " + code : code;
+}
+
 std::string CSection::GetMaterialNorm() const
 {
     if (m_iNorm == kNormEc9) return "EC9";
-    const std::string code = m_iNorm == kNormDin18800 ? "DIN 18800" : m_iNorm == kNormEc3 ? "EC 3" : "EC3 NA (DE)";
-    // An assessment of an existing structure takes the assessment list of
-    // the code (as GetNormName names it).
-    return m_pOwner && m_pOwner->GetMatBB() ? "Nachrechnung " + code : code;
+    return GetNormName(m_iNorm, m_pOwner && m_pOwner->GetMatBB() ? 1 : 0);
 }
 
 std::string CSection::SectionFile() const { return m_pOwner ? m_pOwner->GetTempSectionFileName() : std::string(); }

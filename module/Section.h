@@ -14,6 +14,11 @@ class CRecordOwner;
 class CKurvo2D;
 class CRail;
 
+// The norm text of a norm code: 7 "DIN 18800", 8 "EC 3", any other
+// "EC3 NA (DE)"; for an existing structure the assessment list of that code,
+// "Nachrechnung DIN 18800", "Nachrechnung EC 3", "Nachrechnung EC3 NA (DE)".
+std::string GetNormName(int norm, int existingBuilding);
+
 class CSection {
 public:
     CSection();

@@ -1421,6 +1421,118 @@ TEST_F(CranePages, TypingIntoTheWheelLoadGridReplacesTheValue) {
     ZEVUD_CloseDoc(doc);
 }
 
+// A crane's axle value the document's reading refused (Qhmax of axle 1
+// below 0, axle 2's Qcmax missing) is marked in the wheel-load dialog's
+// cell: the refused text (nothing for the missing one) on a red ground,
+// the line that named it on opening as its tool tip. The value typed there
+// (mouse on the cell, keys, Enter) takes the mark away; OK makes it the
+// user's: no longer refused, and the window's write keeps it. Cancel takes
+// no entry.
+TEST_F(CranePages, RefusedAxleValuesAreMarkedInTheWheelLoadGrid) {
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::string text{std::istreambuf_iterator<char>(in), {}};
+        in.close();
+        const size_t crane = text.find("<crane_0 ");
+        ASSERT_NE(crane, std::string::npos);
+        const std::string q = "axisVal_0_3=\"23.75\"", c2 = " axisVal_1_1=\"11.25\"";
+        ASSERT_NE(text.find(q, crane), std::string::npos);
+        text.replace(text.find(q, crane), q.size(), "axisVal_0_3=\"-1\"");
+        ASSERT_NE(text.find(c2, crane), std::string::npos);
+        text.erase(text.find(c2, crane), c2.size());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+    winsys::ScopedRecordingSink sink;
+    DIzevoViv* dlg = Opened();
+    CModuleData& d = dlg->m_data;
+    Choose(dlg, PAGE_LOADS);
+    auto pendingKeys = [&] {
+        std::vector<std::string> keys;
+        for (const CRefusedPlaces::Refusal& r : d.PendingRefusedPlaces())
+            if (r.record == "Kran 1") keys.push_back(r.key);
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    };
+    ASSERT_EQ(pendingKeys(), (std::vector<std::string>{"axisVal_0_3", "axisVal_1_1"}));
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        ScriptedUi ui;
+        bool ran = false;
+        ui.OnModal(CVaduEditDlg::kTemplateId, [&](wl::Dialog& w) {
+            auto& e = dynamic_cast<CVaduEditDlg&>(w);
+            e.Widget()->show();
+            e.Widget()->activateWindow();
+            QApplication::setActiveWindow(e.Widget());
+            QApplication::processEvents();
+            CVaduEditLoadGrid& g = e.LoadGrid();
+            QWidget* client = g.GetClientWidget();
+            ASSERT_NE(client, nullptr);
+            // Qhmax (row 4) of axle 1 (column 3), Qcmax (row 2) of axle 2.
+            ASSERT_TRUE(g.IsRefusedCell(4, 3));
+            ASSERT_TRUE(g.IsRefusedCell(2, 4));
+            EXPECT_FALSE(g.IsRefusedCell(2, 3));
+            EXPECT_NE(g.RefusedReason(4, 3).find("Kran 1, Achse 1, "), std::string::npos) << g.RefusedReason(4, 3);
+            EXPECT_NE(g.RefusedReason(4, 3).find(": '-1' - ist kleiner als 0"), std::string::npos)
+                << g.RefusedReason(4, 3);
+            EXPECT_EQ(g.RefusedReason(2, 4), "Kran 1, axisVal_1_1 - fehlt; ohne diesen Wert wird nicht gerechnet "
+                                             "(Element \"input\\cranes\\crane_0\", Attribut \"axisVal_1_1\")");
+            const QImage img = wl::guitest::GrabToPng(e.Widget(), ok ? "crane_wheel_load_refused" : "crane_wheel_load_refused_cancel");
+            const QRect grid = wl::guitest::RectIn(client, e.Widget());
+            auto cellIn = [&](int row, int col) {
+                wl::Rect r;
+                g.GetCellRect(row, col, r);
+                return QRect(grid.left() + r.left + 3, grid.top() + r.top + 3, r.Width() - 6, r.Height() - 6);
+            };
+            const QRgb back = ToQColor(CExtGridCtrl::kRefusedBack).rgb();
+            for (const auto& [row, col] : {std::pair{4, 3}, std::pair{2, 4}}) {
+                const QRect in = cellIn(row, col);
+                EXPECT_GT(wl::guitest::CountPixels(img, in, [&](QRgb p) { return wl::guitest::Near(p, back, 8); }),
+                          in.width() * in.height() / 2)
+                    << row << "," << col;
+            }
+            auto clickAndType = [&](int row, int col, const char* text) {
+                wl::Rect r;
+                ASSERT_TRUE(g.GetCellRect(row, col, r));
+                QTest::mouseClick(client, Qt::LeftButton, {}, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+                QApplication::processEvents();
+                QWidget* editor = QApplication::focusWidget();
+                ASSERT_NE(editor, nullptr);
+                QTest::keyClicks(editor, text);
+                editor = QApplication::focusWidget();
+                ASSERT_NE(editor, nullptr);
+                QTest::keyClick(editor, Qt::Key_Return);
+                QApplication::processEvents();
+            };
+            clickAndType(4, 3, "23.75");
+            clickAndType(2, 4, "11.25");
+            g.EndEditing();
+            EXPECT_FALSE(g.IsRefusedCell(4, 3));
+            EXPECT_FALSE(g.IsRefusedCell(2, 4));
+            ran = true;
+            e.Widget()->hide();
+            wl::guitest::Click(e, ok ? wl::IDOK : wl::IDCANCEL);
+        });
+        dlg->KranloadPage().CraneGrid().OnButtonCellClicked(1, CKranloadGrid::COL_LOADS);
+        EXPECT_TRUE(ran);
+        if (!ok) {
+            // Nothing taken: still refused, the crane as read.
+            EXPECT_EQ(pendingKeys(), (std::vector<std::string>{"axisVal_0_3", "axisVal_1_1"}));
+            continue;
+        }
+        EXPECT_TRUE(pendingKeys().empty()) << ::testing::PrintToString(pendingKeys());
+        EXPECT_DOUBLE_EQ(d.m_cranes[0].GetAxisValue(0, 3), 23.75);
+        EXPECT_DOUBLE_EQ(d.m_cranes[0].GetAxisValue(1, 1), 11.25);
+    }
+    // The window's write holds the entered values.
+    GetData(dlg, doc);
+    const ZVELEM crane = ZEVUD_FindFirstChild(
+        ZEVUD_FindFirstChild(ZEVUD_FindFirstChild(ZEVUD_GetRootElement(doc), "input"), "cranes"), "crane_0");
+    ASSERT_NE(crane, 0u);
+    EXPECT_EQ(zevud::GetString(crane, "axisVal_0_3"), "23.75");
+    EXPECT_EQ(zevud::GetString(crane, "axisVal_1_1"), "11.25");
+    ZEVUD_CloseDoc(doc);
+}
+
 // "Gemäß EC3 generieren" ticked and OK: ticked when the dialog opens again,
 // and after the position is saved and opened anew; Cancel keeps the crane's
 // tick as it was.

@@ -2,12 +2,16 @@
 // right-click menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 
 #include "formula/VariableTable.h"
 #include "grid/ExtGridCtrl.h"
@@ -414,4 +418,127 @@ TEST(TypedGrid, HeadsWrapAndColumnsFitTheirWords) {
     EXPECT_EQ(g.GetItemText(0, 3), "Kerbfall(Naht)");
     EXPECT_EQ(g.GetRowHeight(0), oneLine);
     EXPECT_EQ(g.GetItemFormat(0, 3), K::kCentred);
+}
+
+namespace {
+
+// Remembers the cells at which a value was entered over a refused mark.
+class RefusedGrid : public TypedGrid {
+public:
+    std::vector<std::pair<int, int>> entered;
+    // The changes reported for a cell (Enter moves on and opens the next
+    // cell's editor, whose end is a change of that cell).
+    size_t ChangesOf(int row, int col) const {
+        return size_t(std::count_if(changed.begin(), changed.end(), [&](const auto& c) {
+            return std::get<0>(c) == row && std::get<1>(c) == col;
+        }));
+    }
+    void OnRefusedCellEntered(int row, int col) override { entered.emplace_back(row, col); }
+};
+
+}  // namespace
+
+// A cell whose value the document's reading refused is drawn marked (red
+// ground, red frame) with the document's text (none for a missing value)
+// and says why in its tool tip; the cell's own value stays the reader's.
+// An edit that enters nothing (Enter on the empty editor, Escape, the
+// refused text itself) leaves cell, value and mark; a typed value (mouse
+// on the cell, keys, Enter) takes the mark away and is reported.
+TEST(TypedGrid, RefusedCellIsMarkedUntilAValueIsEntered) {
+    GridFixtureT<RefusedGrid> f(1, 1, 0, 0, 420, 200);
+    auto& g = f.grid;
+    g.Setup(4, 3, 1, 0);
+    g.SetSingleClickEdit(true);
+    for (int r = 1; r <= 2; ++r) {
+        g.SetCellType(r, 1, K::KIND_FORMULA);
+        g.SetNumberCellFormat(r, 1, "%lf", "%.2lf", 1.0);
+        g.SetFormulaCell(r, 1, CFormulaValue(0.0));  // the reader's stand-in
+    }
+    g.FitColumnsToWidth();
+    const std::string missing = "Last 2, val0 - fehlt; ohne diesen Wert wird nicht gerechnet";
+    const std::string refused = "Kran 1, Achse 1, Qr,max: '-1' - ist kleiner als 0";
+    g.MarkRefusedCell(1, 1, missing, "");
+    g.MarkRefusedCell(2, 1, refused, "-1");
+    EXPECT_TRUE(g.IsRefusedCell(1, 1));
+    EXPECT_EQ(g.RefusedReason(1, 1), missing);
+    EXPECT_EQ(g.GetCellToolTip(2, 1), refused);
+    EXPECT_EQ(g.GetCellToolTip(1, 2), "");
+    EXPECT_EQ(g.GetItemText(1, 1), "0.00");  // the value stays the reader's
+    wl::guitest::ProcessEventsFor(20);
+
+    const QImage img = wl::guitest::GrabToPng(f.parent, "grid_refused_cells");
+    const QRect grid = wl::guitest::RectIn(g.Widget(), f.parent.Widget());
+    auto cellIn = [&](int r, int c, int inset) {
+        wl::Rect rc;
+        g.GetCellRect(r, c, rc);
+        return QRect(grid.left() + rc.left + inset, grid.top() + rc.top + inset, rc.Width() - 2 * inset,
+                     rc.Height() - 2 * inset);
+    };
+    const QRgb back = ToQColor(K::kRefusedBack).rgb(), frame = ToQColor(K::kRefusedFrame).rgb();
+    auto count = [&](const QRect& r, QRgb colour) {
+        return wl::guitest::CountPixels(img, r, [&](QRgb p) { return wl::guitest::Near(p, colour, 8); });
+    };
+    const QRect empty = cellIn(1, 1, 3), held = cellIn(2, 1, 3);
+    // The missing value's cell: all red ground, no "0.00" drawn.
+    EXPECT_EQ(count(empty, back), empty.width() * empty.height());
+    // The refused one: its red text "-1" on the red ground.
+    EXPECT_GT(count(held, back), held.width() * held.height() / 2);
+    EXPECT_GT(wl::guitest::CountPixels(img, held,
+                                       [](QRgb p) { return qRed(p) > 150 && qGreen(p) < 120 && qBlue(p) < 120; }),
+              5);
+    // The frame: red on the cell's border; the unmarked cell beside is white.
+    EXPECT_GT(count(cellIn(1, 1, 1), frame), 2 * empty.width());
+    EXPECT_EQ(count(cellIn(1, 2, 2), back), 0);
+
+    // The tool tip over the marked cell names why.
+    {
+        const QPoint at = f.Centre(1, 1);
+        QHelpEvent help(QEvent::ToolTip, at, f.client()->mapToGlobal(at));
+        QApplication::sendEvent(f.client(), &help);
+        EXPECT_EQ(QToolTip::text().toStdString(), missing);
+        QToolTip::hideText();
+    }
+
+    // Mouse on the missing value's cell: the editor starts empty (never the
+    // stand-in's 0). Enter with nothing typed enters nothing.
+    QTest::mouseClick(f.client(), Qt::LeftButton, {}, f.Centre(1, 1));
+    ASSERT_TRUE(g.IsItemEditing(1, 1));
+    QLineEdit* e = nullptr;
+    for (QLineEdit* l : f.client()->findChildren<QLineEdit*>())
+        if (l->isVisible()) e = l;
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->text(), QString());
+    QTest::keyClick(e, Qt::Key_Return);
+    g.EndEditing();
+    gridtest::ProcessEvents();
+    EXPECT_TRUE(g.IsRefusedCell(1, 1));
+    EXPECT_EQ(g.GetItemText(1, 1), "0.00");
+    EXPECT_EQ(g.ChangesOf(1, 1), 0u);
+    EXPECT_TRUE(g.entered.empty());
+    // The refused text typed again enters nothing either.
+    g.OnEndEditCell(2, 1, "-1");
+    EXPECT_TRUE(g.IsRefusedCell(2, 1));
+    EXPECT_EQ(g.ChangesOf(2, 1), 0u);
+
+    // A value typed: the mark goes, the value is the cell's.
+    QTest::mouseClick(f.client(), Qt::LeftButton, {}, f.Centre(1, 1));
+    ASSERT_TRUE(g.IsItemEditing(1, 1));
+    e = nullptr;
+    for (QLineEdit* l : f.client()->findChildren<QLineEdit*>())
+        if (l->isVisible()) e = l;
+    ASSERT_NE(e, nullptr);
+    QTest::keyClicks(e, "0");  // an entered 0 is a value, not the stand-in
+    QTest::keyClick(e, Qt::Key_Return);
+    g.EndEditing();
+    gridtest::ProcessEvents();
+    EXPECT_FALSE(g.IsRefusedCell(1, 1));
+    EXPECT_EQ(g.RefusedReason(1, 1), "");
+    ASSERT_EQ(g.entered.size(), 1u);
+    EXPECT_EQ(g.entered[0], std::make_pair(1, 1));
+    EXPECT_EQ(g.ChangesOf(1, 1), 1u);
+    EXPECT_DOUBLE_EQ(g.GetFormulaCell(1, 1).GetValue(), 0.0);
+    EXPECT_EQ(g.GetItemText(1, 1), "0.00");
+    EXPECT_TRUE(g.IsRefusedCell(2, 1));
+    g.ClearRefusedMarks();
+    EXPECT_FALSE(g.IsRefusedCell(2, 1));
 }

@@ -240,7 +240,8 @@ std::string Verdict(const std::string& out) {
 // left as it was; where nothing is said the verdict is the full document's.
 // The load's value has no default: without the imposed load's 4 kN/m the
 // beam was calculated with 1.35 * 3 kN/m alone (0.199 "alle Nachweise
-// erfüllt" where 0.565 is right: M = 10.05 * 6^2 / 8 = 45.2 kNm).
+// erfüllt" where the full load gave 0.565, both with the bow of 1.5 cm the
+// example then had: M = 10.05 * 6^2 / 8 = 45.2 kNm).
 TEST_F(HostMissingInput, EachAttributeOfAMemberRecordIsDefaultedAndSaidOrRefused) {
     const std::string example = host_test::Example("Einfeldtraeger.vkx");
     const fs::path full = Work("voll.vkx");

@@ -457,9 +457,19 @@ TEST_F(HostCraneReport, CalculationsThatDoNotSucceedLeaveTheReportAsItWas) {
         int code;
         std::vector<const char*> says;
     } cases[] = {
-        // Room for the position (about 3.2 MB), not for the report (about 4.0 MB
-        // since a diagram's pens are made once; 5.8 MB before).
-        {"report larger than the file-size limit", ShorterAxleSpacing, (7u << 20) / 2, 2,
+        // Room for the position, not for the report: with the curves by crane
+        // position kept for the listed positions only ("Nur Liste") the
+        // position takes about 1.8 MB, its report about 2.7 MB (its diagrams
+        // recorded as joined fills and polylines; the example's position
+        // keeping every position's curves, 3.2 MB, is larger than its report).
+        {"report larger than the file-size limit",
+         [](std::string t) {
+             for (int k = 0; k < 5; ++k)  // the five checks
+                 t = ReplacedAll(t, "resultType_" + std::to_string(k) + "=\"2\"",
+                                 "resultType_" + std::to_string(k) + "=\"0\"");
+             return ShorterAxleSpacing(t);
+         },
+         (9u << 20) / 4, 2,
          {"Der Bericht 'Pos.rtf' konnte nicht geschrieben werden", "bisherige Bericht bleibt erhalten"}},
         {"kernel run fails (a wheel load of 1e30 kN)",
          [](std::string t) { return ReplacedAll(t, "axisVal_0_1=\"11.25\"", "axisVal_0_1=\"1e30\""); }, 0, 1,

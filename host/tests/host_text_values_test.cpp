@@ -10,7 +10,7 @@
 // q = 4 kN/m. By hand: Az = (g + q) L / 2 = 7 * 6 / 2 = 21 kN; the
 // deflection 5 (g + q) L^4 / (384 E I) = 6.73 mm against L/300 = 20 mm gives
 // 0.337; the example's bending check 0.676 (with its bow of 2.40 cm). With q taken as 2 or 0 the
-// utilisations would fall (0.367, 0.199).
+// utilisations would fall (the deflection to 0.337 * 5/7 = 0.241 or 0.337 * 3/7 = 0.144).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -157,8 +157,8 @@ void AddImportRow(ZVELEM input, const std::string& varPath, const std::string& v
 // Every line of the table feeds the imposed load (val0 = qk). A line that
 // does not give a value of its own defines nothing, and the load is refused
 // by its name with the text line and the reason: nothing is calculated with
-// the number the formula starts with (2 gave 0.367, 3 gave 0.461) or with
-// the 0 of a failed macro (0.199), and the file stays as it was.
+// the number the formula starts with (2 or 3) or with the 0 of a failed
+// macro, and the file stays as it was.
 TEST_F(HostTextValues, ATextLineWithoutAValueDefinesNothingAndItsLoadIsRefused) {
     const std::string good = "function Last(x) return x end\n";
     struct Case {
@@ -187,8 +187,9 @@ TEST_F(HostTextValues, ATextLineWithoutAValueDefinesNothingAndItsLoadIsRefused) 
         EXPECT_NE(all.find("'qk' nicht definiert (Freitext Zeile 2: '" + line + "' hat keinen Wert"), std::string::npos)
             << all;
         for (const std::string& part : c.says) EXPECT_NE(all.find(part), std::string::npos) << part << "\n" << all;
-        for (const char* wrong : {"0.367", "0.461", "0.199"})
-            EXPECT_EQ(r.out.find(wrong), std::string::npos) << wrong << "\n" << all;
+        // Nothing calculated: no utilisation at all (a number taken from the
+        // formula's start or a failed macro's 0 would give one).
+        EXPECT_EQ(r.out.find("max. Ausnutzung"), std::string::npos) << all;
         EXPECT_EQ(ReadAll(file), before) << "a refused position keeps its file";
     }
     // The same lines with a value: the example's utilisations (q = 4 kN/m).

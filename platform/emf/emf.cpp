@@ -84,6 +84,10 @@ struct Metafile {
     POINT pos;
     COLORREF textColor = 0;
     unsigned align = TA_LEFT | TA_TOP;
+    // Whether the text colour and alignment were recorded: a value set again
+    // while it holds is not recorded again (a diagram writes hundreds of
+    // labels in one colour and alignment).
+    bool textColorSet = false, alignSet = false;
 };
 
 struct State {
@@ -529,6 +533,8 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj) {
     Metafile& m = it->second;
     HGDIOBJ* slotRef = kind == Kind::Pen ? &m.pen : kind == Kind::Brush ? &m.brush : &m.font;
     HGDIOBJ previous = *slotRef;
+    // Selected already (and, for a made object, recorded): nothing changes.
+    if (previous == obj && (IsStock(obj) || FindSlot(m, obj) != m.table.end())) return previous;
     uint32_t ih = obj;
     if (!IsStock(obj)) {
         auto t = FindSlot(m, obj);
@@ -618,19 +624,77 @@ bool LineTo(HDC dc, int x, int y) {
     return true;
 }
 
-bool Polygon(HDC dc, const POINT* points, int count) {
+namespace {
+bool Fits16(const POINT* points, int count) {
+    for (int i = 0; i < count; ++i)
+        if (points[i].x < -32768 || points[i].x > 32767 || points[i].y < -32768 || points[i].y > 32767) return false;
+    return true;
+}
+
+// A polygon or polyline record: the 16-bit form when every coordinate fits.
+bool PolyRecord(HDC dc, const POINT* points, int count, uint32_t type32, uint32_t type16) {
     State& s = S();
     std::lock_guard lock(s.mutex);
     Metafile* m = Find(s, dc);
     if (!m || !points || count < 2) return false;
     Bounds own;
     for (int i = 0; i < count; ++i) own.Add(points[i].x, points[i].y);
-    Rec r(EMR_POLYGON);
+    const bool small = Fits16(points, count);
+    Rec r(small ? type16 : type32);
     r.Rect(own).U32(static_cast<uint32_t>(count));
-    for (int i = 0; i < count; ++i) r.I32(points[i].x).I32(points[i].y);
+    for (int i = 0; i < count; ++i) {
+        if (small)
+            r.U16(static_cast<uint16_t>(points[i].x)).U16(static_cast<uint16_t>(points[i].y));
+        else
+            r.I32(points[i].x).I32(points[i].y);
+    }
     Emit(*m, r);
     for (int i = 0; i < count; ++i) AddStroked(*m, points[i].x, points[i].y);
     return true;
+}
+}  // namespace
+
+bool Polygon(HDC dc, const POINT* points, int count) {
+    return PolyRecord(dc, points, count, EMR_POLYGON, EMR_POLYGON16);
+}
+
+bool Polyline(HDC dc, const POINT* points, int count) {
+    return PolyRecord(dc, points, count, EMR_POLYLINE, EMR_POLYLINE16);
+}
+
+namespace {
+// Whether p lies within tolerance of the segment a-b and within its box.
+bool OnSegment(const POINT& p, const POINT& a, const POINT& b, double tolerance) {
+    if (p.x < std::min(a.x, b.x) || p.x > std::max(a.x, b.x) || p.y < std::min(a.y, b.y) ||
+        p.y > std::max(a.y, b.y))
+        return false;
+    const double vx = double(b.x) - a.x, vy = double(b.y) - a.y, wx = double(p.x) - a.x, wy = double(p.y) - a.y;
+    const double l2 = vx * vx + vy * vy;
+    if (!(l2 > 0)) return wx == 0 && wy == 0;
+    const double t = std::clamp((wx * vx + wy * vy) / l2, 0.0, 1.0);
+    return std::hypot(wx - t * vx, wy - t * vy) <= tolerance;
+}
+}  // namespace
+
+void DropCollinearPoints(std::vector<POINT>& points, double tolerance) {
+    const size_t n = points.size();
+    if (n < 3 || !(tolerance >= 0)) return;
+    // At most this many points are dropped in a row: each candidate is
+    // checked against all the points it would stand for.
+    constexpr size_t kWindow = 64;
+    size_t kept = 1, anchor = 0;  // points[0] stays; anchor is its index in the input
+    for (size_t i = 1; i + 1 < n; ++i) {
+        bool drop = i - anchor < kWindow;
+        for (size_t k = anchor + 1; drop && k <= i; ++k) drop = OnSegment(points[k], points[anchor], points[i + 1], tolerance);
+        if (drop) continue;
+        // points[i] is kept: moved down behind the kept ones. What is
+        // written lies below i, where nothing is read any more (the checks
+        // read from the anchor on).
+        points[kept++] = points[i];
+        anchor = i;
+    }
+    points[kept++] = points[n - 1];
+    points.resize(kept);
 }
 
 bool Ellipse(HDC dc, int left, int top, int right, int bottom) {
@@ -654,10 +718,12 @@ COLORREF SetTextColor(HDC dc, COLORREF color) {
     Metafile* m = Find(s, dc);
     if (!m) return 0xFFFFFFFFu;
     COLORREF prev = m->textColor;
+    if (m->textColorSet && prev == (color & 0xFFFFFF)) return prev;
     Rec r(EMR_SETTEXTCOLOR);
     r.U32(color & 0xFFFFFF);
     Emit(*m, r);
     m->textColor = color & 0xFFFFFF;
+    m->textColorSet = true;
     return prev;
 }
 
@@ -667,10 +733,12 @@ unsigned SetTextAlign(HDC dc, unsigned align) {
     Metafile* m = Find(s, dc);
     if (!m) return 0xFFFFFFFFu;
     unsigned prev = m->align;
+    if (m->alignSet && prev == align) return prev;
     Rec r(EMR_SETTEXTALIGN);
     r.U32(align);
     Emit(*m, r);
     m->align = align;
+    m->alignSet = true;
     return prev;
 }
 

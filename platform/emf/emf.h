@@ -106,6 +106,10 @@ EMF_API bool MoveToEx(HDC dc, int x, int y, POINT* previous = nullptr);
 EMF_API bool LineTo(HDC dc, int x, int y);
 // Closed polygon, filled with the current brush, outlined with the current pen.
 EMF_API bool Polygon(HDC dc, const POINT* points, int count);
+// Open polyline with the current pen; the current position is neither used
+// nor moved. Polygons and polylines whose coordinates all fit 16 bits are
+// recorded in the 16-bit forms (EMR_POLYGON16, EMR_POLYLINE16).
+EMF_API bool Polyline(HDC dc, const POINT* points, int count);
 // Ellipse in the box left, top, right, bottom (right and bottom excluded).
 EMF_API bool Ellipse(HDC dc, int left, int top, int right, int bottom);
 EMF_API COLORREF SetTextColor(HDC dc, COLORREF color);  // returns the previous colour
@@ -113,6 +117,15 @@ EMF_API unsigned SetTextAlign(HDC dc, unsigned align);  // returns the previous 
 // UTF-8 text at x, y with the current font, text colour and alignment.
 // The background is not filled.
 EMF_API bool TextOut(HDC dc, int x, int y, std::string_view utf8);
+
+// Drops from a polyline (closed: a polygon's ring) the points that the line
+// between their kept neighbours passes within tolerance (logical units) and
+// that lie within the box of those neighbours, and repeated points. The
+// first and last points stay; so does every point that holds a coordinate's
+// extreme among its neighbours (a dropped point never lies outside the box
+// of the two kept points around it), so a curve's largest and smallest x and
+// y are kept. A ring is simplified as the open line from its first point.
+EMF_API void DropCollinearPoints(std::vector<POINT>& points, double tolerance);
 
 // Number of pens, brushes and fonts created and not yet deleted (stock
 // objects not counted); lets callers and tests check for leaks.

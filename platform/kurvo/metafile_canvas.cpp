@@ -37,13 +37,17 @@ MetafileCanvas::MetafileCanvas(const BoxF& frame)
 }
 
 MetafileCanvas::~MetafileCanvas() {
-    if (dc_) emf::CloseEnhMetaFile(dc_);
+    if (dc_) {
+        Flush();
+        emf::CloseEnhMetaFile(dc_);
+    }
     for (emf::HGDIOBJ o : owned_) emf::DeleteObject(o);
     for (const auto& [key, o] : pens_) emf::DeleteObject(o);
 }
 
 bool MetafileCanvas::Finish(std::vector<uint8_t>* bytes) {
     if (!dc_) return false;
+    Flush();
     const emf::HENHMETAFILE mf = emf::CloseEnhMetaFile(dc_);
     dc_ = 0;
     for (emf::HGDIOBJ o : owned_) emf::DeleteObject(o);
@@ -106,8 +110,63 @@ void MetafileCanvas::UseBrush(std::optional<COLORREF> fill) {
     Swap(b, fill.has_value());
 }
 
+namespace {
+bool SamePen(const Pen& a, const Pen& b) { return a.colour == b.colour && a.width == b.width && a.dash == b.dash; }
+bool SamePoint(const emf::POINT& a, const emf::POINT& b) { return a.x == b.x && a.y == b.y; }
+}  // namespace
+
+// Whether strip q continues the held fill: it starts with the held ring's
+// open edge (reversed) and that edge is upright, with everything held on
+// its left and all of q on its right.
+bool MetafileCanvas::Joins(const std::vector<emf::POINT>& q) const {
+    if (!run_.fill || q.size() < 3 || run_.back.empty() || run_.front.empty()) return false;
+    if (!SamePoint(q[0], run_.back.back()) || !SamePoint(q[1], run_.front.back()) || q[0].x != q[1].x) return false;
+    const int32_t edge = q[0].x;
+    if (run_.maxX > edge) return false;
+    for (const emf::POINT& p : q)
+        if (p.x < edge) return false;
+    return true;
+}
+
+// Records what is held: the fill, then the curves.
+void MetafileCanvas::Flush() {
+    if (!dc_) return;
+    if (run_.fill) {
+        ring_.assign(run_.front.begin(), run_.front.end());
+        ring_.insert(ring_.end(), run_.back.rbegin(), run_.back.rend());
+        emf::DropCollinearPoints(ring_, kTolerance);
+        UsePen(run_.fillPen);
+        UseBrush(run_.fillColour);
+        emf::Polygon(dc_, ring_.data(), static_cast<int>(ring_.size()));
+    }
+    if (run_.lines) {
+        UsePen(run_.linePen);
+        for (auto& c : run_.curves) Line(c);
+    }
+    run_.fill = run_.lines = false;
+    run_.front.clear();
+    run_.back.clear();
+    run_.curves.clear();
+}
+
+// One polyline with the selected pen: a single segment as a line from the
+// current position (moved there only when it is elsewhere), longer ones as
+// one polyline record.
+void MetafileCanvas::Line(std::vector<emf::POINT>& pts) {
+    emf::DropCollinearPoints(pts, kTolerance);
+    if (pts.size() < 2) return;
+    if (pts.size() == 2) {
+        if (!position_ || !SamePoint(*position_, pts[0])) emf::MoveToEx(dc_, pts[0].x, pts[0].y);
+        emf::LineTo(dc_, pts[1].x, pts[1].y);
+        position_ = pts[1];
+        return;
+    }
+    emf::Polyline(dc_, pts.data(), static_cast<int>(pts.size()));
+}
+
 void MetafileCanvas::Clear(COLORREF background) {
     if (!dc_) return;
+    Flush();
     UsePen({background, 0, 0});
     UseBrush(background);
     const double x0 = origin_.x, y0 = origin_.y, x1 = x0 + width_, y1 = y0 + height_;
@@ -118,23 +177,76 @@ void MetafileCanvas::Clear(COLORREF background) {
 
 void MetafileCanvas::Polygon(const std::vector<PointF>& pts, const Pen& pen, std::optional<COLORREF> fill) {
     if (!dc_ || pts.size() < 2) return;
+    const auto& p = Points(pts);
+    // A filled strip whose outline is in its fill colour (or none) shows no
+    // edge inside a joined fill: it may join the held one.
+    const bool strip = fill && p.size() >= 3 && (pen.width <= 0 || (pen.colour == *fill && pen.dash == 0));
+    if (strip && run_.fill && SamePen(pen, run_.fillPen) && *fill == run_.fillColour && Joins(p)) {
+        run_.front.insert(run_.front.end(), p.begin() + 2, p.end() - 1);
+        run_.back.push_back(p.back());
+        for (const emf::POINT& q : p) run_.maxX = std::max(run_.maxX, q.x);
+        return;
+    }
+    Flush();
+    if (strip) {
+        run_.fill = true;
+        run_.fillPen = pen;
+        run_.fillColour = *fill;
+        run_.front.assign(p.begin(), p.end() - 1);
+        run_.back.assign(1, p.back());
+        run_.maxX = p[0].x;
+        for (const emf::POINT& q : p) run_.maxX = std::max(run_.maxX, q.x);
+        return;
+    }
     UsePen(pen);
     UseBrush(fill);
-    const auto& p = Points(pts);
-    emf::Polygon(dc_, p.data(), static_cast<int>(p.size()));
+    ring_.assign(p.begin(), p.end());
+    emf::DropCollinearPoints(ring_, kTolerance);
+    emf::Polygon(dc_, ring_.data(), static_cast<int>(ring_.size()));
 }
 
 void MetafileCanvas::Polyline(const std::vector<PointF>& pts, const Pen& pen) {
     if (!dc_ || pts.size() < 2) return;
-    UsePen(pen);
     const auto& p = Points(pts);
-    emf::MoveToEx(dc_, p[0].x, p[0].y);
-    for (size_t i = 1; i < p.size(); ++i) emf::LineTo(dc_, p[i].x, p[i].y);
+    // Solid lines are held with the run (a dashed one would restart its
+    // pattern where it is joined): one that starts where a held curve ends
+    // continues it.
+    const bool solid = pen.width > 0 && pen.dash == 0;
+    if (solid && (run_.fill || run_.lines) && (!run_.lines || SamePen(pen, run_.linePen))) {
+        run_.lines = true;
+        run_.linePen = pen;
+        std::vector<emf::POINT>* curve = nullptr;
+        // The curves of a band alternate: the last two are looked at.
+        for (size_t k = run_.curves.size(); k-- > 0 && k + 2 >= run_.curves.size();)
+            if (SamePoint(run_.curves[k].back(), p[0])) {
+                curve = &run_.curves[k];
+                break;
+            }
+        if (curve)
+            curve->insert(curve->end(), p.begin() + 1, p.end());
+        else
+            run_.curves.emplace_back(p.begin(), p.end());
+        for (const emf::POINT& q : p) run_.maxX = std::max(run_.maxX, q.x);
+        return;
+    }
+    Flush();
+    if (solid) {
+        run_.lines = true;
+        run_.linePen = pen;
+        run_.curves.emplace_back(p.begin(), p.end());
+        run_.maxX = p[0].x;
+        for (const emf::POINT& q : p) run_.maxX = std::max(run_.maxX, q.x);
+        return;
+    }
+    UsePen(pen);
+    std::vector<emf::POINT> line(p.begin(), p.end());
+    Line(line);
 }
 
 void MetafileCanvas::Text(PointF p, double angle, double heightPx, std::string_view text, COLORREF colour, int align,
                           bool bold) {
     if (!dc_ || text.empty()) return;
+    Flush();
     const int tenth = static_cast<int>(std::lround(std::fmod(angle, 360.0) * 10));
     const auto key = std::make_tuple(-std::max(1, Unit(heightPx)), tenth, bold);
     if (font_ != key) {

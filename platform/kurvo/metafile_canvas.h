@@ -36,7 +36,31 @@ public:
     void Text(PointF p, double angle, double heightPx, std::string_view text, COLORREF colour, int align,
               bool bold) override;
 
+    // How far (logical units, a tenth of a pixel: 0.025 mm) a point may lie
+    // from the line between its kept neighbours and still be dropped: well
+    // below a twip (0.0176 mm) and the coordinates' own rounding (half a unit).
+    static constexpr double kTolerance = 0.3;
+
 private:
+    // The shapes of a diagram drawn along a member arrive as strips: a
+    // filled quadrilateral per segment, each outlined in its fill colour,
+    // and the segment's lines after it. A run of them is held and recorded
+    // as one polygon (the strips joined over their shared edges) and one
+    // polyline per curve. The strips lie side by side (each new one to the
+    // right of everything held, sharing its left edge with the last), so
+    // drawing the whole fill before the run's lines changes nothing but
+    // the order at the shared edges, which the next segment's line covers.
+    struct Run {
+        bool fill = false, lines = false;
+        Pen fillPen, linePen;
+        COLORREF fillColour = 0;
+        std::vector<emf::POINT> front, back;  // the ring: front, then back reversed
+        std::vector<std::vector<emf::POINT>> curves;
+        int32_t maxX = 0;
+    };
+    bool Joins(const std::vector<emf::POINT>& q) const;
+    void Flush();
+    void Line(std::vector<emf::POINT>& pts);
     void UsePen(const Pen& pen);
     void Swap(emf::HGDIOBJ obj, bool own);
     void UseBrush(std::optional<COLORREF> fill);
@@ -60,6 +84,9 @@ private:
     std::vector<std::pair<std::tuple<COLORREF, int32_t, int>, emf::HGDIOBJ>> pens_;
     std::optional<std::optional<COLORREF>> brush_;
     std::optional<std::tuple<int32_t, int, bool>> font_;
+    Run run_;
+    std::vector<emf::POINT> ring_;
+    std::optional<emf::POINT> position_;  // the current position, when known
 };
 
 }  // namespace kurvo

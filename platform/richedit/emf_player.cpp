@@ -140,12 +140,31 @@ public:
             pos_ = to;
             return;
         }
-        case EMR_POLYGON: {
+        case EMR_POLYGON:
+        case EMR_POLYGON16:
+        case EMR_POLYLINE:
+        case EMR_POLYLINE16: {
+            // Points of 32 bits (two ints) or 16 bits (two shorts).
+            const bool small = type == EMR_POLYGON16 || type == EMR_POLYLINE16;
+            const uint32_t bytes = small ? 4 : 8;
             const uint32_t n = r.U32(at + 24);
-            if (n < 2 || n > (size - 28) / 8) return;
+            if (size < 28 || n < 2 || n > (size - 28) / bytes) return;
             QPolygonF poly;
             poly.reserve(n);
-            for (uint32_t i = 0; i < n; ++i) poly << QPointF(r.I32(at + 28 + 8 * i), r.I32(at + 32 + 8 * i));
+            for (uint32_t i = 0; i < n; ++i) {
+                const qsizetype q = at + 28 + bytes * i;
+                if (small)
+                    poly << QPointF(static_cast<int16_t>(r.U32(q) & 0xFFFF), static_cast<int16_t>(r.U32(q) >> 16));
+                else
+                    poly << QPointF(r.I32(q), r.I32(q + 4));
+            }
+            if (type == EMR_POLYLINE || type == EMR_POLYLINE16) {
+                if (UsePen()) {
+                    p_.setBrush(Qt::NoBrush);
+                    p_.drawPolyline(poly);
+                }
+                return;
+            }
             const bool pen = UsePen();
             UseBrush();
             if (pen || !brush_.none) p_.drawPolygon(poly);

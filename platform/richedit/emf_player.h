@@ -2,7 +2,7 @@
 // reports show in the text document instead of a placeholder. The records
 // played are those our metafile writer produces: header, pens, brushes and
 // fonts (created, selected, deleted; the stock objects), move and line,
-// polygon, ellipse, text colour, alignment and background mode, and Unicode
+// polygon and polyline (32- and 16-bit points), ellipse, text colour, alignment and background mode, and Unicode
 // text; other records are passed over.
 #pragma once
 

@@ -281,12 +281,13 @@ ZVDOC OpenImpl(const char* fileName, std::string& err) {
         err);
 }
 
-// Whether a serialised text parses back to a tree with the given fingerprint.
-bool ReadsBackAs(const std::string& text, const unsigned char fingerprint[16], std::string& reason) {
+// Whether a serialised text parses back to a tree with the given
+// fingerprint; the text is parsed within itself and of no use afterwards.
+bool ReadsBackInPlace(std::string& text, const unsigned char fingerprint[16], std::string& reason) {
     // Hashed element by element: a document of tens of megabytes is not
     // held twice to check its text.
     unsigned char after[16];
-    if (!FingerprintOfText(text, after, reason)) return false;
+    if (!FingerprintOfTextInPlace(text, after, reason)) return false;
     if (std::memcmp(after, fingerprint, 16) != 0) {
         reason = "der gelesene Inhalt weicht ab";
         return false;
@@ -345,11 +346,29 @@ int SaveImpl(ZVDOC d, const char* newName, bool adopt, std::string& err, bool gu
         err = "Das Dokument '" + path + "' ist zu groß zum Speichern.";
         return 0;
     }
-    // Only a text that reads back as this very document is written.
+    // Only a text that reads back as this very document is written. It is
+    // read back within itself (a document of tens of megabytes is not held
+    // a second time for the check) and made again from the tree, which must
+    // still be the one it was made from, for the write; the text written is
+    // the one checked (same hash).
     std::string reason;
-    if (!ReadsBackAs(text, before, reason)) {
+    const XXH128_hash_t checked = XXH3_128bits(text.data(), text.size());
+    if (!ReadsBackInPlace(text, before, reason)) {
         err = "Das Dokument '" + path + "' wird nicht gespeichert: sein Text ließe sich nicht wieder lesen (" +
               reason + ").";
+        return 0;
+    }
+    std::string().swap(text);  // its memory given back before the text is made again
+    {
+        DocAccess L(d);
+        Doc* doc = L.doc;
+        if (!doc) return 0;
+        unsigned char now[16];
+        FingerprintSubtree(doc->root, now);
+        if (std::memcmp(now, before, 16) == 0) text = SerializeDoc(*doc);
+    }
+    if (text.empty() || !XXH128_isEqual(XXH3_128bits(text.data(), text.size()), checked)) {
+        err = "Das Dokument '" + path + "' wird nicht gespeichert: es hat sich beim Speichern geändert.";
         return 0;
     }
     bool wasChanged = false;

@@ -244,8 +244,10 @@ Node* ParseDocInPlace(std::string& bytes, Doc* doc, std::string& reason);
 void FingerprintSubtree(const Node* n, unsigned char out[16]);
 // The fingerprint of the tree a text would read as (FingerprintSubtree of
 // ParseDoc's tree), without building that tree; false with the reason
-// ParseDoc would give when the text does not read.
-bool FingerprintOfText(const std::string& bytes, unsigned char out[16], std::string& reason);
+// ParseDoc would give when the text does not read. Parsed within the text
+// itself (which is changed and of no use afterwards): a text of tens of
+// megabytes is not copied to be checked.
+bool FingerprintOfTextInPlace(std::string& bytes, unsigned char out[16], std::string& reason);
 
 // ---- names ---------------------------------------------------------------
 // Any non-empty, valid UTF-8 name into an XML name and back, losslessly:

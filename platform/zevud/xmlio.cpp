@@ -13,11 +13,6 @@ namespace zevud::impl {
 
 namespace {
 
-struct StringWriter : pugi::xml_writer {
-    std::string out;
-    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
-};
-
 // Names in the model are checked (non-empty UTF-8) when they are set or read,
 // so the encoding always succeeds; the fall-back only keeps the XML valid.
 std::string XmlName(const std::string& name) {
@@ -94,42 +89,118 @@ std::string DecodeText(std::string v) {
 
 }  // namespace
 
-std::string SerializeDoc(const Doc& d) {
-    pugi::xml_document x;
-    pugi::xml_node decl = x.append_child(pugi::node_declaration);
-    decl.append_attribute("version").set_value("1.0");
-    decl.append_attribute("encoding").set_value("UTF-8");
-    // The size of the text to come, estimated as the tree is copied, so that
-    // the text of a document of tens of megabytes is given its memory once
-    // rather than grown by doubling (which held up to twice its size).
-    size_t estimate = 64;
-    auto fill = [&estimate](pugi::xml_node e, const Node* n) {
-        estimate += 2 * n->name.size() + 8 + n->text.size();
-        for (const Attr& a : n->attrs) {
-            e.append_attribute(XmlName(a.name).c_str()).set_value(EncodeText(a.value).c_str());
-            estimate += a.name.size() + a.value.size() + 4;
-        }
-        if (!n->text.empty()) e.append_child(pugi::node_pcdata).set_value(EncodeText(n->text).c_str());
+namespace {
+
+// Appends v escaped for XML: & and < always; in an attribute (quoted with
+// ") also " and the characters below 32 as character references ("&#10;"),
+// in a text > and those below 32 other than tab, line feed and carriage
+// return. The text is written as the XML library writes it, byte
+// for byte, so that a document's file does not change with the writer.
+void AppendEscaped(std::string& out, const std::string& v, bool attribute) {
+    size_t plain = 0;
+    auto flush = [&](size_t i) {
+        out.append(v, plain, i - plain);
+        plain = i + 1;
     };
-    if (d.root) {
-        pugi::xml_node top = x.append_child(XmlName(d.root->name).c_str());
-        fill(top, d.root);
-        std::vector<std::pair<const Node*, pugi::xml_node>> stack{{d.root, top}};
-        while (!stack.empty()) {
-            auto [from, to] = stack.back();
-            stack.pop_back();
-            for (const Node* c = from->first; c; c = c->next) {
-                pugi::xml_node e = to.append_child(XmlName(c->name).c_str());
-                fill(e, c);
-                if (c->first) stack.emplace_back(c, e);
-            }
+    for (size_t i = 0; i < v.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(v[i]);
+        if (c == '&') {
+            flush(i);
+            out += "&amp;";
+        } else if (c == '<') {
+            flush(i);
+            out += "&lt;";
+        } else if (c == '>' && !attribute) {
+            flush(i);
+            out += "&gt;";
+        } else if (c == '"' && attribute) {
+            flush(i);
+            out += "&quot;";
+        } else if (c < 32 && (attribute || (c != '\t' && c != '\n' && c != '\r'))) {
+            flush(i);
+            out += "&#";
+            out += static_cast<char>('0' + c / 10);
+            out += static_cast<char>('0' + c % 10);
+            out += ';';
         }
     }
-    StringWriter w;
+    out.append(v, plain, v.size() - plain);
+}
+
+}  // namespace
+
+// The document as XML text, indented by tabs, one element a line: an
+// element without text or children as "<name ... />", an element's text
+// right after its start tag with its first child element (or its end tag)
+// on the same line. Written straight from the tree: a document of tens of
+// megabytes is not copied into another tree first.
+std::string SerializeDoc(const Doc& d) {
+    // The size of the text to come, estimated from the tree, so that the
+    // text of a document of tens of megabytes is given its memory once
+    // rather than grown by doubling (which held up to twice its size).
+    size_t estimate = 64;
+    std::vector<const Node*> walk;
+    if (d.root) walk.push_back(d.root);
+    while (!walk.empty()) {
+        const Node* n = walk.back();
+        walk.pop_back();
+        estimate += 2 * n->name.size() + 8 + n->text.size();
+        for (const Attr& a : n->attrs) estimate += a.name.size() + a.value.size() + 4;
+        for (const Node* c = n->first; c; c = c->next) walk.push_back(c);
+    }
+    std::string out;
     // Indents and escaped characters add a little to the estimate.
-    w.out.reserve(estimate + estimate / 16);
-    x.save(w, "\t", pugi::format_indent, pugi::encoding_utf8);
-    return std::move(w.out);
+    out.reserve(estimate + estimate / 16);
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    if (d.root) {
+        // (element, depth, closing); an element's line is begun with a line
+        // break and its indent unless it follows its parent's text.
+        struct Item {
+            const Node* n;
+            size_t depth;
+            bool closing;
+        };
+        std::vector<Item> stack{{d.root, 0, false}};
+        bool afterText = false;
+        while (!stack.empty()) {
+            const Item it = stack.back();
+            stack.pop_back();
+            if (!afterText) {
+                out += '\n';
+                out.append(it.depth, '\t');
+            }
+            afterText = false;
+            const std::string name = XmlName(it.n->name);
+            if (it.closing) {
+                out += "</";
+                out += name;
+                out += '>';
+                continue;
+            }
+            out += '<';
+            out += name;
+            for (const Attr& a : it.n->attrs) {
+                out += ' ';
+                out += XmlName(a.name);
+                out += "=\"";
+                AppendEscaped(out, EncodeText(a.value), true);
+                out += '"';
+            }
+            const bool text = !it.n->text.empty();
+            if (!text && !it.n->first) {
+                out += " />";
+                continue;
+            }
+            out += '>';
+            if (text) AppendEscaped(out, EncodeText(it.n->text), false);
+            // An element with text alone closes on its line.
+            stack.push_back({it.n, it.depth, true});
+            for (const Node* c = it.n->last; c; c = c->prev) stack.push_back({c, it.depth + 1, false});
+            afterText = text;
+        }
+    }
+    out += '\n';
+    return out;
 }
 
 namespace {
@@ -325,10 +396,21 @@ Node* TakeDocument(pugi::xml_document& x, pugi::xml_parse_result r, Doc* doc, st
 }
 }  // namespace
 
-bool FingerprintOfText(const std::string& bytes, unsigned char out[16], std::string& reason) {
+namespace {
+bool FingerprintOfParsed(pugi::xml_document& x, const pugi::xml_parse_result& r, unsigned char out[16],
+                         std::string& reason);
+}  // namespace
+
+bool FingerprintOfTextInPlace(std::string& bytes, unsigned char out[16], std::string& reason) {
     pugi::xml_document x;
-    const pugi::xml_node top =
-        SingleRoot(x, x.load_buffer(bytes.data(), bytes.size(), kParseFlags, pugi::encoding_auto), reason);
+    return FingerprintOfParsed(
+        x, x.load_buffer_inplace(bytes.data(), bytes.size(), kParseFlags, pugi::encoding_auto), out, reason);
+}
+
+namespace {
+bool FingerprintOfParsed(pugi::xml_document& x, const pugi::xml_parse_result& r, unsigned char out[16],
+                         std::string& reason) {
+    const pugi::xml_node top = SingleRoot(x, r, reason);
     if (!top) return false;
     // The elements one at a time, taken as a reading takes them and hashed
     // in the order FingerprintSubtree hashes a tree: no tree is built.
@@ -364,6 +446,7 @@ bool FingerprintOfText(const std::string& bytes, unsigned char out[16], std::str
     hash.Digest(out);
     return true;
 }
+}  // namespace
 
 void FingerprintSubtree(const Node* n, unsigned char out[16]) {
     TreeHasher hash;

@@ -121,6 +121,7 @@ TEST(CraneReportEndToEnd, ExampleReportAndAppendix) {
     // The diagrams: enhanced metafiles whose records add up to the file,
     // the end-of-file record last.
     ASSERT_FALSE(doc.pictures.empty());
+    size_t diagrams = 0;
     for (const rtftest::Picture& pic : doc.pictures) {
         ASSERT_EQ(pic.blip, "emfblip");
         const std::string& b = pic.bytes;
@@ -143,7 +144,24 @@ TEST(CraneReportEndToEnd, ExampleReportAndAppendix) {
         EXPECT_EQ(at, b.size());
         EXPECT_EQ(u32(52), records);
         EXPECT_EQ(u32(last), 14u);
+        // A diagram along the girder: its strips joined into one filled
+        // polygon and its curve into a polyline (16-bit points, EMR_POLYGON16
+        // 86 and EMR_POLYLINE16 87), not a polygon and a line per segment.
+        bool fill = false, curve = false;
+        size_t lines = 0;
+        for (at = 0; at + 28 <= b.size(); at += u32(at + 4)) {
+            fill = fill || (u32(at) == 86 && u32(at + 24) >= 5);
+            curve = curve || u32(at) == 87;
+            lines += u32(at) == 54;
+        }
+        diagrams += fill && curve;
+        EXPECT_LT(lines, 60u) << "a curve drawn segment by segment";
     }
+    // The example's report held 4.7 MB (1.6 MB its appendix) while every
+    // segment of a diagram was a polygon, a line and two pen changes.
+    EXPECT_GE(diagrams, 150u);
+    EXPECT_LT(fs::file_size(rtf), 3'500'000u);
+    EXPECT_LT(fs::file_size(appendix), 1'400'000u);
     // The stress ranges at the cross-section points are drawn under a title
     // in words, not under the path of their curves.
     size_t ranges = 0;

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -27,6 +28,7 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include <sys/stat.h>
@@ -1151,6 +1153,191 @@ std::vector<QStringList> TreeFolders(QWidget* root) {
 }
 
 }  // namespace
+
+namespace {
+
+// The ground a grid draws under a cell whose value the document's reading
+// refused (light red, in a red frame).
+constexpr QRgb kRefusedGround = qRgb(255, 208, 208);
+
+// The box of the pixels of that ground in a picture (empty: none).
+QRect RefusedGroundIn(const QImage& img) {
+    QRect box;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if ((img.pixel(x, y) & 0xFFFFFF) == (kRefusedGround & 0xFFFFFF)) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// The grid's viewport below root that shows a point of root.
+QWidget* ViewportAt(QWidget* root, const QPoint& at) {
+    for (QAbstractScrollArea* area : Visible<QAbstractScrollArea>(root)) {
+        QWidget* v = area->viewport();
+        if (QRect(v->mapTo(root, QPoint(0, 0)), v->size()).contains(at)) return v;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// What the reader refuses at a grid cell is shown there, marked: a load
+// without its value (val0) and a hinge without its node show an empty cell
+// on a red ground in a red frame, whose tool tip is the line that named it
+// on opening; the position is not calculated with the stand-in. The user
+// enters the value as a user does (mouse on the cell, keys, Enter): the
+// mark goes, "Speichern" calculates and writes the entered value, and calc
+// accepts the saved file with the answer it gives the document written
+// with that value (the example's load of 4 kN/m; the hinge at node 2, My
+// released: 0.527 without the hinge, 0.765 with it before the examples'
+// bows, now 0.857).
+TEST_F(EditSession, RefusedPlaceIsMarkedInItsCellUntilTheUserEntersIt) {
+    const std::string hinge = "<gelenke numOfGelenke=\"1\"><gelenk_0 desc=\"G\" offset=\"0\" Vx=\"0\" Vy=\"0\" "
+                              "Vz=\"0\" Mx=\"0\" My=\"1\" Mz=\"0\" Mw=\"0\" /></gelenke>";
+    // The hinge at node 2 (index 1), and so without its release My.
+    const std::string placed = std::string(hinge).replace(hinge.find(" offset="), 0, " node=\"1\"");
+    std::string withoutMy = placed;
+    withoutMy.erase(withoutMy.find(" My=\"1\""), 7);
+    struct Case {
+        const char* example;
+        std::string from, to;  // the example's text replaced
+        const char* tab;
+        const char* tip;
+        const char* typed;
+        const char* element;  // below "input": where the entered value is saved
+        const char* key;
+        const char* saved;
+        const char* png;
+        std::string whole;  // the record with the value as entered, for calc's answer to compare
+    };
+    const Case cases[] = {
+        {"Einfeldtraeger.vkx", " val0=\"4\" val1=\"0\" val2=\"0\" val3=\"0\" val4=\"0\" val5=\"0\" />",
+         " val1=\"0\" val2=\"0\" val3=\"0\" val4=\"0\" val5=\"0\" />", "Lasten",
+         "Last 2, val0 - fehlt; ohne diesen Wert wird nicht gerechnet (Element \"input\\loads\\load_1\", Attribut "
+         "\"val0\")",
+         "4", "loads\\load_1", "val0", "4", "host_edit_refused_load_value", ""},
+        {"Durchlauftraeger_Kragarm.vkx", "<gelenke numOfGelenke=\"0\" />", hinge, "Gelenke",
+         "Gelenk 1, node - fehlt; ohne diesen Wert wird nicht gerechnet (Element \"input\\gelenke\\gelenk_0\", "
+         "Attribut \"node\")",
+         "2", "gelenke\\gelenk_0", "node", "1", "host_edit_refused_hinge_node", placed},
+        // A release: its check box, marked, is ticked by a click.
+        {"Durchlauftraeger_Kragarm.vkx", "<gelenke numOfGelenke=\"0\" />",
+         withoutMy,
+         "Gelenke",
+         "Gelenk 1, My - fehlt; ohne diesen Wert wird nicht gerechnet (Element \"input\\gelenke\\gelenk_0\", "
+         "Attribut \"My\")",
+         nullptr, "gelenke\\gelenk_0", "My", "1", "host_edit_refused_hinge_release", placed},
+    };
+    const std::vector<std::string> noDisplay = {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="};
+    const std::string head = "Tragsicherheit: max. Ausnutzung ";
+    auto utilisation = [&](const fs::path& p) {
+        const auto r = test_support::RunHostProcess({"calc", p.string()}, noDisplay);
+        EXPECT_EQ(r.code, 0) << r.out;
+        EXPECT_EQ(r.out.find("fehlt"), std::string::npos) << r.out;
+        const size_t u = r.out.find(head);
+        EXPECT_NE(u, std::string::npos) << r.out;
+        return u == std::string::npos ? -1.0 : std::stod(r.out.substr(u + head.size()));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.example);
+        file = dir / c.example;
+        std::string text = ReadAll(fs::path(RIGEL_SOURCE_DIR) / "examples" / c.example);
+        // calc's answer for the document with the value as the user enters
+        // it below: the one to come out of the window's save.
+        {
+            std::string whole = text;
+            if (!c.whole.empty()) whole.replace(whole.find(c.from), c.from.size(), c.whole);
+            WriteAll(dir / "whole.vkx", whole);
+        }
+        const double expected = utilisation(dir / "whole.vkx");
+        EXPECT_GT(expected, 0.1);
+        const size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        // The load's val0 is the second load's (load_1): the first is the self weight's.
+        text.replace(c.key == std::string("val0") ? text.find(c.from, text.find("<load_1 ")) : at, c.from.size(),
+                     c.to);
+        WriteAll(file, text);
+        {
+            winsys::ScopedRecordingSink sink;
+            Open();
+            ChooseTab(c.tab);
+            session->MainWindow()->activateWindow();
+            QApplication::setActiveWindow(session->MainWindow());
+            Settle();
+            QWidget* area = session->InputArea();
+            const QImage marked = wl::guitest::GrabToPng(area, c.png);
+            const QRect cell = RefusedGroundIn(marked);
+            ASSERT_FALSE(cell.isEmpty()) << "no marked cell";
+            EXPECT_GT(cell.width(), 20);
+            EXPECT_GT(cell.height(), 8);
+            // Empty: the ground alone inside the frame, no stand-in drawn.
+            const QRect inside = cell.adjusted(3, 3, -3, -3);
+            EXPECT_EQ(wl::guitest::CountPixels(marked, inside,
+                                               [](QRgb p) { return (p & 0xFFFFFF) != (kRefusedGround & 0xFFFFFF); }),
+                      0);
+            // The red frame around it.
+            EXPECT_GT(wl::guitest::CountPixels(marked, cell.adjusted(-2, -2, 2, 2),
+                                               [](QRgb p) { return qRed(p) > 180 && qGreen(p) < 60 && qBlue(p) < 60; }),
+                      2 * cell.width());
+            // Its tool tip names why.
+            QWidget* viewport = ViewportAt(area, cell.center());
+            ASSERT_NE(viewport, nullptr);
+            const QPoint local = viewport->mapFrom(area, cell.center());
+            QHelpEvent help(QEvent::ToolTip, local, viewport->mapToGlobal(local));
+            QApplication::sendEvent(viewport, &help);
+            EXPECT_EQ(QToolTip::text().toStdString(), c.tip);
+            QToolTip::hideText();
+
+            // The value entered: a click on the cell, the keys, Enter (a
+            // check box: the click alone).
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, local);
+            Settle();
+            if (c.typed) {
+                QWidget* editor = QApplication::focusWidget();
+                ASSERT_NE(editor, nullptr);
+                QTest::keyClicks(editor, QString::fromUtf8(c.typed));
+                Settle();
+                editor = QApplication::focusWidget();
+                ASSERT_NE(editor, nullptr);
+                QTest::keyClick(editor, Qt::Key_Return);
+                Settle();
+            }
+            if (QWidget* w = QApplication::focusWidget(); w && w != viewport && w->objectName().startsWith("GridInPlace"))
+                QTest::keyClick(w, Qt::Key_Escape);
+            Settle();
+            const QImage entered = wl::guitest::GrabToPng(area, std::string(c.png) + "_entered");
+            EXPECT_TRUE(RefusedGroundIn(entered).isEmpty()) << "still marked";
+            // Calculable now: the results page lists both limit states.
+            ChooseTab("Ergebnisse");
+            bool listed = false;
+            for (const QStringList& folders : TreeFolders(session->InputArea()))
+                listed = listed || (folders.contains("Tragsicherheit") && folders.contains("Gebrauchstauglichkeit"));
+            EXPECT_TRUE(listed);
+
+            sink.Clear();
+            MenuAction("Speichern")->trigger();
+            Settle();
+            for (const auto& m : sink.messages) ADD_FAILURE() << m.text;
+            session->Discard();
+            session.reset();
+        }
+        // Saved as entered, and calculated by the window's save.
+        ZVDOC d = ZEVUD_OpenDocQuiet(file.string().c_str());
+        ASSERT_NE(d, 0u);
+        ZVELEM e = ZEVUD_FindFirstChild(ZEVUD_GetRootElement(d), "input");
+        std::string path = c.element;
+        for (size_t start = 0; e && start <= path.size();) {
+            const size_t end = std::min(path.find('\\', start), path.size());
+            e = ZEVUD_FindFirstChild(e, path.substr(start, end - start).c_str());
+            start = end + 1;
+        }
+        ASSERT_NE(e, 0u);
+        EXPECT_EQ(zevud::GetString(e, c.key), c.saved);
+        const ZVELEM result = ZEVUD_FindFirstChild(ZEVUD_GetRootElement(d), "result");
+        EXPECT_NE(result, 0u) << "not calculated";
+        ZEVUD_CloseDoc(d);
+        EXPECT_NEAR(utilisation(file), expected, 0.0005);
+    }
+}
 
 // "Ergebnisse" calculates and lists the result folders, and the file stays
 // as it was; "Speichern" then keeps the result in the document and writes

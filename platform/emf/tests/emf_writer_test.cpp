@@ -2,6 +2,7 @@
 // independent reader that follows the published record layouts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -126,9 +127,16 @@ void CheckStructure(const Parsed& p, std::vector<std::pair<int32_t, int32_t>>* d
         case 27: case 54:
             if (drawn && r.type == 54) drawn->push_back({r.I(8), r.I(12)});
             break;
-        case 3:
+        case 3: case 4:
             if (drawn)
                 for (uint32_t i = 0; i < r.U(24); ++i) drawn->push_back({r.I(28 + 8 * i), r.I(32 + 8 * i)});
+            break;
+        case 86: case 87:  // EMR_POLYGON16, EMR_POLYLINE16: points of two shorts
+            EXPECT_EQ(r.data.size(), (28 + 4 * r.U(24) + 3) / 4 * 4);
+            if (drawn)
+                for (uint32_t i = 0; i < r.U(24); ++i)
+                    drawn->push_back({static_cast<int16_t>(r.U(28 + 4 * i) & 0xFFFF),
+                                      static_cast<int16_t>(r.U(28 + 4 * i) >> 16)});
             break;
         case 42:
             if (drawn) {
@@ -478,4 +486,133 @@ TEST_F(EmfTest, SlotsAreReusedLowestFirstAndFreedInCreationOrder) {
         {40, 2}, {40, 1},                  // p3 (made first), then b2
     };
     EXPECT_EQ(got, expected);
+}
+
+namespace {
+std::vector<std::pair<int32_t, int32_t>> Pairs(const std::vector<POINT>& v) {
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (const POINT& p : v) out.push_back({p.x, p.y});
+    return out;
+}
+}  // namespace
+
+// Points on the line between their neighbours are dropped; corners, the
+// ends and every point that holds a coordinate's extreme stay, however
+// close to the line (a curve's peak of one unit, within a tolerance of 2).
+TEST(DropCollinearPoints, DropsPointsOnTheLineKeepsCornersAndExtremes) {
+    struct Case {
+        const char* what;
+        double tolerance;
+        std::vector<POINT> in;
+        std::vector<std::pair<int32_t, int32_t>> out;
+    } cases[] = {
+        {"points on a straight line", 0.3, {{0, 0}, {1, 0}, {2, 0}, {5, 0}, {10, 0}}, {{0, 0}, {10, 0}}},
+        {"a sloped line", 0.3, {{0, 0}, {100, 50}, {200, 100}, {300, 150}}, {{0, 0}, {300, 150}}},
+        {"a corner", 0.3, {{0, 0}, {5, 0}, {10, 0}, {10, 5}, {10, 10}}, {{0, 0}, {10, 0}, {10, 10}}},
+        {"repeated points", 0.3, {{0, 0}, {0, 0}, {5, 5}, {5, 5}}, {{0, 0}, {5, 5}}},
+        {"a peak within the tolerance", 2.0, {{0, 0}, {1000, 1}, {2000, 0}}, {{0, 0}, {1000, 1}, {2000, 0}}},
+        {"a trough within the tolerance", 2.0, {{0, 5}, {1000, 4}, {2000, 5}}, {{0, 5}, {1000, 4}, {2000, 5}}},
+        {"a turn back in x", 2.0, {{0, 0}, {10, 0}, {5, 0}}, {{0, 0}, {10, 0}, {5, 0}}},
+        {"a point off the line", 0.3, {{0, 0}, {500, 8}, {2000, 10}}, {{0, 0}, {500, 8}, {2000, 10}}},
+        {"a point one unit off a long line", 0.3, {{0, 0}, {1000, 1}, {2000, 3}}, {{0, 0}, {1000, 1}, {2000, 3}}},
+        {"two points", 0.3, {{0, 0}, {0, 0}}, {{0, 0}, {0, 0}}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DropCollinearPoints(c.in, c.tolerance);
+        EXPECT_EQ(Pairs(c.in), c.out);
+    }
+}
+
+// A long jagged curve (a diagram of a runway: smooth stretches, jumps,
+// zigzags): what is kept is a part of the points in their order with both
+// ends, every dropped point lies within the tolerance of the segment
+// between the kept points around it and within their box, and the curve's
+// largest and smallest x and y are kept.
+TEST(DropCollinearPoints, EveryDroppedPointLiesOnTheKeptSegment) {
+    std::vector<POINT> curve;
+    for (int i = 0; i <= 3000; ++i) {
+        const double x = i * 2.0;
+        double y = 2000 + 1500 * std::sin(x / 900.0) + (i % 250 < 20 ? 300 * ((i % 2) ? 1 : -1) : 0);
+        if (i > 1200 && i < 1300) y = 1000;  // a flat stretch
+        curve.push_back({static_cast<int32_t>(x), static_cast<int32_t>(std::lround(y))});
+    }
+    const double tolerance = 0.3;
+    std::vector<POINT> kept = curve;
+    DropCollinearPoints(kept, tolerance);
+    ASSERT_GE(kept.size(), 2u);
+    EXPECT_LT(kept.size(), curve.size() * 9 / 10) << "the smooth and flat stretches lose points";
+    EXPECT_EQ(Pairs({kept.front()}), Pairs({curve.front()}));
+    EXPECT_EQ(Pairs({kept.back()}), Pairs({curve.back()}));
+    size_t k = 0;  // kept[k] is the kept point at or before curve[i]
+    for (size_t i = 0; i < curve.size(); ++i) {
+        if (k + 1 < kept.size() && curve[i].x == kept[k + 1].x && curve[i].y == kept[k + 1].y) {
+            ++k;
+            continue;
+        }
+        if (curve[i].x == kept[k].x && curve[i].y == kept[k].y) continue;
+        ASSERT_LT(k + 1, kept.size()) << "point " << i << " after the last kept one";
+        const POINT a = kept[k], b = kept[k + 1], p = curve[i];
+        EXPECT_GE(p.x, std::min(a.x, b.x)) << i;
+        EXPECT_LE(p.x, std::max(a.x, b.x)) << i;
+        EXPECT_GE(p.y, std::min(a.y, b.y)) << i;
+        EXPECT_LE(p.y, std::max(a.y, b.y)) << i;
+        const double vx = b.x - a.x, vy = b.y - a.y;
+        const double len = std::hypot(vx, vy);
+        const double off = len > 0 ? std::fabs(vx * (p.y - a.y) - vy * (p.x - a.x)) / len : std::hypot(p.x - a.x, p.y - a.y);
+        EXPECT_LE(off, tolerance) << i;
+    }
+    EXPECT_EQ(k + 1, kept.size()) << "the kept points are a part of the curve, in its order";
+    auto ys = [](const std::vector<POINT>& v) {
+        auto [lo, hi] = std::minmax_element(v.begin(), v.end(), [](const POINT& a, const POINT& b) { return a.y < b.y; });
+        return std::make_pair(lo->y, hi->y);
+    };
+    EXPECT_EQ(ys(kept), ys(curve));
+}
+
+// Polygons and polylines whose coordinates fit 16 bits are recorded in the
+// 16-bit forms (EMR_POLYGON16 86, EMR_POLYLINE16 87: 4 bytes a point),
+// others in the 32-bit forms (EMR_POLYGON 3, EMR_POLYLINE 4); a polyline
+// does not move the current position. A text colour, an alignment or an
+// object set again while it holds is not recorded again.
+TEST_F(EmfTest, SixteenBitFormsAndNoRepeatedState) {
+    const fs::path file = dir_ / "forms.emf";
+    HDC dc = CreateEnhMetaFile(file.string(), 0, 0);
+    ASSERT_NE(dc, 0u);
+    const POINT small[4] = {{10, 10}, {-20, 30}, {32767, -32768}, {40, 10}};
+    const POINT large[3] = {{10, 10}, {40000, 30}, {40, 10}};
+    EXPECT_TRUE(Polygon(dc, small, 4));
+    EXPECT_TRUE(Polyline(dc, small, 4));
+    EXPECT_TRUE(Polygon(dc, large, 3));
+    EXPECT_TRUE(Polyline(dc, large, 3));
+    EXPECT_FALSE(Polyline(dc, small, 1));
+    HGDIOBJ pen = CreatePen(PS_SOLID, 2, RGB(1, 2, 3));
+    SelectObject(dc, pen);
+    SelectObject(dc, pen);
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetTextAlign(dc, TA_CENTER);
+    SetTextAlign(dc, TA_CENTER);
+    SetTextColor(dc, RGB(9, 9, 9));
+    ASSERT_NE(CloseEnhMetaFile(dc), 0u);
+    EXPECT_TRUE(DeleteObject(pen));
+
+    const Parsed p = Parse(file);
+    std::vector<std::pair<int32_t, int32_t>> drawn;
+    CheckStructure(p, &drawn);
+    std::vector<uint32_t> shapes;
+    size_t colours = 0, aligns = 0, selects = 0;
+    for (const Record& r : p.records) {
+        if (r.type == 3 || r.type == 4 || r.type == 86 || r.type == 87) shapes.push_back(r.type);
+        colours += r.type == 24;
+        aligns += r.type == 22;
+        selects += r.type == 37 && r.U(8) == 1;
+    }
+    EXPECT_EQ(shapes, (std::vector<uint32_t>{86, 87, 3, 4}));
+    EXPECT_EQ(p.records[2].data.size(), 28u + 4 * 4);  // header, background mode, then the 16-bit polygon
+    const std::vector<std::pair<int32_t, int32_t>> first(drawn.begin(), drawn.begin() + 4);
+    EXPECT_EQ(first, Pairs({small[0], small[1], small[2], small[3]})) << "16-bit points read back as drawn";
+    EXPECT_EQ(colours, 2u);
+    EXPECT_EQ(aligns, 1u);
+    EXPECT_EQ(selects, 1u) << "the pen selected once";
 }

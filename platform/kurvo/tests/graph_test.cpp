@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -499,4 +500,158 @@ TEST(Graph2D, MetafileSelectsAPenMadeOnceAgain) {
     EXPECT_LE(pens, 3u);
     EXPECT_LE(deleted, 10u) << "a handful (brushes), not one per segment";
     EXPECT_GE(selected, 400u) << "the pens are still switched at every segment";
+}
+
+namespace {
+
+// The black polylines a picture draws, in pixels.
+struct CurveCanvas : kurvo::Canvas {
+    std::vector<std::vector<kurvo::PointF>> lines;
+    void Clear(kurvo::COLORREF) override {}
+    void Polygon(const std::vector<kurvo::PointF>&, const kurvo::Pen&, std::optional<kurvo::COLORREF>) override {}
+    void Polyline(const std::vector<kurvo::PointF>& p, const kurvo::Pen& pen) override {
+        if (pen.colour == 0) lines.push_back(p);
+    }
+    void Text(kurvo::PointF, double, double, std::string_view, kurvo::COLORREF, int, bool) override {}
+};
+
+struct Shape {
+    uint32_t type;
+    std::vector<std::pair<int32_t, int32_t>> points;
+};
+
+// The polygons and polylines of a metafile (all forms), in record order,
+// and the count of records of each type.
+std::vector<Shape> Shapes(const std::vector<uint8_t>& bytes, std::map<uint32_t, size_t>& count) {
+    const std::string b(bytes.begin(), bytes.end());
+    std::vector<Shape> out;
+    size_t at = 0;
+    while (at + 8 <= b.size()) {
+        const uint32_t type = U32(b, at), size = U32(b, at + 4);
+        if (size < 8) break;
+        ++count[type];
+        if (type == 3 || type == 4 || type == 86 || type == 87) {
+            Shape s{type, {}};
+            const bool small = type >= 86;
+            for (uint32_t i = 0; i < U32(b, at + 24); ++i) {
+                const size_t q = at + 28 + (small ? 4 : 8) * i;
+                if (small)
+                    s.points.push_back({static_cast<int16_t>(U32(b, q) & 0xFFFF), static_cast<int16_t>(U32(b, q) >> 16)});
+                else
+                    s.points.push_back({static_cast<int32_t>(U32(b, q)), static_cast<int32_t>(U32(b, q + 4))});
+            }
+            out.push_back(std::move(s));
+        }
+        at += size;
+    }
+    return out;
+}
+
+// A diagram along a member as the result diagrams draw it: per segment a
+// filled strip from the base line to the curve, then the segment's line in
+// black; strips whose middle lies above zero in one colour, the others in
+// another.
+void StripDiagram(kurvo::Graph2D& g, const std::vector<double>& values) {
+    g.SetSize(800, 200);
+    g.Invoke(1, {});
+    for (size_t i = 0; i + 1 < values.size(); ++i) {
+        const double x0 = 0.02 * static_cast<double>(i), x1 = x0 + 0.02;
+        const double v0 = values[i], v1 = values[i + 1];
+        g.Invoke(35, {Arg::C((v0 + v1) / 2 > 0 ? 0xFFDAB5 : 0x5A5AFF), Arg::L(0), Arg::L(0), Arg::B(false)});
+        g.Invoke(5, {Arg::L(4), Arg::Ds({x0, x0, x1, x1}), Arg::Ds({0, v0, v1, 0})});
+        g.Invoke(35, {Arg::C(0), Arg::L(0), Arg::L(0), Arg::B(false)});
+        g.Invoke(3, {Arg::D(x0), Arg::D(v0), Arg::D(x1), Arg::D(v1)});
+    }
+    g.Invoke(34, {Arg::D(0), Arg::D(0), Arg::D(0), Arg::D(0)});
+}
+
+// The curve's points in metafile units, as the metafile places a pixel.
+std::vector<std::pair<int32_t, int32_t>> CurveUnits(const kurvo::Graph2D& g) {
+    CurveCanvas c;
+    g.Render(c);
+    const kurvo::BoxF frame = g.MetafileFrame();
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (const auto& line : c.lines)
+        for (const kurvo::PointF& p : line) {
+            const std::pair<int32_t, int32_t> u{static_cast<int32_t>(std::round((p.x - frame.x1) * 10)),
+                                                static_cast<int32_t>(std::round((p.y - frame.y1) * 10))};
+            if (out.empty() || out.back() != u) out.push_back(u);
+        }
+    return out;
+}
+
+}  // namespace
+
+// A diagram of 300 strips is recorded as one filled polygon and one
+// polyline (16-bit points), not as 300 polygons and 300 lines with a pen
+// switch each: the polyline holds the curve's points in their order
+// (points that lie within 0.3 units, 0.0075 mm, of the line between the
+// kept ones are left out) with the curve's peak and both ends.
+TEST(Graph2D, MetafileJoinsTheStripsOfADiagram) {
+    std::vector<double> values;
+    for (int i = 0; i <= 300; ++i) {
+        const double x = i / 300.0;
+        values.push_back(1.0 + 4.0 * x * (1 - x) + (i == 171 ? 0.8 : 0.0));
+    }
+    for (int i = 230; i < 260; ++i) values[static_cast<size_t>(i)] = 1.5;  // a straight stretch
+    kurvo::Graph2D g;
+    StripDiagram(g, values);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(g.MetafileBytes(bytes));
+    std::map<uint32_t, size_t> count;
+    const std::vector<Shape> shapes = Shapes(bytes, count);
+    EXPECT_EQ(count[54], 0u) << "no line per segment";
+    EXPECT_EQ(count[3] + count[4], 0u) << "the 32-bit forms are not needed";
+    ASSERT_EQ(count[87], 1u) << "one polyline: the curve";
+    ASSERT_EQ(count[86], 2u) << "the background and the one joined fill";
+    EXPECT_LT(bytes.size(), 300u * 8) << "a few bytes per segment, not 116";
+
+    const auto& fill = shapes[1].points;  // after the background
+    ASSERT_EQ(shapes[1].type, 86u);
+    const auto& line = shapes[2].points;
+    ASSERT_EQ(shapes[2].type, 87u);
+    const auto curve = CurveUnits(g);
+    ASSERT_GT(curve.size(), 250u);
+    EXPECT_LT(line.size(), curve.size()) << "the straight stretch is one segment";
+    EXPECT_EQ(line.front(), curve.front());
+    EXPECT_EQ(line.back(), curve.back());
+    auto top = [](const std::vector<std::pair<int32_t, int32_t>>& v) {
+        return std::min_element(v.begin(), v.end(), [](auto a, auto b) { return a.second < b.second; })->second;
+    };
+    EXPECT_EQ(top(line), top(curve)) << "the peak (y grows downwards) is kept";
+    EXPECT_EQ(top(fill), top(curve)) << "and the fill reaches it";
+    // Every point of the curve is a kept one or lies on the kept segment
+    // around it.
+    size_t k = 0;
+    for (const auto& p : curve) {
+        if (k + 1 < line.size() && p == line[k + 1]) {
+            ++k;
+            continue;
+        }
+        if (p == line[k]) continue;
+        ASSERT_LT(k + 1, line.size());
+        const auto a = line[k], b = line[k + 1];
+        const double vx = b.first - a.first, vy = b.second - a.second;
+        const double off = std::fabs(vx * (p.second - a.second) - vy * (p.first - a.first)) / std::hypot(vx, vy);
+        EXPECT_LE(off, 0.3) << p.first << "," << p.second;
+    }
+    EXPECT_EQ(k + 1, line.size());
+}
+
+// Where the strips change colour (the curve crosses zero), the first run
+// is recorded, fill and line, before the second begins: the order of the
+// drawing between runs stays.
+TEST(Graph2D, MetafileKeepsTheOrderBetweenRunsOfStrips) {
+    std::vector<double> values;
+    for (int i = 0; i <= 200; ++i) values.push_back(std::sin(i / 200.0 * 2 * 3.14159265358979) + 0.01);
+    kurvo::Graph2D g;
+    StripDiagram(g, values);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(g.MetafileBytes(bytes));
+    std::map<uint32_t, size_t> count;
+    const std::vector<Shape> shapes = Shapes(bytes, count);
+    std::vector<uint32_t> order;
+    for (const Shape& s : shapes) order.push_back(s.type);
+    EXPECT_EQ(order, (std::vector<uint32_t>{86, 86, 87, 86, 87})) << "background, then fill and line per run";
+    EXPECT_EQ(count[54], 0u);
 }

@@ -88,6 +88,38 @@ TEST(EmfPlayer, ShapesLinesAndTextLandWhereTheyWereDrawn) {
     EXPECT_EQ(Count(img, QRect(QPoint(170, 0), QPoint(199, 30)), White), 30 * 31);
 }
 
+// Polylines in both point forms: an L of 16-bit points from (10, 45) to
+// (40, 45) and up to (40, 30), and a line of 32-bit points (one coordinate
+// beyond 16 bits) along y = 20 from x = 50 to far right of the frame. The
+// polygon above it is recorded with 16-bit points as well.
+TEST(EmfPlayer, PolylinesOfBothPointFormsAreDrawn) {
+    emf::HDC dc = emf::CreateMemoryEnhMetaFile(100, 50, 1.0);
+    ASSERT_NE(dc, 0u);
+    const emf::HGDIOBJ blue = emf::CreatePen(emf::PS_SOLID, 2, emf::RGB(0, 0, 255));
+    emf::SelectObject(dc, blue);
+    const emf::POINT ell[] = {{10, 45}, {40, 45}, {40, 30}};
+    const emf::POINT wide[] = {{50, 20}, {70, 20}, {40000, 20}};
+    EXPECT_TRUE(emf::Polyline(dc, ell, 3));
+    EXPECT_TRUE(emf::Polyline(dc, wide, 3));
+    emf::SelectObject(dc, emf::GetStockObject(emf::BLACK_PEN));
+    const emf::HENHMETAFILE mf = emf::CloseEnhMetaFile(dc);
+    std::vector<uint8_t> bits;
+    ASSERT_TRUE(emf::GetEnhMetaFileBits(mf, bits));
+    emf::DeleteEnhMetaFile(mf);
+    emf::DeleteObject(blue);
+    const QByteArray emf(reinterpret_cast<const char*>(bits.data()), static_cast<qsizetype>(bits.size()));
+    const QImage img = richedit::PlayEnhancedMetafile(emf, 200, 100);
+    ASSERT_FALSE(img.isNull());
+    // The L: along y = 90 pixels from x = 20 to 80, then up x = 80 to y = 60.
+    EXPECT_GT(Count(img, QRect(QPoint(24, 88), QPoint(76, 92)), Bluish), 50 * 3);
+    EXPECT_GT(Count(img, QRect(QPoint(78, 64), QPoint(82, 86)), Bluish), 20 * 3);
+    // Not closed: nothing on the diagonal back to the start.
+    EXPECT_EQ(Count(img, QRect(QPoint(45, 70), QPoint(55, 78)), Bluish), 0);
+    // The 32-bit line along y = 40 pixels to the frame's right edge.
+    EXPECT_GT(Count(img, QRect(QPoint(104, 38), QPoint(196, 42)), Bluish), 90 * 3);
+    EXPECT_EQ(Count(img, QRect(QPoint(0, 0), QPoint(15, 15)), White), 16 * 16);
+}
+
 std::string Hex(const QByteArray& b) { return b.toHex().toStdString(); }
 
 std::vector<QTextImageFormat> Images(const QTextDocument& doc) {

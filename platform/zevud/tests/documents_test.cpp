@@ -8,6 +8,7 @@
 #include "support/scratch.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -693,4 +694,49 @@ TEST(Documents, SaveOfAnUnchangedDocumentWritesNothing) {
     std::filesystem::remove(dir.file("p.vkx"));
     EXPECT_EQ(ZEVUD_SaveDoc(d), 1);
     EXPECT_NE(ReadFile(dir.file("p.vkx")).find("a=\"2\""), std::string::npos);
+}
+
+// The document's text is written from the tree exactly as the XML library
+// writes that tree: tab indents, "<name ... />" for an element without text
+// or children, an element's text on its start tag's line, & and < escaped
+// (in attributes also " and the characters below 32, in texts >). Checked against the
+// library itself: the saved text, parsed and written by the library, comes
+// out byte for byte the same.
+TEST(Documents, SavedTextIsTheXmlLibrarysOwnForm) {
+    ScratchDir dir;
+    std::string printable;
+    for (int c = 32; c < 127; ++c) printable += static_cast<char>(c);
+    const std::string source =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<root a=\"1\">\n"
+        "  <empty/>\n"
+        "  <texted b=\"x\">a &amp; b &lt; c &gt; d \" ' \t tab &#10;line</texted>\n"
+        "  <mixed>before<child c=\"&#9;&#10;&#13;\"/><child2><deep d=\"ä€\"/></child2></mixed>\n"
+        "  <textonly>ÄÖÜ ß</textonly>\n"
+        "</root>\n";
+    WriteFile(dir.file("in.vkx"), source);
+    ZVDOC d = ZEVUD_OpenDoc(dir.file("in.vkx").c_str());
+    ASSERT_NE(d, 0u);
+    DocGuard g(d);
+    ZVELEM root = ZEVUD_GetRootElement(d);
+    ZEVUD_SetString(root, "all", printable.c_str());
+    ZEVUD_SetString(root, "breaks", "one\ttwo\nthree\rfour \"q\" 'a' <t> &amp;");
+    ZVELEM added = ZEVUD_AddChildElement(root, "added");
+    ZEVUD_SetString(added, "v", "ä ö ü € \xF0\x9F\x98\x80");
+    ZEVUD_AddChildElement(ZEVUD_AddChildElement(added, "inner"), "innermost");
+    ASSERT_EQ(ZEVUD_SaveDocAs(d, dir.file("out.vkx").c_str()), 1);
+    const std::string saved = ReadFile(dir.file("out.vkx"));
+
+    pugi::xml_document x;
+    ASSERT_TRUE(x.load_string(saved.c_str(), pugi::parse_default | pugi::parse_declaration));
+    struct Writer : pugi::xml_writer {
+        std::string out;
+        void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+    } w;
+    x.save(w, "\t", pugi::format_indent, pugi::encoding_utf8);
+    EXPECT_EQ(saved, w.out);
+    // What was set reads back.
+    EXPECT_NE(saved.find("<texted b=\"x\">a &amp; b &lt; c &gt; d \" ' \t tab \nline</texted>"), std::string::npos)
+        << saved;
+    EXPECT_NE(saved.find("<mixed>before<child c=\"&#09;&#10;&#13;\" />"), std::string::npos) << saved;
 }
