@@ -1240,13 +1240,13 @@ TEST_F(EditSession, RefusedPlaceIsMarkedInItsCellUntilTheUserEntersIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.example);
         file = dir / c.example;
-        std::string text = ReadAll(fs::path(RIGEL_SOURCE_DIR) / "examples" / c.example);
+        std::string text = ReadFileBytes(fs::path(RIGEL_SOURCE_DIR) / "examples" / c.example);
         // calc's answer for the document with the value as the user enters
         // it below: the one to come out of the window's save.
         {
             std::string whole = text;
             if (!c.whole.empty()) whole.replace(whole.find(c.from), c.from.size(), c.whole);
-            WriteAll(dir / "whole.vkx", whole);
+            WriteFileBytes(dir / "whole.vkx", whole);
         }
         const double expected = utilisation(dir / "whole.vkx");
         EXPECT_GT(expected, 0.1);
@@ -1255,7 +1255,7 @@ TEST_F(EditSession, RefusedPlaceIsMarkedInItsCellUntilTheUserEntersIt) {
         // The load's val0 is the second load's (load_1): the first is the self weight's.
         text.replace(c.key == std::string("val0") ? text.find(c.from, text.find("<load_1 ")) : at, c.from.size(),
                      c.to);
-        WriteAll(file, text);
+        WriteFileBytes(file, text);
         {
             winsys::ScopedRecordingSink sink;
             Open();
