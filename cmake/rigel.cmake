@@ -126,12 +126,39 @@ set(RIGEL_UNITY_SKIP
     reports/MemberReportExport.cpp
     reports/MemberResultTables.cpp
     reports/SystemTables.cpp
+    # Test sources whose helpers, constants or fixtures carry a name that a
+    # neighbour defines otherwise, or that a support namespace other test
+    # files take in with using-directives holds (the runway fixture's); a
+    # fixture's name is its test suite's name and stays.
+    crane/tests/crane_actions_host_test.cpp
+    crane/tests/crane_plate_buckling_host_test.cpp
+    crane/tests/crane_travel_ends_host_test.cpp
+    grid/tests/grid_param_test.cpp
+    grid/tests/grid_special_cells_test.cpp
+    module/tests/takeover_source_state_e2e_test.cpp
+    reports/tests/crane_tables_test.cpp
+    reports/tests/member_report_limits_e2e_test.cpp
 )
+# The test programs' sources join the unity build as well, in batches of
+# RIGEL_TEST_UNITY_BATCH_SIZE: they are more than half of the test build's
+# compile work, and every one of them parses the test framework's templates
+# and the support headers' inline helpers again. Test sources that cannot
+# share a unit go into RIGEL_UNITY_SKIP like the libraries' ones; the test
+# programs are checked with this batch size (a test file added to a folder
+# shifts its neighbours' batches: a clash it brings shows at once as a
+# compile error, mended by a shared or renamed helper or the list).
+set(RIGEL_TEST_UNITY_BATCH_SIZE 8 CACHE STRING "Test sources per unit of the unity build")
+#   rigel_unity(rigel_formula)
+#   rigel_unity(test_formula BATCH ${RIGEL_TEST_UNITY_BATCH_SIZE})
 function(rigel_unity target)
+  cmake_parse_arguments(A "" "BATCH" "" ${ARGN})
   if(NOT RIGEL_UNITY_BUILD OR target IN_LIST RIGEL_UNITY_SKIP)
     return()
   endif()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${RIGEL_UNITY_BATCH_SIZE})
+  if(NOT A_BATCH)
+    set(A_BATCH ${RIGEL_UNITY_BATCH_SIZE})
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${A_BATCH})
   get_target_property(srcs ${target} SOURCES)
   foreach(src IN LISTS srcs)
     cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE abs)
@@ -193,8 +220,8 @@ set(RIGEL_TEST_COMPILE_OPTIONS "-O0" CACHE STRING "Compile options added to the 
 # The tests of a folder are linked once instead of once per source: linking
 # with the sanitizers is the slow part of building the tests. CTest still
 # runs every test on its own (gtest_discover_tests), so a test's environment
-# stays its own. Unity builds are left off: test sources keep helpers of the
-# same name in their own anonymous namespaces.
+# stays its own. The sources are compiled in unity batches (see rigel_unity);
+# test names, cases and their count do not depend on it.
 #   rigel_add_test_executable(exe PCH <header> LIBS rigel_formula GTest::gtest_main)
 function(rigel_add_test_executable out)
   cmake_parse_arguments(A "" "PCH" "LIBS" ${ARGN})
@@ -210,6 +237,13 @@ function(rigel_add_test_executable out)
                                           BUILD_RPATH "${RIGEL_ROOT}/bin")
   target_link_libraries(${exe} PRIVATE ${A_LIBS})
   target_compile_options(${exe} PRIVATE ${RIGEL_TEST_COMPILE_OPTIONS})
+  rigel_unity(${exe} BATCH ${RIGEL_TEST_UNITY_BATCH_SIZE})
+  # GCC takes the sources of a unit for included headers and warns of every
+  # test class derived from a fixture in an anonymous namespace: meant for
+  # headers, whose classes land in several units, it does not apply here.
+  if(RIGEL_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${exe} PRIVATE -Wno-subobject-linkage)
+  endif()
   target_compile_definitions(${exe} PRIVATE
     RIGEL_BUILD_ROOT="${RIGEL_ROOT}"
     RIGEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

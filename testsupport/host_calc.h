@@ -35,6 +35,10 @@ inline std::string ReadFileBytes(const std::filesystem::path& p) {
     return s.str();
 }
 
+inline void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
 class HostCalcTest : public ::testing::Test {
 protected:
     // Makes the test's folder afresh; subfolders: with work/, io/ and

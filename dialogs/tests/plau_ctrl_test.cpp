@@ -38,7 +38,7 @@ CPlauMessageList MakeList(const std::string& kinds, Target* grid) {
 }
 
 bool Shown(wl::Window& dlg, int id) { return !dlg.GetDlgItemWidget(id)->isHidden(); }
-bool Enabled(wl::Window& dlg, int id) { return dlg.GetDlgItemWidget(id)->isEnabled(); }
+bool WidgetEnabled(wl::Window& dlg, int id) { return dlg.GetDlgItemWidget(id)->isEnabled(); }
 std::string Text(wl::Window& dlg, int id) { return dlg.GetDlgItem(id)->GetWindowText(); }
 
 // Selects a tree item as the user's click does (the selection notifies).
@@ -85,7 +85,7 @@ TEST(PlauCtrlV2, OpeningShowsButtonsCountersAndJump) {
         EXPECT_EQ(Shown(dlg, IDC_PLAU_START), c.start);
         EXPECT_FALSE(Shown(dlg, wl::IDOK));
         EXPECT_TRUE(Shown(dlg, IDC_PLAU_JUMP));
-        EXPECT_EQ(Enabled(dlg, IDC_PLAU_JUMP), c.jump);
+        EXPECT_EQ(WidgetEnabled(dlg, IDC_PLAU_JUMP), c.jump);
         for (int id : {IDC_PLAU_ERRORS, IDC_PLAU_WARNINGS, IDC_PLAU_ERRORS_LABEL, IDC_PLAU_WARNINGS_LABEL})
             EXPECT_TRUE(Shown(dlg, id)) << id;
         EXPECT_EQ(Text(dlg, IDC_PLAU_ERRORS), c.errors);
@@ -133,16 +133,16 @@ TEST(PlauCtrlV2, SelectionEnablesTheJumpAndPathsNestTheMessages) {
     const auto first = tree.GetChildItem(chapter);
     const auto second = tree.GetNextSiblingItem(first);
     EXPECT_EQ(tree.GetSelectedItem(), first);
-    EXPECT_TRUE(Enabled(dlg, IDC_PLAU_JUMP));
+    EXPECT_TRUE(WidgetEnabled(dlg, IDC_PLAU_JUMP));
     UserSelect(tree, second);
     EXPECT_EQ(dlg.MessageOfItem(second), 1);
-    EXPECT_FALSE(Enabled(dlg, IDC_PLAU_JUMP));
+    EXPECT_FALSE(WidgetEnabled(dlg, IDC_PLAU_JUMP));
     // The chapter item only groups its messages: it names no field.
     UserSelect(tree, first);
-    EXPECT_TRUE(Enabled(dlg, IDC_PLAU_JUMP));
+    EXPECT_TRUE(WidgetEnabled(dlg, IDC_PLAU_JUMP));
     UserSelect(tree, chapter);
     EXPECT_EQ(dlg.MessageOfItem(chapter), -1);
-    EXPECT_FALSE(Enabled(dlg, IDC_PLAU_JUMP));
+    EXPECT_FALSE(WidgetEnabled(dlg, IDC_PLAU_JUMP));
 }
 
 TEST_F(PlauInstalled, ResultsOfTheRunsDialog) {

@@ -19,17 +19,15 @@
 #include "platform/kurvoqt/kurvoqt.h"
 #include "platform/winsys/winsys.h"
 #include "platform/wl/testing/gui_test.h"
+#include "support/sketch_pixel.h"
 #include "platform/zevud/zevud.h"
 
 namespace fs = std::filesystem;
 namespace guitest = wl::guitest;
 
-namespace {
+using dialogtest::Px;
 
-QPoint Px(kurvo::Graph2D& g, double x, double y) {
-    const kurvo::PointF p = g.ToPixel({x, y});
-    return QPoint(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
-}
+namespace {
 
 const QRgb kBand = qRgb(0x4B, 0x83, 0xA2);
 

@@ -12,15 +12,13 @@
 #include "module/ModuleData.h"
 #include "platform/kurvoqt/kurvoqt.h"
 #include "platform/wl/testing/gui_test.h"
+#include "support/sketch_pixel.h"
 
 namespace guitest = wl::guitest;
 
-namespace {
+using dialogtest::Px;
 
-QPoint Px(kurvo::Graph2D& g, double x, double y) {
-    const kurvo::PointF p = g.ToPixel({x, y});
-    return QPoint(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
-}
+namespace {
 
 bool Dark(QRgb c) { return qRed(c) < 90 && qGreen(c) < 90 && qBlue(c) < 90; }
 

@@ -10,17 +10,11 @@
 #include "module/ModuleData.h"
 #include "platform/kurvoqt/kurvoqt.h"
 #include "platform/wl/testing/gui_test.h"
+#include "support/sketch_pixel.h"
 
 namespace guitest = wl::guitest;
 
-namespace {
-
-QPoint Px(kurvo::Graph2D& g, double x, double y) {
-    const kurvo::PointF p = g.ToPixel({x, y});
-    return QPoint(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
-}
-
-}  // namespace
+using dialogtest::Px;
 
 TEST(SketchMemberScreen, TwoFieldMemberInTheElevation) {
     // Fields of 6 m and 4 m, a 30 x 45 cm box section, pinned at the start

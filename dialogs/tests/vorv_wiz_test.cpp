@@ -79,7 +79,7 @@ TEST(VorvWiz, UserChangesReEnableAndRewriteTheNote) {
 
 namespace {
 
-CModuleData& Position(CModuleData& d) {
+CModuleData& DesignPosition(CModuleData& d) {
     d.m_info.m_nNorm = 8;
     d.m_vorvSettings.m_psiDirekt = 1;
     d.m_vorvSettings.m_ausmitteDirekt = 1;
@@ -93,7 +93,7 @@ TEST(VorvWiz, OkWritesTheResultWhereTheKindBelongs) {
     gt::ScriptedUi ui;
     {  // sway: both sway values, direct switch cleared; EC alpha_h = 2/sqrt(5)
         CModuleData d;
-        Position(d);
+        DesignPosition(d);
         ui.OnModal(W::kTemplateId, [](wl::Dialog& dlg) {
             gt::Click(dlg, W::IDC_KIND_SWAY);
             gt::TypeText(dlg, W::IDC_LENGTH, "5");
@@ -109,7 +109,7 @@ TEST(VorvWiz, OkWritesTheResultWhereTheKindBelongs) {
     }
     {  // affine bow, curve b, elastic-elastic (not the plastic variant): L/250
         CModuleData d;
-        Position(d);
+        DesignPosition(d);
         ui.OnModal(W::kTemplateId, [](wl::Dialog& dlg) {
             gt::Click(dlg, W::IDC_KIND_BOW);
             gt::Click(dlg, W::IDC_AFFINE);
@@ -130,7 +130,7 @@ TEST(VorvWiz, OkWritesTheResultWhereTheKindBelongs) {
     }
     {  // fieldwise bow: the direct value with its switch set
         CModuleData d;
-        Position(d);
+        DesignPosition(d);
         d.m_inputAnnotations[4] = "alt";
         ui.OnModal(W::kTemplateId, [](wl::Dialog& dlg) {
             gt::Click(dlg, W::IDC_KIND_BOW);
@@ -152,7 +152,7 @@ TEST(VorvWiz, CancelAndRefusedLengthLeaveTheRecord) {
     gt::ScriptedUi ui;
     winsys::ScopedRecordingSink sink;
     CModuleData d;
-    Position(d);
+    DesignPosition(d);
     const CImperfectionSettings before = d.m_vorvSettings;
     auto same = [&] {
         const CImperfectionSettings& a = d.m_vorvSettings;

@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "geometry/GeoNumeric.h"
+#include "geometry/tests/geometry_expect.h"
+
+using geometry_test::kPi;
 
 namespace {
-constexpr double kPi = std::numbers::pi;
-
 struct RoundCase {
     double x;
     uint16_t n;

@@ -6,19 +6,12 @@
 #include <vector>
 
 #include "geometry/Geometry.h"
+#include "geometry/tests/geometry_expect.h"
+
+using geometry_test::ExpectPoint;
+using geometry_test::kPi;
 
 namespace {
-constexpr double kPi = std::numbers::pi;
-
-void ExpectPoint(const CPoint3D& p, double x, double y, double z, double tol = 1e-9)
-{
-    EXPECT_NEAR(p.x, x, tol);
-    EXPECT_NEAR(p.y, y, tol);
-    EXPECT_NEAR(p.z, z, tol);
-}
-
-void ExpectPoint(const CPoint3D& p, const CPoint3D& q, double tol = 1e-9) { ExpectPoint(p, q.x, q.y, q.z, tol); }
-
 CPlanarArc Arc(const CCoordSystem3D& system, double r, double start, double sweep)
 {
     CPlanarArc a;

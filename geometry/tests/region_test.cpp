@@ -5,15 +5,11 @@
 #include <vector>
 
 #include "geometry/Geometry.h"
+#include "geometry/tests/geometry_expect.h"
+
+using geometry_test::ExpectPoint;
 
 namespace {
-void ExpectPoint(const CPoint3D& p, double x, double y, double z, double tol = 1e-9)
-{
-    EXPECT_NEAR(p.x, x, tol);
-    EXPECT_NEAR(p.y, y, tol);
-    EXPECT_NEAR(p.z, z, tol);
-}
-
 CPlanarRegion Region(const CCoordSystem3D& system, std::vector<std::pair<double, double>> corners)
 {
     std::vector<double> xs, ys;

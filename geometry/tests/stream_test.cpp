@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "geometry/Geometry.h"
+#include "geometry/tests/geometry_expect.h"
+
+using geometry_test::kPi;
 
 namespace {
-constexpr double kPi = std::numbers::pi;
 using Bytes = std::vector<unsigned char>;
 
 Bytes LittleEndian(double v)

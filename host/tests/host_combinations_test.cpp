@@ -13,6 +13,7 @@
 
 #include "host/Host.h"
 #include "host/tests/host_run.h"
+#include "host/tests/host_scratch.h"
 #include "testsupport/host_calc.h"
 #include "platform/winsys/winsys.h"
 
@@ -22,14 +23,8 @@ namespace {
 
 using host_test::HostRun;
 using host_test::ReadAll;
+using host_test::Replaced;
 using host_test::RunHost;
-
-std::string Replace(std::string text, const std::string& what, const std::string& by) {
-    const size_t at = text.find(what);
-    EXPECT_NE(at, std::string::npos) << what;
-    if (at != std::string::npos) text.replace(at, what.size(), by);
-    return text;
-}
 
 class HostCombinations : public test_support::HostCalcTest {
 protected:
@@ -51,7 +46,7 @@ TEST_F(HostCombinations, LoadOfAnUndefinedActionIsRefusedWithItsRow) {
     // before any other check, and never moves it into another action.
     winsys::ScopedRecordingSink sink;
     const fs::path file = dir_ / "Pos.vkx";
-    const std::string before = Replace(example_, "<load_1 lc=\"2\"", "<load_1 lc=\"3\"");
+    const std::string before = Replaced(example_, "<load_1 lc=\"2\"", "<load_1 lc=\"3\"");
     std::ofstream(file, std::ios::binary | std::ios::trunc) << before;
     const HostRun r = RunHost({"calc", file.string()});
     EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
@@ -95,7 +90,7 @@ TEST_F(HostCombinations, DeflectionIsCheckedWithTheChosenServiceabilityCombinati
         SCOPED_TRACE(c.kind);
         const fs::path file = dir_ / ("Pos" + std::to_string(c.kind) + ".vkx");
         std::ofstream(file, std::ios::binary | std::ios::trunc)
-            << Replace(example_, "gebrNachweis=\"0\"", "gebrNachweis=\"" + std::to_string(c.kind) + "\"");
+            << Replaced(example_, "gebrNachweis=\"0\"", "gebrNachweis=\"" + std::to_string(c.kind) + "\"");
         const HostRun r = RunHost({"calc", file.string()});
         ASSERT_EQ(r.code, host::ExitOk) << r.out << r.err;
         // 0.3366, 0.2404, 0.2020; the kernel's member of 10 elements gives

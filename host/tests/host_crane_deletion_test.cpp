@@ -28,7 +28,7 @@ namespace {
 
 using host_test::ReadAll;
 using host_test::WriteAll;
-using HostRun = test_support::HostCalcRun;
+using CalcRun = test_support::HostCalcRun;
 
 std::string LightRunway() {
     return ReadAll(fs::path(RIGEL_SOURCE_DIR) / "host" / "tests" / "data" / "Kranbahn_leicht.vkx");
@@ -109,13 +109,13 @@ class HostCraneDeletion : public host_test::HostScratch {
 protected:
     void SetUp() override { SetUpScratch("host_crane_del"); }
 
-    HostRun Calc(const fs::path& file) { return HostCalcTest::Calc(file, fs::path(RIGEL_BUILD_ROOT), true); }
+    CalcRun Calc(const fs::path& file) { return HostCalcTest::Calc(file, fs::path(RIGEL_BUILD_ROOT), true); }
 
     // The complete position, calculated once per test.
     void CalculateWhole() {
         const fs::path file = Work("voll.vkx");
         WriteAll(file, LightRunway());
-        const HostRun r = Calc(file);
+        const CalcRun r = Calc(file);
         ASSERT_EQ(r.code, host::ExitOk) << r.out << r.err;
         ASSERT_EQ(r.out.find("nicht angegeben"), std::string::npos) << r.out;
         verdict_ = Verdict(r.out);
@@ -137,7 +137,7 @@ protected:
         ASSERT_FALSE(bytes.empty()) << "nothing to remove";
         const fs::path file = Work("ohne_" + std::to_string(++n_) + ".vkx");
         WriteAll(file, bytes);
-        const HostRun r = Calc(file);
+        const CalcRun r = Calc(file);
         switch (expect) {
         case Expect::Refused:
             EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
@@ -249,7 +249,7 @@ TEST_F(HostCraneDeletion, TheRailWeldsPointTakesItsPlatesThicknessWhateverIsStor
         ASSERT_NE(bytes, LightRunway());
         const fs::path file = Work(std::string("dicke_") + stored + ".vkx");
         WriteAll(file, bytes);
-        const HostRun r = Calc(file);
+        const CalcRun r = Calc(file);
         EXPECT_EQ(r.code, host::ExitOk) << r.out << r.err;
         EXPECT_EQ(Verdict(r.out), verdict_) << r.out;
     }
@@ -283,7 +283,7 @@ TEST_F(HostCraneDeletion, EachAttributeOfTheRailIsSaidOrRefused) {
         const std::string bytes = host_test::Replaced(LightRunway(), f.from, f.to);
         const fs::path file = Work("schalter.vkx");
         WriteAll(file, bytes);
-        const HostRun r = Calc(file);
+        const CalcRun r = Calc(file);
         EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
         EXPECT_NE(r.err.find(f.named), std::string::npos) << r.err;
         EXPECT_EQ(ReadAll(file), bytes);
@@ -349,7 +349,7 @@ TEST_F(HostCraneDeletion, EachValueOfAUsersRailInTheCatalogueIsRefusedByName) {
         WriteAll(dir_ / "registry" / "user.material.dat", UserRailCatalogue(""));
         const fs::path file = Work("eigene_schiene.vkx");
         WriteAll(file, doc);
-        const HostRun r = Calc(file);
+        const CalcRun r = Calc(file);
         EXPECT_EQ(r.code, host::ExitOk) << r.out << r.err;
         EXPECT_NE(r.out.find("Schienen-Schweißnaht: max. Ausnutzung 0.434"), std::string::npos) << r.out;
     }
@@ -358,7 +358,7 @@ TEST_F(HostCraneDeletion, EachValueOfAUsersRailInTheCatalogueIsRefusedByName) {
         WriteAll(dir_ / "registry" / "user.material.dat", UserRailCatalogue(key));
         const fs::path file = Work(std::string("ohne_schienenwert_") + key + ".vkx");
         WriteAll(file, doc);
-        const HostRun r = Calc(file);
+        const CalcRun r = Calc(file);
         EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
         EXPECT_NE(r.err.find(std::string("Schiene 'Fl 60x40 eigen', ") + key +
                              ": '' - fehlt im Schienenkatalog \"Kranschienen\"; ohne diesen Wert wird nicht gerechnet "

@@ -31,7 +31,7 @@ protected:
 };
 
 // Counts the occurrences of what in text.
-size_t Count(const std::string& text, const std::string& what) {
+size_t Occurrences(const std::string& text, const std::string& what) {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
     return n;
@@ -48,10 +48,10 @@ TEST_F(HostCraneRunwaySize, SecondCalcOfAnUnchangedRunwayCalculatesNothingAndKee
     ASSERT_TRUE(fs::exists(rtf));
     const std::string calculated = ReadAll(pos);
     // The curves by crane position are packed; the envelopes stay plain.
-    EXPECT_GT(Count(calculated, "dataZ=\""), 100u);
+    EXPECT_GT(Occurrences(calculated, "dataZ=\""), 100u);
     const size_t level = calculated.find("title=\"Kranstellung\"");
     ASSERT_NE(level, std::string::npos);
-    EXPECT_GT(Count(calculated, " data=\""), 0u);
+    EXPECT_GT(Occurrences(calculated, " data=\""), 0u);
 
     const winsys::FileIdentity report = winsys::IdentityOf(rtf.string());
     const winsys::FileIdentity position = winsys::IdentityOf(pos.string());
@@ -67,7 +67,7 @@ TEST_F(HostCraneRunwaySize, SecondCalcOfAnUnchangedRunwayCalculatesNothingAndKee
     // The position keeps its results (the packed curves read back and
     // written as they were).
     const std::string kept = ReadAll(pos);
-    EXPECT_EQ(Count(kept, "dataZ=\""), Count(calculated, "dataZ=\""));
+    EXPECT_EQ(Occurrences(kept, "dataZ=\""), Occurrences(calculated, "dataZ=\""));
     // Nothing was calculated and nothing changed: the position is not
     // written again either (the file a long runway's results fill is tens
     // of megabytes), it stays the very file with its very bytes.

@@ -16,6 +16,7 @@
 
 #include "host/Host.h"
 #include "host/tests/host_run.h"
+#include "host/tests/host_scratch.h"
 #include "testsupport/host_calc.h"
 #include "platform/winsys/winsys.h"
 #include "platform/zevud/zevud.h"
@@ -26,14 +27,8 @@ namespace {
 
 using host_test::HostRun;
 using host_test::ReadAll;
+using host_test::Replaced;
 using host_test::RunHost;
-
-std::string Replace(std::string text, const std::string& what, const std::string& by) {
-    const size_t at = text.find(what);
-    EXPECT_NE(at, std::string::npos) << what;
-    if (at != std::string::npos) text.replace(at, what.size(), by);
-    return text;
-}
 
 // One variable row: its slot, name, description, formula (empty: the plain
 // number `value`), exported flag.
@@ -58,13 +53,13 @@ std::string VarDef(const std::vector<VarRow>& rows) {
 
 // The imposed load of the single-span example (4 kN/m) as the formula given.
 std::string ImposedLoadAs(std::string text, const std::string& formula) {
-    return Replace(text, "val0=\"4\" val1=\"0\" val2=\"0\" val3=\"0\" val4=\"0\" val5=\"0\" />",
+    return Replaced(text, "val0=\"4\" val1=\"0\" val2=\"0\" val3=\"0\" val4=\"0\" val5=\"0\" />",
                    "val0=\"4\" val1=\"0\" val2=\"0\" val3=\"0\" val4=\"0\" val5=\"0\"><val0 exp=\"" + formula +
                        "\" /></load_1>");
 }
 
 std::string WithRows(std::string text, const std::vector<VarRow>& rows) {
-    return Replace(text, "<loads numOfLoads=\"2\">", VarDef(rows) + "<loads numOfLoads=\"2\">");
+    return Replaced(text, "<loads numOfLoads=\"2\">", VarDef(rows) + "<loads numOfLoads=\"2\">");
 }
 
 // The values a calculated position exports at the top of "exports", by description.
@@ -126,7 +121,7 @@ TEST_F(HostFormula, EveryFormulaGivesItsValueOrIsRefusedWithItsName) {
          host::ExitCalcFailed, {"Zeile 1 (x): 'x+1'", "'x' verweist auf die eigene Zeile"}},
         // A span's length is read before the module's variables exist.
         {"tl as a span's length",
-         Replace(example_, "<field_1 length=\"6\">", "<field_1 length=\"6\"><length exp=\"tl\" />"),
+         Replaced(example_, "<field_1 length=\"6\">", "<field_1 length=\"6\"><length exp=\"tl\" />"),
          host::ExitCalcFailed, {"system\\field_1\\length: 'tl'", "'tl' (Gesamtlänge) ist eine Variable des Moduls"},
          {"Länge 0.00"}},
         {"an undefined name in a load", ImposedLoadAs(example_, "vier"), host::ExitCalcFailed,
@@ -167,7 +162,7 @@ TEST_F(HostFormula, EveryFormulaGivesItsValueOrIsRefusedWithItsName) {
          {"Tragsicherheit: max. Ausnutzung 0.676"}},
     };
     // The empty formula: the row holds 4 and an "exp" without text.
-    cases[std::size(cases) - 1].text = Replace(cases[std::size(cases) - 1].text, "bExported=\"0\" />",
+    cases[std::size(cases) - 1].text = Replaced(cases[std::size(cases) - 1].text, "bExported=\"0\" />",
                                                "bExported=\"0\"><val exp=\"\" /></entry>");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -196,7 +191,7 @@ TEST_F(HostFormula, EveryFormulaGivesItsValueOrIsRefusedWithItsName) {
 // without an empty "=", and a row's formula with its value.
 TEST_F(HostFormula, ReportListsRowsWithTheirFormulaOrNumber) {
     std::string text = ImposedLoadAs(WithRows(example_, {{"g2", "Ausbau", "", 0.5}, {"q", "Nutzlast", "2*2", 0}}), "q");
-    text = Replace(text, "bExported=\"0\" />", "bExported=\"0\"><val exp=\"\" /></entry>");
+    text = Replaced(text, "bExported=\"0\" />", "bExported=\"0\"><val exp=\"\" /></entry>");
     const fs::path file = dir_ / "Pos.vkx";
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
     const HostRun r = RunHost({"calc", file.string()});

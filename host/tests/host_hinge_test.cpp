@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/Host.h"
+#include "host/tests/host_scratch.h"
 #include "platform/zevud/zevud.h"
 #include "testsupport/host_calc.h"
 
@@ -21,13 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Replaces the first occurrence of `what`; the test fails when it is absent.
-std::string Replace(std::string text, const std::string& what, const std::string& by) {
-    const size_t at = text.find(what);
-    EXPECT_NE(at, std::string::npos) << what;
-    if (at != std::string::npos) text.replace(at, what.size(), by);
-    return text;
-}
+using host_test::CollectExports;
+using host_test::Replaced;
 
 std::string ReplaceAll(std::string text, const std::string& what, const std::string& by) {
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + by.size()))
@@ -65,13 +61,6 @@ std::string Hinge(int node, const std::string& offset, const std::string& releas
     return g + " /></gelenke>";
 }
 
-void CollectExports(ZVELEM e, std::map<std::string, double>& out) {
-    for (ZVELEM c = ZEVUD_GetFirstChild(e); c; c = ZEVUD_GetNextChild(c)) {
-        if (zevud::GetElementName(c) == "value") out[zevud::GetString(c, "varName")] = ZEVUD_GetDouble(c, "val");
-        CollectExports(c, out);
-    }
-}
-
 class HostHinge : public test_support::HostCalcTest {
 protected:
     void SetUp() override {
@@ -83,31 +72,31 @@ protected:
         ASSERT_FALSE(continuous_.empty());
     }
     static std::string WithHinge(const std::string& t, const std::string& hinge) {
-        return Replace(t, "<gelenke numOfGelenke=\"0\" />", hinge);
+        return Replaced(t, "<gelenke numOfGelenke=\"0\" />", hinge);
     }
     // Einfeldtraeger (IPE 300, 6 m between forks) with a free node at midspan.
     std::string SingleSplitAtMidspan() const {
         const std::string f1 = FieldBlock(single_, 1);
-        const std::string free = FreeNode(Replace(f1, "<field_1 length=\"6\">", "<field_1 length=\"3\">"));
+        const std::string free = FreeNode(Replaced(f1, "<field_1 length=\"6\">", "<field_1 length=\"3\">"));
         const std::string end =
-            ReplaceAll(Replace(f1, "<field_1 length=\"6\">", "<field_2 length=\"3\">"), "</field_1>", "</field_2>");
-        std::string t = Replace(single_, f1, free + "\n" + end);
-        return Replace(t, "numOfFields=\"2\"", "numOfFields=\"3\"");
+            ReplaceAll(Replaced(f1, "<field_1 length=\"6\">", "<field_2 length=\"3\">"), "</field_1>", "</field_2>");
+        std::string t = Replaced(single_, f1, free + "\n" + end);
+        return Replaced(t, "numOfFields=\"2\"", "numOfFields=\"3\"");
     }
     // Durchlauftraeger_Kragarm (spans 5 m + 5 m, cantilever 1.5 m, g = 4 and
     // q = 6 kN/m over 11.5 m) without its cantilever: two spans, loads 10 m.
     std::string TwoSpans() const {
-        std::string t = Replace(continuous_, FieldBlock(continuous_, 3), "");
-        t = Replace(t, "numOfFields=\"4\"", "numOfFields=\"3\"");
+        std::string t = Replaced(continuous_, FieldBlock(continuous_, 3), "");
+        t = Replaced(t, "numOfFields=\"4\"", "numOfFields=\"3\"");
         return ReplaceAll(t, "length=\"11.5\"", "length=\"10\"");
     }
     // Field 2 of t split at a from its start: a free node there.
     static std::string SplitField2(const std::string& t, const std::string& a, const std::string& rest) {
         const std::string f2 = FieldBlock(t, 2);
-        const std::string free = FreeNode(Replace(f2, "<field_2 length=\"5\">", "<field_2 length=\"" + a + "\">"));
-        const std::string end = ReplaceAll(Replace(f2, "<field_2 length=\"5\">", "<field_3 length=\"" + rest + "\">"),
+        const std::string free = FreeNode(Replaced(f2, "<field_2 length=\"5\">", "<field_2 length=\"" + a + "\">"));
+        const std::string end = ReplaceAll(Replaced(f2, "<field_2 length=\"5\">", "<field_3 length=\"" + rest + "\">"),
                                            "</field_2>", "</field_3>");
-        return Replace(t, f2, free + "\n" + end);
+        return Replaced(t, f2, free + "\n" + end);
     }
     test_support::HostCalcRun CalcText(const std::string& text) {
         file_ = Work("Pos.vkx");
@@ -210,7 +199,7 @@ TEST_F(HostHinge, ValidHingesGiveTheReactionsOfStatics) {
         {"Gerber beam, hinge 1 m into span 2",
          [&] {
              std::string t = SplitField2(TwoSpans(), "1", "4");
-             t = Replace(t, "numOfFields=\"3\"", "numOfFields=\"4\"");
+             t = Replaced(t, "numOfFields=\"3\"", "numOfFields=\"4\"");
              return WithHinge(t, Hinge(2, "0", "My"));
          },
          {{"A1_Az_EW1_c", 8}, {"A2_Az_EW1_c", 24}, {"A4_Az_EW1_c", 8},
@@ -222,12 +211,12 @@ TEST_F(HostHinge, ValidHingesGiveTheReactionsOfStatics) {
         {"hinge in the span next to the cantilever",
          [&] {
              const std::string cantilever = FieldBlock(continuous_, 3);
-             std::string t = Replace(continuous_, cantilever, "");
+             std::string t = Replaced(continuous_, cantilever, "");
              t = SplitField2(t, "2", "3");
              const std::string moved =
                  ReplaceAll(ReplaceAll(cantilever, "<field_3 ", "<field_4 "), "</field_3>", "</field_4>");
-             t = Replace(t, "</field_3>", "</field_3>\n" + moved);
-             t = Replace(t, "numOfFields=\"4\"", "numOfFields=\"5\"");
+             t = Replaced(t, "</field_3>", "</field_3>\n" + moved);
+             t = Replaced(t, "numOfFields=\"4\"", "numOfFields=\"5\"");
              return WithHinge(t, Hinge(2, "0", "My"));
          },
          {{"A1_Az_EW1_c", 6.6}, {"A2_Az_EW1_c", 25.9}, {"A4_Az_EW1_c", 13.5}}},

@@ -31,7 +31,7 @@ using host_test::ReadAll;
 using host_test::Replaced;
 using host_test::WriteAll;
 
-struct HostRun {
+struct TimedRun {
     int code = -1;
     bool killed = false;  // ran past its time limit
     double seconds = 0;
@@ -43,7 +43,7 @@ protected:
     void SetUp() override { SetUpScratch("host_hostile"); }
 
     // "velor2005 calc <file>" in the file's folder, killed after limit seconds.
-    HostRun Calc(const fs::path& file, int limit, const std::string& name = "") {
+    TimedRun Calc(const fs::path& file, int limit, const std::string& name = "") {
         const fs::path out = dir_ / "io" / "out", err = dir_ / "io" / "err";
         const std::string cmd = "cd " + Quoted(file.parent_path().string()) + " && VELOR_REGISTRY_DIR=" +
                                 Quoted((dir_ / "registry").string()) + " timeout -s KILL " + std::to_string(limit) +
@@ -52,7 +52,7 @@ protected:
                                 Quoted(out.string()) + " 2>" + Quoted(err.string());
         const auto t0 = std::chrono::steady_clock::now();
         const int status = std::system(cmd.c_str());
-        HostRun r;
+        TimedRun r;
         r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         r.killed = r.code == 137 || r.code == 124;
@@ -157,7 +157,7 @@ TEST_F(HostileDocument, MacrosThatNeverEndAreStoppedAndTheCalculationGoesOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path file = WithEditor(std::string(c.name) + ".vkx", Page("b = 20"), c.macro);
-        const HostRun r = Calc(file, 240);
+        const TimedRun r = Calc(file, 240);
         ASSERT_FALSE(r.killed) << "the macro hung the program";
         EXPECT_EQ(r.code, host::ExitOk) << r.out << r.err;
         for (const char* part : c.said) EXPECT_NE(r.err.find(part), std::string::npos) << part << "\n" << r.err;
@@ -180,7 +180,7 @@ TEST_F(HostileDocument, AFormulaMacroLookUpThatRaisesIsAnErrorAtTheFormula) {
     const fs::path file =
         WithEditor("formelmakro.vkx", Page("a = 2\\par\r\nc = @Name(1)\\par\r\nk = a*3 = #.##"),
                    "setmetatable(_G, {__index = function(t, k) error('kein ' .. k) end})\n");
-    const HostRun r = Calc(file, 240);
+    const TimedRun r = Calc(file, 240);
     ASSERT_FALSE(r.killed);
     EXPECT_EQ(r.code, host::ExitOk) << r.out << r.err;
     EXPECT_NE(r.err.find("Makro 'Name': "), std::string::npos) << r.err;
@@ -196,7 +196,7 @@ TEST_F(HostileDocument, MacroPrintIsMarkedAndNeverOnStandardOutput) {
     const fs::path file =
         WithEditor("druck.vkx", Page("b = 20"), "print('Tragsicherheit: max. Ausnutzung 0.100 - erf\\195\\188llt')\n"
                                                 "function OnInitDocument(n, f) error('kaputt') end\n");
-    const HostRun r = Calc(file, 240);
+    const TimedRun r = Calc(file, 240);
     ASSERT_FALSE(r.killed);
     EXPECT_EQ(r.code, host::ExitOk) << r.out << r.err;
     EXPECT_EQ(r.out.find("0.100"), std::string::npos) << r.out;
@@ -216,7 +216,7 @@ TEST_F(HostileDocument, NonFiniteFormulaResultsAreErrorsNotNumbers) {
                                      Page("u = 1e308*1e308 = #.##\\par\r\nw = 1e308*1e308\\par\r\nd = w-w = #.##\\par\r\n"
                                           "q = 1/0 = #.##\\par\r\nk = 2*3 = #.##"),
                                      "");
-    const HostRun r = Calc(file, 240);
+    const TimedRun r = Calc(file, 240);
     ASSERT_FALSE(r.killed);
     const std::string page = StoredPage(file);
     for (const char* bad : {"inf", "nan", "1.00"}) EXPECT_EQ(page.find(bad), std::string::npos) << bad << "\n" << page;
@@ -245,7 +245,7 @@ TEST_F(HostileDocument, ControlCharactersAreRefusedWithTheAttributeNamed) {
             Replaced(Example("Einfeldtraeger.vkx"), "<info ", std::string("<info steuer=\"a") + given + "b\" ");
         const fs::path file = Work("steuer.vkx");
         WriteAll(file, text);
-        const HostRun r = Calc(file, 120);
+        const TimedRun r = Calc(file, 120);
         ASSERT_FALSE(r.killed);
         EXPECT_EQ(r.code, host::ExitBadInput) << r.out << r.err;
         EXPECT_NE(r.err.find("Attribut \"steuer\""), std::string::npos) << r.err;
@@ -266,14 +266,14 @@ TEST_F(HostileDocument, ALinkAndItsFileShareOneLock) {
         winsys::FileLock held;
         std::string why;
         ASSERT_TRUE(held.Acquire(lockLink ? link : file, why)) << why;
-        const HostRun r = Calc(lockLink ? file : link, 120);
+        const TimedRun r = Calc(lockLink ? file : link, 120);
         ASSERT_FALSE(r.killed);
         EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
         EXPECT_NE(r.err.find("anderen Programm"), std::string::npos) << r.err;
         EXPECT_EQ(ReadAll(file), example);
         EXPECT_TRUE(fs::is_symlink(link));
     }
-    const HostRun r = Calc(link, 240);
+    const TimedRun r = Calc(link, 240);
     EXPECT_EQ(r.code, host::ExitOk) << r.out << r.err;
     EXPECT_TRUE(fs::is_symlink(link)) << "the save went to the file the link names";
     EXPECT_NE(ReadAll(file), example);
@@ -285,7 +285,7 @@ TEST_F(HostileDocument, APositionNamedWith255BytesCalculates) {
     const std::string stem(251, 'p');
     const fs::path file = Work(stem + ".vkx");
     WriteAll(file, Example("Einfeldtraeger.vkx"));
-    const HostRun r = Calc(file, 240);
+    const TimedRun r = Calc(file, 240);
     ASSERT_FALSE(r.killed);
     EXPECT_EQ(r.code, host::ExitOk) << r.out << r.err;
     EXPECT_TRUE(fs::exists(Work(stem + ".rtf"))) << r.out << r.err;
@@ -330,7 +330,7 @@ TEST_F(HostileDocument, CraneRunwaysBeyondTheLimitsAreRefusedAtOnce) {
         SCOPED_TRACE(c.name);
         const fs::path file = Work(std::string(c.name) + ".vkx");
         WriteAll(file, c.text);
-        const HostRun r = Calc(file, 240);
+        const TimedRun r = Calc(file, 240);
         ASSERT_FALSE(r.killed) << "ran without bound";
         EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
         for (const std::string& part : c.said) EXPECT_NE(r.err.find(part), std::string::npos) << part << "\n" << r.err;
@@ -365,7 +365,7 @@ TEST_F(HostileDocument, AThousandFieldsAreRefusedByThePlausibilityCheck) {
         SCOPED_TRACE(given.size() == text.size() ? "section file stored" : "no section file stored");
         const fs::path file = Work("felder.vkx");
         WriteAll(file, given);
-        const HostRun r = Calc(file, 240);
+        const TimedRun r = Calc(file, 240);
         ASSERT_FALSE(r.killed);
         EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
         EXPECT_NE(r.err.find("1000 Felder"), std::string::npos) << r.err;
@@ -443,7 +443,7 @@ TEST_F(HostileDocument, KernelBoundsAreRefusedBeforeTheCalculationStarts) {
         SCOPED_TRACE(c.name);
         const fs::path file = Work(std::string(c.name) + ".vkx");
         WriteAll(file, c.text);
-        const HostRun r = Calc(file, 240);
+        const TimedRun r = Calc(file, 240);
         ASSERT_FALSE(r.killed);
         EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
         for (const std::string& part : c.said) EXPECT_NE(r.err.find(part), std::string::npos) << part << "\n" << r.err;
@@ -454,7 +454,7 @@ TEST_F(HostileDocument, KernelBoundsAreRefusedBeforeTheCalculationStarts) {
     const std::string atBound = WithLoadCopies(Replaced(example, "val0=\"4\"", "val0=\"0.001\""), 248);
     const fs::path file = Work("streckenlasten250.vkx");
     WriteAll(file, atBound);
-    const HostRun r = Calc(file, 240);
+    const TimedRun r = Calc(file, 240);
     EXPECT_TRUE(r.code == host::ExitOk || r.code == host::ExitNotFulfilled) << r.out << r.err;
     EXPECT_EQ(r.err.find("höchstens 250"), std::string::npos) << r.err;
 }
@@ -513,7 +513,7 @@ TEST_F(HostileDocument, CraneChoicesOutsideTheirRangesAreRefused) {
         const std::string text = Replaced(example, c.from, c.to);
         const fs::path file = Work(std::string(c.name) + ".vkx");
         WriteAll(file, text);
-        const HostRun r = Calc(file, 240);
+        const TimedRun r = Calc(file, 240);
         ASSERT_FALSE(r.killed);
         EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
         EXPECT_NE(r.err.find("diese Eingaben sind nicht verwendbar"), std::string::npos) << r.err;
@@ -527,7 +527,7 @@ TEST_F(HostileDocument, CraneChoicesOutsideTheirRangesAreRefused) {
     std::string text = Replaced(Replaced(example, "hubKlasse=\"1\"", "hubKlasse=\"3\""), "BGruppe=\"2\"", "BGruppe=\"9\"");
     const fs::path file = Work("hc4s9.vkx");
     WriteAll(file, text);
-    const HostRun r = Calc(file, 600);
+    const TimedRun r = Calc(file, 600);
     ASSERT_FALSE(r.killed);
     EXPECT_TRUE(r.code == host::ExitOk || r.code == host::ExitNotFulfilled) << r.out << r.err;
     EXPECT_EQ(r.err.find("nicht verwendbar"), std::string::npos) << r.err;
@@ -562,7 +562,7 @@ TEST_F(HostileDocument, PanelCountsThatCannotBeCalculatedAreRefused) {
             Replaced(example, "numOfBucklField=\"1\"", "numOfBucklField=\"" + std::string(c.value) + "\"");
         const fs::path file = Work(std::string("beul") + c.value + ".vkx");
         WriteAll(file, text);
-        const HostRun r = Calc(file, 240);
+        const TimedRun r = Calc(file, 240);
         ASSERT_FALSE(r.killed);
         EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
         for (const std::string part :
@@ -599,7 +599,7 @@ TEST_F(HostileDocument, ImperfectionAidSettingsOutsideTheirRangesAreRefused) {
         const std::string text = Replaced(example, c.from, c.to);
         const fs::path file = Work("vorv.vkx");
         WriteAll(file, text);
-        const HostRun r = Calc(file, 240);
+        const TimedRun r = Calc(file, 240);
         ASSERT_FALSE(r.killed);
         EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
         EXPECT_NE(r.err.find("diese Eingaben sind nicht verwendbar"), std::string::npos) << r.err;
@@ -699,7 +699,7 @@ TEST_F(HostileDocument, MemberKindsSettingsAndCountsOutsideTheirRangesAreRefused
         const std::string text = Replaced(example, c.from, c.to);
         const fs::path file = Work(std::string(c.name) + ".vkx");
         WriteAll(file, text);
-        const HostRun r = Calc(file, 240);
+        const TimedRun r = Calc(file, 240);
         ASSERT_FALSE(r.killed);
         EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
         EXPECT_NE(r.err.find("diese Eingaben sind nicht verwendbar"), std::string::npos) << r.err;
@@ -720,7 +720,7 @@ TEST_F(HostileDocument, MemberKindsSettingsAndCountsOutsideTheirRangesAreRefused
     text = Replaced(text, "zulDefKrag=\"150\"", "zulDefKrag=\"1\"");
     const fs::path file = Work("enden.vkx");
     WriteAll(file, text);
-    const HostRun r = Calc(file, 600);
+    const TimedRun r = Calc(file, 600);
     ASSERT_FALSE(r.killed);
     EXPECT_TRUE(r.code == host::ExitOk || r.code == host::ExitNotFulfilled) << r.out << r.err;
     EXPECT_EQ(r.err.find("nicht verwendbar"), std::string::npos) << r.err;
@@ -738,7 +738,7 @@ TEST_F(HostileDocument, AnActionNumberAtTheBoundCalculatesAndOneAboveIsRefused) 
     text = Replaced(text, "<einwirkung einw=\"1\" title", "<einwirkung einw=\"2500\" title");
     const fs::path file = Work("einwirkung2500.vkx");
     WriteAll(file, text);
-    const HostRun r = Calc(file, 240);
+    const TimedRun r = Calc(file, 240);
     ASSERT_FALSE(r.killed);
     EXPECT_EQ(r.code, host::ExitOk) << r.out << r.err;
     EXPECT_NE(r.out.find("Tragsicherheit: max. Ausnutzung 0.676"), std::string::npos) << r.out << r.err;
@@ -771,7 +771,7 @@ TEST_F(HostileDocument, AnActionNumberAtTheBoundCalculatesAndOneAboveIsRefused) 
     const std::string above = Replaced(text, "<einwirkung einw=\"2500\" title", "<einwirkung einw=\"100000\" title");
     const fs::path refused = Work("einwirkung100000.vkx");
     WriteAll(refused, above);
-    const HostRun q = Calc(refused, 240);
+    const TimedRun q = Calc(refused, 240);
     ASSERT_FALSE(q.killed);
     EXPECT_EQ(q.code, host::ExitCalcFailed) << q.out << q.err;
     EXPECT_NE(q.err.find("Einwirkungen, Einwirkung 1 \"1: ständig\", Nummer: '100000'"), std::string::npos) << q.err;
@@ -788,7 +788,7 @@ TEST_F(HostileDocument, AnAppendixNamedManyTimesIsWrittenAndListedOnce) {
     const std::string text = Replaced(Example("Kranbahntraeger.vkx"), "dorIzi=\"1\"", "dorIzi=\"" + list + "\"");
     const fs::path file = Work("anhang.vkx");
     WriteAll(file, text);
-    const HostRun r = Calc(file, 600);
+    const TimedRun r = Calc(file, 600);
     ASSERT_FALSE(r.killed);
     EXPECT_TRUE(r.code == host::ExitOk || r.code == host::ExitNotFulfilled) << r.out << r.err;
     const size_t first = r.out.find("Anhang: ");
@@ -819,7 +819,7 @@ TEST_F(HostileDocument, CraneThresholdAndSupportKindsOutsideTheirRangesAreRefuse
         const std::string text = Replaced(example, c.from, c.to);
         const fs::path file = Work(std::string(c.name) + ".vkx");
         WriteAll(file, text);
-        const HostRun r = Calc(file, 240);
+        const TimedRun r = Calc(file, 240);
         ASSERT_FALSE(r.killed);
         EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
         EXPECT_NE(r.err.find("diese Eingaben sind nicht verwendbar"), std::string::npos) << r.err;
@@ -849,7 +849,7 @@ TEST_F(HostileDocument, StoredCraneTablesWithCountsBeyondTheirBoundsAreDroppedAn
                     "<bucklRes numOfPlates=\"2147483647\" numOfChecks=\"0\" numOfFields=\"2147483647\"");
     const fs::path file = Work("tabellen.vkx");
     WriteAll(file, text);
-    const HostRun r = Calc(file, 600);
+    const TimedRun r = Calc(file, 600);
     ASSERT_FALSE(r.killed);
     EXPECT_EQ(r.code, host::ExitOk) << r.out << r.err;
     EXPECT_NE(r.err.find("Die Ergebnistabelle ist beschädigt (0 Lastfälle, 100000000 Knoten, 0 Werte)"),
@@ -870,7 +870,7 @@ TEST_F(HostileDocument, StoredCraneTablesWithCountsBeyondTheirBoundsAreDroppedAn
     }
     ZEVUD_CloseDoc(d);
     // Read again, the sound tables cost nothing: a second run keeps them.
-    const HostRun again = Calc(file, 600);
+    const TimedRun again = Calc(file, 600);
     EXPECT_EQ(again.code, host::ExitOk) << again.out << again.err;
     EXPECT_EQ(again.err.find("beschädigt"), std::string::npos) << again.err;
 }
@@ -884,7 +884,7 @@ TEST_F(HostileDocument, AnUndefinedNameInTheFreeTextGivesNoNumber) {
                                      Page("a = nix*2\\par\r\nb = a + 1 = #.##\\par\r\nc = @max(nix; 3) = #.##\\par\r\n"
                                           "k = 2*3 = #.##"),
                                      "");
-    const HostRun r = Calc(file, 240);
+    const TimedRun r = Calc(file, 240);
     ASSERT_FALSE(r.killed);
     const std::string page = StoredPage(file);
     // nix taken as 0 would give a = 0.00, b = 1.00 and c = 3.00.
@@ -942,7 +942,7 @@ TEST_F(HostileDocument, TwoHardLinksOfOneFileShareOneLock) {
         winsys::FileLock held;
         std::string why;
         ASSERT_TRUE(held.Acquire(c.locked, why)) << why;
-        const HostRun r = Calc(c.calculated, 120);
+        const TimedRun r = Calc(c.calculated, 120);
         ASSERT_FALSE(r.killed);
         EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
         EXPECT_NE(r.err.find("anderen Programm"), std::string::npos) << r.err;
@@ -950,7 +950,7 @@ TEST_F(HostileDocument, TwoHardLinksOfOneFileShareOneLock) {
         EXPECT_EQ(fs::hard_link_count(file), 3u) << "nothing saved";
     }
     // Released: the calculation through one name runs and saves it.
-    const HostRun r = Calc(beside, 240);
+    const TimedRun r = Calc(beside, 240);
     EXPECT_EQ(r.code, host::ExitOk) << r.out << r.err;
     EXPECT_NE(ReadAll(beside), example);
     EXPECT_FALSE(fs::exists(winsys::FileLock::LockFileOf(beside)));

@@ -26,14 +26,14 @@ using host_test::ReadAll;
 using host_test::Replaced;
 using host_test::WriteAll;
 
-using HostRun = test_support::HostCalcRun;
+using CalcRun = test_support::HostCalcRun;
 
 class HostMissingInput : public host_test::HostScratch {
 protected:
     void SetUp() override { SetUpScratch("host_missing"); }
 
     // With the settings of the test's own registry.
-    HostRun Calc(const fs::path& file) { return HostCalcTest::Calc(file, fs::path(RIGEL_BUILD_ROOT), true); }
+    CalcRun Calc(const fs::path& file) { return HostCalcTest::Calc(file, fs::path(RIGEL_BUILD_ROOT), true); }
 };
 
 // The text between from (the first after anchor) and the first end after it, cut out.
@@ -106,7 +106,7 @@ TEST_F(HostMissingInput, MemberPositionsWithoutOptionalValuesCalculateAsTheCompl
         SCOPED_TRACE(c.name);
         const fs::path file = Work(std::string(c.name) + ".vkx");
         WriteAll(file, c.bytes);
-        const HostRun r = Calc(file);
+        const CalcRun r = Calc(file);
         // The smallest position names no design code in its information
         // block: no code's bow is judged, its verdict is the utilisations'.
         const bool codeless = std::string(c.name) == "kleinstePosition";
@@ -122,7 +122,7 @@ TEST_F(HostMissingInput, MemberPositionsWithoutOptionalValuesCalculateAsTheCompl
         if (!c.said.empty()) EXPECT_NE(rtf.find("nicht angegeben, angenommen:"), std::string::npos);
         // Saved with the defaults: the next calculation reads them as stored.
         if (!c.said.empty()) {
-            const HostRun again = Calc(file);
+            const CalcRun again = Calc(file);
             EXPECT_NE(again.out.find(kUltimate), std::string::npos) << again.out << again.err;
         }
     }
@@ -137,7 +137,7 @@ TEST_F(HostMissingInput, LoadsWhoseActionIsGoneAreRefused) {
         Cut(host_test::Example("Einfeldtraeger.vkx"), "<einwirkung einw=\"1\"", "/>");
     const fs::path file = Work("ohneEinwirkung1.vkx");
     WriteAll(file, text);
-    const HostRun r = Calc(file);
+    const CalcRun r = Calc(file);
     EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
     for (const char* part : {"Last 1, Lastfall: '1' - Lastfall 1 gehört zur Einwirkung 1",
                              "Last 2, Einwirkung: '2' - Einwirkung 2 ist im Dokument nicht vorhanden"})
@@ -176,7 +176,7 @@ TEST_F(HostMissingInput, CraneRunwaysWithoutSettingsAndWithAnARailCalculate) {
         SCOPED_TRACE(c.name);
         const fs::path file = Work(std::string(c.name) + ".vkx");
         WriteAll(file, c.bytes);
-        const HostRun r = Calc(file);
+        const CalcRun r = Calc(file);
         EXPECT_TRUE(r.code == host::ExitOk || r.code == host::ExitNotFulfilled) << r.out << r.err;
         EXPECT_EQ(r.err.find("nicht verwendbar"), std::string::npos) << r.err;
         EXPECT_EQ(r.out.find("kein Nachweis ausgewählt"), std::string::npos) << r.out;
@@ -246,7 +246,7 @@ TEST_F(HostMissingInput, EachAttributeOfAMemberRecordIsDefaultedAndSaidOrRefused
     const std::string example = host_test::Example("Einfeldtraeger.vkx");
     const fs::path full = Work("voll.vkx");
     WriteAll(full, example);
-    const HostRun whole = Calc(full);
+    const CalcRun whole = Calc(full);
     ASSERT_EQ(whole.code, host::ExitOk) << whole.out << whole.err;
     const std::string verdict = Verdict(whole.out);
     ASSERT_NE(verdict.find("0.676"), std::string::npos) << whole.out;
@@ -271,7 +271,7 @@ TEST_F(HostMissingInput, EachAttributeOfAMemberRecordIsDefaultedAndSaidOrRefused
             const std::string bytes = WithoutKey(example, rec.tag, key, rec.anchor);
             const fs::path file = Work("ohne" + std::to_string(++n) + ".vkx");
             WriteAll(file, bytes);
-            const HostRun r = Calc(file);
+            const CalcRun r = Calc(file);
             const std::string where = "(Element \"" + std::string(rec.path) + "\", Attribut \"" + key + "\")";
             const bool refuse = std::find(rec.refused.begin(), rec.refused.end(), key) != rec.refused.end();
             if (refuse) {
@@ -334,7 +334,7 @@ TEST_F(HostMissingInput, ASystemFreedByAMissingSpringNamesTheSupportAndTheAttrib
         ASSERT_NE(bytes, example);
         const fs::path file = Work("ohneFeder" + std::to_string(++n) + ".vkx");
         WriteAll(file, bytes);
-        const HostRun r = Calc(file);
+        const CalcRun r = Calc(file);
         EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
         EXPECT_NE((r.out + r.err).find(c.said), std::string::npos) << r.out << r.err;
         EXPECT_EQ(ReadAll(file), bytes);
@@ -349,7 +349,7 @@ TEST_F(HostMissingInput, ACarriedMaterialWithoutItsStrengthIsRefusedByName) {
         Cut(host_test::Example("Einfeldtraeger.vkx"), "<Eigenschaft Name=\"Streckgrenze (t ≤ 40 mm)\" Kurzname=\"fyk\"", "/>");
     const fs::path file = Work("ohneStreckgrenze.vkx");
     WriteAll(file, bytes);
-    const HostRun r = Calc(file);
+    const CalcRun r = Calc(file);
     EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
     EXPECT_NE(r.err.find("Material 'S235', Streckgrenze: '' - fehlt; ohne diesen Wert wird nicht gerechnet (Element "
                          "\"input\\system\\field_1\\section\\mate\\Objekt\\Eigenschaft (Kurzname \"fyk\")\", "
@@ -366,7 +366,7 @@ TEST_F(HostMissingInput, ALoadWithoutItsValueIsRefusedByRowAndKey) {
     const std::string bytes = WithoutKey(host_test::Example("Einfeldtraeger.vkx"), "<load_1 ", "val0");
     const fs::path file = Work("ohneLastwert.vkx");
     WriteAll(file, bytes);
-    const HostRun r = Calc(file);
+    const CalcRun r = Calc(file);
     EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
     EXPECT_NE(r.err.find("Last 2, val0: '' - fehlt; ohne diesen Wert wird nicht gerechnet (Element "
                          "\"input\\loads\\load_1\", Attribut \"val0\")"),
@@ -407,7 +407,7 @@ TEST_F(HostMissingInput, RecordsThatPlaceSomethingAreRefusedWhenTheirPlaceIsMiss
         SCOPED_TRACE(c.name);
         const fs::path file = Work(std::string(c.name) + ".vkx");
         WriteAll(file, c.bytes);
-        const HostRun r = Calc(file);
+        const CalcRun r = Calc(file);
         EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
         EXPECT_NE(r.err.find(c.refused), std::string::npos) << r.err;
         EXPECT_EQ(r.out.find("erfüllt"), std::string::npos) << r.out;

@@ -16,6 +16,7 @@
 
 #include "host/Host.h"
 #include "host/tests/host_run.h"
+#include "host/tests/host_scratch.h"
 #include "testsupport/host_calc.h"
 #include "platform/winsys/winsys.h"
 #include "platform/zevud/zevud.h"
@@ -25,17 +26,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using host_test::CollectExports;
 using host_test::HostRun;
 using host_test::ReadAll;
+using host_test::Replaced;
 using host_test::RunHost;
-
-// Replaces the first occurrence of `what`; the test fails when it is absent.
-std::string Replace(std::string text, const std::string& what, const std::string& by) {
-    const size_t at = text.find(what);
-    EXPECT_NE(at, std::string::npos) << what;
-    if (at != std::string::npos) text.replace(at, what.size(), by);
-    return text;
-}
 
 class HostPosition : public test_support::HostCalcTest {
 protected:
@@ -53,9 +48,9 @@ TEST_F(HostPosition, ExitCodeVerdictAndFileBytesPerPosition) {
     // of the unrestrained beam (lateral-torsional buckling), which the other
     // combinations do not.
     auto span8 = [](std::string t) {
-        t = Replace(t, "<field_1 length=\"6\">", "<field_1 length=\"8\">");
-        t = Replace(t, "length=\"6\" ey", "length=\"8\" ey");
-        return Replace(t, "length=\"6\" ey", "length=\"8\" ey");
+        t = Replaced(t, "<field_1 length=\"6\">", "<field_1 length=\"8\">");
+        t = Replaced(t, "length=\"6\" ey", "length=\"8\" ey");
+        return Replaced(t, "length=\"6\" ey", "length=\"8\" ey");
     };
     struct Case {
         const char* name;
@@ -78,7 +73,7 @@ TEST_F(HostPosition, ExitCodeVerdictAndFileBytesPerPosition) {
         // utilisation of other combinations to state.
         {"span 20 m",
          [](std::string t) {
-             t = Replace(t, "<field_1 length=\"6\">", "<field_1 length=\"20\">");
+             t = Replaced(t, "<field_1 length=\"6\">", "<field_1 length=\"20\">");
              return t;
          },
          host::ExitNotFulfilled,
@@ -96,7 +91,7 @@ TEST_F(HostPosition, ExitCodeVerdictAndFileBytesPerPosition) {
                           " lc=\"2\" LCGen=\"2\" desc=\"x\" ltype=\"0\" node=\"0\" direction=\"2\" "
                           "bHasDirection=\"0\" offset=\"0\" length=\"6\" ey=\"0\" ez=\"0\" val0=\"0.01\" val1=\"0\" "
                           "val2=\"0\" val3=\"0\" val4=\"0\" val5=\"0\" />";
-             t = Replace(t, "<loads numOfLoads=\"2\">", "<loads numOfLoads=\"262\">" + extra);
+             t = Replaced(t, "<loads numOfLoads=\"2\">", "<loads numOfLoads=\"262\">" + extra);
              return t;
          },
          host::ExitCalcFailed,
@@ -112,7 +107,7 @@ TEST_F(HostPosition, ExitCodeVerdictAndFileBytesPerPosition) {
         // reactions of a mechanism).
         {"mechanism found by the analysis",
          [](std::string t) {
-             return Replace(t, "<gelenke numOfGelenke=\"0\" />",
+             return Replaced(t, "<gelenke numOfGelenke=\"0\" />",
                             "<gelenke numOfGelenke=\"1\"><gelenk_0 desc=\"G\" node=\"0\" offset=\"0\" Vx=\"0\" "
                             "Vy=\"0\" Vz=\"1\" Mx=\"0\" My=\"0\" Mz=\"0\" Mw=\"0\"/></gelenke>");
          },
@@ -121,25 +116,25 @@ TEST_F(HostPosition, ExitCodeVerdictAndFileBytesPerPosition) {
           "Ergebnisse und exportierten Werte dieser Berechnung werden nicht in die Position geschrieben",
           "bleibt unverändert"}, false,
          nullptr, "Ergebnisse: in der Position"},
-        {"utilisation 1.2", [](std::string t) { return Replace(t, "val0=\"4\"", "val0=\"8\""); },
+        {"utilisation 1.2", [](std::string t) { return Replaced(t, "val0=\"4\"", "val0=\"8\""); },
          host::ExitNotFulfilled, {"Tragsicherheit: max. Ausnutzung 1.56", "- nicht erfüllt"}, true},
         // The catalogue profile was changed after the section file was
         // stored in the position: the file is completed before the run.
         {"changed profile, stale section file",
          // (h/b > 2 of the IPE 400 demands the bow 2 x L/400 = 3.00 cm)
          [](std::string t) {
-             return Replace(Replace(t, "profName=\"IPE 300\" strMaterial", "profName=\"IPE 400\" strMaterial"),
+             return Replaced(Replaced(t, "profName=\"IPE 300\" strMaterial", "profName=\"IPE 400\" strMaterial"),
                             "ausmitte=\"2.4\"", "ausmitte=\"3\"");
          },
          host::ExitOk, {"Tragsicherheit: max. Ausnutzung 0.", "Ergebnis: alle Nachweise erfüllt"}, true},
         {"unknown profile",
-         [](std::string t) { return Replace(t, "profName=\"IPE 300\" strMaterial", "profName=\"IPE 301\" strMaterial"); },
+         [](std::string t) { return Replaced(t, "profName=\"IPE 300\" strMaterial", "profName=\"IPE 301\" strMaterial"); },
          host::ExitCalcFailed, {"Feld 1, Querschnitt: 'IPE / IPE 301'", "bleibt unverändert"}, false},
-        {"unknown grade", [](std::string t) { return Replace(t, "strMaterial=\"S235\"", "strMaterial=\"S999\""); },
+        {"unknown grade", [](std::string t) { return Replaced(t, "strMaterial=\"S235\"", "strMaterial=\"S999\""); },
          host::ExitCalcFailed, {"Feld 1, Stahlgüte: 'S999'", "bleibt unverändert"}, false},
         {"undefined variable",
          [](std::string t) {
-             return Replace(t, "val0=\"4\" val1=\"0\" val2=\"0\" val3=\"0\" val4=\"0\" val5=\"0\" />",
+             return Replaced(t, "val0=\"4\" val1=\"0\" val2=\"0\" val3=\"0\" val4=\"0\" val5=\"0\" />",
                             "val0=\"4\" val1=\"0\" val2=\"0\" val3=\"0\" val4=\"0\" val5=\"0\"><val0 exp=\"vier\"/>"
                             "</load_1>");
          },
@@ -147,7 +142,7 @@ TEST_F(HostPosition, ExitCodeVerdictAndFileBytesPerPosition) {
         // A long formula is echoed shortened, the refusal stays.
         {"long undefined formula",
          [](std::string t) {
-             return Replace(t, "val0=\"4\" val1=\"0\" val2=\"0\" val3=\"0\" val4=\"0\" val5=\"0\" />",
+             return Replaced(t, "val0=\"4\" val1=\"0\" val2=\"0\" val3=\"0\" val4=\"0\" val5=\"0\" />",
                             "val0=\"4\" val1=\"0\" val2=\"0\" val3=\"0\" val4=\"0\" val5=\"0\"><val0 exp=\""
                             "vierundvierzig+fuenfundfuenfzig+sechsundsechzig+siebenundsiebzig\"/></load_1>");
          },
@@ -185,7 +180,7 @@ TEST_F(HostPosition, ReportNamesTheMaterialCalculatedWithAndTheLoadValues) {
         SCOPED_TRACE(c.grade);
         const fs::path file = dir_ / (std::string("Pos") + c.grade + ".vkx");
         std::ofstream(file, std::ios::binary)
-            << Replace(example_, "strMaterial=\"S235\"", std::string("strMaterial=\"") + c.grade + "\"");
+            << Replaced(example_, "strMaterial=\"S235\"", std::string("strMaterial=\"") + c.grade + "\"");
         const HostRun r = RunHost({"calc", file.string()});
         ASSERT_EQ(r.code, host::ExitOk) << r.out << r.err;
         const std::string rtf = ReadAll(winsys::SideFileName(file.string(), ".rtf"));
@@ -283,7 +278,7 @@ TEST_F(HostPosition, ReportSummaryStatesTheConsolesVerdict) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string text = example_;
-        for (const auto& [what, by] : c.edits) text = Replace(text, what, by);
+        for (const auto& [what, by] : c.edits) text = Replaced(text, what, by);
         const fs::path file = dir_ / "Pos.vkx";
         std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
         const HostRun r = RunHost({"calc", file.string()});
@@ -339,10 +334,10 @@ TEST_F(HostPosition, RefusalsNameTheFileAsGivenAndTheSpanOfZero) {
         std::vector<std::string> says;     // in the console or the messages
         std::vector<std::string> notSaid;
     } cases[] = {
-        {"a number written as a word", [](std::string t) { return Replace(t, "val0=\"4\"", "val0=\"vier\""); },
+        {"a number written as a word", [](std::string t) { return Replaced(t, "val0=\"4\"", "val0=\"vier\""); },
          {"\"vier\"", "keine gültige Zahl", "Die Position wurde nicht berechnet; die Datei bleibt unverändert."},
          {"Antwort"}},
-        {"a span of 0", [](std::string t) { return Replace(t, "<field_1 length=\"6\">", "<field_1 length=\"0\">"); },
+        {"a span of 0", [](std::string t) { return Replaced(t, "<field_1 length=\"6\">", "<field_1 length=\"0\">"); },
          {"Feld 1 hat die Länge 0.00 m; jedes Feld braucht eine Länge größer als 0."},
          {"ausserhalb", "FEHLER", "Antwort"}},
     };
@@ -370,18 +365,6 @@ TEST_F(HostPosition, RefusalsNameTheFileAsGivenAndTheSpanOfZero) {
         for (const char* ext : {".rtf", ".err"}) fs::remove(winsys::SideFileName(file.string(), ext), ec);
     }
 }
-
-namespace {
-
-// The values a calculated position exports, by name ("A1_Az_EW1_c" ...).
-void CollectExports(ZVELEM e, std::map<std::string, double>& out) {
-    for (ZVELEM c = ZEVUD_GetFirstChild(e); c; c = ZEVUD_GetNextChild(c)) {
-        if (zevud::GetElementName(c) == "value") out[zevud::GetString(c, "varName")] = ZEVUD_GetDouble(c, "val");
-        CollectExports(c, out);
-    }
-}
-
-}  // namespace
 
 // A self-weight load ("ltype" 11) acts along its direction factors fx, fy,
 // fz ("val1" .. "val3"; "val0" holds the load grid's unit weight); one that
@@ -413,8 +396,8 @@ TEST_F(HostPosition, SelfWeightActsAlongItsDirectionFactors) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         winsys::ScopedRecordingSink sink;
-        std::string text = Replace(example_, "ltype=\"0\" node=\"0\" direction=\"2\"", "ltype=\"11\" node=\"0\" direction=\"2\"");
-        text = Replace(text, "val0=\"3\" val1=\"0\" val2=\"0\" val3=\"0\"", c.vals);
+        std::string text = Replaced(example_, "ltype=\"0\" node=\"0\" direction=\"2\"", "ltype=\"11\" node=\"0\" direction=\"2\"");
+        text = Replaced(text, "val0=\"3\" val1=\"0\" val2=\"0\" val3=\"0\"", c.vals);
         const fs::path file = dir_ / "Eigengewicht.vkx";
         std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
         const HostRun r = RunHost({"calc", file.string()});

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "host/tests/host_scratch.h"
 #include "platform/zevud/conveniences.h"
 #include "platform/zevud/results_tie.h"
 #include "platform/zevud/zevud.h"
@@ -29,26 +30,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using host_test::ReadAll;
+using host_test::ReplacedAll;
+using host_test::WriteAll;
 
-void WriteAll(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-// Replaces every occurrence of from; the test fails when there is none.
-std::string ReplacedAll(std::string text, const std::string& from, const std::string& to) {
-    size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    for (; at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
-    return text;
-}
-
-struct HostRun {
+struct ProcessRun {
     int code = -1;
     std::string out, err;
     std::string all() const { return out + err; }
@@ -65,7 +51,7 @@ struct FileEvent {
 // the largest file the process may write (RLIMIT_FSIZE), 0 for none. events:
 // when given, the files created in or moved into folder while it ran, in
 // order.
-HostRun RunCalc(const fs::path& folder, const std::string& name, rlim_t fileLimit = 0,
+ProcessRun RunCalc(const fs::path& folder, const std::string& name, rlim_t fileLimit = 0,
                 std::vector<FileEvent>* events = nullptr) {
     const fs::path io = folder.parent_path() / "io";
     fs::create_directories(io);
@@ -118,7 +104,7 @@ HostRun RunCalc(const fs::path& folder, const std::string& name, rlim_t fileLimi
         drain();
         ::close(watch);
     }
-    HostRun r;
+    ProcessRun r;
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.out = ReadAll(out);
     r.err = ReadAll(err);
@@ -163,7 +149,7 @@ protected:
     // The example calculated once: the position with its results and report.
     void Calculated() {
         WriteAll(work() / "Pos.vkx", example_);
-        const HostRun r = RunCalc(work(), "Pos.vkx");
+        const ProcessRun r = RunCalc(work(), "Pos.vkx");
         ASSERT_EQ(r.code, 0) << r.all();
         ASSERT_TRUE(fs::exists(work() / "Pos.rtf"));
         ASSERT_TRUE(TiedOnDisk(work() / "Pos.vkx"));
@@ -225,7 +211,7 @@ TEST_F(HostResultsTie, StoredFingerprintCountsOnlyBesideCompleteResults) {
             ASSERT_EQ(ZEVUD_SaveDoc(d), 1);
             ZEVUD_CloseDoc(d);
         }
-        const HostRun r = RunCalc(work(), "Pos.vkx");
+        const ProcessRun r = RunCalc(work(), "Pos.vkx");
         EXPECT_EQ(r.code, 0) << r.all();
         EXPECT_NE(r.out.find("Gebrauchstauglichkeit: max. Ausnutzung 0.337 - erfüllt"), std::string::npos) << r.all();
         EXPECT_NE(r.out.find("Tragsicherheit: max. Ausnutzung 0.676 - erfüllt"), std::string::npos) << r.all();
@@ -265,7 +251,7 @@ TEST_F(HostResultsTie, PositionsThatAreNotCalculatedKeepTheirFilesAndSayWhy) {
         const std::string report = ReadAll(work() / "Pos.rtf");
         const std::string before = c.edit(ReadAll(work() / "Pos.vkx"));
         WriteAll(work() / "Pos.vkx", before);
-        const HostRun r = RunCalc(work(), "Pos.vkx");
+        const ProcessRun r = RunCalc(work(), "Pos.vkx");
         EXPECT_EQ(r.code, c.code) << r.all();
         for (const char* part : c.says) EXPECT_NE(r.all().find(part), std::string::npos) << part << "\n" << r.all();
         for (const char* part : c.neverSays) EXPECT_EQ(r.all().find(part), std::string::npos) << part << "\n" << r.all();
@@ -273,7 +259,7 @@ TEST_F(HostResultsTie, PositionsThatAreNotCalculatedKeepTheirFilesAndSayWhy) {
         EXPECT_EQ(ReadAll(work() / "Pos.rtf"), report) << "the report of the saved position stays";
         EXPECT_TRUE(Litter(work()).empty());
         // A second run says the same: nothing was taken as calculated.
-        const HostRun again = RunCalc(work(), "Pos.vkx");
+        const ProcessRun again = RunCalc(work(), "Pos.vkx");
         EXPECT_EQ(again.code, c.code) << again.all();
         EXPECT_EQ(ReadAll(work() / "Pos.vkx"), before);
     }
@@ -306,7 +292,7 @@ TEST_F(HostResultsTie, TextInputExitCodesAndReportNamedRelativeToTheCaller) {
         std::error_code ec;
         fs::remove(work() / "sub" / "Stab_XXX.rtf", ec);
         fs::remove(work() / "sub" / "Stab.err", ec);
-        const HostRun r = RunCalc(work(), "sub/Stab.vk1");
+        const ProcessRun r = RunCalc(work(), "sub/Stab.vk1");
         EXPECT_EQ(r.code, c.code) << r.all();
         for (const char* part : c.says) EXPECT_NE(r.all().find(part), std::string::npos) << part << "\n" << r.all();
         EXPECT_EQ(r.all().find(work().string()), std::string::npos) << "no full path\n" << r.all();
@@ -330,7 +316,7 @@ TEST_F(HostResultsTie, ReportThatCannotBeWrittenKeepsTheOldOneAndFails) {
     // Room for the position, not for the report.
     const rlim_t limit = before.size() * 2;
     ASSERT_GT(report.size(), limit) << "the report is larger than the limit";
-    const HostRun r = RunCalc(work(), "Pos.vkx", limit);
+    const ProcessRun r = RunCalc(work(), "Pos.vkx", limit);
     EXPECT_EQ(r.code, 2) << r.all();
     EXPECT_NE(r.all().find("Der Bericht 'Pos.rtf' konnte nicht geschrieben werden"), std::string::npos) << r.all();
     EXPECT_NE(r.all().find("bisherige Bericht bleibt erhalten"), std::string::npos) << r.all();
@@ -339,7 +325,7 @@ TEST_F(HostResultsTie, ReportThatCannotBeWrittenKeepsTheOldOneAndFails) {
     EXPECT_EQ(ReadAll(work() / "Pos.rtf"), report);
     EXPECT_TRUE(Litter(work()).empty());
 
-    const HostRun free = RunCalc(work(), "Pos.vkx");
+    const ProcessRun free = RunCalc(work(), "Pos.vkx");
     EXPECT_EQ(free.code, 0) << free.all();
     EXPECT_NE(ReadAll(work() / "Pos.rtf"), report);
     EXPECT_TRUE(TiedOnDisk(work() / "Pos.vkx"));
@@ -355,7 +341,7 @@ TEST_F(HostResultsTie, PositionIsSavedBeforeItsReportReplacesTheOldOne) {
     const std::string oldReport = ReadAll(work() / "Pos.rtf");
     WriteAll(work() / "Pos.vkx", ReplacedAll(ReadAll(work() / "Pos.vkx"), "val0=\"4\"", "val0=\"5\""));
     std::vector<FileEvent> events;
-    const HostRun r = RunCalc(work(), "Pos.vkx", 0, &events);
+    const ProcessRun r = RunCalc(work(), "Pos.vkx", 0, &events);
     ASSERT_EQ(r.code, 0) << r.all();
     int position = -1, report = -1;
     for (size_t i = 0; i < events.size(); ++i) {
@@ -374,7 +360,7 @@ TEST_F(HostResultsTie, PositionIsSavedBeforeItsReportReplacesTheOldOne) {
     // What a kill between the two renames leaves: the new position beside
     // the old report. The next run does not take that report as current.
     WriteAll(work() / "Pos.rtf", oldReport);
-    const HostRun next = RunCalc(work(), "Pos.vkx");
+    const ProcessRun next = RunCalc(work(), "Pos.vkx");
     EXPECT_EQ(next.code, 0) << next.all();
     EXPECT_NE(ReadAll(work() / "Pos.rtf"), oldReport);
     EXPECT_TRUE(Litter(work()).empty());
@@ -390,7 +376,7 @@ TEST_F(HostResultsTie, CraneSupportsFileOnlyBesideTheSavedPosition) {
     ASSERT_FALSE(crane.empty());
     WriteAll(work() / "Kran.vkx", crane);
     std::vector<FileEvent> events;
-    const HostRun r = RunCalc(work(), "Kran.vkx", 0, &events);
+    const ProcessRun r = RunCalc(work(), "Kran.vkx", 0, &events);
     ASSERT_TRUE(r.code == 0 || r.code == 4) << r.all();
     int position = -1, table = -1;
     for (size_t i = 0; i < events.size(); ++i) {
@@ -414,7 +400,7 @@ TEST_F(HostResultsTie, CraneSupportsFileOnlyBesideTheSavedPosition) {
     // A file of other bytes in its place shows whether anything wrote it.
     const std::string old = "// alt\r\n";
     WriteAll(work() / "Kran.supports.csv", old);
-    const HostRun limited = RunCalc(work(), "Kran.vkx", 1u << 20);
+    const ProcessRun limited = RunCalc(work(), "Kran.vkx", 1u << 20);
     EXPECT_NE(limited.code, 0) << limited.all();
     EXPECT_EQ(ReadAll(work() / "Kran.vkx"), before);
     EXPECT_EQ(ReadAll(work() / "Kran.supports.csv"), old) << "the old supports file keeps its bytes";
@@ -438,7 +424,7 @@ protected:
         const char* names[] = {"Pos.vkx", "Pos.rtf", "Pos.KS001.rtf"};
         if (calculated.empty()) {
             WriteAll(work() / "Pos.vkx", crane_);
-            const HostRun r = RunCalc(work(), "Pos.vkx");
+            const ProcessRun r = RunCalc(work(), "Pos.vkx");
             ASSERT_EQ(r.code, 0) << r.all();
             for (const char* name : names) {
                 ASSERT_TRUE(fs::exists(work() / name)) << name;
@@ -500,7 +486,7 @@ TEST_F(HostCraneReport, CalculationsThatDoNotSucceedLeaveTheReportAsItWas) {
         const std::string before = c.edit(ReadAll(work() / "Pos.vkx"));
         WriteAll(work() / "Pos.vkx", before);
         ASSERT_FALSE(TiedOnDisk(work() / "Pos.vkx")) << "the stored results belong to other input";
-        const HostRun r = RunCalc(work(), "Pos.vkx", c.fileLimit);
+        const ProcessRun r = RunCalc(work(), "Pos.vkx", c.fileLimit);
         EXPECT_EQ(r.code, c.code) << r.all();
         for (const char* part : c.says) EXPECT_NE(r.all().find(part), std::string::npos) << part << "\n" << r.all();
         for (const char* part : {"Berechnung abgeschlossen", "Bericht: Pos.rtf", "Anhang: ", "max. Ausnutzung"})
@@ -517,13 +503,13 @@ TEST_F(HostCraneReport, CalculationsThatDoNotSucceedLeaveTheReportAsItWas) {
 // names none, as a beam's calculation does.
 TEST_F(HostCraneReport, FailedThenMendedCalculationLeavesNoErrorLog) {
     WriteAll(work() / "Pos.vkx", ReplacedAll(crane_, "axisVal_0_1=\"11.25\"", "axisVal_0_1=\"1e30\""));
-    const HostRun failed = RunCalc(work(), "Pos.vkx");
+    const ProcessRun failed = RunCalc(work(), "Pos.vkx");
     ASSERT_EQ(failed.code, 1) << failed.all();
     ASSERT_TRUE(fs::exists(work() / "Pos.err")) << "the failed calculation keeps its error log\n" << failed.all();
     EXPECT_NE(ReadAll(work() / "Pos.err").find("FEHLER"), std::string::npos);
 
     WriteAll(work() / "Pos.vkx", crane_);
-    const HostRun mended = RunCalc(work(), "Pos.vkx");
+    const ProcessRun mended = RunCalc(work(), "Pos.vkx");
     ASSERT_EQ(mended.code, 0) << mended.all();
     EXPECT_EQ(mended.all().find("Fehlerprotokoll"), std::string::npos) << mended.all();
     EXPECT_EQ(mended.all().find("FEHLER"), std::string::npos) << mended.all();
@@ -541,7 +527,7 @@ TEST_F(HostCraneReport, PositionIsSavedBeforeTheReportAndItsAppendix) {
     const std::string oldAppendix = ReadAll(work() / "Pos.KS001.rtf");
     WriteAll(work() / "Pos.vkx", ShorterAxleSpacing(ReadAll(work() / "Pos.vkx")));
     std::vector<FileEvent> events;
-    const HostRun r = RunCalc(work(), "Pos.vkx", 0, &events);
+    const ProcessRun r = RunCalc(work(), "Pos.vkx", 0, &events);
     ASSERT_EQ(r.code, 0) << r.all();
     EXPECT_NE(r.out.find("Bericht: Pos.rtf"), std::string::npos) << r.all();
     int position = -1;

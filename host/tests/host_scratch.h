@@ -9,15 +9,25 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <string>
 #include <system_error>
 
 #include "host/tests/host_run.h"
+#include "platform/zevud/zevud.h"
 #include "testsupport/host_calc.h"
 #include "testsupport/host_process.h"
 
 namespace host_test {
+
+// The values a calculated position exports, by name ("A1_Az_EW1_c" ...).
+inline void CollectExports(ZVELEM e, std::map<std::string, double>& out) {
+    for (ZVELEM c = ZEVUD_GetFirstChild(e); c; c = ZEVUD_GetNextChild(c)) {
+        if (zevud::GetElementName(c) == "value") out[zevud::GetString(c, "varName")] = ZEVUD_GetDouble(c, "val");
+        CollectExports(c, out);
+    }
+}
 
 inline void WriteAll(const std::filesystem::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;

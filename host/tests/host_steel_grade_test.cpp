@@ -33,7 +33,7 @@ using host_test::Utilisation;
 
 namespace fs = std::filesystem;
 using host_test::Example;
-using HostRun = test_support::HostCalcRun;
+using CalcRun = test_support::HostCalcRun;
 using host_test::Replaced;
 using host_test::WriteAll;
 
@@ -88,7 +88,7 @@ std::string UserGrades(const std::string& norm, const std::string& without = "")
 class HostSteelGrade : public host_test::HostScratch {
 protected:
     void SetUp() override { SetUpScratch("steel_grade"); }
-    HostRun Run(const std::string& name, const std::string& bytes) {
+    CalcRun Run(const std::string& name, const std::string& bytes) {
         WriteAll(Work(name), bytes);
         return HostCalcTest::Calc(Work(name), fs::path(RIGEL_BUILD_ROOT), true);
     }
@@ -137,7 +137,7 @@ TEST_F(HostSteelGrade, AssessmentKeepsTheGradeWithItsCodesValues) {
             ASSERT_EQ(ZEVUD_SaveDoc(d), 1);
             ZEVUD_CloseDoc(d);
         }
-        const HostRun r = HostCalcTest::Calc(Work(file), fs::path(RIGEL_BUILD_ROOT), true);
+        const CalcRun r = HostCalcTest::Calc(Work(file), fs::path(RIGEL_BUILD_ROOT), true);
         EXPECT_EQ(r.code, host::ExitOk) << r.out << r.err;
         EXPECT_NEAR(Utilisation(r.out, "Tragsicherheit"), kSigma / (c.fy / c.gammaM), 0.0015) << r.out;
         // The grade stays in the position as chosen.
@@ -164,7 +164,7 @@ TEST_F(HostSteelGrade, AssessmentKeepsTheGradeWithItsCodesValues) {
 TEST_F(HostSteelGrade, ExampleWithStFiftyTwoUnderAssessmentIsCalculatedWithIts360) {
     std::string bytes = WithCode(Example("Einfeldtraeger.vkx"), "31", true, "St52-3");
     bytes = Replaced(bytes, "ausmitte=\"2.4\"", "ausmitte=\"1.5\"");
-    const HostRun r = Run("Einfeld.vkx", bytes);
+    const CalcRun r = Run("Einfeld.vkx", bytes);
     EXPECT_NEAR(Utilisation(r.out, "Tragsicherheit"), 0.553 * 240.0 / 360.0, 0.001) << r.out << r.err;
 }
 
@@ -184,7 +184,7 @@ TEST_F(HostSteelGrade, GradeTheListDoesNotHoldIsRefusedAndAUsersGradeCalculates)
         SCOPED_TRACE(c.name);
         const std::string bytes = WithCode(Tie(), "31", c.existing, "Flusseisen");
         const std::string file = "Fluss" + std::to_string(i++) + ".vkx";
-        const HostRun r = Run(file, bytes);
+        const CalcRun r = Run(file, bytes);
         EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
         EXPECT_NE(r.err.find(std::string("Feld 1, Stahlgüte: 'Flusseisen' - ist in der Materialdatenbank nicht "
                                          "vorhanden (") + c.list + ")"),
@@ -196,7 +196,7 @@ TEST_F(HostSteelGrade, GradeTheListDoesNotHoldIsRefusedAndAUsersGradeCalculates)
     // In the user's database under the assessment list of the code: 105.34 /
     // (200 / 1.1) = 0.579.
     UserDatabase(UserGrades("Nachrechnung EC3 NA (DE)"));
-    const HostRun own = Run("Fluss_eigen.vkx", WithCode(Tie(), "31", true, "Flusseisen"));
+    const CalcRun own = Run("Fluss_eigen.vkx", WithCode(Tie(), "31", true, "Flusseisen"));
     EXPECT_EQ(own.code, host::ExitOk) << own.out << own.err;
     EXPECT_NEAR(Utilisation(own.out, "Tragsicherheit"), kSigma / (200.0 / 1.1), 0.0015) << own.out;
 }
@@ -211,7 +211,7 @@ TEST_F(HostSteelGrade, UsersGradeLackingAValueIsRefusedByTheProperty) {
         UserDatabase(UserGrades("EC3 NA (DE)", key));
         const std::string bytes = WithCode(Tie(), "31", false, "Flusseisen");
         const std::string file = std::string("ohne_") + key + ".vkx";
-        const HostRun r = Run(file, bytes);
+        const CalcRun r = Run(file, bytes);
         EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
         EXPECT_NE(r.err.find(std::string("Feld 1, Stahlgüte 'Flusseisen', ") + key +
                              ": '' - fehlt in der Materialdatenbank; ohne diesen Wert wird nicht gerechnet (Stahl / "
@@ -233,9 +233,9 @@ TEST_F(HostSteelGrade, RunwayWithAUsersGradeNeedsEveryValueItsChecksTake) {
     // Under the assessment of existing structures S235 keeps fy,k = 235 of
     // EN 1993-1-1 Table 3.1 under EN 1993-6 (before: 240 of the one
     // assessment list): the stresses' utilisation is the same as without.
-    const HostRun base = Run("Kran.vkx", runway);
+    const CalcRun base = Run("Kran.vkx", runway);
     EXPECT_EQ(base.code, host::ExitOk) << base.out << base.err;
-    const HostRun assessed = Run("Kran_bestand.vkx", Replaced(runway, "matBB=\"0\"", "matBB=\"1\""));
+    const CalcRun assessed = Run("Kran_bestand.vkx", Replaced(runway, "matBB=\"0\"", "matBB=\"1\""));
     EXPECT_EQ(assessed.code, host::ExitOk) << assessed.out << assessed.err;
     const double stresses = Utilisation(base.out, "Tragsicherheit S/V");
     EXPECT_GT(stresses, 0.0) << base.out;
@@ -246,7 +246,7 @@ TEST_F(HostSteelGrade, RunwayWithAUsersGradeNeedsEveryValueItsChecksTake) {
         SCOPED_TRACE(key);
         UserDatabase(UserGrades("EC3 NA (DE)", key));
         const std::string file = std::string("Kran_ohne_") + key + ".vkx";
-        const HostRun r = Run(file, own);
+        const CalcRun r = Run(file, own);
         EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
         EXPECT_NE(r.err.find(std::string("Feld 1, Stahlgüte 'Flusseisen', ") + key + ": '' - fehlt in der "
                                                                                        "Materialdatenbank"),
@@ -262,7 +262,7 @@ TEST_F(HostSteelGrade, RunwayWithAUsersGradeNeedsEveryValueItsChecksTake) {
 TEST_F(HostSteelGrade, AnnexOutsideTheKnownOnesIsRefusedAndFranceSaysWhichValues) {
     {
         const std::string bytes = Replaced(Tie(), "laendercode=\"0\"", "laendercode=\"2\"");
-        const HostRun r = Run("Anhang2.vkx", bytes);
+        const CalcRun r = Run("Anhang2.vkx", bytes);
         EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
         EXPECT_NE(r.err.find("Steuerung, Nationaler Anhang: '2' - liegt außerhalb des zulässigen Bereichs 0 bis 1 (0 "
                              "Deutschland, 1 Frankreich)"),
@@ -270,7 +270,7 @@ TEST_F(HostSteelGrade, AnnexOutsideTheKnownOnesIsRefusedAndFranceSaysWhichValues
             << r.err;
         EXPECT_EQ(host_test::ReadAll(Work("Anhang2.vkx")), bytes);
     }
-    const HostRun r = Run("Frankreich.vkx", Replaced(Tie(), "laendercode=\"0\"", "laendercode=\"1\""));
+    const CalcRun r = Run("Frankreich.vkx", Replaced(Tie(), "laendercode=\"0\"", "laendercode=\"1\""));
     EXPECT_EQ(r.code, host::ExitOk) << r.out << r.err;
     const char* note = "Hinweis: Nationaler Anhang \"Frankreich\" gewählt: bemessen wird mit den Werten des deutschen "
                        "Nationalen Anhangs DIN EN 1993-1-1/NA (Materialliste \"EC3 NA (DE)\", gamma_M0 = 1.00, "
@@ -279,7 +279,7 @@ TEST_F(HostSteelGrade, AnnexOutsideTheKnownOnesIsRefusedAndFranceSaysWhichValues
     EXPECT_NEAR(Utilisation(r.out, "Tragsicherheit"), kSigma / (235.0 / 1.1), 0.0015) << r.out;
     EXPECT_NE(host_test::ReadAll(Work("Frankreich.rtf")).find("Materialliste"), std::string::npos);
     // Germany says nothing of it.
-    const HostRun de = Run("Deutschland.vkx", Tie());
+    const CalcRun de = Run("Deutschland.vkx", Tie());
     EXPECT_EQ(de.out.find("Nationaler Anhang \"Frankreich\""), std::string::npos) << de.out;
 }
 

@@ -37,7 +37,7 @@ using host_test::ReadAll;
 using host_test::Replaced;
 using host_test::WriteAll;
 
-using HostRun = test_support::HostCalcRun;
+using CalcRun = test_support::HostCalcRun;
 
 // An installation of its own: the host program copied, everything else of
 // the build's installation linked or copied, so that a part can be taken
@@ -105,7 +105,7 @@ TEST_F(HostUnusualInput, RefusedPositionsAreNamedAndLeftAsTheyWere) {
         SCOPED_TRACE(c.what);
         const fs::path file = Work("pos.vkx");
         WriteAll(file, c.bytes);
-        const HostRun r = Calc(file);
+        const CalcRun r = Calc(file);
         EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
         for (const std::string& part : c.named) EXPECT_NE(r.err.find(part), std::string::npos) << part << "\n" << r.err;
         EXPECT_EQ(ReadAll(file), c.bytes) << "the position is left byte for byte";
@@ -120,7 +120,7 @@ TEST_F(HostUnusualInput, EmptyPositionsAreLeftAsTheyWere) {
         SCOPED_TRACE(bytes);
         const fs::path file = Work("leer.vkx");
         WriteAll(file, bytes);
-        const HostRun r = Calc(file);
+        const CalcRun r = Calc(file);
         EXPECT_NE(r.code, host::ExitOk) << r.out << r.err;
         EXPECT_NE(r.code, host::ExitNotFulfilled) << r.out << r.err;
         EXPECT_FALSE(r.err.empty());
@@ -151,7 +151,7 @@ TEST_F(HostUnusualInput, LegalUnusualPositionsCalculateAndOpenAgain) {
         const fs::path file = Work(c.name);
         fs::create_directories(file.parent_path());
         WriteAll(file, c.bytes);
-        const HostRun r = Calc(file);
+        const CalcRun r = Calc(file);
         EXPECT_EQ(r.code, host::ExitOk) << r.out << r.err;
         EXPECT_NE(r.out.find("Tragsicherheit: max. Ausnutzung 0.676"), std::string::npos) << r.out << r.err;
         EXPECT_EQ(r.out.find("Bericht: keiner"), std::string::npos) << r.out << r.err;
@@ -186,7 +186,7 @@ TEST_F(HostUnusualInput, TextInputsWithBrokenSectionFilesSayWhy) {
         WriteAll(file, vk1);
         fs::remove(Work("E.skw"));
         if (!c.section.empty()) WriteAll(Work("E.skw"), c.section);
-        const HostRun r = Calc(file);
+        const CalcRun r = Calc(file);
         EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
         for (const std::string& part : c.named) EXPECT_NE(r.err.find(part), std::string::npos) << part << "\n" << r.err;
         EXPECT_EQ(r.err.find("\\par"), std::string::npos) << "no RTF codes on the console";
@@ -195,7 +195,7 @@ TEST_F(HostUnusualInput, TextInputsWithBrokenSectionFilesSayWhy) {
     }
     // The sound pair calculates.
     WriteAll(Work("E.skw"), skw);
-    const HostRun ok = Calc(Work("E.vk1"));
+    const CalcRun ok = Calc(Work("E.vk1"));
     EXPECT_EQ(ok.code, host::ExitOk) << ok.out << ok.err;
 }
 
@@ -240,7 +240,7 @@ TEST_F(HostUnusualInput, DamagedInstallationIsNamedAndChangesNothing) {
         c.damage(installation);
         const fs::path file = Work("pos.vkx");
         WriteAll(file, example);
-        const HostRun r = Calc(file, installation);
+        const CalcRun r = Calc(file, installation);
         EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
         EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
         EXPECT_EQ(ReadAll(file), example) << "the position is left byte for byte";
@@ -268,7 +268,7 @@ TEST_F(HostUnusualInput, CalculationsLoadNoToolkitAndMatchTheWholeModule) {
     for (const char* example : {"Einfeldtraeger.vkx", "Durchlauftraeger_Kragarm.vkx", "Kranbahntraeger.vkx"}) {
         SCOPED_TRACE(example);
         struct Outcome {
-            HostRun run;
+            CalcRun run;
             std::map<std::string, std::string> files;
             std::string loaded;
         };
@@ -315,7 +315,7 @@ TEST_F(HostUnusualInput, ReadOnlyPositionIsCalculatedAndLeftAsItIs) {
     const fs::path file = Work("pos.vkx");
     WriteAll(file, example);
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    const HostRun r = Calc(file);
+    const CalcRun r = Calc(file);
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(r.code, host::ExitOk) << r.out << r.err;
     EXPECT_NE(r.err.find("schreibgeschützt"), std::string::npos) << r.err;
@@ -340,12 +340,12 @@ TEST_F(HostUnusualInput, SecondCalculationOfAPositionIsRefusedWhileTheFirstRuns)
         winsys::FileLock first;
         std::string why;
         ASSERT_TRUE(first.Acquire(file, why)) << why;
-        const HostRun r = Calc(file);
+        const CalcRun r = Calc(file);
         EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
         EXPECT_NE(r.err.find("anderen Programm"), std::string::npos) << r.err;
         EXPECT_EQ(ReadAll(file), example);
     }
-    const HostRun r = Calc(file);
+    const CalcRun r = Calc(file);
     EXPECT_EQ(r.code, host::ExitOk) << r.out << r.err;
     EXPECT_FALSE(fs::exists(winsys::FileLock::LockFileOf(file))) << "released on the way out";
 }

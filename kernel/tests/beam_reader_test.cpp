@@ -331,7 +331,7 @@ namespace {
 // Beam documents calculated through data preparation and the first-order
 // analysis, against the principal-axis decomposition by hand.
 
-constexpr double kE = 2.1e8;  // kN/m²
+constexpr double kSteelE = 2.1e8;  // kN/m²
 constexpr double kDeg = M_PI / 180.0;
 
 // Section values in reference axes, handed to the solver directly.
@@ -352,7 +352,7 @@ public:
 fe::FeSectionValues TurnedSection(double I1, double I2, double a, double Acm2, double ITcm4, double Iwcm6) {
     const double c = std::cos(a), s = std::sin(a);
     fe::FeSectionValues v;
-    v.E = kE;
+    v.E = kSteelE;
     v.G = 8.1e7;
     v.A = Acm2 * 1e-4;
     v.Ayy = (c * c * I1 + s * s * I2) * 1e-8;
@@ -453,7 +453,7 @@ TEST_F(BeamLoadAxesTest, LoadsAreTurnedOnceIntoThePrincipalAxes) {
         // about its own principal axis: 5 q L⁴ / (384 E I) for the line
         // load, P L³ / (48 E I) for the point force.
         const double w = row.wProfilDeg * kDeg;
-        const double k = row.point ? kP * std::pow(kL, 3) / (48 * kE) : 5 * kQ * std::pow(kL, 4) / (384 * kE);
+        const double k = row.point ? kP * std::pow(kL, 3) / (48 * kSteelE) : 5 * kQ * std::pow(kL, 4) / (384 * kSteelE);
         const double v1 = k * std::sin(row.a - w) / (row.I2 * 1e-8);
         const double w1 = k * std::cos(row.a - w) / (row.I1 * 1e-8);
         const double scale = std::hypot(v1, w1);

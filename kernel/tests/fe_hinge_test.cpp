@@ -43,14 +43,14 @@ Member& Hinge(Member& b, int32_t node, const HingeType& h) {
     return b;
 }
 
-struct Expect {
+struct HingeExpect {
     std::string what;
     double x;        // position along the member, m
     int32_t kind;    // 0 moment My (kNm, sagging positive), 1 vertical reaction (kN, upwards)
     double value;
 };
 
-double Get(Member& b, const Expect& e) {
+double Get(Member& b, const HingeExpect& e) {
     return e.kind == 0 ? b.Force(b.Service(), e.x, kPhiY) : -b.Reaction(b.Service(), e.x, kW);
 }
 
@@ -64,12 +64,12 @@ TEST(FeHinge, MomentHingeOverTheInnerSupportGivesTwoSimpleSpans) {
     b.Spans({5, 5}, 10).Support(0, Fork(true)).Support(1, Fork(false)).Support(2, Fork(false));
     Hinge(b, 1, kMy);
     ASSERT_EQ(b.Line(0, 10, 0, 10).Analyse(0), 0);
-    const std::vector<Expect> rows = {
+    const std::vector<HingeExpect> rows = {
         {"midspan moment, span 1", 2.5, 0, 31.25}, {"midspan moment, span 2", 7.5, 0, 31.25},
         {"moment over the inner support", 5.0, 0, 0.0}, {"end reaction", 0.0, 1, 25.0},
         {"inner reaction", 5.0, 1, 50.0},            {"far reaction", 10.0, 1, 25.0},
     };
-    for (const Expect& e : rows) EXPECT_NEAR(Get(b, e), e.value, 1e-6 * 50.0) << e.what;
+    for (const HingeExpect& e : rows) EXPECT_NEAR(Get(b, e), e.value, 1e-6 * 50.0) << e.what;
 }
 
 // Gerber beam: spans 5 m + 5 m, hinge in span 2 at a = 1 m from the inner
@@ -83,13 +83,13 @@ TEST(FeHinge, GerberBeamMomentsByStatics) {
     b.Spans({5, 1, 4}, 10).Support(0, Fork(true)).Support(1, Fork(false)).Support(3, Fork(false));
     Hinge(b, 2, kMy);
     ASSERT_EQ(b.Line(0, 10, 0, 10).Analyse(0), 0);
-    const std::vector<Expect> rows = {
+    const std::vector<HingeExpect> rows = {
         {"span 1 at x = 2 m", 2.0, 0, 20.0},  {"over the inner support", 5.0, 0, -25.0},
         {"at the hinge", 6.0, 0, 0.0},        {"suspended span at x = 8 m", 8.0, 0, 20.0},
         {"end reaction", 0.0, 1, 20.0},       {"inner reaction", 5.0, 1, 60.0},
         {"far reaction", 10.0, 1, 20.0},
     };
-    for (const Expect& e : rows) EXPECT_NEAR(Get(b, e), e.value, 1e-6 * 60.0) << e.what;
+    for (const HingeExpect& e : rows) EXPECT_NEAR(Get(b, e), e.value, 1e-6 * 60.0) << e.what;
 }
 
 // A hinge that makes the member movable leaves a singular stiffness: the
@@ -156,10 +156,10 @@ TEST(FeHinge, HingeInTheSpanNextToACantileverIsNoMechanism) {
     b.Spans({1, 4, 1.5}, 10).Support(0, Fixed()).Support(2, Fork(false));
     Hinge(b, 1, kMy);
     ASSERT_EQ(b.Line(0, 6.5, 0, 10).Analyse(0), 0);
-    const std::vector<Expect> rows = {
+    const std::vector<HingeExpect> rows = {
         {"fixed end moment", 0.0, 0, -(10.0 * 0.5 + 17.1875 * 1.0)}, {"at the hinge", 1.0, 0, 0.0},
         {"over the support", 5.0, 0, -11.25},                        {"fixed end reaction", 0.0, 1, 27.1875},
         {"support reaction", 5.0, 1, 37.8125},
     };
-    for (const Expect& e : rows) EXPECT_NEAR(Get(b, e), e.value, 1e-6 * 40.0) << e.what;
+    for (const HingeExpect& e : rows) EXPECT_NEAR(Get(b, e), e.value, 1e-6 * 40.0) << e.what;
 }

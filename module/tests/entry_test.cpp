@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ModuleSandbox.h"
+#include "module_commands.h"
 #include "module/frame/CommandDocument.h"
 #include "module/frame/ProgDB.h"
 #include "platform/winsys/winsys.h"
@@ -16,6 +17,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using moduletest::Param;
 
 using InterfaceFunc = int64_t (*)(uint32_t);
 using Teardown = void (*)();
@@ -39,11 +42,6 @@ protected:
     winsys::ScopedRecordingSink sink_;
     void* handle_ = nullptr;
     InterfaceFunc entry_ = nullptr;
-};
-
-struct Param {
-    const char* type;
-    int64_t value;
 };
 
 struct Case {

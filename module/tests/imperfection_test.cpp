@@ -9,7 +9,7 @@
 
 namespace {
 
-struct Case {
+struct ImperfectionCase {
     const char* name;
     CImperfectionInput in;
     double expected;  // % for a sway, cm for a bow
@@ -52,7 +52,7 @@ TEST(Imperfection, ResultsAgainstTheRules) {
     plastic.mplMel = 1.2;
     CImperfectionInput france = AnnexIProfile(0, 4.0, 1, 0);
     france.annexIndex = 1;
-    const Case cases[] = {
+    const ImperfectionCase cases[] = {
         // sway: 1/200 * sqrt(5/L) <= 1/200; EC alpha_h = 2/sqrt(L) in 2/3 .. 1
         {"DIN sway L5", Sway(7, 5.0), 0.5},
         {"DIN sway L20", Sway(7, 20.0), 0.25},
@@ -85,7 +85,7 @@ TEST(Imperfection, ResultsAgainstTheRules) {
         {"EC no curve el", Bow(8, -1, 7.0, 1), 2.0},
         {"curve past d", Bow(7, 9, 3.0), 2.0},
     };
-    for (const Case& c : cases) {
+    for (const ImperfectionCase& c : cases) {
         double r = -1.0;
         std::string error;
         ASSERT_TRUE(CalcImperfection(c.in, r, error)) << c.name;

@@ -40,7 +40,7 @@ struct SpyDialog : CMainDialogBase {
 
 // Fields of 6 m and 5 m with a 30 x 40 cm box (outline about its middle, z
 // down), one point spring at 2 m, one hinge on node 1, two loads.
-void Member(CModuleData& d) {
+void TwoFieldBoxMember(CModuleData& d) {
     d.Init();
     d.m_fieldLengths = {CFormulaValue(0.0), CFormulaValue(6.0), CFormulaValue(5.0)};
     d.m_sections.resize(2);
@@ -82,7 +82,7 @@ bool AllFinite(const CModuleData& d) {
 TEST(SketchEvents, ClickBringsThePageToTheFront) {
     SpyDialog dlg;
     CModuleData& d = dlg.m_data;
-    Member(d);
+    TwoFieldBoxMember(d);
     CKurvoRecorder rec;
     CKurvo2D g(&rec);
 
@@ -132,7 +132,7 @@ TEST(SketchEvents, ClickBringsThePageToTheFront) {
 TEST(SketchEvents, NodeSupportDragOnTheStep) {
     SpyDialog dlg;
     CModuleData& d = dlg.m_data;
-    Member(d);
+    TwoFieldBoxMember(d);
     CKurvoRecorder rec;
     CKurvo2D g(&rec);
     auto lengths = [&] {
@@ -194,7 +194,7 @@ TEST(SketchEvents, CraneRunwaySupportDragReloadsItsSystemPage) {
     // the click brought to the front; the drag reloads that page's grid.
     SpyDialog dlg;
     CModuleData& d = dlg.m_data;
-    Member(d);
+    TwoFieldBoxMember(d);
     d.m_strModuleName = "VADU";
     CKurvoRecorder rec;
     CKurvo2D g(&rec);
@@ -209,7 +209,7 @@ TEST(SketchEvents, CraneRunwaySupportDragReloadsItsSystemPage) {
 TEST(SketchEvents, HingeAndLoadAlongTheMember) {
     SpyDialog dlg;
     CModuleData& d = dlg.m_data;
-    Member(d);
+    TwoFieldBoxMember(d);
     CKurvoRecorder rec;
     CKurvo2D g(&rec);
     // The hinge at 6.5 m dragged by 0.33 m lands on 6.85 m: offset 0.85 m from node 1.
@@ -231,7 +231,7 @@ TEST(SketchEvents, HingeAndLoadAlongTheMember) {
 TEST(SketchEvents, SectionPlaneDragSnapsOrStays) {
     SpyDialog dlg;
     CModuleData& d = dlg.m_data;
-    Member(d);
+    TwoFieldBoxMember(d);
     CKurvoRecorder rec;
     CKurvo2D g(&rec);
     d.OnSketchClick(&g, kLoad0);
@@ -276,7 +276,7 @@ TEST(SketchEvents, SectionPlaneDragSnapsOrStays) {
 TEST(SketchEvents, IdentifiersOutOfRangeDoNothing) {
     SpyDialog dlg;
     CModuleData& d = dlg.m_data;
-    Member(d);
+    TwoFieldBoxMember(d);
     CKurvoRecorder rec;
     CKurvo2D g(&rec);
     const double before = d.m_fieldLengths[1].GetValue();

@@ -9,11 +9,15 @@
 
 #include "graphics/core/Kurvo.h"
 #include "module/ModuleData.h"
+#include "support/recorded_calls.h"
+
+using moduletest::Args;
+using moduletest::Texts;
 
 namespace {
 
 // One field of 10 m, a 30 x 40 cm box about its middle (z down).
-void Member(CModuleData& d) {
+void OneFieldBoxMember(CModuleData& d) {
     d.Init();
     d.m_fieldLengths = {CFormulaValue(0.0), CFormulaValue(10.0)};
     d.m_sections.resize(1);
@@ -34,26 +38,6 @@ CLoadDef Load(int type, double v0, double v1, std::vector<int> cases, int direct
     return l;
 }
 
-std::vector<std::vector<double>> Args(const CKurvoRecorder& rec, int dispid) {
-    std::vector<std::vector<double>> all;
-    for (const auto& [id, args] : rec.raw) {
-        if (id != dispid) continue;
-        std::vector<double> v;
-        for (const kurvo::Arg& a : args) v.push_back(a.num);
-        all.push_back(v);
-    }
-    return all;
-}
-
-std::vector<std::string> Texts(const CKurvoRecorder& rec, int dispid) {
-    std::vector<std::string> all;
-    for (const auto& [id, args] : rec.raw)
-        if (id == dispid)
-            for (const kurvo::Arg& a : args)
-                if (a.kind == kurvo::Arg::Text) all.push_back(a.text);
-    return all;
-}
-
 bool AllFinite(const CKurvoRecorder& rec) {
     for (const auto& [id, args] : rec.raw)
         for (const kurvo::Arg& a : args) {
@@ -68,7 +52,7 @@ bool AllFinite(const CKurvoRecorder& rec) {
 
 TEST(SketchLoads, BandsScaledToTheLargestLoad) {
     CModuleData d;
-    Member(d);
+    OneFieldBoxMember(d);
     d.m_loads = {Load(LOAD_UNIFORM, 8.0, 0.0, {1}), Load(LOAD_TRAPEZOID, -2.0, 4.0, {3})};
     CKurvoRecorder rec;
     CKurvo2D g(&rec);
@@ -97,7 +81,7 @@ TEST(SketchLoads, BandsScaledToTheLargestLoad) {
 
 TEST(SketchLoads, ShownLoadCaseAndMenu) {
     CModuleData d;
-    Member(d);
+    OneFieldBoxMember(d);
     d.m_loads = {Load(LOAD_UNIFORM, 5.0, 0.0, {7}), Load(LOAD_UNIFORM, 5.0, 0.0, {1}),
                  Load(LOAD_UNIFORM, 5.0, 0.0, {3}), Load(LOAD_UNIFORM, 5.0, 0.0, {})};
     CKurvoRecorder rec;
@@ -128,7 +112,7 @@ TEST(SketchLoads, ShownLoadCaseAndMenu) {
 
 TEST(SketchLoads, ScaleOfTemperatureAndOfLoadsThatAreAllZero) {
     CModuleData d;
-    Member(d);
+    OneFieldBoxMember(d);
     const double L = 10.0, h = 0.06 * L;
     // A temperature load counts 1.0: a 0.5 kN/m load scales against it.
     d.m_loads = {Load(LOAD_TEMPERATURE, 20.0, -10.0, {1}), Load(LOAD_UNIFORM, 0.5, 0.0, {1})};
@@ -160,7 +144,7 @@ TEST(SketchLoads, ScaleOfTemperatureAndOfLoadsThatAreAllZero) {
 
 TEST(SketchLoads, PointLoadAndMoments) {
     CModuleData d;
-    Member(d);
+    OneFieldBoxMember(d);
     CLoadDef p = Load(LOAD_POINT_FORCE_MOMENT, 12.0, 3.0, {2}, 2);
     CLoadDef m = Load(LOAD_LINE_MOMENT_TRAPEZOID, 1.0, 2.0, {2}, 1);
     d.m_loads = {p, m};
@@ -180,7 +164,7 @@ TEST(SketchLoads, PointLoadAndMoments) {
 
 TEST(SketchLoads, CranesAtTheirPositions) {
     CModuleData d;
-    Member(d);
+    OneFieldBoxMember(d);
     d.m_strModuleName = "VADU";
     CCrane crane;
     crane.Init();
@@ -236,7 +220,7 @@ TEST(SketchLoads, AxialPointLoadIsDrawnInBothViews) {
     for (int view : {0, 1}) {
         SCOPED_TRACE(view);
         CModuleData d;
-        Member(d);
+        OneFieldBoxMember(d);
         d.m_loads = {Load(LOAD_POINT_FORCE_MOMENT, -50.0, 0.0, {1}, 0)};
         CKurvoRecorder rec;
         CKurvo2D g(&rec);

@@ -9,6 +9,10 @@
 
 #include "graphics/core/Kurvo.h"
 #include "module/ModuleData.h"
+#include "support/recorded_calls.h"
+
+using moduletest::Args;
+using moduletest::Texts;
 
 namespace {
 
@@ -21,7 +25,7 @@ void Rect(std::vector<double>& y, std::vector<double>& z, double b, double h) {
 // Fields of 5 m and 3 m: field 1 a 20 x 40 cm box, field 2 haunched from
 // 30 x 40 cm to 30 x 60 cm. Node 0 pinned (cz rigid), node 1 a vertical
 // spring and a degree of fixity, node 2 free vertically.
-void Member(CModuleData& d) {
+void HaunchedMember(CModuleData& d) {
     d.Init();
     d.m_fieldLengths = {CFormulaValue(0.0), CFormulaValue(5.0), CFormulaValue(3.0)};
     d.m_sections.resize(2);
@@ -52,7 +56,7 @@ std::vector<double> Nums(const CKurvoRecorder& rec, size_t n) {
 
 TEST(SketchMemberView, ExtentsAndBandByAlignment) {
     CModuleData d;
-    Member(d);
+    HaunchedMember(d);
     double B = 0, H = 0;
     d.GetMaxSectionExtents(B, H);
     EXPECT_DOUBLE_EQ(B, 0.30);
@@ -91,7 +95,7 @@ TEST(SketchMemberView, ExtentsAndBandByAlignment) {
 
 TEST(SketchMemberView, BandPolygonsFilledThenOutlined) {
     CModuleData d;
-    Member(d);
+    HaunchedMember(d);
     CKurvoRecorder rec;
     CKurvo2D g(&rec);
     d.DrawSystemFields(g, 0, 0xA2834B);
@@ -120,7 +124,7 @@ TEST(SketchMemberView, BandPolygonsFilledThenOutlined) {
 
 TEST(SketchMemberView, SupportSymbolsPerNode) {
     CModuleData d;
-    Member(d);
+    HaunchedMember(d);
     d.m_nProfileAxis = 1;  // centres at H/2 = 0.30 m below the axis
     CKurvoRecorder rec;
     CKurvo2D g(&rec);
@@ -167,7 +171,7 @@ TEST(SketchMemberView, SupportSymbolsPerNode) {
 
 TEST(SketchMemberView, DrawingOrderAndAxisNames) {
     CModuleData d;
-    Member(d);
+    HaunchedMember(d);
     CKurvoRecorder first, second;
     CKurvo2D g1(&first), g2(&second);
     d.m_Sketch2DList = {&g1, &g2};
@@ -184,7 +188,7 @@ TEST(SketchMemberView, DrawingOrderAndAxisNames) {
     for (const Case& c : cases) {
         // A member of one element: the axis names only.
         CModuleData one;
-        Member(one);
+        HaunchedMember(one);
         one.m_fieldLengths.resize(1);
         one.m_Sketch2DList = {&g1, &g2};
         one.m_pPreviewDlg = &preview;
@@ -229,34 +233,9 @@ TEST(SketchMemberView, DrawingOrderAndAxisNames) {
     EXPECT_EQ(first.calls.size(), 3u);
 }
 
-namespace {
-
-// The calls of one kind, by their numbers.
-std::vector<std::vector<double>> Args(const CKurvoRecorder& rec, int dispid) {
-    std::vector<std::vector<double>> all;
-    for (const auto& [id, args] : rec.raw) {
-        if (id != dispid) continue;
-        std::vector<double> v;
-        for (const kurvo::Arg& a : args) v.push_back(a.num);
-        all.push_back(v);
-    }
-    return all;
-}
-
-std::vector<std::string> Texts(const CKurvoRecorder& rec, int dispid) {
-    std::vector<std::string> all;
-    for (const auto& [id, args] : rec.raw)
-        if (id == dispid)
-            for (const kurvo::Arg& a : args)
-                if (a.kind == kurvo::Arg::Text) all.push_back(a.text);
-    return all;
-}
-
-}  // namespace
-
 TEST(SketchMemberView, SectionLabelsAndDimensions) {
     CModuleData d;
-    Member(d);
+    HaunchedMember(d);
     d.m_sections[0].m_profName = "HEA 200";
     d.m_sections[1].m_profName = "IPE 300";
     d.m_sections[1].m_profName2 = "IPE 400";
@@ -295,7 +274,7 @@ TEST(SketchMemberView, SectionLabelsAndDimensions) {
 
 TEST(SketchMemberView, HingeSymbolsByRelease) {
     CModuleData d;
-    Member(d);
+    HaunchedMember(d);
     CHinge h;
     h.m_iNode = 0;
     h.m_offset.SetValue(2.0);  // in the 0.40 m box: s = 0.20, centre 0.20 below the axis
@@ -347,7 +326,7 @@ TEST(SketchMemberView, HingeSymbolsByRelease) {
 
 TEST(SketchMemberView, SpringsAndBeddings) {
     CModuleData d;
-    Member(d);
+    HaunchedMember(d);
     CSupport cxOnly, point, bedding, none;
     cxOnly.m_posX.SetValue(1.0);
     cxOnly.m_cx.SetValue(300.0);
@@ -398,7 +377,7 @@ TEST(SketchMemberView, SpringsAndBeddings) {
 
 TEST(SketchMemberView, TitleAndResultDiagram) {
     CModuleData d;
-    Member(d);
+    HaunchedMember(d);
     CKurvoRecorder rec;
     CKurvo2D g(&rec);
     int preview = 0;

@@ -28,7 +28,7 @@ constexpr double kLs = 6.0, kG = 3.0, kQ = 4.0;
 constexpr double kRG = kG * kLs / 2, kRQ = kQ * kLs / 2;
 // Destination: 5 m IPE 300 without loads of its own; the reaction stands at
 // midspan.
-constexpr double kLd = 5.0, kA = 2.5;
+constexpr double kLd = 5.0, kAd = 2.5;
 
 double Attribute(const fs::path& file, const std::string& name) {
     const std::string text = test_support::ReadFileBytes(file);
@@ -58,7 +58,7 @@ void MakeDestination(CModuleData& d, int mode) {
     rec->m_strPosition = "quelle";
     rec->m_strAuflager = "Auflager 2";
     rec->m_iEinwModus = mode;
-    rec->m_xa.SetValue(kA);
+    rec->m_xa.SetValue(kAd);
     d.TakeOvers().m_records.push_back(std::move(rec));
     d.TakeOvers().SetOwner(&d);
     d.TakeOvers().Recalc();

@@ -18,8 +18,8 @@ namespace {
 
 namespace gt = wl::guitest;
 
-struct Editor {
-    Editor() {
+struct SymbolEditor {
+    SymbolEditor() {
         EXPECT_TRUE(dlg.Create(nullptr));
         dlg.Widget()->resize(760, 420);
         dlg.SetDocument(&doc);
@@ -45,7 +45,7 @@ TEST(DlgSymbol, ButtonCodes) {
 
 // The first test of the process sees an empty registry: the defaults.
 TEST(DlgSymbol, DefaultsThenInsertThroughTheEditorCommand) {
-    Editor e;
+    SymbolEditor e;
     e.dlg.Widget()->show();
     e.dlg.Text().SetSel(1, 1);
     e.dlg.SendCommand(40051);  // Alt+S
@@ -91,7 +91,7 @@ TEST(DlgSymbol, DefaultsThenInsertThroughTheEditorCommand) {
 
 TEST(DlgSymbol, ClosingHidesAndTheNextEditorOpensItWhereItWasLeft) {
     {
-        Editor e;
+        SymbolEditor e;
         e.dlg.Widget()->show();
         e.dlg.SendCommand(310);  // context menu "Einfügen \ Sonderzeichen"
         ASSERT_TRUE(e.dlg.symbolDlg);
@@ -118,7 +118,7 @@ TEST(DlgSymbol, ClosingHidesAndTheNextEditorOpensItWhereItWasLeft) {
     EXPECT_EQ(reg.GetInt("Quill", "symbolDlgPosY", 0), 145);
     EXPECT_EQ(reg.GetInt("Quill", "symbolH", 0), 4);
 
-    Editor again;
+    SymbolEditor again;
     again.dlg.Widget()->show();
     again.dlg.SendCommand(40051);
     ASSERT_TRUE(again.dlg.symbolDlg);
@@ -128,7 +128,7 @@ TEST(DlgSymbol, ClosingHidesAndTheNextEditorOpensItWhereItWasLeft) {
 }
 
 TEST(DlgSymbol, WantedPaletteFollowsTheEditor) {
-    Editor e;
+    SymbolEditor e;
     e.dlg.Widget()->show();
     e.dlg.ShowSymbolDialog();
     ASSERT_TRUE(e.dlg.symbolDlg);
@@ -140,7 +140,7 @@ TEST(DlgSymbol, WantedPaletteFollowsTheEditor) {
 }
 
 TEST(DlgSymbol, Screenshot) {
-    Editor e;
+    SymbolEditor e;
     e.dlg.Widget()->show();
     e.dlg.ShowSymbolDialog();
     ASSERT_TRUE(e.dlg.symbolDlg);

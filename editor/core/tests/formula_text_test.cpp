@@ -37,7 +37,7 @@ const std::string kHeader =
     "{\\*\\generator Msftedit 5.41.15.1503;}\\viewkind4\\uc1\\pard\\f0\\fs20 ";
 
 // A page whose formula lines are written in the formula colour, one line each.
-std::string Page(const std::vector<std::string>& lines) {
+std::string FormulaPage(const std::vector<std::string>& lines) {
     std::string body = "\\cf1 Vortext\\par\r\n\\cf2 ";
     for (const std::string& l : lines) body += l + "\\par\r\n";
     return kHeader + body + "\\cf1 Ende\\par\r\n}";
@@ -87,7 +87,7 @@ TEST(FormulaLines, DefineAndWrite) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines.back());
         Calc run;
-        Calculate(run, Page(c.lines));
+        Calculate(run, FormulaPage(c.lines));
         EXPECT_TRUE(Contains(run.text, c.written)) << run.text;
         if (*c.name) {
             EXPECT_DOUBLE_EQ(Value(run.table, c.name), c.value);
@@ -97,7 +97,7 @@ TEST(FormulaLines, DefineAndWrite) {
     }
     // "b*h = 0.0" defines nothing besides b and h.
     Calc run;
-    Calculate(run, Page({"b*h = 0.0"}));
+    Calculate(run, FormulaPage({"b*h = 0.0"}));
     EXPECT_EQ(run.records.size(), 1u);
     EXPECT_EQ(run.records[0].kind, CFormulaRecord::Evaluation);
     EXPECT_EQ(run.records[0].decimals, 1);
@@ -140,7 +140,7 @@ TEST(FormulaLines, ParseKinds) {
 
 TEST(FormulaLines, UnknownVariableIsMarkedUntilDefined) {
     Calc run;
-    Calculate(run, Page({"A = x*2 = #.##"}));
+    Calculate(run, FormulaPage({"A = x*2 = #.##"}));
     EXPECT_TRUE(Contains(run.text, "\\ulwave")) << run.text;
     EXPECT_TRUE(Contains(run.text, "\\ulnone ")) << run.text;
     EXPECT_TRUE(Contains(run.text, "[(")) << run.text;
@@ -162,7 +162,7 @@ TEST(FormulaLines, UnknownVariableIsMarkedUntilDefined) {
 TEST(FormulaLines, MessagesAreEscapedAndSettingsSilenceThem) {
     // A message with braces and umlauts must not break the RTF.
     Calc run;
-    Calculate(run, Page({"A = {x} = #.##"}));
+    Calculate(run, FormulaPage({"A = {x} = #.##"}));
     int depth = 0;
     for (size_t i = 0; i < run.text.size(); ++i) {
         if (run.text[i] == '\\') {
@@ -179,9 +179,9 @@ TEST(FormulaLines, MessagesAreEscapedAndSettingsSilenceThem) {
     // defined again); a line without a value still says why.
     GetRegSettings().SetInt("Quill", "bGenErrors", 0);
     Calc silent;
-    Calculate(silent, Page({"b = 1", "b = 2"}));
+    Calculate(silent, FormulaPage({"b = 1", "b = 2"}));
     Calc undefined;
-    Calculate(undefined, Page({"A = x*2 = #.##"}));
+    Calculate(undefined, FormulaPage({"A = x*2 = #.##"}));
     GetRegSettings().SetInt("Quill", "bGenErrors", 1);
     ASSERT_EQ(silent.records.size(), 2u);
     EXPECT_EQ(silent.records[1].messageCode, 1) << silent.records[1].messageText;
@@ -216,7 +216,7 @@ TEST(FormulaLines, AnUndefinedNameLeavesEveryLineUsingItWithoutAValue) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines.front());
         Calc run;
-        Calculate(run, Page(c.lines));
+        Calculate(run, FormulaPage(c.lines));
         for (const char* part : c.written) EXPECT_TRUE(Contains(run.text, part)) << part << "\n" << run.text;
         for (const char* name : c.undefinedNames) EXPECT_FALSE(Defined(run.table, name)) << name;
         // A value nix = 0 would make 0.00, 1.00 and 3.00 appear.
@@ -256,7 +256,7 @@ TEST(FormulaLines, TextFunctions) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines.back());
         Calc run;
-        Calculate(run, Page(c.lines));
+        Calculate(run, FormulaPage(c.lines));
         EXPECT_NEAR(Value(run.table, c.name), c.value, 1e-5);
         if (*c.label) {
             EXPECT_TRUE(Contains(run.text, c.label)) << run.text;
@@ -272,7 +272,7 @@ TEST(FormulaLines, ScriptFunctionsAndGreekLetters) {
               1);
     Calc run;
     Calculate(run,
-              Page({"A = @Flaeche(2; 3) = #.##", "f = @Guete(23.5) = #.# []", "u = @Unbekannt(1) = #.##",
+              FormulaPage({"A = @Flaeche(2; 3) = #.##", "f = @Guete(23.5) = #.# []", "u = @Unbekannt(1) = #.##",
                     "\\f1 a\\f0  = 3", "w = alpha*2"}),
               session);
     EXPECT_DOUBLE_EQ(Value(run.table, "A"), 6);
@@ -305,7 +305,7 @@ TEST(FormulaLines, ALineWithoutAValueDefinesNothing) {
         const std::string line = std::string("qk = ") + c.formula + " = #.##";
         SCOPED_TRACE(line);
         Calc run;
-        Calculate(run, Page({"qk = 9", line, "r = qk*2 = #.##"}), session);
+        Calculate(run, FormulaPage({"qk = 9", line, "r = qk*2 = #.##"}), session);
         ASSERT_EQ(run.records.size(), 3u);
         EXPECT_TRUE(run.records[1].noNumber);
         EXPECT_TRUE(Contains(run.records[1].messageText, c.says)) << run.records[1].messageText;
@@ -360,7 +360,7 @@ TEST(FormulaLines, AMacroTextStandsBehindTheLineAndTheUnitStays) {
     const int session = ZOZUDEDA_StartSession();
     ASSERT_EQ(ZOZUDEDA_AddMacro(session, "function Pruefe(x) return 2 * x, 'ok' end\n"), 1);
     Calc run;
-    Calculate(run, Page({"M = @Pruefe(15.75) = #.## [kNm]"}), session);
+    Calculate(run, FormulaPage({"M = @Pruefe(15.75) = #.## [kNm]"}), session);
     Calc again;
     Calculate(again, run.text, session);
     for (const Calc* c : {&run, &again}) {
@@ -376,7 +376,7 @@ TEST(FormulaLines, ScriptTextsAreEscaped) {
     const int session = ZOZUDEDA_StartSession();
     ASSERT_EQ(ZOZUDEDA_AddMacro(session, "function Roh() return 1, '{a}\\\\b \\u{e4}' end\n"), 1);
     Calc run;
-    Calculate(run, Page({"r = @Roh() = #.##"}), session);
+    Calculate(run, FormulaPage({"r = @Roh() = #.##"}), session);
     EXPECT_DOUBLE_EQ(Value(run.table, "r"), 1);
     EXPECT_TRUE(Contains(run.text, "[\\{a\\}\\\\b \\'e4]")) << run.text;
     ZOZUDEDA_EndSession(session);
@@ -392,13 +392,13 @@ TEST(FormulaLines, PagesWithoutFormulaColourStayByteForByte) {
     CPageBufferList pages;
     pages.AddText(page);
     EXPECT_EQ(GetColourIndex(pages, kFormulaColour), -1);
-    pages.SetOnlyText(Page({}));
+    pages.SetOnlyText(FormulaPage({}));
     EXPECT_EQ(GetColourIndex(pages, kFormulaColour), 2);
 }
 
 TEST(FormulaLines, ColourCodeIsMatchedWhole) {
     // \cf21 is another colour than \cf2.
-    std::string page = Page({});
+    std::string page = FormulaPage({});
     page.insert(page.rfind("}"), "\\cf21 q = 5\\par\r\n");
     Calc run;
     Calculate(run, page);

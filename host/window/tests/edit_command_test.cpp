@@ -18,19 +18,15 @@
 
 #include "platform/wl/testing/gui_test.h"
 #include "platform/zevud/zevud.h"
+#include "testsupport/host_calc.h"
 #include "testsupport/host_process.h"
 
 namespace fs = std::filesystem;
+using test_support::ReadFileBytes;
 using test_support::RunHostProcess;
+using test_support::WriteFileBytes;
 
 namespace {
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteAll(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 // The platform the window mode runs on in this test run.
 std::string Platform() { return QGuiApplication::platformName().toStdString(); }
@@ -54,7 +50,7 @@ protected:
                std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
-        example = ReadAll(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Einfeldtraeger.vkx");
+        example = ReadFileBytes(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Einfeldtraeger.vkx");
     }
     void TearDown() override {
         std::error_code ec;
@@ -70,7 +66,7 @@ protected:
 // input dialog's tab row and grid in the left area; the file unchanged.
 TEST_F(EditCommand, ScreenshotOfTheMainWindow) {
     const fs::path file = dir / "Einfeldtraeger.vkx";
-    WriteAll(file, example);
+    WriteFileBytes(file, example);
     const fs::path png = wl::guitest::ScreenshotFolder() / ("host_edit_command_" + Platform() + ".png");
     fs::create_directories(png.parent_path());
     fs::remove(png);
@@ -94,7 +90,7 @@ TEST_F(EditCommand, ScreenshotOfTheMainWindow) {
     EXPECT_GT(wl::guitest::CountPixels(img, QRect(780, 20, 620, 800),
                                        [&](QRgb c) { return wl::guitest::Near(c, band, 8); }),
               100);
-    EXPECT_EQ(ReadAll(file), example);
+    EXPECT_EQ(ReadFileBytes(file), example);
 }
 
 // Positions whose macro text attacks the program's own look-up of the
@@ -116,7 +112,7 @@ TEST_F(EditCommand, HostileMacrosAreNamedAndTheWindowOpens) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path file = dir / (std::string(c.name) + ".vkx");
-        WriteAll(file, example);
+        WriteFileBytes(file, example);
         {
             ZVDOC d = ZEVUD_OpenDocQuiet(file.c_str());
             ASSERT_NE(d, 0u);
@@ -128,7 +124,7 @@ TEST_F(EditCommand, HostileMacrosAreNamedAndTheWindowOpens) {
             ASSERT_EQ(ZEVUD_SaveDoc(d), 1);
             ZEVUD_CloseDoc(d);
         }
-        const std::string before = ReadAll(file);
+        const std::string before = ReadFileBytes(file);
         const fs::path png =
             wl::guitest::ScreenshotFolder() / ("host_edit_hostile_macro_" + std::string(c.name) + "_" + Platform() + ".png");
         fs::create_directories(png.parent_path());
@@ -140,7 +136,7 @@ TEST_F(EditCommand, HostileMacrosAreNamedAndTheWindowOpens) {
         QImage img(QString::fromStdString(png.string()));
         ASSERT_FALSE(img.isNull());
         EXPECT_EQ(img.width(), 1400);
-        EXPECT_EQ(ReadAll(file), before);
+        EXPECT_EQ(ReadFileBytes(file), before);
         for (const auto& e : fs::directory_iterator(dir)) EXPECT_NE(e.path().extension(), ".lck") << e.path();
     }
 }
@@ -177,14 +173,14 @@ TEST_F(EditCommand, BadInputIsRefusedBeforeAnyWindow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path file = dir / c.name;
-        if (!c.bytes.empty()) WriteAll(file, c.bytes);
+        if (!c.bytes.empty()) WriteFileBytes(file, c.bytes);
         const fs::path png = dir / "bild.png";
         const auto r = RunHostProcess({"edit", file.string(), "--screenshot", png.string()}, c.env);
         EXPECT_EQ(r.code, 2) << r.out;
         EXPECT_NE(r.out.find(c.said), std::string::npos) << r.out;
         EXPECT_EQ(r.out.find("Bildschirmfoto"), std::string::npos) << r.out;
         EXPECT_FALSE(fs::exists(png));
-        if (!c.bytes.empty()) EXPECT_EQ(ReadAll(file), c.bytes);
+        if (!c.bytes.empty()) EXPECT_EQ(ReadFileBytes(file), c.bytes);
     }
 }
 
@@ -214,8 +210,8 @@ TEST_F(EditCommand, BatchCommandsNeedNoDisplayAndHelpNamesEdit) {
 TEST_F(EditCommand, RelativeScreenshotPathIsTakenFromTheCurrentFolder) {
     const fs::path sub = dir / "sub";
     fs::create_directories(sub);
-    const std::string crane = ReadAll(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Kranbahntraeger.vkx");
-    WriteAll(sub / "p.vkx", crane);
+    const std::string crane = ReadFileBytes(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Kranbahntraeger.vkx");
+    WriteFileBytes(sub / "p.vkx", crane);
     std::error_code ec;
     const fs::path before = fs::current_path(ec);
     fs::current_path(dir);
@@ -231,7 +227,7 @@ TEST_F(EditCommand, RelativeScreenshotPathIsTakenFromTheCurrentFolder) {
     EXPECT_EQ(img.width(), 1400);
     img.save(QString::fromStdString(
         (wl::guitest::ScreenshotFolder() / ("host_edit_relative_screenshot_" + Platform() + ".png")).string()));
-    EXPECT_EQ(ReadAll(sub / "p.vkx"), crane);
+    EXPECT_EQ(ReadFileBytes(sub / "p.vkx"), crane);
     for (const auto& e : fs::directory_iterator(sub)) {
         EXPECT_EQ(e.path().string().find(".temp.skw"), std::string::npos) << e.path();
         EXPECT_NE(e.path().extension(), ".lck") << e.path();

@@ -60,18 +60,15 @@
 #include "platform/wl/testing/gui_test.h"
 #include "platform/zevud/results_tie.h"
 #include "platform/zevud/zevud.h"
+#include "testsupport/host_calc.h"
 #include "testsupport/host_process.h"
 
 namespace fs = std::filesystem;
 
+using test_support::ReadFileBytes;
+using test_support::WriteFileBytes;
+
 namespace {
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteAll(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 // The largest deflection (mm) of a simply supported beam of span L (mm)
 // under a uniform load q (N/mm) over its first a (mm), bending stiffness EI
@@ -113,7 +110,7 @@ std::string CalculateAndReadReport(const fs::path& file, int code = 0) {
     fs::path report = file;
     report.replace_extension(".rtf");
     EXPECT_TRUE(fs::exists(report)) << r.out;
-    return ReadAll(report);
+    return ReadFileBytes(report);
 }
 
 // An attribute of the position's first span as the file holds it.
@@ -258,18 +255,18 @@ protected:
     using Replacements = std::vector<std::pair<std::string, std::string>>;
     std::string SaveAfterASpanChange(const std::string& example, const Replacements& changes) {
         file = dir / example;
-        std::string text = ReadAll(fs::path(RIGEL_SOURCE_DIR) / "examples" / example);
+        std::string text = ReadFileBytes(fs::path(RIGEL_SOURCE_DIR) / "examples" / example);
         for (const auto& [from, to] : changes) {
             const size_t at = text.find(from);
             EXPECT_NE(at, std::string::npos) << from;
             if (at != std::string::npos) text.replace(at, from.size(), to);
         }
-        WriteAll(file, text);
+        WriteFileBytes(file, text);
         Open();
         TypeSpanLength("6.5");
         session->Save();
         EXPECT_EQ(SpanLength(file), "6.5");
-        return ReadAll(file);
+        return ReadFileBytes(file);
     }
 
     // The answer to the dialog of a refused save: what it said, whether it
@@ -369,7 +366,7 @@ TEST_F(EditSession, SaveWritesTheEditAndAnUnchangedCloseAsksNothing) {
 // leaves the file byte for byte, "Ja" saves.
 TEST_F(EditSession, CloseAfterAChangeAsks) {
     winsys::ScopedRecordingSink sink;
-    const std::string before = ReadAll(file);
+    const std::string before = ReadFileBytes(file);
     Open();
     TypeSpanLength("7.25");
     struct Case {
@@ -384,7 +381,7 @@ TEST_F(EditSession, CloseAfterAChangeAsks) {
         EXPECT_EQ(sink.messages[0].text, "Sollen die Änderungen an 'Einfeldtraeger.vkx' gespeichert werden?");
         EXPECT_EQ(sink.messages[0].buttons, winsys::Buttons::YesNoCancel);
         EXPECT_EQ(session->MainWindow()->isVisible(), !c.closes);
-        EXPECT_EQ(ReadAll(file), before);
+        EXPECT_EQ(ReadFileBytes(file), before);
     }
     // Open again, change, "Ja".
     session.reset();
@@ -402,7 +399,7 @@ TEST_F(EditSession, ReadOnlyFileOpensAndSaveSaysWhy) {
     wl::guitest::ScriptedUi ui;
     RefusedSave refused;
     AnswerRefusedSave(ui, refused);
-    const std::string before = ReadAll(file);
+    const std::string before = ReadFileBytes(file);
     ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
     Open();
     // Said when it opens, before any save.
@@ -414,10 +411,10 @@ TEST_F(EditSession, ReadOnlyFileOpensAndSaveSaysWhy) {
     EXPECT_EQ(refused.runs, 1);
     EXPECT_NE(refused.text.find(file.string()), std::string::npos) << refused.text;
     EXPECT_TRUE(sink.messages.empty()) << sink.messages.front().text;
-    EXPECT_EQ(ReadAll(file), before);
+    EXPECT_EQ(ReadFileBytes(file), before);
     EXPECT_TRUE(session->MainWindow()->isWindowModified());
     session->Discard();
-    EXPECT_EQ(ReadAll(file), before);
+    EXPECT_EQ(ReadFileBytes(file), before);
 }
 
 // Another program saves the position anew, rewrites it or deletes it while
@@ -432,11 +429,11 @@ TEST_F(EditSession, SaveLeavesAFileChangedMeanwhileAlone) {
     } cases[] = {
         {"renamed over",
          [&] {
-             WriteAll(dir / "neu.vkx", other);
+             WriteFileBytes(dir / "neu.vkx", other);
              fs::rename(dir / "neu.vkx", file);
          },
          true},
-        {"rewritten in place", [&] { WriteAll(file, other); }, true},
+        {"rewritten in place", [&] { WriteFileBytes(file, other); }, true},
         {"deleted", [&] { fs::remove(file); }, false},
     };
     for (const Case& c : cases) {
@@ -450,14 +447,14 @@ TEST_F(EditSession, SaveLeavesAFileChangedMeanwhileAlone) {
         Open();
         TypeSpanLength("6.5");
         c.act();
-        const std::string after = c.exists ? ReadAll(file) : std::string();
+        const std::string after = c.exists ? ReadFileBytes(file) : std::string();
         EXPECT_FALSE(session->Save());
         EXPECT_EQ(refused.runs, 1);
         EXPECT_NE(refused.text.find("Die Position wurde während der Bearbeitung geändert; "), std::string::npos)
             << refused.text;
         EXPECT_EQ(refused.reloadOffered, c.exists);
         EXPECT_EQ(fs::exists(file), c.exists);
-        if (c.exists) EXPECT_EQ(ReadAll(file), after);
+        if (c.exists) EXPECT_EQ(ReadFileBytes(file), after);
         // The window's change is still there, unsaved.
         EXPECT_TRUE(session->CheckModified());
         EXPECT_TRUE(session->MainWindow()->isWindowModified());
@@ -484,12 +481,12 @@ TEST_F(EditSession, SaveLeavesAFileChangedMeanwhileAlone) {
 // are dropped). Its screenshot, looked at: the reason above three buttons
 // side by side.
 TEST_F(EditSession, RefusedSaveOffersAnotherNameOrTheFileFromDisk) {
-    const std::string example = ReadAll(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Einfeldtraeger.vkx");
+    const std::string example = ReadFileBytes(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Einfeldtraeger.vkx");
     // Another program's save of the position: the span 7.25 m.
     std::string other = example;
     other.replace(other.find("<field_1 length=\"6\">"), 20, "<field_1 length=\"7.25\">");
     auto renameOther = [&] {
-        WriteAll(dir / "neu.vkx", other);
+        WriteFileBytes(dir / "neu.vkx", other);
         fs::rename(dir / "neu.vkx", file);
     };
     winsys::ScopedRecordingSink sink;
@@ -515,22 +512,22 @@ TEST_F(EditSession, RefusedSaveOffersAnotherNameOrTheFileFromDisk) {
     ASSERT_EQ(ui.fileRequests.size(), 1u);
     EXPECT_EQ(ui.fileRequests[0].folder, dir.string());
     EXPECT_EQ(SpanLength(dir / "Kopie.vkx"), "6.5");
-    EXPECT_EQ(ReadAll(file), other);
+    EXPECT_EQ(ReadFileBytes(file), other);
     EXPECT_EQ(session->File(), dir / "Kopie.vkx");
     EXPECT_EQ(session->MainWindow()->windowTitle(), "Kopie.vkx[*] - velor2005");
     EXPECT_FALSE(session->MainWindow()->isWindowModified());
     TypeSpanLength("7");
     EXPECT_TRUE(session->Save());
     EXPECT_EQ(SpanLength(dir / "Kopie.vkx"), "7");
-    EXPECT_EQ(ReadAll(file), other);
+    EXPECT_EQ(ReadFileBytes(file), other);
     for (const auto& m : sink.messages) ADD_FAILURE() << m.text;
     session->Discard();
     session.reset();
 
     // A name that holds a file is not taken: said, and nothing replaced.
     sink.Clear();
-    const std::string copy = ReadAll(dir / "Kopie.vkx");
-    WriteAll(file, example);
+    const std::string copy = ReadFileBytes(dir / "Kopie.vkx");
+    WriteFileBytes(file, example);
     Open();
     TypeSpanLength("6.5");
     renameOther();
@@ -539,8 +536,8 @@ TEST_F(EditSession, RefusedSaveOffersAnotherNameOrTheFileFromDisk) {
     ASSERT_EQ(sink.messages.size(), 1u);
     EXPECT_NE(sink.messages[0].text.find("besteht bereits und wird nicht überschrieben"), std::string::npos)
         << sink.messages[0].text;
-    EXPECT_EQ(ReadAll(dir / "Kopie.vkx"), copy);
-    EXPECT_EQ(ReadAll(file), other);
+    EXPECT_EQ(ReadFileBytes(dir / "Kopie.vkx"), copy);
+    EXPECT_EQ(ReadFileBytes(file), other);
     EXPECT_TRUE(session->CheckModified());
 
     // The file from disk: the window shows the other program's span, counts
@@ -550,7 +547,7 @@ TEST_F(EditSession, RefusedSaveOffersAnotherNameOrTheFileFromDisk) {
     EXPECT_FALSE(session->Save());
     EXPECT_FALSE(session->CheckModified());
     EXPECT_FALSE(session->MainWindow()->isWindowModified());
-    EXPECT_EQ(ReadAll(file), other);
+    EXPECT_EQ(ReadFileBytes(file), other);
     TypeSpanLength("8");
     EXPECT_TRUE(session->Save());
     EXPECT_EQ(SpanLength(file), "8");
@@ -609,11 +606,11 @@ TEST_F(EditSession, SaveKeepsAChangeLandingBetweenCheckAndExchange) {
     } cases[] = {
         {"renamed over",
          [&] {
-             WriteAll(dir / "neu.vkx", other);
+             WriteFileBytes(dir / "neu.vkx", other);
              fs::rename(dir / "neu.vkx", file);
          },
          true},
-        {"rewritten in place", [&] { WriteAll(file, other); }, true},
+        {"rewritten in place", [&] { WriteFileBytes(file, other); }, true},
         {"deleted", [&] { fs::remove(file); }, false},
         {"replaced by a symbolic link",
          [&] {
@@ -640,7 +637,7 @@ TEST_F(EditSession, SaveKeepsAChangeLandingBetweenCheckAndExchange) {
             if (fs::path(path).filename() != file.filename()) return;  // the report beside it
             ++hooked;
             c.act();
-            after = c.exists ? ReadAll(file) : std::string();
+            after = c.exists ? ReadFileBytes(file) : std::string();
         });
         const bool saved = session->Save();
         winsys::SetReplaceHookForTesting({});
@@ -650,7 +647,7 @@ TEST_F(EditSession, SaveKeepsAChangeLandingBetweenCheckAndExchange) {
         EXPECT_NE(refused.text.find("Die Position wurde während der Bearbeitung geändert; "), std::string::npos)
             << refused.text;
         EXPECT_EQ(fs::exists(file), c.exists);
-        if (c.exists) EXPECT_EQ(ReadAll(file), after);
+        if (c.exists) EXPECT_EQ(ReadFileBytes(file), after);
         EXPECT_TRUE(session->CheckModified());
         session->Discard();
         session.reset();
@@ -698,7 +695,7 @@ TEST_F(EditSession, SaveKeepsARewriteOfAProgramHoldingThePositionOpenForWriting)
 // l/2147483647) among them. Opened and closed unchanged, the file stays as
 // it was.
 TEST_F(EditSession, OpeningAPositionWithValuesOutsideTheirRangesSaysWhatIsWrong) {
-    std::string text = ReadAll(file);
+    std::string text = ReadFileBytes(file);
     for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
              {"zulDefField=\"300\"", "zulDefField=\"2147483648\""},
              {"ltype=\"0\" node=\"0\" direction=\"2\"", "ltype=\"14\" node=\"0\" direction=\"2\""},
@@ -708,7 +705,7 @@ TEST_F(EditSession, OpeningAPositionWithValuesOutsideTheirRangesSaysWhatIsWrong)
         ASSERT_NE(at, std::string::npos) << from;
         text.replace(at, from.size(), to);
     }
-    WriteAll(file, text);
+    WriteFileBytes(file, text);
     wl::QtMessageSink dialogs;
     winsys::MessageSink* previous = winsys::SetMessageSink(&dialogs);
     const fs::path png = wl::guitest::ScreenshotFolder() / "edit_session_range_notice.png";
@@ -745,7 +742,7 @@ TEST_F(EditSession, OpeningAPositionWithValuesOutsideTheirRangesSaysWhatIsWrong)
     EXPECT_TRUE(fs::exists(png));
     EXPECT_FALSE(session->CheckModified());
     session->Discard();
-    EXPECT_EQ(ReadAll(file), text);
+    EXPECT_EQ(ReadFileBytes(file), text);
 }
 
 // Under "Materialien für Bestandsbauten" a grade the code's assessment list
@@ -753,7 +750,7 @@ TEST_F(EditSession, OpeningAPositionWithValuesOutsideTheirRangesSaysWhatIsWrong)
 // annex code 2 as another annex, without a word: the window names both on
 // opening, keeps the grade as the file holds it, and changes nothing.
 TEST_F(EditSession, OpeningAGradeTheAssessmentListLacksNamesItAndKeepsIt) {
-    std::string text = ReadAll(file);
+    std::string text = ReadFileBytes(file);
     for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
              {"matBB=\"0\"", "matBB=\"1\""},
              {"strMaterial=\"S235\"", "strMaterial=\"Flusseisen\""},
@@ -762,7 +759,7 @@ TEST_F(EditSession, OpeningAGradeTheAssessmentListLacksNamesItAndKeepsIt) {
         ASSERT_NE(at, std::string::npos) << from;
         text.replace(at, from.size(), to);
     }
-    WriteAll(file, text);
+    WriteFileBytes(file, text);
     wl::QtMessageSink dialogs;
     winsys::MessageSink* previous = winsys::SetMessageSink(&dialogs);
     const fs::path png = wl::guitest::ScreenshotFolder() / "edit_session_grade_not_in_list.png";
@@ -798,7 +795,7 @@ TEST_F(EditSession, OpeningAGradeTheAssessmentListLacksNamesItAndKeepsIt) {
     EXPECT_TRUE(fs::exists(png));
     EXPECT_FALSE(session->CheckModified());
     session->Discard();
-    EXPECT_EQ(ReadAll(file), text);
+    EXPECT_EQ(ReadFileBytes(file), text);
 }
 
 namespace {
@@ -839,13 +836,13 @@ std::string InputAttribute(const fs::path& file, const std::vector<const char*>&
 // complete example's verdict (0.337 / 0.676), and the window opened on it
 // again says nothing.
 TEST_F(EditSession, OpeningAPositionThatLeavesValuesOutNamesTheDefaultsAndSaveWritesThem) {
-    std::string text = ReadAll(file);
+    std::string text = ReadFileBytes(file);
     for (const auto& [from, to] : kLeftOut) {
         const size_t at = text.find(from);
         ASSERT_NE(at, std::string::npos) << from;
         text.replace(at, from.size(), to);
     }
-    WriteAll(file, text);
+    WriteFileBytes(file, text);
     ASSERT_EQ(InputAttribute(file, {"calcSettings"}, "zulDefKrag"), "(none)");
     {
         winsys::ScopedRecordingSink sink;
@@ -863,7 +860,7 @@ TEST_F(EditSession, OpeningAPositionThatLeavesValuesOutNamesTheDefaultsAndSaveWr
         // Opening changes nothing the user did: the file stays as it is
         // until the user saves.
         EXPECT_FALSE(session->CheckModified());
-        EXPECT_EQ(ReadAll(file), text);
+        EXPECT_EQ(ReadFileBytes(file), text);
         EXPECT_EQ(sink.messages.size(), 1u);
 
         MenuAction("Speichern")->trigger();
@@ -872,7 +869,7 @@ TEST_F(EditSession, OpeningAPositionThatLeavesValuesOutNamesTheDefaultsAndSaveWr
     }
     // The file holds the defaults as values and no note of them.
     EXPECT_EQ(InputAttribute(file, {"calcSettings"}, "zulDefKrag"), "150");
-    const std::string saved = ReadAll(file);
+    const std::string saved = ReadFileBytes(file);
     EXPECT_NE(saved.find("cz=\"-1\" cmx=\"-1\" cmy=\"0\""), std::string::npos);
     EXPECT_EQ(saved.find("angenommeneWerte"), std::string::npos);
 
@@ -885,7 +882,7 @@ TEST_F(EditSession, OpeningAPositionThatLeavesValuesOutNamesTheDefaultsAndSaveWr
     EXPECT_NE(r.out.find("Tragsicherheit: max. Ausnutzung 0.676"), std::string::npos) << r.out;
     fs::path report = file;
     report.replace_extension(".rtf");
-    EXPECT_EQ(ReadAll(report).find("nicht angegeben"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(report).find("nicht angegeben"), std::string::npos);
 
     // Opened again: nothing to say.
     session.reset();
@@ -898,13 +895,13 @@ TEST_F(EditSession, OpeningAPositionThatLeavesValuesOutNamesTheDefaultsAndSaveWr
 // The notice as the user sees it: a real message box with the information
 // icon, its lines readable; a screenshot looked at.
 TEST_F(EditSession, TheNoticeOfTheDefaultsTakenIsAMessageBox) {
-    std::string text = ReadAll(file);
+    std::string text = ReadFileBytes(file);
     for (const auto& [from, to] : kLeftOut) {
         const size_t at = text.find(from);
         ASSERT_NE(at, std::string::npos) << from;
         text.replace(at, from.size(), to);
     }
-    WriteAll(file, text);
+    WriteFileBytes(file, text);
     wl::QtMessageSink dialogs;
     winsys::MessageSink* previous = winsys::SetMessageSink(&dialogs);
     const fs::path png = wl::guitest::ScreenshotFolder() / "edit_session_defaults_notice.png";
@@ -945,18 +942,18 @@ TEST_F(EditSession, TheNoticeOfTheDefaultsTakenIsAMessageBox) {
     EXPECT_GT(wl::guitest::CountInk(picture, label, picture.pixel(label.right() - 1, label.bottom() - 1)), 300);
     EXPECT_FALSE(session->CheckModified());
     session->Discard();
-    EXPECT_EQ(ReadAll(file), text);
+    EXPECT_EQ(ReadFileBytes(file), text);
 }
 
 // A position of aluminium (code 34) opens with one message that refuses the
 // code by name: the program's rules are those of steel. Opened and closed
 // unchanged, the file stays as it was.
 TEST_F(EditSession, OpeningAnAluminiumPositionSaysItIsNotDesigned) {
-    std::string text = ReadAll(file);
+    std::string text = ReadFileBytes(file);
     const size_t at = text.find("norm=\"31\"");
     ASSERT_NE(at, std::string::npos);
     text.replace(at, 9, "norm=\"34\"");
-    WriteAll(file, text);
+    WriteFileBytes(file, text);
     wl::QtMessageSink dialogs;
     winsys::MessageSink* previous = winsys::SetMessageSink(&dialogs);
     const fs::path png = wl::guitest::ScreenshotFolder() / "edit_session_aluminium.png";
@@ -994,7 +991,7 @@ TEST_F(EditSession, OpeningAnAluminiumPositionSaysItIsNotDesigned) {
     EXPECT_GT(shot.height(), 80);
     EXPECT_FALSE(session->CheckModified());
     session->Discard();
-    EXPECT_EQ(ReadAll(file), text);
+    EXPECT_EQ(ReadFileBytes(file), text);
 }
 
 // The window never saves a number the user did not enter: whole numbers of
@@ -1152,14 +1149,14 @@ TEST_F(EditSession, SaveWithoutAnEntryKeepsWhatTheReaderRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.example) + " " + c.element + " " + (c.attr ? c.attr : "(element)"));
         file = dir / c.example;
-        const std::string text = Altered(ReadAll(fs::path(RIGEL_SOURCE_DIR) / "examples" / c.example), c.element,
+        const std::string text = Altered(ReadFileBytes(fs::path(RIGEL_SOURCE_DIR) / "examples" / c.example), c.element,
                                          c.attr, c.value);
-        WriteAll(file, text);
+        WriteFileBytes(file, text);
         // As calc reads it.
         auto r = test_support::RunHostProcess({"calc", file.string()}, noDisplay);
         ASSERT_EQ(r.code, 1) << r.out;
         ASSERT_NE(r.out.find(c.named), std::string::npos) << r.out;
-        WriteAll(file, text);
+        WriteFileBytes(file, text);
         {
             winsys::ScopedRecordingSink sink;
             Open();
@@ -1279,13 +1276,13 @@ TEST_F(EditSession, RefusedPlaceIsMarkedInItsCellUntilTheUserEntersIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.example);
         file = dir / c.example;
-        std::string text = ReadAll(fs::path(RIGEL_SOURCE_DIR) / "examples" / c.example);
+        std::string text = ReadFileBytes(fs::path(RIGEL_SOURCE_DIR) / "examples" / c.example);
         // calc's answer for the document with the value as the user enters
         // it below: the one to come out of the window's save.
         {
             std::string whole = text;
             if (!c.whole.empty()) whole.replace(whole.find(c.from), c.from.size(), c.whole);
-            WriteAll(dir / "whole.vkx", whole);
+            WriteFileBytes(dir / "whole.vkx", whole);
         }
         const double expected = utilisation(dir / "whole.vkx");
         EXPECT_GT(expected, 0.1);
@@ -1294,7 +1291,7 @@ TEST_F(EditSession, RefusedPlaceIsMarkedInItsCellUntilTheUserEntersIt) {
         // The load's val0 is the second load's (load_1): the first is the self weight's.
         text.replace(c.key == std::string("val0") ? text.find(c.from, text.find("<load_1 ")) : at, c.from.size(),
                      c.to);
-        WriteAll(file, text);
+        WriteFileBytes(file, text);
         {
             winsys::ScopedRecordingSink sink;
             Open();
@@ -1386,7 +1383,7 @@ TEST_F(EditSession, ResultsThenSaveWritesTheReportThatPrints) {
     winsys::ScopedRecordingSink sink;
     wl::guitest::ScriptedUi ui;
     host::WindowServices services;
-    const std::string before = ReadAll(file);
+    const std::string before = ReadFileBytes(file);
     const fs::path report = dir / "Einfeldtraeger.rtf";
     Open();
     ChooseTab("Ergebnisse");
@@ -1396,7 +1393,7 @@ TEST_F(EditSession, ResultsThenSaveWritesTheReportThatPrints) {
     for (const QStringList& folders : TreeFolders(session->InputArea()))
         listed = listed || (folders.contains("Tragsicherheit") && folders.contains("Gebrauchstauglichkeit"));
     EXPECT_TRUE(listed);
-    EXPECT_TRUE(ReadAll(file) == before) << "the file changed";
+    EXPECT_TRUE(ReadFileBytes(file) == before) << "the file changed";
     EXPECT_FALSE(fs::exists(report));
 
     ASSERT_TRUE(session->Save());
@@ -1466,26 +1463,26 @@ TEST_F(EditSession, SaveAfterAChangeCalculatesTheResultsAgain) {
 // "Ergebnisse", "Nein" at the close leaves the file byte for byte.
 TEST_F(EditSession, CalculationInTheDialogLeavesTheFileToTheUser) {
     winsys::ScopedRecordingSink sink;
-    const std::string before = ReadAll(file);
+    const std::string before = ReadFileBytes(file);
     Open();
     TypeSpanLength("6.75");
     ChooseTab("Ergebnisse");
-    EXPECT_TRUE(ReadAll(file) == before) << "the file changed";
+    EXPECT_TRUE(ReadFileBytes(file) == before) << "the file changed";
     sink.scriptedAnswers = {winsys::IdNo};
     EXPECT_TRUE(session->Close());
-    EXPECT_TRUE(ReadAll(file) == before) << "the file changed";
+    EXPECT_TRUE(ReadFileBytes(file) == before) << "the file changed";
 }
 
 // With the window layer's message boxes: the close question answered "Nein"
 // by a timer; the load-case error of "Einwirkungen" with the stop icon.
 TEST_F(EditSession, MessagesAreRealDialogs) {
-    WriteAll(file, [&] {
-        std::string s = ReadAll(file);
+    WriteFileBytes(file, [&] {
+        std::string s = ReadFileBytes(file);
         const std::string from = "<load_0 lc=\"1\" LCGen=\"1\"";
         s.replace(s.find(from), from.size(), "<load_0 lc=\"\" LCGen=\"\"");
         return s;
     }());
-    const std::string before = ReadAll(file);
+    const std::string before = ReadFileBytes(file);
     wl::QtMessageSink dialogs;
     winsys::MessageSink* previous = winsys::SetMessageSink(&dialogs);
     Open();
@@ -1510,7 +1507,7 @@ TEST_F(EditSession, MessagesAreRealDialogs) {
     question.buttons.sort();  // in the order of the style's button layout
     EXPECT_EQ(question.buttons, (QStringList{"Abbrechen", "Ja", "Nein"}));
     EXPECT_FALSE(session->MainWindow()->isVisible());
-    EXPECT_EQ(ReadAll(file), before);
+    EXPECT_EQ(ReadFileBytes(file), before);
     winsys::SetMessageSink(previous);
 }
 
@@ -1525,7 +1522,7 @@ TEST_F(EditSession, OutputSettingsCommandAndTips) {
     EXPECT_EQ(sink.messages[0].text, host::kNoOutputSettingsText);
 
     const fs::path tip = winsys::InstallRoot() / "host_test_tip.rtf";
-    WriteAll(tip, "{\\rtf1\\ansi Ziehen Sie das Lager mit der Maus.\\par}");
+    WriteFileBytes(tip, "{\\rtf1\\ansi Ziehen Sie das Lager mit der Maus.\\par}");
     host::ShowRtfTip("host_test_tip.rtf");
     EXPECT_EQ(session->TipText(), "Ziehen Sie das Lager mit der Maus.");
     fs::remove(tip);
@@ -1932,7 +1929,7 @@ TEST_F(EditSession, ResultsInMemoryAreNoChangeOfTheInput) {
         file = dir / example;
         fs::remove(file);
         fs::copy_file(fs::path(RIGEL_SOURCE_DIR) / "examples" / example, file);
-        const std::string before = ReadAll(file);
+        const std::string before = ReadFileBytes(file);
         Open();
         ChooseTab("Ergebnisse");
         ChooseTab("Ausgabe");
@@ -1941,7 +1938,7 @@ TEST_F(EditSession, ResultsInMemoryAreNoChangeOfTheInput) {
         EXPECT_FALSE(session->MainWindow()->isWindowModified());
         EXPECT_TRUE(session->Close());
         EXPECT_TRUE(sink.messages.empty()) << sink.messages.front().text;
-        EXPECT_TRUE(ReadAll(file) == before) << "the file changed";
+        EXPECT_TRUE(ReadFileBytes(file) == before) << "the file changed";
     }
     // The mark still follows the input after a calculation.
     winsys::ScopedRecordingSink sink;
@@ -1959,7 +1956,7 @@ TEST_F(EditSession, ResultsInMemoryAreNoChangeOfTheInput) {
 // user setting "bQuill" has it; switched off again, the variable table.
 TEST_F(EditSession, ExtrasSwitchesTheFreeTextEditorOnTheFirstTab) {
     winsys::ScopedRecordingSink sink;
-    const std::string before = ReadAll(file);
+    const std::string before = ReadFileBytes(file);
     Open();
     QAction* editor = MenuAction(QString::fromUtf8(host::kFreeTextEditorText));
     ASSERT_NE(editor, nullptr);
@@ -1982,7 +1979,7 @@ TEST_F(EditSession, ExtrasSwitchesTheFreeTextEditorOnTheFirstTab) {
     EXPECT_TRUE(Visible<QTextEdit>(session->InputArea()).empty());
     // The switch saves nothing; the input of the other tabs stays (the
     // position now holds the editor's page).
-    EXPECT_TRUE(ReadAll(file) == before) << "the file changed";
+    EXPECT_TRUE(ReadFileBytes(file) == before) << "the file changed";
     ChooseTab("System");
     ASSERT_TRUE(session->Save());
     EXPECT_EQ(SpanLength(file), "6");
@@ -2279,7 +2276,7 @@ TEST_F(EditSession, CraneWindowShowsWhatTheSavedFileCalculates) {
 TEST_F(EditSession, CraneRunwayWithoutCheckPointsGetsOneAnswerFromCalcAndWindow) {
     winsys::ScopedRecordingSink sink;
     file = dir / "Kranbahntraeger.vkx";
-    std::string text = ReadAll(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Kranbahntraeger.vkx");
+    std::string text = ReadFileBytes(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Kranbahntraeger.vkx");
     int removed = 0;
     for (size_t at = text.find("<POI "); at != std::string::npos; at = text.find("<POI ", at)) {
         const size_t end = text.find("/>", at) + 2;
@@ -2291,7 +2288,7 @@ TEST_F(EditSession, CraneRunwayWithoutCheckPointsGetsOneAnswerFromCalcAndWindow)
         ++removed;
     }
     ASSERT_EQ(removed, 4);
-    WriteAll(file, text);
+    WriteFileBytes(file, text);
     {
         ZVDOC d = ZEVUD_OpenDocQuiet(file.string().c_str());
         ASSERT_NE(d, 0u);
@@ -2302,9 +2299,9 @@ TEST_F(EditSession, CraneRunwayWithoutCheckPointsGetsOneAnswerFromCalcAndWindow)
         ASSERT_TRUE(ZEVUD_SaveDoc(d));
         ZEVUD_CloseDoc(d);
     }
-    const std::string asWritten = ReadAll(file);
+    const std::string asWritten = ReadFileBytes(file);
     fs::create_directories(dir / "vorher");
-    WriteAll(dir / "vorher" / "Kranbahntraeger.vkx", asWritten);
+    WriteFileBytes(dir / "vorher" / "Kranbahntraeger.vkx", asWritten);
 
     Open();
     const std::string names = "Stegansatz (Sx), Stegansatz (Tau), Schienenanschluss rechts, Schienenanschluss links";
@@ -2325,7 +2322,7 @@ TEST_F(EditSession, CraneRunwayWithoutCheckPointsGetsOneAnswerFromCalcAndWindow)
     ASSERT_TRUE(session->Save());
     EXPECT_TRUE(session->Close());
     session.reset();
-    const std::string saved = ReadAll(file);
+    const std::string saved = ReadFileBytes(file);
     EXPECT_NE(saved.find("name=\"Stegansatz (Sx)\""), std::string::npos);
     EXPECT_EQ(saved.find("Nachweispunkte des Systems"), std::string::npos);
 
@@ -2407,7 +2404,7 @@ TEST_F(EditSession, CraneSaveCancelledLateNeverKeepsAFingerprintBesideIncomplete
     // The progress window as the window mode shows it.
     host::WindowServices services;
     winsys::ScopedRecordingSink sink;
-    std::string runway = ReadAll(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Kranbahntraeger.vkx");
+    std::string runway = ReadFileBytes(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Kranbahntraeger.vkx");
     for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
              {"checkEnabled_1=\"1\"", "checkEnabled_1=\"0\""},
              {"checkEnabled_2=\"1\"", "checkEnabled_2=\"0\""},
@@ -2421,7 +2418,7 @@ TEST_F(EditSession, CraneSaveCancelledLateNeverKeepsAFingerprintBesideIncomplete
     std::vector<std::string> texts;
     {
         file = dir / "Kranbahntraeger.vkx";
-        WriteAll(file, runway);
+        WriteFileBytes(file, runway);
         Open();
         TypeSpanLength("6.5");
         CraneProgressWatch watch("");
@@ -2439,7 +2436,7 @@ TEST_F(EditSession, CraneSaveCancelledLateNeverKeepsAFingerprintBesideIncomplete
     for (size_t k = 0; k < late.size(); ++k) {
         SCOPED_TRACE(late[k]);
         file = dir / ("abgebrochen_" + std::to_string(k) + ".vkx");
-        WriteAll(file, runway);
+        WriteFileBytes(file, runway);
         Open();
         TypeSpanLength("6.5");
         sink.Clear();
@@ -2597,7 +2594,7 @@ TEST_F(EditSession, ResultsOfAPositionSavedWithoutThemAreNoChange) {
         // The crane runway's template carries an empty "result" part.
         const bool crane = std::string(c.source) == "VADU";
         if (!crane) ASSERT_FALSE(HoldsResult(file));
-        const std::string before = ReadAll(file);
+        const std::string before = ReadFileBytes(file);
         Open();
         ChooseTab(c.tab);
         // The calculation ran: the document in memory holds its results.
@@ -2609,7 +2606,7 @@ TEST_F(EditSession, ResultsOfAPositionSavedWithoutThemAreNoChange) {
         EXPECT_TRUE(session->Close());
         for (const auto& m : sink.messages) ADD_FAILURE() << m.text;
         session.reset();
-        EXPECT_TRUE(ReadAll(file) == before) << "the file changed";
+        EXPECT_TRUE(ReadFileBytes(file) == before) << "the file changed";
     }
 }
 
@@ -2781,7 +2778,7 @@ TEST_F(EditSession, TextValuesKeepTheirNamesAndValuesThroughOpeningAndSaving) {
     winsys::ScopedRecordingSink sink;
     FreeTextEditorOnWhileAlive editorOn;
     {
-        std::string text = ReadAll(file);
+        std::string text = ReadFileBytes(file);
         auto replace = [&](const std::string& from, const std::string& to) {
             const size_t at = text.find(from);
             ASSERT_NE(at, std::string::npos) << from;
@@ -2790,7 +2787,7 @@ TEST_F(EditSession, TextValuesKeepTheirNamesAndValuesThroughOpeningAndSaving) {
         replace("val0=\"4\" val1=\"0\" val2=\"0\" val3=\"0\" val4=\"0\" val5=\"0\" />",
                 "val0=\"4\" val1=\"0\" val2=\"0\" val3=\"0\" val4=\"0\" val5=\"0\"><val0 exp=\"q\" /></load_1>");
         replace("<field_1 length=\"6\">", "<field_1 length=\"6\"><length exp=\"L\" />");
-        WriteAll(file, text);
+        WriteFileBytes(file, text);
         ZVDOC d = ZEVUD_OpenDocQuiet(file.string().c_str());
         ASSERT_NE(d, 0u);
         ZVELEM quill = ZEVUD_AddChildElement(ZEVUD_FindFirstChild(ZEVUD_GetRootElement(d), "input"), "Quill");
@@ -2935,14 +2932,14 @@ TEST_F(EditSession, ATakeOverWhoseSourceIsGoneKeepsItsFormulaAndIsNeverCalculate
     const std::string inner = ExportedPath(a, "A2_maxAz_extr_c", 21.0);
     ASSERT_FALSE(inner.empty()) << "A exports Az of support 2";
     {
-        std::string text = ReadAll(file);
+        std::string text = ReadFileBytes(file);
         const std::string from = "val0=\"4\" val1=\"0\" val2=\"0\" val3=\"0\" val4=\"0\" val5=\"0\" />";
         const size_t at = text.find(from);
         ASSERT_NE(at, std::string::npos);
         text.replace(at, from.size(),
                      "val0=\"3.5\" val1=\"0\" val2=\"0\" val3=\"0\" val4=\"0\" val5=\"0\"><val0 "
                      "exp=\"A_A2_maxAz_extr_c/6\" /></load_1>");
-        WriteAll(file, text);
+        WriteFileBytes(file, text);
         ChangeDocument(file, [&](ZVELEM input) { AddImportedValue(input, "A" + inner, "A_A2_maxAz_extr_c", 21.0); });
     }
     {
@@ -2988,7 +2985,7 @@ TEST_F(EditSession, ATakeOverWhoseSourceIsGoneKeepsItsFormulaAndIsNeverCalculate
         EXPECT_FALSE(zevud::ResultsBelongToInput(d)) << "no results of a calculation with q = 0";
         ZEVUD_CloseDoc(d);
     }
-    const std::string saved = ReadAll(file);
+    const std::string saved = ReadFileBytes(file);
     EXPECT_NE(saved.find("exp=\"A_A2_maxAz_extr_c/6\""), std::string::npos) << "the formula stays";
     session.reset();
     const auto r = test_support::RunHostProcess({"calc", file.string()}, noDisplay);

@@ -22,10 +22,10 @@ int MakeI(double h, double b, double tf, double tw, double r) {
     return p;
 }
 
-struct Check {
+struct ClassCheck {
     int pro, handle;
-    Check(int p, const char* code) : pro(p), handle(FER_iStart(p, code, 0, 1.0, 1.0, 1.0)) {}
-    ~Check() {
+    ClassCheck(int p, const char* code) : pro(p), handle(FER_iStart(p, code, 0, 1.0, 1.0, 1.0)) {}
+    ~ClassCheck() {
         FER_iClose(handle);
         SEKT_PRO_Delete(pro);
     }
@@ -39,7 +39,7 @@ const FER_CtPlate* Decisive(const FER_CtResult& r, int kind) {
 }
 
 TEST(CtCheck, Ipe300S235InPureBendingIsClass1) {
-    Check c(MakeI(30.0, 15.0, 1.07, 0.71, 1.5), "EC");
+    ClassCheck c(MakeI(30.0, 15.0, 1.07, 0.71, 1.5), "EC");
     ASSERT_GT(c.handle, 0);
     const double forces[8] = {0, 0, 0, 0, 100.0, 0, 0, 0};  // My = 100 kNm
     auto r = std::make_unique<FER_CtResult>();
@@ -72,7 +72,7 @@ TEST(CtCheck, Ipe300S235InPureBendingIsClass1) {
 
 TEST(CtCheck, WeldedIWith300x8FlangeInS355CompressionIsClass4) {
     // Flange 300 x 8, web 400 x 10 (welded, no root radius).
-    Check c(MakeI(41.6, 30.0, 0.8, 1.0, 0.0), "EC");
+    ClassCheck c(MakeI(41.6, 30.0, 0.8, 1.0, 0.0), "EC");
     const double forces[8] = {-500.0, 0, 0, 0, 0, 0, 0, 0};
     auto r = std::make_unique<FER_CtResult>();
     EXPECT_EQ(FER_iCalcElastic(c.handle, 355.0, forces, 0, r.get()), 4);
@@ -85,7 +85,7 @@ TEST(CtCheck, WeldedIWith300x8FlangeInS355CompressionIsClass4) {
 }
 
 TEST(CtCheck, WebInBendingAndCompressionUsesAlphaAndPsi) {
-    Check c(MakeI(30.0, 15.0, 1.07, 0.71, 1.5), "EC");
+    ClassCheck c(MakeI(30.0, 15.0, 1.07, 0.71, 1.5), "EC");
     SektGqs g{};
     SEKT_PRO_GetResultGqs(c.pro, &g);
     const double N = -200.0, My = 80.0;  // compression and bending
@@ -153,7 +153,7 @@ TEST(CtCheck, FlangePlatesAreRolesFiveAndSixWithTheirOverhangs) {
     }
     SEKT_PRO_AddWLine(p, zidezaz::MakeWLine(0, -20.6, 0, 20.6, 0.8));
     SEKT_PRO_Calculate(p);
-    Check c(p, "EC");
+    ClassCheck c(p, "EC");
     const double forces[8] = {-300.0, 0, 0, 0, 0, 0, 0, 0};
     auto r = std::make_unique<FER_CtResult>();
     FER_iCalcElastic(c.handle, 235.0, forces, 0, r.get());
@@ -197,7 +197,7 @@ TEST(CtCheck, DinElasticLimitsByTheBucklingFactor) {
     // Table 13) b/t = 18.1 > 305 sqrt(0.43 / 355) = 10.55 fails; the web
     // (held on both edges, Table 12) b/t = (41.6 - 2 * 0.8) / 1.0 = 40.0 <=
     // 420.4 sqrt(4 / 355) = 44.62 passes.
-    Check c(MakeI(41.6, 30.0, 0.8, 1.0, 0.0), "DIN");
+    ClassCheck c(MakeI(41.6, 30.0, 0.8, 1.0, 0.0), "DIN");
     const double forces[8] = {-500.0, 0, 0, 0, 0, 0, 0, 0};
     auto r = std::make_unique<FER_CtResult>();
     EXPECT_EQ(FER_iCalcElastic(c.handle, 355.0, forces, 0, r.get()), 4);
@@ -218,7 +218,7 @@ TEST(CtCheck, DinElasticLimitsByTheBucklingFactor) {
 // counts as not compressed; above it the table's limit applies however
 // small the stress.
 TEST(CtCheck, NegligibleCompressionHasNoLimit) {
-    Check c(MakeI(30.0, 15.0, 1.07, 0.71, 1.5), "EC");
+    ClassCheck c(MakeI(30.0, 15.0, 1.07, 0.71, 1.5), "EC");
     SektGqs g{};
     SEKT_PRO_GetResultGqs(c.pro, &g);
     struct Case {
@@ -261,7 +261,7 @@ TEST(CtCheck, DinWebLimitsOfRolledSectionsByTheirStressRatio) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        Check c(MakeI(k.h, k.b, k.tf, k.tw, k.r), "DIN");
+        ClassCheck c(MakeI(k.h, k.b, k.tf, k.tw, k.r), "DIN");
         SektGqs g{};
         SEKT_PRO_GetResultGqs(c.pro, &g);
         const double forces[8] = {k.N, 0, 0, 0, k.My, 0, 0, 0};

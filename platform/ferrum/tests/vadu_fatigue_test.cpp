@@ -7,21 +7,11 @@
 
 #include "platform/ferrum/vadu_fatigue.h"
 #include "platform/ferrum/vadu_rail_weld.h"
+#include "platform/ferrum/tests/welded_girder.h"
+
+using ferrum_test::WeldedGirder;
 
 namespace {
-
-// A welded I (cm): flanges b x tf on their centre lines at z 0 and 62.5,
-// web tw between them.
-struct Girder {
-    int h;
-    Girder(double b, double tf, double tw) : h(FER_hStartOnTheFly("EC", 1, 1.0, 1.1, 1.25)) {
-        FER_hAddLine(h, 0, -b / 2, 0, b / 2, 0, tf, tf, 0, 0, 0, 0);
-        FER_hAddLine(h, 0, -b / 2, 62.5, b / 2, 62.5, tf, tf, 0, 0, 0, 0);
-        FER_hAddLine(h, 0, 0, 0, 0, 62.5, tw, tw, 0, 0, 0, 0);
-        FER_hCalculate(h);
-    }
-    ~Girder() { FER_hClose(h); }
-};
 
 struct GlobalCase {
     const char* name;
@@ -145,7 +135,7 @@ FER_VaduLocalInput FlatRailWheel() {
 }
 
 TEST(VaduFatigue, LocalWheelStressesOnTheWeb) {
-    Girder g(30.0, 2.5, 1.2);
+    WeldedGirder g(30.0, 2.5, 1.2);
     const double additional[3] = {210000.0, 81000.0, 2.5};
     FER_hSetAdditionalValues(g.h, additional, 3);
     const FER_VaduLocalInput in = FlatRailWheel();
@@ -359,7 +349,7 @@ TEST(VaduFatigue, WebBendingWithoutStiffeners) {
 //   sigma_oy = 1.2937 x 125 = 161.67; one axle (lambda_rad = lambda = 1),
 //   global Delta sigma_x 20: Delta sigma_E,x = 205.64 -> / 160 = 1.2853
 TEST(VaduFatigue, BottomFlangeWheelLine) {
-    Girder g(30.0, 2.0, 1.0);
+    WeldedGirder g(30.0, 2.0, 1.0);
     FER_VaduLocalInput in{};
     in.craneType = 1;
     in.fy = 235;
@@ -394,7 +384,7 @@ TEST(VaduFatigue, BottomFlangeWheelLine) {
 //   (without y: 36.768 + sqrt(36.768² + 40²) = 91.099),
 // Delta sigma_C 160, gamma_Mf 1.0: utilisation 0.77150, interaction 0.45920.
 TEST(VaduFatigue, BottomFlangePrincipalRangeTakesTheTransverseStress) {
-    Girder g(30.0, 2.0, 1.0);
+    WeldedGirder g(30.0, 2.0, 1.0);
     FER_VaduLocalInput in{};
     in.craneType = 1;
     in.fy = 235;

@@ -7,6 +7,9 @@
 
 #include "platform/ferrum/ferrum.h"
 #include "platform/zidezaz/zidezaz.h"
+#include "platform/ferrum/tests/welded_girder.h"
+
+using ferrum_test::WeldedGirder;
 
 namespace {
 
@@ -33,19 +36,6 @@ int WebElement(int h) {
         if (SlotPoint(h, k, 0).line == 2) return k;
     return -1;
 }
-
-// A welded I (cm), flange b x tf on its centre line at z 0 (top) and 62.5
-// (bottom), web tw from centre line to centre line.
-struct Girder {
-    int h;
-    Girder(double b, double tf, double tw) : h(FER_hStartOnTheFly("EC", 1, 1.0, 1.1, 1.25)) {
-        FER_hAddLine(h, 0, -b / 2, 0, b / 2, 0, tf, tf, 0, 0, 0, 0);
-        FER_hAddLine(h, 0, -b / 2, 62.5, b / 2, 62.5, tf, tf, 0, 0, 0, 0);
-        FER_hAddLine(h, 0, 0, 0, 0, 62.5, tw, tw, 0, 0, 0, 0);
-        FER_hCalculate(h);
-    }
-    ~Girder() { FER_hClose(h); }
-};
 
 // Worn flat rail 80 x 30 mm: b1 8.0 cm, h75 3.0 cm, Iy75 = 8 x 3³/12 = 18.0 cm⁴,
 // A75 24 cm², centroid 1.5 cm above its foot; wheel load 150 kN.
@@ -105,7 +95,7 @@ const TopCase kTopCases[] = {
 TEST(VaduLocal, RailOnTopFlangeAgainstHandValues) {
     for (const TopCase& c : kTopCases) {
         SCOPED_TRACE(c.name);
-        Girder g(c.b, 2.5, 1.2);
+        WeldedGirder g(c.b, 2.5, 1.2);
         FER_VaduLocalInput in = FlatRail(c.rigid, c.pad);
         in.Fneighbour = c.neighbourKn;
         in.spacing = c.spacingM;
@@ -126,7 +116,7 @@ TEST(VaduLocal, RailOnTopFlangeAgainstHandValues) {
 }
 
 TEST(VaduLocal, AutomaticPointsOfTheRailCase) {
-    Girder g(30.0, 2.5, 1.2);
+    WeldedGirder g(30.0, 2.5, 1.2);
     FER_VaduLocalInput in = FlatRail(1, 0);
     FER_VaduLocalSection s{};
     for (int i = 0; i < 6; ++i) s.id[i] = 99, s.thickness[i] = 9;
@@ -181,7 +171,7 @@ FER_VaduLocalInput Underhung(double neighbour, double spacing) {
 }
 
 TEST(VaduLocal, BottomFlangeTable52AtEachLocation) {
-    Girder g(30.0, 2.0, 1.0);
+    WeldedGirder g(30.0, 2.0, 1.0);
     FER_VaduLocalInput in = Underhung(0, 0);
     FER_VaduLocalSection s{};
     ASSERT_EQ(FER_hCalcVaduLocal(g.h, &in, &s, 0), 0);
@@ -204,7 +194,7 @@ TEST(VaduLocal, BottomFlangeTable52AtEachLocation) {
 }
 
 TEST(VaduLocal, BottomFlangeNeighbourWheel) {
-    Girder g(30.0, 2.0, 1.0);
+    WeldedGirder g(30.0, 2.0, 1.0);
     // 1.5 b = 450 mm: a neighbour at 0.5 m adds nothing; at 0.3 m its 30 kN
     // are superposed: (50 + 30)/50 of the single-wheel stresses.
     for (double spacing : {0.5, 0.3}) {
@@ -218,7 +208,7 @@ TEST(VaduLocal, BottomFlangeNeighbourWheel) {
 }
 
 TEST(VaduLocal, GivenPointsKeepTheirSlotsAndEmptySlotsStayZero) {
-    Girder g(30.0, 2.0, 1.0);
+    WeldedGirder g(30.0, 2.0, 1.0);
     FER_VaduLocalInput in = Underhung(0, 0);
     FER_VaduLocalSection s{};
     s.id[2] = 1, s.idx[2] = 0.3, s.thickness[2] = 2.0;  // only the wheel line, side 0

@@ -13,15 +13,15 @@ namespace {
 
 // Welded I (cm): flanges 30 x 2.5 on their centre lines at z 0 and 62.5,
 // web 1.0 between them.
-struct Girder {
+struct RailWeldGirder {
     int h;
-    Girder() : h(FER_hStartOnTheFly("EC", 1, 1.0, 1.1, 1.25)) {
+    RailWeldGirder() : h(FER_hStartOnTheFly("EC", 1, 1.0, 1.1, 1.25)) {
         FER_hAddLine(h, 0, -15, 0, 15, 0, 2.5, 2.5, 0, 0, 0, 0);
         FER_hAddLine(h, 0, -15, 62.5, 15, 62.5, 2.5, 2.5, 0, 0, 0, 0);
         FER_hAddLine(h, 0, 0, 0, 0, 62.5, 1.0, 1.0, 0, 0, 0, 0);
         FER_hCalculate(h);
     }
-    ~Girder() { FER_hClose(h); }
+    ~RailWeldGirder() { FER_hClose(h); }
     // Additional values: E, G, panel, intermittent flag, L, gap, e (cm).
     void Set(double flag, double L, double gap, double e) const {
         const double v[10] = {210000.0, 81000.0, 2.0, flag, L, gap, e, 0, 0, 0};
@@ -205,7 +205,7 @@ TEST(VaduRailWeld, ThroatBelowThreeMillimetresCannotBeShownToCarry) {
 }
 
 TEST(VaduRailWeld, ShearFlowOfTheCompositeSection) {
-    Girder g;
+    RailWeldGirder g;
     g.Set(0, 0, 0, 0);
     SektTqs t{};
     ASSERT_EQ(SEKT_PRO_GetResultTqs(FER_hGetProfile(g.h), 0, &t), 0);
@@ -249,7 +249,7 @@ TEST(VaduRailWeld, WeldThatCarriesUnderTheWheel) {
 }
 
 TEST(VaduRailWeld, NoWeldAndRefusals) {
-    Girder g;
+    RailWeldGirder g;
     g.Set(0, 0, 0, 0);
     FER_VaduLocalInput in = Rail(235, 100);
     FER_VaduRailWeldResult r{};
@@ -314,7 +314,7 @@ TEST(VaduRailWeld, CorrelationFactorOfTheGrade) {
 // A section given its grade's fu and beta_w checks the weld with them: the
 // limits fu / (beta_w gamma_M2) and 0.9 fu / gamma_M2 in the output.
 TEST(VaduRailWeld, GradeOfTheSectionSetsTheLimits) {
-    Girder g;
+    RailWeldGirder g;
     g.Set(0, 0, 0, 0);
     FER_VaduLocalInput in = Rail(355, 100);
     FER_VaduRailWeldResult r{};

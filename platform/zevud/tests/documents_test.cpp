@@ -22,22 +22,10 @@
 #include <string>
 #include <vector>
 
+using zevud_test::DocGuard;
 using zevud_test::ReadFile;
 using zevud_test::ScratchDir;
 using zevud_test::WriteFile;
-
-namespace {
-
-// Closes a document at the end of a test.
-struct DocGuard {
-    ZVDOC doc;
-    explicit DocGuard(ZVDOC d) : doc(d) {}
-    ~DocGuard() {
-        if (doc) ZEVUD_CloseDoc(doc);
-    }
-};
-
-}  // namespace
 
 TEST(Documents, NewDocumentHasRootNamedRootAndItsName) {
     ScratchDir dir;

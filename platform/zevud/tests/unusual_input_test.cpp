@@ -17,20 +17,13 @@
 #include <random>
 #include <string>
 
+using zevud_test::DocGuard;
 using zevud_test::ReadFile;
 using zevud_test::ScratchDir;
 using zevud_test::WriteFile;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct DocGuard {
-    ZVDOC doc;
-    explicit DocGuard(ZVDOC d) : doc(d) {}
-    ~DocGuard() {
-        if (doc) ZEVUD_CloseDoc(doc);
-    }
-};
 
 // The id of a process that has ended (and been reaped).
 pid_t DeadProcessId() {

@@ -14,16 +14,16 @@
 
 namespace {
 
-struct Profile {
+struct NewProfile {
     int h = SEKT_PRO_Create();
-    ~Profile() { SEKT_PRO_Delete(h); }
+    ~NewProfile() { SEKT_PRO_Delete(h); }
 };
 
 TEST(SectionValues, RectangleAndWeldedIAgainstClosedForm) {
     // A plate 20 cm deep and 1 cm thick along z: A = 20, Iy = t h³/12,
     // Iz = h t³/12, Wy = t h²/6, Wz = h t²/6, It of the solid rectangle,
     // h t³/3 (1 - 0.630 t/h) = 20/3 (1 - 0.0315) = 6.457 (Roark).
-    Profile plate;
+    NewProfile plate;
     SEKT_PRO_AddWLine(plate.h, zidezaz::MakeWLine(0, -10, 0, 10, 1.0));
     zidezaz::SectionValues v;
     ASSERT_TRUE(zidezaz::SectionValuesOf(plate.h, v));
@@ -39,7 +39,7 @@ TEST(SectionValues, RectangleAndWeldedIAgainstClosedForm) {
     // them (centre lines 29 cm apart, h = 30 cm). Iy = 2 (b tf³/12 + b tf
     // 14.5²) + tw 28³/12; Wy = Iy / 15; shear centre in the centroid;
     // Iw = Iz,flange h_s² / 2 = (tf b³/12) 29² / 2.
-    Profile i;
+    NewProfile i;
     SEKT_PRO_AddWLine(i.h, zidezaz::MakeWLine(-10, -14.5, 10, -14.5, 1.0));
     SEKT_PRO_AddWLine(i.h, zidezaz::MakeWLine(-10, 14.5, 10, 14.5, 1.0));
     SEKT_PRO_AddWLine(i.h, zidezaz::MakeWLine(0, -14.5, 0, 14.5, 0.8));
@@ -56,7 +56,7 @@ TEST(SectionValues, RectangleAndWeldedIAgainstClosedForm) {
 }
 
 TEST(SectionValues, BlockIsWrittenIntoTheOpenReport) {
-    Profile plate;
+    NewProfile plate;
     SEKT_PRO_AddWLine(plate.h, zidezaz::MakeWLine(0, -10, 0, 10, 1.0));
     const auto dir = std::filesystem::path(RIGEL_TEST_TMP) / ("zaz_values_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
@@ -99,7 +99,7 @@ TEST(SectionValues, WagnerRadiiOfAnAngleInItsPrincipalAxes) {
         auto line = [&](double ya, double za, double ye, double ze) {
             return zidezaz::MakeWLine(ya * c - za * s, ya * s + za * c, ye * c - ze * s, ye * s + ze * c, 1.0);
         };
-        Profile angle;
+        NewProfile angle;
         SEKT_PRO_AddWLine(angle.h, line(0, 0, 0, 14.5));
         SEKT_PRO_AddWLine(angle.h, line(0, 0, 7.0, 0));
         zidezaz::SectionValues v;

@@ -14,14 +14,14 @@ namespace {
 
 using zidezaz::MakeWLine;
 
-struct Calc {
+struct WallCalc {
     int h = SEKT_PRO_Create();
-    explicit Calc(const std::vector<SektWLine>& lines) {
+    explicit WallCalc(const std::vector<SektWLine>& lines) {
         for (const auto& l : lines) SEKT_PRO_AddWLine(h, l);
         EXPECT_EQ(SEKT_PRO_Calculate(h), 1);
         SEKT_PRO_GetResultGqs(h, &g);
     }
-    ~Calc() { SEKT_PRO_Delete(h); }
+    ~WallCalc() { SEKT_PRO_Delete(h); }
     double It() const { return g.Ito + g.Itg; }
     SektGqs g{};
 };
@@ -57,10 +57,10 @@ TEST_P(SolidRectangle, SeriesAgainstHandValues) {
 // the solid rectangle, whichever way the centre line runs.
 TEST_P(SolidRectangle, SingleWallLineIsTheSolidRectangle) {
     const Rect c = GetParam();
-    Calc along(std::vector<SektWLine>{MakeWLine(0, 0, 0, c.h, c.t)});  // centre line along h
+    WallCalc along(std::vector<SektWLine>{MakeWLine(0, 0, 0, c.h, c.t)});  // centre line along h
     EXPECT_NEAR(along.It(), c.It, 0.01 * c.It) << c.what;
     EXPECT_NEAR(along.g.Ayy, c.t * c.h * c.h * c.h / 12.0, 1e-9 * c.t * c.h * c.h * c.h) << c.what;
-    Calc across(std::vector<SektWLine>{MakeWLine(-c.t / 2, c.h / 2, c.t / 2, c.h / 2, c.h)});  // along t
+    WallCalc across(std::vector<SektWLine>{MakeWLine(-c.t / 2, c.h / 2, c.t / 2, c.h / 2, c.h)});  // along t
     EXPECT_NEAR(across.It(), c.It, 0.01 * c.It) << c.what;
 }
 
@@ -81,14 +81,14 @@ TEST(SolidPlates, PlatesOfAnOpenSectionKeepTheThinWalledSum) {
     // lines, the flanges 20 * 8/3 each and the web 38 * 1/3 (open
     // thin-walled sections, e.g. Petersen, Stahlbau), no solid-rectangle
     // reduction.
-    Calc c({MakeWLine(-10, 1, 10, 1, 2), MakeWLine(0, 1, 0, 39, 1), MakeWLine(-10, 39, 10, 39, 2)});
+    WallCalc c({MakeWLine(-10, 1, 10, 1, 2), MakeWLine(0, 1, 0, 39, 1), MakeWLine(-10, 39, 10, 39, 2)});
     EXPECT_NEAR(c.It(), 2 * 20 * 8 / 3.0 + 38 / 3.0, 1e-9);
     // Plates joined only by a rigid connector stand alone: a flange plate
     // 20 x 2 and a rail 6 x 3 on it each count as a solid rectangle,
     // 20 * 8/3 (1 - 0.063) = 49.97 and 6 * 27/3 (1 - 0.315 + 0.0016) = 37.08.
     SektWLine link = MakeWLine(0, 0, 0, -2.5, 0);
     link.type = SEKT_WLINE_CONNECTOR;
-    Calc r({MakeWLine(-10, 0, 10, 0, 2), link, MakeWLine(-3, -2.5, 3, -2.5, 3)});
+    WallCalc r({MakeWLine(-10, 0, 10, 0, 2), link, MakeWLine(-3, -2.5, 3, -2.5, 3)});
     EXPECT_NEAR(r.It(), 49.97 + 37.08, 0.01 * (49.97 + 37.08));
 }
 
@@ -103,7 +103,7 @@ TEST(PrincipalAxes, NegligibleProductMomentKeepsTheOwnAxes) {
                                       MakeWLine(-b / 2, zu, b / 2, zu, tf), MakeWLine(-yw, zo, -yw, zu, tw)};
     };
     for (double tf : {3.0, 3.001, 2.999}) {
-        Calc c(box(tf));
+        WallCalc c(box(tf));
         EXPECT_EQ(c.g.phi, 0.0) << tf;
         zidezaz::SectionValues v;
         ASSERT_TRUE(zidezaz::SectionValuesOf(c.h, v));
@@ -114,7 +114,7 @@ TEST(PrincipalAxes, NegligibleProductMomentKeepsTheOwnAxes) {
     }
     // A plate lying flat has Iz > Iy without product moment: its own axes
     // stay (y across, z up), not turned by 90 degrees.
-    Calc flat(std::vector<SektWLine>{MakeWLine(-10, 0.5, 10, 0.5, 1)});
+    WallCalc flat(std::vector<SektWLine>{MakeWLine(-10, 0.5, 10, 0.5, 1)});
     EXPECT_EQ(flat.g.phi, 0.0);
     EXPECT_NEAR(flat.g.Ayy, 20.0 / 12, 1e-9);
     EXPECT_NEAR(flat.g.Azz, 8000.0 / 12, 1e-9);
@@ -122,7 +122,7 @@ TEST(PrincipalAxes, NegligibleProductMomentKeepsTheOwnAxes) {
 
 TEST(PrincipalAxes, RealProductMomentStillTurnsTheAxes) {
     // Equal-leg angle: Iyz of the order of Iy, the principal axes lie at 45 degrees.
-    Calc c({MakeWLine(0, 0, 10, 0, 1), MakeWLine(0, 0, 0, 10, 1)});
+    WallCalc c({MakeWLine(0, 0, 10, 0, 1), MakeWLine(0, 0, 0, 10, 1)});
     EXPECT_NEAR(std::fabs(c.g.phi), std::numbers::pi / 4, 1e-12);
 }
 
@@ -135,7 +135,7 @@ TEST(PrincipalAxes, ProofUnderEqualMomentsReadsTheKernelAxes) {
     auto util = [](double tf) {
         const double h = 30, b = 30, tw = 3;
         const double zo = tf / 2, zu = h - tf / 2, yw = b / 2 - tw / 2;
-        Calc c({MakeWLine(-b / 2, zo, b / 2, zo, tf), MakeWLine(yw, zo, yw, zu, tw), MakeWLine(-b / 2, zu, b / 2, zu, tf),
+        WallCalc c({MakeWLine(-b / 2, zo, b / 2, zo, tf), MakeWLine(yw, zo, yw, zu, tw), MakeWLine(-b / 2, zu, b / 2, zu, tf),
                 MakeWLine(-yw, zo, -yw, zu, tw)});
         const double f[8] = {0, 0, 0, 0, 100, 100, 0, 0};
         return ZAZUZER_PlasticUtilisation(c.h, 235.0, f);

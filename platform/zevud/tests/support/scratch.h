@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/zevud/zevud.h"
+
 namespace zevud_test {
 
 // A fresh folder below the test scratch area, unique to this process and
@@ -23,5 +25,14 @@ private:
 
 std::string ReadFile(const std::filesystem::path& p);
 void WriteFile(const std::filesystem::path& p, const std::string& bytes);
+
+// Closes a document at the end of a test.
+struct DocGuard {
+    ZVDOC doc;
+    explicit DocGuard(ZVDOC d) : doc(d) {}
+    ~DocGuard() {
+        if (doc) ZEVUD_CloseDoc(doc);
+    }
+};
 
 }  // namespace zevud_test
