@@ -383,7 +383,7 @@ TEST_F(HostCraneDeletion, ATestLoadBelowElevenTenthsOfTheHoistLoadIsSaidAsTheLis
     }
     const fs::path file = Work("pruef.vkx");
     WriteAll(file, text);
-    const HostRun r = Calc(file);
+    const CalcRun r = Calc(file);
     EXPECT_TRUE(r.code == host::ExitOk || r.code == host::ExitNotFulfilled) << r.out << r.err;
     const std::string entry =
         "Warnung(en): Kran \"Brückenkran 10 t\", Achse 1: Die Prüflast QT = 20.000 kN ist kleiner als 1.1 x Qh = "

@@ -683,7 +683,7 @@ TEST_F(EditSession, SaveKeepsARewriteOfAProgramHoldingThePositionOpenForWriting)
     EXPECT_EQ(refused.runs, 1);
     EXPECT_NE(refused.text.find("die Datei ist in einem anderen Programm zum Schreiben geöffnet"), std::string::npos)
         << refused.text;
-    EXPECT_EQ(ReadAll(file), other);
+    EXPECT_EQ(ReadFileBytes(file), other);
     EXPECT_TRUE(session->CheckModified());
     session->Discard();
     session.reset();
