@@ -493,7 +493,7 @@ void CVaduEditLoadGrid::OnRefusedCellEntered(int row, int col) {
 void CVaduEditLoadGrid::TakeEntries() {
     if (m_pData && m_nNumber > 0)
         for (const std::string& key : m_entered)
-            m_pData->m_pRefusedPlaces->Entered(winsys::FormatC("Kran %d", m_nNumber), key);
+            m_pData->m_pRefusedPlaces->Entered(m_pCrane ? m_pCrane->m_nReadId : 0, key);
     m_entered.clear();
 }
 

@@ -559,17 +559,19 @@ void CRigelGelenkGrid::MarkRefusedPlaces() {
     ClearRefusedMarks();
     if (!m_pData) return;
     const int n = int(Hinges().size());
+    // Each place at the row of its own hinge, wherever the hinge stands now.
     for (const CRefusedPlaces::Refusal& r : m_pData->PendingRefusedPlaces())
         for (int row = 1; row <= n; ++row) {
-            if (r.record != CModuleData::HingeCaption(row)) continue;
-            // A hinge the document lacks altogether: marked at its node.
+            if (!r.id || Hinges()[size_t(row - 1)].m_nReadId != r.id) continue;
+            // A hinge the document lacks with nothing to enter: marked at its node.
             const int col = r.key.empty() || r.key.rfind("numOf", 0) == 0 ? ColumnOfKey("node") : ColumnOfKey(r.key);
             if (col >= 0 && !IsRefusedCell(row, col)) MarkRefusedCell(row, col, r.Line(), r.value);
         }
 }
 
 void CRigelGelenkGrid::OnRefusedCellEntered(int row, int col) {
-    if (m_pData) m_pData->m_pRefusedPlaces->Entered(CModuleData::HingeCaption(row), KeyOfColumn(col));
+    if (m_pData && row >= 1 && size_t(row) <= Hinges().size())
+        m_pData->m_pRefusedPlaces->Entered(Hinges()[size_t(row - 1)].m_nReadId, KeyOfColumn(col));
 }
 
 void CRigelGelenkGrid::OnCheckCellClicked(int row, int col) {
@@ -590,6 +592,9 @@ bool CRigelGelenkGrid::ExchangeData(bool save) {
 
 void CRigelGelenkGrid::OnAfterChange() {
     ExchangeData(true);
+    // What is still refused follows the entries (a hinge the document
+    // lacked loses the mark of each place entered).
+    MarkRefusedPlaces();
     RedrawSketch(m_pData);
 }
 
@@ -696,18 +701,19 @@ void CRigelLoadGrid::MarkRefusedPlaces() {
     ClearRefusedMarks();
     if (!m_pData) return;
     for (const CRefusedPlaces::Refusal& r : m_pData->PendingRefusedPlaces())
-        for (size_t i = 0; i < m_nUserLoads; ++i) {
+        for (size_t i = 0; i < m_nUserLoads && i < Loads().size(); ++i) {
             const int row = int(i) + 1;
-            if (r.record != CModuleData::LoadCaption(row)) continue;
-            // A load the document lacks altogether: marked at its type.
+            // Each place at the row of its own load, wherever the load stands now.
+            if (!r.id || Loads()[i].m_nReadId != r.id) continue;
+            // A load the document lacks with nothing to enter: marked at its type.
             const int col = r.key.empty() ? ColumnOfKey("ltype") : ColumnOfKey(r.key);
             if (col >= 0) MarkRefusedCell(row, col, r.Line(), r.value);
         }
 }
 
 void CRigelLoadGrid::OnRefusedCellEntered(int row, int col) {
-    if (m_pData && row >= 1 && size_t(row) <= m_nUserLoads)
-        m_pData->m_pRefusedPlaces->Entered(CModuleData::LoadCaption(row), KeyOfColumn(col));
+    if (m_pData && row >= 1 && size_t(row) <= m_nUserLoads && size_t(row) <= Loads().size())
+        m_pData->m_pRefusedPlaces->Entered(Loads()[size_t(row - 1)].m_nReadId, KeyOfColumn(col));
 }
 
 bool CRigelLoadGrid::ExchangeData(bool save) {

@@ -72,6 +72,10 @@ public:
     CFormulaValue m_val[6];
     CNumberList m_LCGen;
     std::string m_strDesc;
+    // Which record of the opened document this is (0: one the user made):
+    // what the document's reading refused of it follows the record through
+    // rows deleted, inserted or moved before it.
+    int m_nReadId = 0;
 };
 
 // Translated names; an index outside the table gives an empty text.

@@ -135,6 +135,10 @@ public:
     int m_loadCaseNr[kGroups];
     int m_groupNumber[kGroups];
     std::vector<CFormulaValue> m_wheelLoads;
+    // Which record of the opened document this is (0: one the user made):
+    // what the document's reading refused of it follows the record through
+    // rows deleted, inserted or moved before it.
+    int m_nReadId = 0;
 };
 
 // Builds n cranes in place of the raw memory, each initialised.

@@ -11,6 +11,7 @@
 #include "input/MateHandler.h"
 #include "module/DocumentDefaults.h"
 #include "module/ModuleData.h"
+#include "module/RefusalLine.h"
 #include "platform/common/norm_codes.h"
 #include "platform/lingo/lingo.h"
 #include "platform/winsys/winsys.h"
@@ -417,9 +418,11 @@ std::vector<CCraneChoiceProblem> FindNotchPointProblems(CModuleData& data, ZVELE
     return out;
 }
 
-std::string CraneChoiceProblemText(const CCraneChoiceProblem& p) {
-    return p.field + ": '" + winsys::ShortenForMessage(p.value) + "' - " + p.reason;
+std::string RefusalLine(const std::string& field, const std::string& value, const std::string& reason) {
+    return field + ": '" + winsys::ShortenForMessage(value) + "' - " + reason;
 }
+
+std::string CraneChoiceProblemText(const CCraneChoiceProblem& p) { return RefusalLine(p.field, p.value, p.reason); }
 
 std::vector<CCraneChoiceProblem> FindPanelCountProblems(CModuleData& data, ZVELEM input) {
     std::vector<CCraneChoiceProblem> out;

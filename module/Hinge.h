@@ -31,6 +31,10 @@ public:
     // Releases Vx, Vy, Vz, Mx, My, Mz, Mw.
     int m_release[7] = {0, 0, 0, 0, 0, 0, 0};
     std::string m_strDesc;
+    // Which record of the opened document this is (0: one the user made):
+    // what the document's reading refused of it follows the record through
+    // rows deleted, inserted or moved before it.
+    int m_nReadId = 0;
 };
 
 // The document key of release 0..6 ("Vx" .. "Mw"); empty otherwise.

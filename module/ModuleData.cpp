@@ -2,6 +2,7 @@
 
 #include "formula/UnseenVariables.h"
 #include "module/CraneChoices.h"
+#include "module/RefusalLine.h"
 
 #include "platform/zidezaz/zidezaz.h"
 
@@ -1311,15 +1312,26 @@ std::vector<CRefusedPlaces::Refusal> CModuleData::PendingRefusedPlaces() {
     ZEVUD_CloneElementTree(root, ZEVUD_GetRootElement(m_hDoc));
     if (m_bUseLKData && !IsCraneRunway()) LK().WriteData(ZEVUD_FindFirstChild(root, "input"));
     WriteModulePart(root);
-    out = m_pRefusedPlaces->Pending(scratch);
+    out = m_pRefusedPlaces->Pending(scratch, this);
     ZEVUD_CloseDoc(scratch);
     return out;
+}
+
+void CModuleData::TakeRefusedStand() {
+    if (!m_pRefusedPlaces || m_pRefusedPlaces->Empty() || !m_hDoc) return;
+    const ZVDOC scratch = ZEVUD_CreateDoc(nullptr);
+    const ZVELEM root = ZEVUD_GetRootElement(scratch);
+    ZEVUD_CloneElementTree(root, ZEVUD_GetRootElement(m_hDoc));
+    if (m_bUseLKData && !IsCraneRunway()) LK().WriteData(ZEVUD_FindFirstChild(root, "input"));
+    WriteModulePart(root);
+    m_pRefusedPlaces->TakeStand(scratch, this);
+    ZEVUD_CloseDoc(scratch);
 }
 
 std::vector<std::string> CModuleData::PendingRefusals() {
     std::vector<std::string> out;
     for (const CRefusedPlaces::Refusal& r : PendingRefusedPlaces())
-        out.push_back(r.field + ": '" + winsys::ShortenForMessage(r.value) + "' - " + r.reason);
+        out.push_back(RefusalLine(r.field, r.value, r.reason));
     return out;
 }
 

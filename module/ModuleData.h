@@ -76,7 +76,7 @@ public:
     CLKData m_lk;
 };
 
-class CModuleData : public CBaseData, public CRecordOwner {
+class CModuleData : public CBaseData, public CRecordOwner, public CRefusedPlaces::IRecords {
 public:
     static constexpr int kReportOptions = 450;
     static constexpr int kWizardOptions = 300;
@@ -112,6 +112,13 @@ public:
     // what it refuses: "Last 2", "Gelenk 1".
     static std::string LoadCaption(int number);
     static std::string HingeCaption(int number);
+    // The window's write of the data as read, right after opening: what it
+    // writes at each refused place without an entry of the user.
+    void TakeRefusedStand();
+    // The loads, hinges and cranes that refused places belong to.
+    int IdOfReadRecord(ZVDOC doc, const CRefusedPlaces::Chain& record) override;
+    bool WhereIsRecord(int id, CRefusedPlaces::Chain& element, std::string& caption) const override;
+    std::vector<CMissingValue> RefusedOfRecord(int id, ZVELEM element) const override;
     void AfterCalculation(ZVELEM result) override {
         JudgeImperfectionAfterCalc(result);
         NoteAnnexAfterCalc(result);

@@ -267,7 +267,10 @@ void CModuleData::WriteModulePart(ZVELEM root) {
     ZVELEM gelenke = Replace(input, "gelenke");
     int32_t written = 0;
     for (const CHinge& h : m_hinges) {
-        if (!HasRelease(h)) continue;
+        // A hinge the document lacked (or one with a refused release) is
+        // counted while the window still holds its refused places: its
+        // element is left out or keeps the file's text, and calc names it.
+        if (!HasRelease(h) && !(m_pRefusedPlaces && m_pRefusedPlaces->Holds(h.m_nReadId))) continue;
         h.WriteData(Replace(gelenke, Numbered("gelenk_%ld", written).c_str()));
         ++written;
     }
@@ -831,3 +834,108 @@ std::string CModuleData::LoadCaption(int number) {
 }
 
 std::string CModuleData::HingeCaption(int number) { return winsys::FormatC("Gelenk %d", number); }
+
+namespace {
+
+int NextReadId() {
+    static int next = 0;
+    return ++next;
+}
+
+// The number behind the prefix of an element name ("load_12": 12); -1 for none.
+int IndexOf(const std::string& name, const std::string& prefix) {
+    if (name.rfind(prefix, 0) != 0 || name.size() == prefix.size()) return -1;
+    int n = 0;
+    for (size_t i = prefix.size(); i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9' || n > 100000000) return -1;
+        n = n * 10 + (name[i] - '0');
+    }
+    return n;
+}
+
+}  // namespace
+
+int CModuleData::IdOfReadRecord(ZVDOC doc, const CRefusedPlaces::Chain& record) {
+    if (record.size() != 3 || !doc) return 0;
+    const std::string& list = record[1].first;
+    const std::string& name = record[2].first;
+    auto give = [](int& id) {
+        if (!id) id = NextReadId();
+        return id;
+    };
+    if (list == "gelenke") {
+        const int i = IndexOf(name, "gelenk_");
+        return i >= 0 && size_t(i) < m_hinges.size() ? give(m_hinges[size_t(i)].m_nReadId) : 0;
+    }
+    if (list == "cranes") {
+        const int i = IndexOf(name, "crane_");
+        return i >= 0 && size_t(i) < m_cranes.size() ? give(m_cranes[size_t(i)].m_nReadId) : 0;
+    }
+    if (list != "loads") return 0;
+    const int i = IndexOf(name, "load_");
+    const ZVELEM input = ZEVUD_FindFirstChild(ZEVUD_GetRootElement(doc), "input");
+    const ZVELEM loads = input ? ZEVUD_FindFirstChild(input, "loads") : 0;
+    if (i < 0 || !loads) return 0;
+    // As the reading counts the user's loads: the take-overs' loads and the
+    // span shares are none of them.
+    size_t user = 0;
+    for (int k = 0; k <= i; ++k) {
+        const ZVELEM e = ZEVUD_FindFirstChild(loads, Numbered("load_%ld", k).c_str());
+        const bool own = !e || (ZEVUD_GetIntWithDefault(e, "indexLuda", 0) <= 0 &&
+                                ZEVUD_GetIntWithDefault(e, "feldanteil", 0) <= 0);
+        if (k == i) return own && user < m_loads.size() ? give(m_loads[user].m_nReadId) : 0;
+        if (own) ++user;
+    }
+    return 0;
+}
+
+bool CModuleData::WhereIsRecord(int id, CRefusedPlaces::Chain& element, std::string& caption) const {
+    if (!id) return false;
+    auto at = [&](const char* list, const std::string& name) {
+        element = {{"input", 0}, {list, 0}, {name, 0}};
+    };
+    for (size_t i = 0; i < m_loads.size(); ++i)
+        if (m_loads[i].m_nReadId == id) {
+            at("loads", Numbered("load_%ld", long(i)));
+            caption = LoadCaption(int(i) + 1);
+            return true;
+        }
+    // Hinges as the write numbers them: those it writes, without gaps.
+    long written = 0;
+    for (const CHinge& h : m_hinges) {
+        const bool writes = HasRelease(h) || (m_pRefusedPlaces && m_pRefusedPlaces->Holds(h.m_nReadId));
+        if (h.m_nReadId == id) {
+            if (!writes) return false;
+            at("gelenke", Numbered("gelenk_%ld", written));
+            caption = HingeCaption(int(written) + 1);
+            return true;
+        }
+        if (writes) ++written;
+    }
+    for (size_t i = 0; i < m_cranes.size(); ++i)
+        if (m_cranes[i].m_nReadId == id) {
+            at("cranes", Numbered("crane_%ld", long(i)));
+            caption = winsys::FormatC("Kran %d", int(i) + 1);
+            return true;
+        }
+    return false;
+}
+
+std::vector<CMissingValue> CModuleData::RefusedOfRecord(int id, ZVELEM element) const {
+    CAssumedDefaults notes;
+    CRefusedPlaces::Chain chain;
+    std::string caption;
+    if (!id || !element || !WhereIsRecord(id, chain, caption)) return {};
+    if (chain[1].first == "loads") {
+        CLoadDef load;
+        ReadUserLoad(load, element, caption, &notes);
+    } else if (chain[1].first == "gelenke") {
+        CHinge hinge;
+        hinge.ReadData(element, &notes, caption);
+    } else {
+        CCrane crane;
+        crane.m_pOwner = const_cast<CModuleData*>(this);
+        crane.ReadData(element, &notes, caption);
+    }
+    return notes.Missing();
+}

@@ -141,7 +141,12 @@ int64_t SetData(const Params& p) {
             // default that the document lacks) are no entry of the user: the
             // window's writes keep the document's own texts there. Taken
             // before the pages are filled, which show these places marked.
-            dlg->m_data.m_pRefusedPlaces->Take(doc, problems, dlg->m_data.m_assumedDefaults.Missing());
+            dlg->m_data.m_pRefusedPlaces->Take(doc, problems, dlg->m_data.m_assumedDefaults.Missing(), &dlg->m_data);
+            // What the window writes there while nobody entered anything,
+            // known before any entry: an entry made before the first save
+            // is the user's (and a record the file lacked, filled in, is
+            // calculated and saved as entered).
+            dlg->m_data.TakeRefusedStand();
             dlg->SetupTabs();
             dlg->ExchangeData(0);
             dlg->SelectPage(dlg->m_data.GetStartPage(2));
@@ -188,7 +193,7 @@ int64_t GetData(const Params& p) {
     dlg->m_data.WriteData(doc);
     // What the reading refused stays as the document holds it until the
     // user enters a value there.
-    dlg->m_data.m_pRefusedPlaces->Keep(doc);
+    dlg->m_data.m_pRefusedPlaces->Keep(doc, &dlg->m_data);
     dlg->m_data.SetLastPage(dlg->GetCurPage());
     return 1;
 }

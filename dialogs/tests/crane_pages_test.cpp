@@ -1591,6 +1591,106 @@ TEST_F(CranePages, RefusedAxleValuesAreMarkedInTheWheelLoadGrid) {
     ZEVUD_CloseDoc(doc);
 }
 
+// A crane that numOfCranes counts but the file lacks: its axle values
+// (no default; the two axles are the count's default) are marked in the
+// wheel-load grid, empty. Values typed there and taken with OK are the
+// user's before any save: they leave the refused list, and the window's
+// write holds the crane with them and leaves out the values still not
+// entered, so that calc names those. Before, the write left the whole crane
+// out and the entries were lost.
+TEST_F(CranePages, MissingCraneKeepsTheAxleValuesEnteredBeforeTheFirstSave) {
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::string text{std::istreambuf_iterator<char>(in), {}};
+        in.close();
+        const size_t from = text.find("<crane_0 ");
+        ASSERT_NE(from, std::string::npos);
+        text.erase(from, text.find("/>", from) + 2 - from);
+        std::ofstream(file, std::ios::binary) << text;
+    }
+    winsys::ScopedRecordingSink sink;
+    DIzevoViv* dlg = Opened();
+    CModuleData& d = dlg->m_data;
+    Choose(dlg, PAGE_LOADS);
+    auto pendingKeys = [&] {
+        std::vector<std::string> keys;
+        for (const CRefusedPlaces::Refusal& r : d.PendingRefusedPlaces())
+            if (r.record == "Kran 1") keys.push_back(r.key);
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    };
+    std::vector<std::string> all;
+    for (int a = 0; a < 2; ++a)
+        for (int k = 0; k < CCrane::kKinds; ++k) all.push_back("axisVal_" + std::to_string(a) + "_" + std::to_string(k));
+    std::sort(all.begin(), all.end());
+    ASSERT_EQ(pendingKeys(), all);
+    ScriptedUi ui;
+    bool ran = false;
+    ui.OnModal(CVaduEditDlg::kTemplateId, [&](wl::Dialog& w) {
+        auto& e = dynamic_cast<CVaduEditDlg&>(w);
+        e.Widget()->show();
+        e.Widget()->activateWindow();
+        QApplication::setActiveWindow(e.Widget());
+        QApplication::processEvents();
+        CVaduEditLoadGrid& g = e.LoadGrid();
+        QWidget* client = g.GetClientWidget();
+        ASSERT_NE(client, nullptr);
+        ASSERT_TRUE(g.IsRefusedCell(4, 3));
+        ASSERT_TRUE(g.IsRefusedCell(2, 4));
+        EXPECT_EQ(g.RefusedReason(2, 4), "Kran 1, axisVal_1_1 - fehlt; ohne diesen Wert wird nicht gerechnet "
+                                         "(Element \"input\\cranes\\crane_0\", Attribut \"axisVal_1_1\")");
+        wl::guitest::GrabToPng(e.Widget(), "crane_wheel_load_missing_crane");
+        auto clickAndType = [&](int row, int col, const char* text) {
+            wl::Rect r;
+            ASSERT_TRUE(g.GetCellRect(row, col, r));
+            QTest::mouseClick(client, Qt::LeftButton, {}, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+            QApplication::processEvents();
+            QWidget* editor = QApplication::focusWidget();
+            ASSERT_NE(editor, nullptr);
+            QTest::keyClicks(editor, text);
+            editor = QApplication::focusWidget();
+            ASSERT_NE(editor, nullptr);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QApplication::processEvents();
+        };
+        clickAndType(4, 3, "23.75");
+        clickAndType(2, 4, "11.25");
+        g.EndEditing();
+        EXPECT_FALSE(g.IsRefusedCell(4, 3));
+        EXPECT_FALSE(g.IsRefusedCell(2, 4));
+        EXPECT_TRUE(g.IsRefusedCell(4, 4));
+        ran = true;
+        e.Widget()->hide();
+        wl::guitest::Click(e, wl::IDOK);
+    });
+    dlg->KranloadPage().CraneGrid().OnButtonCellClicked(1, CKranloadGrid::COL_LOADS);
+    EXPECT_TRUE(ran);
+    std::vector<std::string> rest = all;
+    rest.erase(std::remove(rest.begin(), rest.end(), "axisVal_0_3"), rest.end());
+    rest.erase(std::remove(rest.begin(), rest.end(), "axisVal_1_1"), rest.end());
+    EXPECT_EQ(pendingKeys(), rest);
+    // The window's write: the crane with what was entered, the values still
+    // refused left out, counted as before.
+    GetData(dlg, doc);
+    const ZVELEM cranes =
+        ZEVUD_FindFirstChild(ZEVUD_FindFirstChild(ZEVUD_GetRootElement(doc), "input"), "cranes");
+    ASSERT_NE(cranes, 0u);
+    EXPECT_EQ(ZEVUD_GetInt(cranes, "numOfCranes"), 1);
+    const ZVELEM crane = ZEVUD_FindFirstChild(cranes, "crane_0");
+    ASSERT_NE(crane, 0u);
+    EXPECT_EQ(zevud::GetString(crane, "axisVal_0_3"), "23.75");
+    EXPECT_EQ(zevud::GetString(crane, "axisVal_1_1"), "11.25");
+    for (const std::string& key : rest) EXPECT_FALSE(ZEVUD_HasAttr(crane, key.c_str())) << key;
+    // A second write (a second "Speichern") keeps the same.
+    GetData(dlg, doc);
+    const ZVELEM again = ZEVUD_FindFirstChild(
+        ZEVUD_FindFirstChild(ZEVUD_FindFirstChild(ZEVUD_GetRootElement(doc), "input"), "cranes"), "crane_0");
+    ASSERT_NE(again, 0u);
+    EXPECT_EQ(zevud::GetString(again, "axisVal_0_3"), "23.75");
+    EXPECT_FALSE(ZEVUD_HasAttr(again, "axisVal_0_4"));
+    ZEVUD_CloseDoc(doc);
+}
+
 // "Gemäß EC3 generieren" ticked and OK: ticked when the dialog opens again,
 // and after the position is saved and opened anew; Cancel keeps the crane's
 // tick as it was.

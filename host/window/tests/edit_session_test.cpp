@@ -46,6 +46,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/GelenkGrid.h"
 #include "dialogs/LostImportDlg.h"
 #include "dialogs/PlauCtrl.h"
 #include "host/Host.h"
@@ -1373,6 +1374,246 @@ TEST_F(EditSession, RefusedPlaceIsMarkedInItsCellUntilTheUserEntersIt) {
         ZEVUD_CloseDoc(d);
         EXPECT_NEAR(utilisation(file), expected, 0.0005);
     }
+}
+
+// The marked cells of one row, left to right: the runs of the marks' ground
+// along the middle of their box.
+std::vector<QRect> RefusedCellsIn(const QImage& img) {
+    std::vector<QRect> cells;
+    const QRect box = RefusedGroundIn(img);
+    if (box.isEmpty()) return cells;
+    const int y = box.center().y();
+    int start = -1;
+    for (int x = box.left(); x <= box.right() + 1; ++x) {
+        const bool ground = x <= box.right() && (img.pixel(x, y) & 0xFFFFFF) == (kRefusedGround & 0xFFFFFF);
+        if (ground && start < 0) start = x;
+        if (!ground && start >= 0) {
+            if (x - start > 6) cells.push_back(QRect(start, box.top(), x - start, box.height()));
+            start = -1;
+        }
+    }
+    return cells;
+}
+
+// A load or hinge that its count names but the file lacks: every place of
+// it that has no default (as calc names them: a load's action, load cases,
+// length, direction and value; a hinge's node and its seven releases) is
+// marked, empty; the places with a documented default are not. Each entry
+// on the event path (mouse on the cell, keys, Enter; a release box clicked,
+// twice to leave it free) is the user's and takes its mark; once all are
+// entered the window calculates before any save, and "Speichern" writes the
+// record as entered, which calc calculates as the same record written by
+// hand. Before, the save took the entries for the window's stand-in and
+// left the record out, and the window refused to calculate until a save.
+TEST_F(EditSession, MissingRecordIsEnteredPlaceByPlaceBeforeTheFirstSave) {
+    struct Entry {
+        const char* typed;  // nullptr: a check box clicked
+        int clicks;
+    };
+    struct Case {
+        const char* example;
+        std::string present, missing, byHand;  // the example's text, the record left out, written by hand
+        const char* tab;
+        const char* tip;  // of the first marked cell
+        std::vector<Entry> entries;  // per marked cell, left to right
+        const char* list;
+        const char* element;
+        std::vector<std::pair<const char*, const char*>> saved;
+        const char* png;
+    };
+    const std::string kragarm = "<gelenke numOfGelenke=\"0\" />";
+    const Case cases[] = {
+        {"Einfeldtraeger.vkx",
+         "<load_1 lc=\"2\" LCGen=\"2\" desc=\"Nutzlast\" ltype=\"0\" node=\"0\" direction=\"2\" bHasDirection=\"0\" "
+         "offset=\"0\" length=\"6\" ey=\"0\" ez=\"0\" val0=\"4\" val1=\"0\" val2=\"0\" val3=\"0\" val4=\"0\" val5=\"0\" />",
+         "", "<load_1 lc=\"2\" LCGen=\"2\" direction=\"2\" length=\"6\" val0=\"4\" />", "Lasten",
+         "Last 2, lc - fehlt; ohne diesen Wert wird nicht gerechnet (Element \"input\\loads\\load_1\", Attribut \"lc\")",
+         // action, load cases, length, direction, value
+         {{"2", 1}, {"2", 1}, {"6", 1}, {"Z", 1}, {"4", 1}},
+         "loads", "load_1",
+         {{"lc", "2"}, {"LCGen", "2"}, {"length", "6"}, {"direction", "2"}, {"val0", "4"}},
+         "host_edit_missing_load"},
+        {"Durchlauftraeger_Kragarm.vkx", kragarm, "<gelenke numOfGelenke=\"1\" />",
+         "<gelenke numOfGelenke=\"1\"><gelenk_0 node=\"1\" offset=\"0\" Vx=\"0\" Vy=\"0\" Vz=\"0\" Mx=\"0\" My=\"1\" "
+         "Mz=\"0\" Mw=\"0\" /></gelenke>",
+         "Gelenke",
+         "Gelenk 1, node - fehlt; ohne diesen Wert wird nicht gerechnet (Element \"input\\gelenke\\gelenk_0\", "
+         "Attribut \"node\")",
+         // the node (the second), then Vx .. Mw: My ticked, the others free
+         {{"2", 1}, {nullptr, 2}, {nullptr, 2}, {nullptr, 2}, {nullptr, 2}, {nullptr, 1}, {nullptr, 2}, {nullptr, 2}},
+         "gelenke", "gelenk_0",
+         {{"node", "1"}, {"Vx", "0"}, {"Vy", "0"}, {"Vz", "0"}, {"Mx", "0"}, {"My", "1"}, {"Mz", "0"}, {"Mw", "0"}},
+         "host_edit_missing_hinge"},
+    };
+    const std::vector<std::string> noDisplay = {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="};
+    const std::string head = "Tragsicherheit: max. Ausnutzung ";
+    auto utilisation = [&](const fs::path& p) {
+        const auto r = test_support::RunHostProcess({"calc", p.string()}, noDisplay);
+        EXPECT_EQ(r.code, 0) << r.out;
+        EXPECT_EQ(r.out.find("fehlt"), std::string::npos) << r.out;
+        const size_t u = r.out.find(head);
+        EXPECT_NE(u, std::string::npos) << r.out;
+        return u == std::string::npos ? -1.0 : std::stod(r.out.substr(u + head.size()));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.png);
+        std::string text = ReadFileBytes(fs::path(RIGEL_SOURCE_DIR) / "examples" / c.example);
+        const size_t at = text.find(c.present);
+        ASSERT_NE(at, std::string::npos) << c.present;
+        std::string whole = text;
+        whole.replace(at, c.present.size(), c.byHand);
+        WriteFileBytes(dir / "whole.vkx", whole);
+        const double expected = utilisation(dir / "whole.vkx");
+        EXPECT_GT(expected, 0.1);
+        file = dir / c.example;
+        text.replace(at, c.present.size(), c.missing);
+        WriteFileBytes(file, text);
+        {
+            winsys::ScopedRecordingSink sink;
+            Open();
+            ChooseTab(c.tab);
+            session->MainWindow()->activateWindow();
+            QApplication::setActiveWindow(session->MainWindow());
+            Settle();
+            QWidget* area = session->InputArea();
+            const QImage marked = wl::guitest::GrabToPng(area, c.png);
+            const std::vector<QRect> cells = RefusedCellsIn(marked);
+            ASSERT_EQ(cells.size(), c.entries.size());
+            QWidget* viewport = ViewportAt(area, cells[0].center());
+            ASSERT_NE(viewport, nullptr);
+            // The first place's tool tip names it as calc does.
+            const QPoint local = viewport->mapFrom(area, cells[0].center());
+            QHelpEvent help(QEvent::ToolTip, local, viewport->mapToGlobal(local));
+            QApplication::sendEvent(viewport, &help);
+            EXPECT_EQ(QToolTip::text().toStdString(), c.tip);
+            QToolTip::hideText();
+            for (size_t k = 0; k < cells.size(); ++k) {
+                const Entry& e = c.entries[k];
+                for (int n = 0; n < e.clicks; ++n) {
+                    QTest::mouseClick(viewport, Qt::LeftButton, {}, viewport->mapFrom(area, cells[k].center()));
+                    Settle();
+                }
+                if (!e.typed) continue;
+                QWidget* editor = QApplication::focusWidget();
+                ASSERT_NE(editor, nullptr);
+                QTest::keyClicks(editor, e.typed);
+                Settle();
+                editor = QApplication::focusWidget();
+                ASSERT_NE(editor, nullptr);
+                QTest::keyClick(editor, Qt::Key_Return);
+                Settle();
+                if (QWidget* w = QApplication::focusWidget();
+                    w && w != viewport && w->objectName().startsWith("GridInPlace"))
+                    QTest::keyClick(w, Qt::Key_Escape);
+                Settle();
+            }
+            const QImage entered = wl::guitest::GrabToPng(area, std::string(c.png) + "_entered");
+            EXPECT_TRUE(RefusedGroundIn(entered).isEmpty()) << "still marked";
+            // Calculable before any save: the results page lists both limit states.
+            ChooseTab("Ergebnisse");
+            bool listed = false;
+            for (const QStringList& folders : TreeFolders(session->InputArea()))
+                listed = listed || (folders.contains("Tragsicherheit") && folders.contains("Gebrauchstauglichkeit"));
+            EXPECT_TRUE(listed);
+            sink.Clear();
+            MenuAction("Speichern")->trigger();
+            Settle();
+            for (const auto& m : sink.messages) ADD_FAILURE() << m.text;
+            session->Discard();
+            session.reset();
+        }
+        ZVDOC d = ZEVUD_OpenDocQuiet(file.string().c_str());
+        ASSERT_NE(d, 0u);
+        const ZVELEM list = ZEVUD_FindFirstChild(ZEVUD_FindFirstChild(ZEVUD_GetRootElement(d), "input"), c.list);
+        ASSERT_NE(list, 0u);
+        const ZVELEM e = ZEVUD_FindFirstChild(list, c.element);
+        ASSERT_NE(e, 0u) << "the record entered was not saved";
+        for (const auto& [key, value] : c.saved) EXPECT_EQ(zevud::GetString(e, key), value) << key;
+        ZEVUD_CloseDoc(d);
+        EXPECT_NEAR(utilisation(file), expected, 0.0005);
+    }
+}
+
+// A hinge the file lacks, opened and saved with no entry: the file keeps
+// lacking it (counted, not there) and calc refuses it by name as before.
+TEST_F(EditSession, MissingHingeSavedWithoutEntryStaysRefused) {
+    std::string text = ReadFileBytes(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Durchlauftraeger_Kragarm.vkx");
+    const std::string none = "<gelenke numOfGelenke=\"0\" />";
+    text.replace(text.find(none), none.size(), "<gelenke numOfGelenke=\"1\" />");
+    file = dir / "Durchlauftraeger_Kragarm.vkx";
+    WriteFileBytes(file, text);
+    {
+        winsys::ScopedRecordingSink sink;
+        Open();
+        MenuAction("Speichern")->trigger();
+        Settle();
+        session->Discard();
+        session.reset();
+    }
+    const auto r = test_support::RunHostProcess({"calc", file.string()},
+                                                {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="});
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("Gelenk 1: '' - fehlt"), std::string::npos) << r.out;
+}
+
+// A refused place belongs to its record, not to the record's place in the
+// file: hinge "B" lacks its node and is the second of two; "Gelenk löschen"
+// on the first row (right click, the menu's entry) moves B to the first row
+// with its mark, and "Speichern" leaves B's node out, so that calc refuses
+// B by its new name "Gelenk 1". Before, the mark stayed at the second row
+// and B was saved with the stand-in node 0 and calculated.
+TEST_F(EditSession, RefusedPlaceFollowsItsHingeWhenAnEarlierRowIsDeleted) {
+    std::string text = ReadFileBytes(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Durchlauftraeger_Kragarm.vkx");
+    const std::string none = "<gelenke numOfGelenke=\"0\" />";
+    text.replace(text.find(none), none.size(),
+                 "<gelenke numOfGelenke=\"2\"><gelenk_0 desc=\"A\" node=\"1\" offset=\"0\" Vx=\"0\" Vy=\"0\" Vz=\"0\" "
+                 "Mx=\"0\" My=\"1\" Mz=\"0\" Mw=\"0\" /><gelenk_1 desc=\"B\" offset=\"0\" Vx=\"0\" Vy=\"0\" Vz=\"0\" "
+                 "Mx=\"0\" My=\"1\" Mz=\"0\" Mw=\"0\" /></gelenke>");
+    file = dir / "Durchlauftraeger_Kragarm.vkx";
+    WriteFileBytes(file, text);
+    {
+        winsys::ScopedRecordingSink sink;
+        wl::guitest::ScriptedUi ui;
+        Open();
+        ChooseTab("Gelenke");
+        session->MainWindow()->activateWindow();
+        QApplication::setActiveWindow(session->MainWindow());
+        Settle();
+        QWidget* area = session->InputArea();
+        const QRect before = RefusedGroundIn(wl::guitest::GrabToPng(area, "host_edit_hinge_mark_row2"));
+        ASSERT_FALSE(before.isEmpty());
+        QWidget* viewport = ViewportAt(area, before.center());
+        ASSERT_NE(viewport, nullptr);
+        // The first row: one row above the mark.
+        const QPoint firstRow = before.center() - QPoint(0, before.height() + 4);
+        ui.menuAnswers.push_back(CGelenkGrid::CMD_DELETE);
+        QTest::mouseClick(viewport, Qt::RightButton, {}, viewport->mapFrom(area, firstRow));
+        Settle();
+        ASSERT_EQ(ui.menus.size(), 1u);
+        const QImage after = wl::guitest::GrabToPng(area, "host_edit_hinge_mark_row1");
+        const QRect moved = RefusedGroundIn(after);
+        ASSERT_FALSE(moved.isEmpty()) << "the mark went with the row deleted";
+        EXPECT_NEAR(moved.center().y(), firstRow.y(), before.height() / 2 + 2);
+        EXPECT_EQ(moved.left(), before.left());
+        MenuAction("Speichern")->trigger();
+        Settle();
+        session->Discard();
+        session.reset();
+    }
+    ZVDOC d = ZEVUD_OpenDocQuiet(file.string().c_str());
+    ASSERT_NE(d, 0u);
+    const ZVELEM gelenke = ZEVUD_FindFirstChild(ZEVUD_FindFirstChild(ZEVUD_GetRootElement(d), "input"), "gelenke");
+    ASSERT_NE(gelenke, 0u);
+    EXPECT_EQ(ZEVUD_GetInt(gelenke, "numOfGelenke"), 1);
+    const ZVELEM g = ZEVUD_FindFirstChild(gelenke, "gelenk_0");
+    ASSERT_NE(g, 0u);
+    EXPECT_EQ(zevud::GetString(g, "desc"), "B");
+    EXPECT_FALSE(ZEVUD_HasAttr(g, "node"));
+    ZEVUD_CloseDoc(d);
+    const auto r = test_support::RunHostProcess({"calc", file.string()},
+                                                {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="});
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("Gelenk 1, node"), std::string::npos) << r.out;
 }
 
 // "Ergebnisse" calculates and lists the result folders, and the file stays
