@@ -583,6 +583,17 @@ void CRigelGelenkGrid::OnCheckCellClicked(int row, int col) {
     CGelenkGrid::OnCheckCellClicked(row, col);
 }
 
+void CRigelGelenkGrid::OnContextMenuCommand(int row, int col, int id) {
+    const bool copy = id == CMD_COPY && row >= 1 && size_t(row) <= Hinges().size();
+    const int original = copy ? Hinges()[size_t(row - 1)].m_nReadId : 0;
+    CGelenkGrid::OnContextMenuCommand(row, col, id);
+    // The copy (behind its original) lacks what its original lacks: refused
+    // the same way, never written with the stand-in.
+    if (!copy || !m_pData || !original || size_t(row) >= Hinges().size()) return;
+    Hinges()[size_t(row)].m_nReadId = m_pData->CopyRefusedRecord(original);
+    OnAfterChange();
+}
+
 bool CRigelGelenkGrid::ExchangeData(bool save) {
     if (!save || !m_pData) return CGelenkGrid::ExchangeData(save);
     CGelenkGrid::ExchangeData(true);
@@ -779,8 +790,11 @@ void CRigelLoadGrid::OnContextMenuCommand(int row, int col, int id) {
         if (index >= loads.size()) return;
         if (id == CMD_DELETE)
             loads.erase(loads.begin() + static_cast<std::ptrdiff_t>(index));
-        else
+        else {
             loads.insert(loads.begin() + static_cast<std::ptrdiff_t>(index) + 1, CLoadDef(loads[index]));
+            // The copy lacks what its original lacks: refused the same way.
+            loads[index + 1].m_nReadId = m_pData->CopyRefusedRecord(loads[index].m_nReadId);
+        }
         m_bChanged = true;
         LoadFromData();  // the grid shows the data before the views take it back
         m_pData->UpdateViews(0);

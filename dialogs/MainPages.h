@@ -250,6 +250,7 @@ public:
     void MarkRefusedPlaces();
     void OnRefusedCellEntered(int row, int col) override;
     void OnCheckCellClicked(int row, int col) override;
+    void OnContextMenuCommand(int row, int col, int id) override;
 
 private:
     CModuleData* m_pData = nullptr;

@@ -119,6 +119,9 @@ public:
     int IdOfReadRecord(ZVDOC doc, const CRefusedPlaces::Chain& record) override;
     bool WhereIsRecord(int id, CRefusedPlaces::Chain& element, std::string& caption) const override;
     std::vector<CMissingValue> RefusedOfRecord(int id, ZVELEM element) const override;
+    // The id of a copy of the record of id (a row copied in a grid), which
+    // holds the original's refused places; 0 where the original holds none.
+    int CopyRefusedRecord(int id);
     void AfterCalculation(ZVELEM result) override {
         JudgeImperfectionAfterCalc(result);
         NoteAnnexAfterCalc(result);

@@ -889,6 +889,13 @@ int CModuleData::IdOfReadRecord(ZVDOC doc, const CRefusedPlaces::Chain& record) 
     return 0;
 }
 
+int CModuleData::CopyRefusedRecord(int id) {
+    if (!m_pRefusedPlaces || !m_pRefusedPlaces->Holds(id)) return 0;
+    const int to = NextReadId();
+    m_pRefusedPlaces->CopyRecord(id, to);
+    return to;
+}
+
 bool CModuleData::WhereIsRecord(int id, CRefusedPlaces::Chain& element, std::string& caption) const {
     if (!id) return false;
     auto at = [&](const char* list, const std::string& name) {

@@ -322,6 +322,17 @@ std::string CRefusedPlaces::Refusal::Line() const {
     return RefusalLine(field, value, reason);
 }
 
+void CRefusedPlaces::CopyRecord(int id, int to) {
+    if (!id || !to || id == to) return;
+    const size_t n = m_places.size();
+    for (size_t i = 0; i < n; ++i)
+        if (m_places[i].record == id) {
+            Place copy = m_places[i];
+            copy.record = to;
+            m_places.push_back(std::move(copy));
+        }
+}
+
 void CRefusedPlaces::Entered(int id, const std::string& key) {
     if (key.empty() || !id) return;
     for (Place& p : m_places)

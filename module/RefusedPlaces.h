@@ -91,6 +91,11 @@ public:
     // stand-in (an entered 0 for a load's missing value).
     void Entered(int id, const std::string& key);
 
+    // A copy of the record of id made by the user (a row copied) lacks or
+    // holds what its original does: the places of id are held for the copy
+    // as well, under the id to.
+    void CopyRecord(int id, int to);
+
 private:
     struct Place {
         Chain chain;  // the element in the document as read

@@ -1559,9 +1559,11 @@ TEST_F(EditSession, MissingHingeSavedWithoutEntryStaysRefused) {
 // A refused place belongs to its record, not to the record's place in the
 // file: hinge "B" lacks its node and is the second of two; "Gelenk löschen"
 // on the first row (right click, the menu's entry) moves B to the first row
-// with its mark, and "Speichern" leaves B's node out, so that calc refuses
-// B by its new name "Gelenk 1". Before, the mark stayed at the second row
-// and B was saved with the stand-in node 0 and calculated.
+// with its mark. "Gelenk kopieren" on B then gives a copy that lacks its
+// node as B does, marked as well. "Speichern" leaves both nodes out, so that
+// calc refuses B and its copy by their new names, "Gelenk 1" and "Gelenk 2".
+// Before, the mark stayed at the second row and B was saved with the
+// stand-in node 0 and calculated (0 refusals, exit 0).
 TEST_F(EditSession, RefusedPlaceFollowsItsHingeWhenAnEarlierRowIsDeleted) {
     std::string text = ReadFileBytes(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Durchlauftraeger_Kragarm.vkx");
     const std::string none = "<gelenke numOfGelenke=\"0\" />";
@@ -1595,6 +1597,15 @@ TEST_F(EditSession, RefusedPlaceFollowsItsHingeWhenAnEarlierRowIsDeleted) {
         ASSERT_FALSE(moved.isEmpty()) << "the mark went with the row deleted";
         EXPECT_NEAR(moved.center().y(), firstRow.y(), before.height() / 2 + 2);
         EXPECT_EQ(moved.left(), before.left());
+        // B copied: the copy, behind it, is marked as B is.
+        ui.menuAnswers.push_back(CGelenkGrid::CMD_COPY);
+        QTest::mouseClick(viewport, Qt::RightButton, {}, viewport->mapFrom(area, firstRow));
+        Settle();
+        ASSERT_EQ(ui.menus.size(), 2u);
+        const QRect both = RefusedGroundIn(wl::guitest::GrabToPng(area, "host_edit_hinge_mark_copied"));
+        EXPECT_EQ(both.left(), before.left());
+        EXPECT_NEAR(both.top(), moved.top(), 1);
+        EXPECT_NEAR(both.bottom(), before.bottom(), 1);
         MenuAction("Speichern")->trigger();
         Settle();
         session->Discard();
@@ -1604,16 +1615,19 @@ TEST_F(EditSession, RefusedPlaceFollowsItsHingeWhenAnEarlierRowIsDeleted) {
     ASSERT_NE(d, 0u);
     const ZVELEM gelenke = ZEVUD_FindFirstChild(ZEVUD_FindFirstChild(ZEVUD_GetRootElement(d), "input"), "gelenke");
     ASSERT_NE(gelenke, 0u);
-    EXPECT_EQ(ZEVUD_GetInt(gelenke, "numOfGelenke"), 1);
-    const ZVELEM g = ZEVUD_FindFirstChild(gelenke, "gelenk_0");
-    ASSERT_NE(g, 0u);
-    EXPECT_EQ(zevud::GetString(g, "desc"), "B");
-    EXPECT_FALSE(ZEVUD_HasAttr(g, "node"));
+    EXPECT_EQ(ZEVUD_GetInt(gelenke, "numOfGelenke"), 2);
+    for (const char* name : {"gelenk_0", "gelenk_1"}) {
+        const ZVELEM g = ZEVUD_FindFirstChild(gelenke, name);
+        ASSERT_NE(g, 0u) << name;
+        EXPECT_EQ(zevud::GetString(g, "desc"), "B");
+        EXPECT_FALSE(ZEVUD_HasAttr(g, "node")) << name;
+    }
     ZEVUD_CloseDoc(d);
     const auto r = test_support::RunHostProcess({"calc", file.string()},
                                                 {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="});
     EXPECT_EQ(r.code, 1) << r.out;
     EXPECT_NE(r.out.find("Gelenk 1, node"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Gelenk 2, node"), std::string::npos) << r.out;
 }
 
 // "Ergebnisse" calculates and lists the result folders, and the file stays
