@@ -142,15 +142,19 @@ int64_t SetData(const Params& p) {
             // window's writes keep the document's own texts there. Taken
             // before the pages are filled, which show these places marked.
             dlg->m_data.m_pRefusedPlaces->Take(doc, problems, dlg->m_data.m_assumedDefaults.Missing(), &dlg->m_data);
-            // What the window writes there while nobody entered anything,
-            // known before any entry: an entry made before the first save
-            // is the user's (and a record the file lacked, filled in, is
-            // calculated and saved as entered).
-            dlg->m_data.TakeRefusedStand();
             dlg->SetupTabs();
             dlg->ExchangeData(0);
             dlg->SelectPage(dlg->m_data.GetStartPage(2));
             dlg->ShowPage();
+            // What the window writes there while nobody entered anything
+            // (the data through the pages, as every save takes it), known
+            // before any entry: an entry made before the first save is the
+            // user's (and a record the file lacked, filled in, is
+            // calculated and saved as entered).
+            if (!dlg->m_data.m_pRefusedPlaces->Empty()) {
+                dlg->ExchangeData(1);
+                dlg->m_data.TakeRefusedStand();
+            }
             std::string notice = RangeProblemNotice(problems);
             if (!notice.empty()) {
                 notice += "\n\n" + lingo::Translate("VKT Eingabe", "velor_i_rigel", "RigelData",

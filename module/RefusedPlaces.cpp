@@ -220,6 +220,8 @@ void CRefusedPlaces::PutBack(ZVDOC doc, const Place& place, const Chain& now) co
 
 std::vector<std::string> CRefusedPlaces::EnteredKeys(const Place& place, ZVDOC doc, const Chain& now) const {
     std::vector<std::string> keys = place.entered;
+    // Before the stand is known, only what was entered at a marked place.
+    if (!m_standTaken) return keys;
     const ZVELEM e = Find(doc, now);
     const ZVELEM stand = Find(m_stand, place.standChain);
     for (int i = 0; e && i < ZEVUD_GetAttrCount(e); ++i) {
@@ -297,7 +299,7 @@ std::vector<CRefusedPlaces::Refusal> CRefusedPlaces::Pending(ZVDOC doc, const IR
         Chain now;
         std::string field, caption;
         if (!Locate(p, records, now, field, caption)) continue;
-        if (IsWhole(p) && m_standTaken) {
+        if (IsWhole(p)) {
             // A record the document lacked: each attribute without a default
             // that the user has not entered yet.
             const std::vector<std::string> entered = EnteredKeys(p, doc, now);
