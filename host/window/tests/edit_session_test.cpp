@@ -1534,6 +1534,39 @@ TEST_F(EditSession, MissingRecordIsEnteredPlaceByPlaceBeforeTheFirstSave) {
     }
 }
 
+// A refused place without a cell (matBB -1, shown as a ticked box on
+// "Steuerwerte") entered before the first save: the click is the user's
+// entry, and "Speichern" writes it (matBB 0), which calc calculates as the
+// example (0.676). Before, the first save took the entry for what the
+// window writes without one and put the file's -1 back.
+TEST_F(EditSession, SwitchEnteredBeforeTheFirstSaveIsSaved) {
+    std::string text = ReadFileBytes(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Einfeldtraeger.vkx");
+    text.replace(text.find("matBB=\"0\""), 9, "matBB=\"-1\"");
+    WriteFileBytes(file, text);
+    {
+        winsys::ScopedRecordingSink sink;
+        Open();
+        ChooseTab("Steuerwerte");
+        QAbstractButton* box = nullptr;
+        for (QAbstractButton* b : Visible<QAbstractButton>(session->InputArea()))
+            if (b->text().remove('&') == "Materialien für Bestandsbauten") box = b;
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->isChecked());
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        Settle();
+        EXPECT_FALSE(box->isChecked());
+        MenuAction("Speichern")->trigger();
+        Settle();
+        session->Discard();
+        session.reset();
+    }
+    EXPECT_NE(ReadFileBytes(file).find("matBB=\"0\""), std::string::npos);
+    const auto r = test_support::RunHostProcess({"calc", file.string()},
+                                                {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="});
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("Tragsicherheit: max. Ausnutzung 0.676"), std::string::npos) << r.out;
+}
+
 // A hinge the file lacks, opened and saved with no entry: the file keeps
 // lacking it (counted, not there) and calc refuses it by name as before.
 TEST_F(EditSession, MissingHingeSavedWithoutEntryStaysRefused) {
