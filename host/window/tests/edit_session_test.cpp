@@ -1537,8 +1537,8 @@ TEST_F(EditSession, MissingRecordIsEnteredPlaceByPlaceBeforeTheFirstSave) {
 // A refused place without a cell (matBB -1, shown as a ticked box on
 // "Steuerwerte") entered before the first save: the click is the user's
 // entry, and "Speichern" writes it (matBB 0), which calc calculates as the
-// example (0.676). Before, the first save took the entry for what the
-// window writes without one and put the file's -1 back.
+// example (0.676): what the window writes without an entry is known from
+// before the click, not from the save.
 TEST_F(EditSession, SwitchEnteredBeforeTheFirstSaveIsSaved) {
     std::string text = ReadFileBytes(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Einfeldtraeger.vkx");
     text.replace(text.find("matBB=\"0\""), 9, "matBB=\"-1\"");
