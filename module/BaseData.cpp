@@ -847,5 +847,6 @@ void CBaseData::ReadResults(ZVDOC hDoc) {
     const int32_t nodes = ZEVUD_GetInt(result, "nNode");
     const int32_t elements = ZEVUD_GetInt(result, "nElem");
     for (ZVELEM child = ZEVUD_GetFirstChild(result); child; child = ZEVUD_GetNextChild(child))
-        ReadResultSeries(child, "", nodes, elements, m_resultSets, m_bKeepResultsPacked);
+        ReadResultSeries(child, "", nodes, elements, m_resultSets, m_bKeepResultsPacked,
+                         m_readCranePositions ? &*m_readCranePositions : nullptr);
 }
