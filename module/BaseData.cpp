@@ -1,5 +1,6 @@
 #include "module/BaseData.h"
 
+#include <string_view>
 #include <unistd.h>
 
 #include <algorithm>
@@ -181,7 +182,9 @@ bool CBaseData::IsInputChanged() const {
 
 void CBaseData::WriteFingerprint(const char* name, const unsigned char* bytes) {
     ZVELEM info = InfoElement();
-    if (info) ZEVUD_SetBinData(info, name, 16, bytes, 1);
+    if (!info) return;
+    const bool packed = StoresPackedResults() && std::string_view(name) == "input_fingerprint";
+    ZEVUD_SetBinData(info, name, 16, bytes, packed ? ZEVUD_BIN_PACKED_ALWAYS : 1);
 }
 
 void CBaseData::StoreInputFingerprint() { WriteFingerprint("input_fingerprint", GetInputFingerprint().Bytes()); }

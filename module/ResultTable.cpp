@@ -72,9 +72,11 @@ std::vector<T> FiniteValues(const std::vector<T>& values) {
     return out;
 }
 
+// Result tables and curves are stored compressed where that is shorter: a
+// long runway's envelope tables are megabytes of doubles.
 template <class T>
 void WriteBinArray(ZVELEM element, const char* attr, const std::vector<T>& values) {
-    zevud::SetArray(element, attr, FiniteValues(values));
+    zevud::SetArray(element, attr, FiniteValues(values), ZEVUD_BIN_PACKED);
 }
 
 }  // namespace
