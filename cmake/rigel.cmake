@@ -127,12 +127,8 @@ set(RIGEL_UNITY_SKIP
     reports/MemberResultTables.cpp
     reports/SystemTables.cpp
     # Test sources whose helpers, constants or fixtures carry a name that a
-    # neighbour defines otherwise, or that a support namespace other test
-    # files take in with using-directives holds (the runway fixture's); a
-    # fixture's name is its test suite's name and stays.
-    crane/tests/crane_actions_host_test.cpp
-    crane/tests/crane_plate_buckling_host_test.cpp
-    crane/tests/crane_travel_ends_host_test.cpp
+    # neighbour defines otherwise; a fixture's name is its test suite's name
+    # and stays.
     grid/tests/grid_param_test.cpp
     grid/tests/grid_special_cells_test.cpp
     module/tests/takeover_source_state_e2e_test.cpp
@@ -203,7 +199,8 @@ function(rigel_test_target out)
 endfunction()
 
 # The headers every test source uses, compiled once for all test programs
-# (the window tests' programs share a precompiled toolkit header instead).
+# (the window tests' programs share a precompiled toolkit header that
+# includes it: see rigel_qt_pch).
 set(RIGEL_TEST_PCH ${CMAKE_CURRENT_LIST_DIR}/test_pch.h)
 
 # Test sources are compiled without optimisation: they are more than half of
