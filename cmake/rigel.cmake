@@ -234,6 +234,16 @@ function(rigel_add_test_executable out)
                                           BUILD_RPATH "${RIGEL_ROOT}/bin")
   target_link_libraries(${exe} PRIVATE ${A_LIBS})
   target_compile_options(${exe} PRIVATE ${RIGEL_TEST_COMPILE_OPTIONS})
+  # CTest starts a test program once per test, over two thousand times. A
+  # position-independent test program with the sanitizers carries a million
+  # and more relative relocations (the instrumented globals' descriptors,
+  # vtables), which the loader applies page by page at every start; linked
+  # at a fixed address it needs none of them, and a start costs about a
+  # fifth less processor time (0.43 to 0.35 s for the module's tests). The
+  # sources stay compiled as for a position-independent executable (the
+  # shared precompiled test header needs the same flags everywhere), which
+  # links as well into a program at a fixed address.
+  target_link_options(${exe} PRIVATE -no-pie)
   rigel_unity(${exe} BATCH ${RIGEL_TEST_UNITY_BATCH_SIZE})
   # GCC takes the sources of a unit for included headers and warns of every
   # test class derived from a fixture in an anonymous namespace: meant for
