@@ -235,7 +235,7 @@ function(rigel_add_test_executable out)
   target_link_libraries(${exe} PRIVATE ${A_LIBS})
   target_compile_options(${exe} PRIVATE ${RIGEL_TEST_COMPILE_OPTIONS})
   # CTest starts a test program once per test, over two thousand times. A
-  # position-independent test program with the sanitizers carries a million
+  # position-independent test program with the sanitizers carries up to a million
   # and more relative relocations (the instrumented globals' descriptors,
   # vtables), which the loader applies page by page at every start; linked
   # at a fixed address it needs none of them, and a start costs about a
