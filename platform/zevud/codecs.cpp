@@ -372,6 +372,11 @@ std::optional<std::pair<std::size_t, std::size_t>> PackedHeader(std::string_view
     const std::size_t digits = i;
     for (; i < s.size() && s[i] >= '0' && s[i] <= '9' && i - digits < 10; ++i) count = count * 10 + (s[i] - '0');
     if (i == digits || i >= s.size() || s[i] != ':' || count > kMaxBinBytes) return std::nullopt;
+    // A deflate stream expands its bytes at most 1032 times (a match of 258
+    // bytes in two bits at best), so a count beyond that is damaged text; it
+    // is refused before anything of its size is allocated.
+    const auto packed = Base64DecodedLength(s.substr(i + 1));
+    if (!packed || count > *packed * 1032 + 64) return std::nullopt;
     return std::make_pair(count, i + 1);
 }
 

@@ -416,12 +416,14 @@ TEST(BinaryData, DamagedPackedTextsHaveNoData) {
         "#z:" + body,                       // no count
         "#z4000" + body,                    // no colon
         "#z99999999999:" + body,            // a count beyond any value
+        "#z268435456:" + body,              // a count no stream of this length can fill
     };
     for (const std::string& text : cases) {
         ZEVUD_SetString(e, "b", text.c_str());
         EXPECT_TRUE(zevud::GetBinData(e, "b").empty()) << text.substr(0, 20);
         unsigned char buf[16];
         EXPECT_EQ(ZEVUD_GetBinData(e, "b", buf, 16), 0) << text.substr(0, 20);
+        if (text.rfind("#z2684", 0) == 0) EXPECT_EQ(ZEVUD_GetBinDataLength(e, "b"), 0);
     }
     EXPECT_EQ(zevud::GetBinData(e, "ok"), bytes);
     ZEVUD_CloseDoc(d);
