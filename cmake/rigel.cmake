@@ -127,12 +127,8 @@ set(RIGEL_UNITY_SKIP
     reports/MemberResultTables.cpp
     reports/SystemTables.cpp
     # Test sources whose helpers, constants or fixtures carry a name that a
-    # neighbour defines otherwise, or that a support namespace other test
-    # files take in with using-directives holds (the runway fixture's); a
-    # fixture's name is its test suite's name and stays.
-    crane/tests/crane_actions_host_test.cpp
-    crane/tests/crane_plate_buckling_host_test.cpp
-    crane/tests/crane_travel_ends_host_test.cpp
+    # neighbour defines otherwise; a fixture's name is its test suite's name
+    # and stays.
     grid/tests/grid_param_test.cpp
     grid/tests/grid_special_cells_test.cpp
     module/tests/takeover_source_state_e2e_test.cpp
@@ -203,7 +199,8 @@ function(rigel_test_target out)
 endfunction()
 
 # The headers every test source uses, compiled once for all test programs
-# (the window tests' programs share a precompiled toolkit header instead).
+# (the window tests' programs share a precompiled toolkit header that
+# includes it: see rigel_qt_pch).
 set(RIGEL_TEST_PCH ${CMAKE_CURRENT_LIST_DIR}/test_pch.h)
 
 # Test sources are compiled without optimisation: they are more than half of
@@ -237,6 +234,16 @@ function(rigel_add_test_executable out)
                                           BUILD_RPATH "${RIGEL_ROOT}/bin")
   target_link_libraries(${exe} PRIVATE ${A_LIBS})
   target_compile_options(${exe} PRIVATE ${RIGEL_TEST_COMPILE_OPTIONS})
+  # CTest starts a test program once per test, over two thousand times. A
+  # position-independent test program with the sanitizers carries up to a million
+  # and more relative relocations (the instrumented globals' descriptors,
+  # vtables), which the loader applies page by page at every start; linked
+  # at a fixed address it needs none of them, and a start costs about a
+  # fifth less processor time (0.43 to 0.35 s for the module's tests). The
+  # sources stay compiled as for a position-independent executable (the
+  # shared precompiled test header needs the same flags everywhere), which
+  # links as well into a program at a fixed address.
+  target_link_options(${exe} PRIVATE -no-pie)
   rigel_unity(${exe} BATCH ${RIGEL_TEST_UNITY_BATCH_SIZE})
   # GCC takes the sources of a unit for included headers and warns of every
   # test class derived from a fixture in an anonymous namespace: meant for

@@ -12,7 +12,8 @@
 # preprocessor output.
 # The test programs are compiled with the test options (see
 # RIGEL_TEST_COMPILE_OPTIONS), which change predefined macros the toolkit
-# headers look at (__OPTIMIZE__): they share a second copy made with them.
+# headers look at (__OPTIMIZE__): they share a second copy made with them,
+# which holds the test header (cmake/test_pch.h) as well.
 #   rigel_qt_pch(rigel_grid)
 #   rigel_qt_pch(test_grid FOR_TESTS)
 function(rigel_qt_pch target)
@@ -31,6 +32,11 @@ function(rigel_qt_pch target)
     target_precompile_headers(${host} PRIVATE ${PROJECT_SOURCE_DIR}/platform/wl/qt_pch.h)
     if(A_FOR_TESTS)
       target_compile_options(${host} PRIVATE ${RIGEL_TEST_COMPILE_OPTIONS})
+      # The window tests' copy carries the test header of all test programs
+      # as well (the test framework, the standard headers), so that no unit
+      # of a window test parses the framework again.
+      target_precompile_headers(${host} PRIVATE ${RIGEL_TEST_PCH})
+      target_link_libraries(${host} PRIVATE GTest::gtest GTest::gmock)
     endif()
     rigel_pch_launcher(${host})
   endif()

@@ -1,5 +1,6 @@
 #include "module/BaseData.h"
 
+#include <string_view>
 #include <unistd.h>
 
 #include <algorithm>
@@ -181,7 +182,9 @@ bool CBaseData::IsInputChanged() const {
 
 void CBaseData::WriteFingerprint(const char* name, const unsigned char* bytes) {
     ZVELEM info = InfoElement();
-    if (info) ZEVUD_SetBinData(info, name, 16, bytes, 1);
+    if (!info) return;
+    const bool packed = StoresPackedResults() && std::string_view(name) == "input_fingerprint";
+    ZEVUD_SetBinData(info, name, 16, bytes, packed ? ZEVUD_BIN_PACKED_ALWAYS : 1);
 }
 
 void CBaseData::StoreInputFingerprint() { WriteFingerprint("input_fingerprint", GetInputFingerprint().Bytes()); }
@@ -847,5 +850,6 @@ void CBaseData::ReadResults(ZVDOC hDoc) {
     const int32_t nodes = ZEVUD_GetInt(result, "nNode");
     const int32_t elements = ZEVUD_GetInt(result, "nElem");
     for (ZVELEM child = ZEVUD_GetFirstChild(result); child; child = ZEVUD_GetNextChild(child))
-        ReadResultSeries(child, "", nodes, elements, m_resultSets, m_bKeepResultsPacked);
+        ReadResultSeries(child, "", nodes, elements, m_resultSets, m_bKeepResultsPacked,
+                         m_readCranePositions ? &*m_readCranePositions : nullptr);
 }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -227,6 +229,12 @@ public:
     bool IsInputChanged() const;
     void StoreInputFingerprint();
     void ClearInputFingerprint();
+    // Whether the position stores its results packed (ZEVUD_BIN_PACKED). Its
+    // input fingerprint is then stored packed as well: a version that cannot
+    // unpack its results cannot read the fingerprint either, so it takes the
+    // results as stale (calculates again, writes no report from them) instead
+    // of reading the packed values as missing.
+    virtual bool StoresPackedResults() const { return false; }
     bool IsOutputChanged() const;
     void StoreOutputFingerprint();
     void ClearOutputFingerprint();
@@ -266,6 +274,11 @@ public:
     // back (a calculation replaces them, an unchanged position keeps its
     // document as it is), and a long runway holds tens of thousands.
     bool m_bSkipStoredResultSets = false;
+    // When set, reading keeps of the sets by crane position only those of
+    // the positions listed (numbered from 1); the others are not read at
+    // all. The report needs the curves of its appendix positions alone, and
+    // a long runway stores those of hundreds of positions.
+    std::optional<std::set<int>> m_readCranePositions;
     // Set by a calculation that found its results current and calculated
     // nothing.
     bool m_bNothingCalculated = false;

@@ -276,8 +276,8 @@ void CFatigueDetailTable::WriteData(ZVELEM e) const
 {
     ZEVUD_SetInt(e, "numOfCranes", m_numOfCranes);
     ZEVUD_SetInt(e, "numOfPOIs", m_numOfPOIs);
-    zevud::SetDoubles(e, "val", m_val);
-    zevud::SetInts(e, "bUsed", m_bUsed);
+    zevud::SetDoubles(e, "val", m_val, ZEVUD_BIN_PACKED);
+    zevud::SetInts(e, "bUsed", m_bUsed, ZEVUD_BIN_PACKED);
 }
 
 bool CFatigueDetailTable::ReadData(ZVELEM e)
@@ -394,9 +394,9 @@ void CRailWeldTable::WriteData(ZVELEM e) const
     ZEVUD_SetInt(e, "numOfCranes", m_numOfCranes);
     ZEVUD_SetInt(e, "numOfxPos", m_numOfxPos);
     ZEVUD_SetInt(e, "numOfAxis", m_numOfAxis);
-    zevud::SetDoubles(e, "val", m_val);
-    zevud::SetInts(e, "bUsed", m_bUsed);
-    zevud::SetDoubles(e, "detail", m_detail);
+    zevud::SetDoubles(e, "val", m_val, ZEVUD_BIN_PACKED);
+    zevud::SetInts(e, "bUsed", m_bUsed, ZEVUD_BIN_PACKED);
+    zevud::SetDoubles(e, "detail", m_detail, ZEVUD_BIN_PACKED);
 }
 
 bool CRailWeldTable::ReadData(ZVELEM e)

@@ -72,9 +72,11 @@ std::vector<T> FiniteValues(const std::vector<T>& values) {
     return out;
 }
 
+// Result tables and curves are stored compressed where that is shorter: a
+// long runway's envelope tables are megabytes of doubles.
 template <class T>
 void WriteBinArray(ZVELEM element, const char* attr, const std::vector<T>& values) {
-    zevud::SetArray(element, attr, FiniteValues(values));
+    zevud::SetArray(element, attr, FiniteValues(values), ZEVUD_BIN_PACKED);
 }
 
 }  // namespace
@@ -1208,9 +1210,32 @@ bool IsCranePositionPath(const std::string& path) {
            std::isdigit(static_cast<unsigned char>(path[at + key.size()]));
 }
 
+namespace {
+
+// Whether a parent path ends in the level "Kranstellung", below which each
+// child is one crane position.
+bool IsCranePositionLevel(const std::string& path) {
+    static const std::string level = "Kranstellung";
+    return path == level || (path.size() > level.size() && path.compare(path.size() - level.size(), level.size(), level) == 0 &&
+                             path[path.size() - level.size() - 1] == '\\');
+}
+
+// The number a crane position's title starts with ("12 @", "12 (81 %)"); -1 without one.
+int LeadingNumber(const std::string& title) {
+    int n = 0;
+    size_t i = 0;
+    for (; i < title.size() && i < 9 && std::isdigit(static_cast<unsigned char>(title[i])); ++i) n = n * 10 + (title[i] - '0');
+    return i == 0 ? -1 : n;
+}
+
+}  // namespace
+
 void ReadResultSeries(ZVELEM element, const std::string& path, int32_t nodes, int32_t elements,
-                      std::vector<CResultSet>& sets, bool keepPacked) {
+                      std::vector<CResultSet>& sets, bool keepPacked, const std::set<int>* positions) {
     if (!element) return;
+    if (positions && IsCranePositionLevel(path) &&
+        !positions->count(LeadingNumber(zevud::GetString(element, "title"))))
+        return;
     CResultSet set;
     set.m_type = ZEVUD_GetInt(element, "type");
     if (set.m_type == -1) return;
@@ -1285,7 +1310,7 @@ void ReadResultSeries(ZVELEM element, const std::string& path, int32_t nodes, in
         sets.push_back(std::move(set));
     }
     for (ZVELEM child = ZEVUD_GetFirstChild(element); child; child = ZEVUD_GetNextChild(child))
-        ReadResultSeries(child, newPath, nodes, elements, sets, keepPacked);
+        ReadResultSeries(child, newPath, nodes, elements, sets, keepPacked, positions);
 }
 
 ZVELEM EnsureResultPath(ZVELEM parent, const std::string& path, CResultPathMemo* memo) {

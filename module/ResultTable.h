@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -244,8 +245,11 @@ constexpr int64_t kMaxResultFloats = 64 * 1024 * 1024;
 // A series stored packed ("dataZ") is unpacked, or with keepPacked kept
 // packed (unpacked where it is drawn); a damaged one is left out, never read
 // as zeros.
+// With positions given, the level of a crane position ("...\Kranstellung\<n> ...")
+// is read only for the positions n listed; the others are skipped whole.
 void ReadResultSeries(ZVELEM element, const std::string& path, int32_t nodes, int32_t elements,
-                      std::vector<CResultSet>& sets, bool keepPacked = false);
+                      std::vector<CResultSet>& sets, bool keepPacked = false,
+                      const std::set<int>* positions = nullptr);
 // Whether a result path names a crane position ("...\Kranstellung\<n>...");
 // the writer stores such sets packed.
 bool IsCranePositionPath(const std::string& path);

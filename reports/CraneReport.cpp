@@ -463,9 +463,18 @@ extern "C" void DEZADododaROV(uint32_t document, int32_t flag) {
     CModuleData data;
     data.Init();
     data.m_hDoc = document;
-    // The sets by crane position stay packed until a picture draws one.
+    // The sets by crane position stay packed until a picture draws one, and
+    // only those of the positions the appendix lists are read: the report
+    // draws no other, and a long runway stores hundreds of positions' (its
+    // memory stays that of the runway and the listed positions). The list
+    // is part of the position's own data, so the stored sets are read after
+    // it.
     data.m_bKeepResultsPacked = true;
+    data.m_bSkipStoredResultSets = true;
     data.ReadData(document);
+    data.m_bSkipStoredResultSets = false;
+    data.m_readCranePositions.emplace(data.m_dorIzi.m_numbers.begin(), data.m_dorIzi.m_numbers.end());
+    data.ReadResults(document);
     const ZVELEM root = document ? ZEVUD_GetRootElement(document) : 0;
     if (flag != 0 && root && ZEVUD_FindFirstChild(root, "result") && !data.HasCurrentResults()) {
         // A report is never written from results that belong to other input.

@@ -23,30 +23,25 @@
 #include <vector>
 
 #include "crane/CraneOperations.h"
+#include "crane/tests/runway_host_fixture.h"
 #include "module/tests/moddata_fixture.h"
 #include "testsupport/host_process.h"
+
+// The helpers of this file carry names the runway fixture's namespace
+// (runwayhost) holds as well, some with other meanings (the self weight
+// with the rail, exports by their folders); their own namespace keeps them
+// apart from it in a unity batch whose files take that namespace in.
+namespace actions_host {
 
 namespace {
 
 using namespace moddatatest;
+using runwayhost::kEI;  // kN m²
+using runwayhost::WritePosition;
 
 constexpr double kSpan = 6.0, kAxles = 2.5, kQc = 11.25, kQh = 23.75;
 // Self weight of girder and rail, kN/m: (149.1 + 24.0) cm² x 78.5 kN/m³.
 const double kG = (149.1 + 24.0) * 1e-4 * 78.5;  // 1.358835
-const double kEI = 210000e3 * 25170e-8;           // kN m²
-
-void WritePosition(const fs::path& file, const std::function<void(CModuleData&)>& make) {
-    ZVDOC doc = ZEVUD_CreateDoc(file.string().c_str());
-    ASSERT_NE(doc, 0u);
-    {
-        CModuleData d;
-        make(d);
-        d.m_hDoc = doc;
-        d.WriteData(doc);
-    }
-    ASSERT_TRUE(ZEVUD_SaveDoc(doc));
-    ZEVUD_CloseDoc(doc);
-}
 
 // The runway above with the checks given; candidate points every 0.25 m.
 void MakeRunway(CModuleData& d, std::initializer_list<int> checks) {
@@ -374,3 +369,5 @@ TEST_F(CraneActionsByHand, OneCranePositionIsCalculated) {
 }
 
 }  // namespace
+
+}  // namespace actions_host

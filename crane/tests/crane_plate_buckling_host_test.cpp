@@ -48,6 +48,12 @@
 #include "testsupport/host_process.h"
 #include "testsupport/rtf_reader.h"
 
+// The helpers of this file carry names the runway fixture's namespace
+// (runwayhost) holds as well, with other meanings (the calculated
+// position); their own namespace keeps them
+// apart from it in a unity batch whose files take that namespace in.
+namespace plate_buckling_host {
+
 namespace {
 
 using namespace moddatatest;
@@ -653,3 +659,5 @@ TEST_F(CranePlateBucklingHost, ShortSpanShearWithTheWheelGoverns) {
     ASSERT_GT(row.size(), 2u) << "no plate-buckling row of the web in the report";
     ExpectPrinted(row[2], uShear);
 }
+
+}  // namespace plate_buckling_host

@@ -26,31 +26,25 @@
 #include <vector>
 
 #include "crane/CraneOperations.h"
+#include "crane/tests/runway_host_fixture.h"
 #include "module/tests/moddata_fixture.h"
 #include "testsupport/host_process.h"
+
+// The helpers of this file carry names the runway fixture's namespace
+// (runwayhost) holds as well, some with other meanings (the self weight
+// with the rail, exports by their folders); their own namespace keeps them
+// apart from it in a unity batch whose files take that namespace in.
+namespace travel_ends_host {
 
 namespace {
 
 using namespace moddatatest;
+using runwayhost::CollectExports;
+using runwayhost::kEI;
+using runwayhost::kG;
+using runwayhost::WritePosition;
 
 constexpr double kSpan = 6.0, kCantilever = 1.5, kBuffer = 0.4, kAxles = 2.5, kP = 35.0;
-// g = A gamma and EI of HEB 300 in kN/m and kN m².
-const double kG = 149.1e-4 * 78.5;
-const double kEI = 210000e3 * 25170e-8;
-
-// Writes a position built by make into file through the module data.
-void WritePosition(const fs::path& file, const std::function<void(CModuleData&)>& make) {
-    ZVDOC doc = ZEVUD_CreateDoc(file.string().c_str());
-    ASSERT_NE(doc, 0u);
-    {
-        CModuleData d;
-        make(d);
-        d.m_hDoc = doc;
-        d.WriteData(doc);
-    }
-    ASSERT_TRUE(ZEVUD_SaveDoc(doc));
-    ZEVUD_CloseDoc(doc);
-}
 
 // The crane of the file's head: axle 0 at the crane's front (gap to the
 // crane in front), axle 1 kAxles behind it.
@@ -100,14 +94,6 @@ void MakeRunway(CModuleData& d, bool cantilever, double left, double right, int 
     s.m_craneMaxDist.SetValue(0.0);
     d.m_cranes.resize(static_cast<size_t>(cranes));
     for (int c = 0; c < cranes; ++c) MakeCrane(d.m_cranes[static_cast<size_t>(c)], d, c == 0 ? 0.0 : 1.0);
-}
-
-// Variables exported under "exports": name -> value.
-void CollectExports(ZVELEM e, std::map<std::string, double>& out) {
-    for (ZVELEM c = ZEVUD_GetFirstChild(e); c; c = ZEVUD_GetNextChild(c)) {
-        if (zevud::GetElementName(c) == "value") out[zevud::GetString(c, "varName")] = ZEVUD_GetDouble(c, "val");
-        CollectExports(c, out);
-    }
 }
 
 // A position calculated by the host program and read back.
@@ -638,3 +624,5 @@ TEST_F(CraneTravelEnds, ExtremesBetweenTheStepsPositions) {
         EXPECT_NEAR(c.exports.at(key), want, 0.01 * std::fabs(want));
     }
 }
+
+}  // namespace travel_ends_host

@@ -52,6 +52,11 @@ TEST_F(HostCraneRunwaySize, SecondCalcOfAnUnchangedRunwayCalculatesNothingAndKee
     const size_t level = calculated.find("title=\"Kranstellung\"");
     ASSERT_NE(level, std::string::npos);
     EXPECT_GT(Occurrences(calculated, " data=\""), 0u);
+    // The result tables are stored packed by the document ("#z" texts), and
+    // so is the input fingerprint beside them: a version that cannot unpack
+    // them cannot read the fingerprint either and takes the results as stale.
+    EXPECT_GT(Occurrences(calculated, " val=\"#z"), 5u);
+    EXPECT_EQ(Occurrences(calculated, "input_fingerprint=\"#z16:"), 1u);
 
     const winsys::FileIdentity report = winsys::IdentityOf(rtf.string());
     const winsys::FileIdentity position = winsys::IdentityOf(pos.string());

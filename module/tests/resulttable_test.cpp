@@ -6,11 +6,13 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "module/ResultTable.h"
 #include "platform/winsys/winsys.h"
+#include "platform/zevud/conveniences.h"
 #include "platform/zevud/zevud.h"
 
 namespace {
@@ -582,7 +584,8 @@ TEST(ResultSeries, SetsByCranePositionArePackedAndReadBackBitForBit) {
     EXPECT_FALSE(ZEVUD_HasAttr(leaf, "data"));
     EXPECT_TRUE(ZEVUD_HasAttr(leaf, "dataZ"));
     EXPECT_EQ(ZEVUD_GetInt(leaf, "dataLength"), 200);
-    // A set of no crane position stays plain, as older versions read it.
+    // A set of no crane position keeps its points in "data" (packed by the
+    // document where that is shorter).
     CResultSet envelope = s;
     envelope.m_strTitle = "Tragsicherheit S/V\\My";
     EXPECT_TRUE(ZEVUD_HasAttr(WriteResultSet(envelope, result), "data"));
@@ -829,4 +832,68 @@ TEST(ResultTableRows, RunAfterRunEqualsResampleRowByRow) {
         if (::testing::Test::HasFailure()) return;
     }
     EXPECT_GT(together.GetNumNodes(), 100);
+}
+
+// A result table is stored packed by the document (its doubles in a "#z"
+// text) and reads back value for value, node positions included.
+TEST(ResultTableDocument, PackedTableReadsBackValueForValue) {
+    CResultTable t;
+    t.Init(2, 300, 4);
+    std::vector<double> x(300);
+    for (int n = 0; n < 300; ++n) x[static_cast<size_t>(n)] = 0.02 * n;
+    t.SetXPositions(x.data(), 0, 1);
+    for (int l = 0; l < 2; ++l)
+        for (int n = 0; n < 300; ++n)
+            for (int v = 0; v < 4; ++v)
+                t.SetValue(l, n, v, (v == 3 ? 0.0 : std::sin(0.01 * n * (v + 1)) * (l ? -1 : 1) * 1.0e3));
+    Doc doc;
+    ZVELEM e = doc.Add("craneResult");
+    t.WriteData(e);
+    const std::string text = zevud::GetString(e, "val");
+    ASSERT_EQ(text.rfind("#z19200:", 0), 0u) << text.substr(0, 20);  // 2 x 300 x 4 doubles
+    CResultTable back;
+    ASSERT_TRUE(back.ReadData(e));
+    ASSERT_EQ(back.GetNumNodes(), 300);
+    for (int l = 0; l < 2; ++l)
+        for (int n = 0; n < 300; ++n)
+            for (int v = 0; v < 4; ++v)
+                ASSERT_EQ(back.GetValue(l, n, v), t.GetValue(l, n, v)) << l << " " << n << " " << v;
+    EXPECT_EQ(back.GetXData(), t.GetXData());
+}
+
+// With the positions to read given (the report's appendix list), the level of
+// a crane position is read only for those; envelopes and other levels are
+// read as always. Position 12 is not read for 1 or 2.
+TEST(ResultSeries, OnlyTheListedCranePositionsAreRead) {
+    Doc doc;
+    ZVELEM result = doc.Add("result");
+    const char* titles[] = {
+        "Tragsicherheit S/V\\My",
+        "Tragsicherheit S/V\\Kranstellung\\1 @\\My",
+        "Tragsicherheit S/V\\Kranstellung\\2 (81 %)\\My",
+        "Tragsicherheit S/V\\Kranstellung\\2 (81 %)\\Biegedrillknicken\\My",
+        "Tragsicherheit S/V\\Kranstellung\\12 @\\My",
+        "Tragsicherheit A\\Kranstellung\\2 @\\Lastfall 3\\Vz",
+        "Tragsicherheit A\\Biegedrillknicken\\My",
+    };
+    for (const char* title : titles) {
+        CResultSet s;
+        s.m_type = 0;
+        s.m_strTitle = title;
+        s.m_data = {0.0f, 1.0f, 6.0f, -2.0f};
+        WriteResultSet(s, result);
+    }
+    auto read = [&](const std::set<int>* positions) {
+        std::vector<CResultSet> sets;
+        for (ZVELEM c = ZEVUD_GetFirstChild(result); c; c = ZEVUD_GetNextChild(c))
+            ReadResultSeries(c, "", 0, 0, sets, true, positions);
+        std::vector<std::string> out;
+        for (const CResultSet& s : sets) out.push_back(s.m_strTitle);
+        return out;
+    };
+    EXPECT_EQ(read(nullptr).size(), 7u);
+    const std::set<int> two{2};
+    EXPECT_EQ(read(&two), (std::vector<std::string>{titles[0], titles[2], titles[3], titles[5], titles[6]}));
+    const std::set<int> none;
+    EXPECT_EQ(read(&none), (std::vector<std::string>{titles[0], titles[6]}));
 }

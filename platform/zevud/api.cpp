@@ -878,7 +878,7 @@ ZEVUD_API int ZEVUD_GetBinDataLength(ZVELEM elem, const char* attr) {
     Node* n = L.node;
     const Attr* a = n ? n->FindAttr(attr) : nullptr;
     if (!a) return 0;
-    auto len = Base64DecodedLength(a->value);
+    auto len = BinTextLength(a->value);
     return len ? ClampLength(*len) : 0;
 }
 
@@ -889,16 +889,18 @@ ZEVUD_API int ZEVUD_GetBinData(ZVELEM elem, const char* attr, void* buf, int buf
         ElemAccess L(elem);
         Node* n = L.node;
         const Attr* a = n ? n->FindAttr(attr) : nullptr;
-        if (!a || !Base64Decode(a->value, bytes)) return 0;
+        if (!a || !BinTextDecode(a->value, bytes)) return 0;
     }
     std::size_t m = std::min(bytes.size(), static_cast<std::size_t>(bufSize));
     if (m) std::memcpy(buf, bytes.data(), m);
     return static_cast<int>(m);
 }
 
-ZEVUD_API int ZEVUD_SetBinData(ZVELEM elem, const char* attr, int length, const void* data, int /*flag*/) {
+ZEVUD_API int ZEVUD_SetBinData(ZVELEM elem, const char* attr, int length, const void* data, int flag) {
     if (length < 0 || (length > 0 && !data) || static_cast<std::size_t>(length) > kMaxBinBytes) return 0;
-    return SetText(elem, attr, Base64Encode(static_cast<const unsigned char*>(data), static_cast<std::size_t>(length)));
+    return SetText(elem, attr,
+                   BinText(static_cast<const unsigned char*>(data), static_cast<std::size_t>(length),
+                           flag == ZEVUD_BIN_PACKED, flag == ZEVUD_BIN_PACKED_ALWAYS));
 }
 
 ZEVUD_API int ZEVUD_StoreFileInAttr(ZVELEM elem, const char* attr, const char* fileName, int /*flag*/) {
@@ -925,7 +927,7 @@ ZEVUD_API int ZEVUD_LoadFileFromAttr(ZVELEM elem, const char* attr, const char* 
         Node* n = L.node;
         const Attr* a = n ? n->FindAttr(attr) : nullptr;
         if (!a) return 0;
-        damaged = !Base64Decode(a->value, bytes);
+        damaged = !BinTextDecode(a->value, bytes);
     }
     std::string path = FilePath(fileName);
     if (damaged) {

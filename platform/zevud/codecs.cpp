@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <limits>
 #include <locale.h>
+#include <zlib.h>
 
 namespace zevud::impl {
 
@@ -357,6 +358,66 @@ bool Base64Decode(std::string_view s, std::vector<unsigned char>& out) {
     return n.has_value();
 }
 
+namespace {
+
+constexpr std::string_view kPackedMark = "#z";
+// Below this many bytes packing saves too little to pay for its header.
+constexpr std::size_t kPackFrom = 256;
+
+// The count of a packed text and where its base64 starts; nullopt when s is
+// no packed text.
+std::optional<std::pair<std::size_t, std::size_t>> PackedHeader(std::string_view s) {
+    if (s.substr(0, kPackedMark.size()) != kPackedMark) return std::nullopt;
+    std::size_t i = kPackedMark.size(), count = 0;
+    const std::size_t digits = i;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9' && i - digits < 10; ++i) count = count * 10 + (s[i] - '0');
+    if (i == digits || i >= s.size() || s[i] != ':' || count > kMaxBinBytes) return std::nullopt;
+    // A deflate stream expands its bytes at most 1032 times (a match of 258
+    // bytes in two bits at best), so a count beyond that is damaged text; it
+    // is refused before anything of its size is allocated.
+    const auto packed = Base64DecodedLength(s.substr(i + 1));
+    if (!packed || count > *packed * 1032 + 64) return std::nullopt;
+    return std::make_pair(count, i + 1);
+}
+
+}  // namespace
+
+std::string BinText(const unsigned char* data, std::size_t n, bool pack, bool force) {
+    if ((force || (pack && n >= kPackFrom)) && n <= kMaxBinBytes) {
+        uLongf size = compressBound(static_cast<uLong>(n));
+        std::vector<unsigned char> z(size);
+        if (compress2(z.data(), &size, data, static_cast<uLong>(n), 6) == Z_OK) {
+            std::string head = std::string(kPackedMark) + std::to_string(n) + ":";
+            // Only where it is shorter than the plain text.
+            if (force || head.size() + (size + 2) / 3 * 4 < (n + 2) / 3 * 4)
+                return head + Base64Encode(z.data(), size);
+        }
+    }
+    return Base64Encode(data, n);
+}
+
+std::optional<std::size_t> BinTextLength(std::string_view s) {
+    if (const auto head = PackedHeader(s)) return head->first;
+    return Base64DecodedLength(s);
+}
+
+bool BinTextDecode(std::string_view s, std::vector<unsigned char>& out) {
+    const auto head = PackedHeader(s);
+    if (!head) return Base64Decode(s, out);
+    std::vector<unsigned char> z;
+    out.clear();
+    if (!Base64Decode(s.substr(head->second), z)) return false;
+    out.resize(head->first);
+    uLongf size = static_cast<uLongf>(out.size());
+    // uncompress needs a non-null target even for nothing.
+    unsigned char none = 0;
+    const int rc = uncompress(out.empty() ? &none : out.data(), &size, z.data(), static_cast<uLong>(z.size()));
+    if (rc != Z_OK || size != out.size()) {
+        out.clear();
+        return false;
+    }
+    return true;
+}
 
 bool IsCompleteNumber(std::string_view s) {
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };

@@ -109,10 +109,11 @@ std::vector<T> DecodeArray(const std::vector<unsigned char>& bytes, size_t maxCo
     return values;
 }
 
+// flag: 1 plain, ZEVUD_BIN_PACKED compressed where that is shorter.
 template <class T>
-void SetArray(ZVELEM e, const char* attr, const std::vector<T>& values) {
+void SetArray(ZVELEM e, const char* attr, const std::vector<T>& values, int flag = 1) {
     const std::vector<unsigned char> bytes = EncodeArray(values);
-    ZEVUD_SetBinData(e, attr, static_cast<int>(bytes.size()), bytes.data(), 1);
+    ZEVUD_SetBinData(e, attr, static_cast<int>(bytes.size()), bytes.data(), flag);
 }
 
 // The stored values; at most maxCount of them when maxCount is not negative.
@@ -121,9 +122,15 @@ std::vector<T> GetArray(ZVELEM e, const char* attr, long maxCount = -1) {
     return DecodeArray<T>(GetBinData(e, attr), maxCount < 0 ? SIZE_MAX : static_cast<size_t>(maxCount));
 }
 
-inline void SetInts(ZVELEM e, const char* attr, const std::vector<int32_t>& v) { SetArray(e, attr, v); }
-inline void SetFloats(ZVELEM e, const char* attr, const std::vector<float>& v) { SetArray(e, attr, v); }
-inline void SetDoubles(ZVELEM e, const char* attr, const std::vector<double>& v) { SetArray(e, attr, v); }
+inline void SetInts(ZVELEM e, const char* attr, const std::vector<int32_t>& v, int flag = 1) {
+    SetArray(e, attr, v, flag);
+}
+inline void SetFloats(ZVELEM e, const char* attr, const std::vector<float>& v, int flag = 1) {
+    SetArray(e, attr, v, flag);
+}
+inline void SetDoubles(ZVELEM e, const char* attr, const std::vector<double>& v, int flag = 1) {
+    SetArray(e, attr, v, flag);
+}
 inline std::vector<int32_t> GetInts(ZVELEM e, const char* attr, long maxCount = -1) {
     return GetArray<int32_t>(e, attr, maxCount);
 }

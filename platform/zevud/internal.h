@@ -287,5 +287,16 @@ std::string Base64Encode(const unsigned char* data, std::size_t n);
 std::optional<std::size_t> Base64DecodedLength(std::string_view s);
 // Decodes into out (resized); false for a text that is not base64.
 bool Base64Decode(std::string_view s, std::vector<unsigned char>& out);
+// A binary attribute's text, plain base64 or packed ("#z<count>:" and the
+// base64 of a zlib stream of count bytes). PackedBinText gives the packed
+// text when it is shorter than the plain one (always with force), else the
+// plain text.
+std::string BinText(const unsigned char* data, std::size_t n, bool pack, bool force = false);
+// The byte count a binary text holds (for a packed text the count it
+// names); nullopt when it is neither form.
+std::optional<std::size_t> BinTextLength(std::string_view s);
+// The bytes of a binary text; false (out empty) when it is neither form or
+// a packed text does not unpack to exactly its count.
+bool BinTextDecode(std::string_view s, std::vector<unsigned char>& out);
 
 }  // namespace zevud::impl

@@ -142,7 +142,15 @@ ZEVUD_API int ZEVUD_GetAttrName(ZVELEM elem, int index, char* buf, int bufSize);
 ZEVUD_API int ZEVUD_GetBinDataLength(ZVELEM elem, const char* attr);
 // Copies at most bufSize bytes; returns the number copied.
 ZEVUD_API int ZEVUD_GetBinData(ZVELEM elem, const char* attr, void* buf, int bufSize);
-// flag is accepted for compatibility (1 = store compressed-or-plain, same result)
+// flag 0 and 1 store the bytes plain (base64). ZEVUD_BIN_PACKED stores them
+// compressed (zlib) where that is shorter: the text "#z<byte count>:" and the
+// base64 of the compressed bytes. Every reading call gives back the same
+// bytes either way; a packed text that does not unpack to its byte count
+// reads as no data, as a damaged plain text does.
+#define ZEVUD_BIN_PACKED 2
+// Packed whatever the length (a value that a version without packing must
+// not read).
+#define ZEVUD_BIN_PACKED_ALWAYS 3
 ZEVUD_API int ZEVUD_SetBinData(ZVELEM elem, const char* attr, int length, const void* data, int flag);
 // Embeds a file's bytes in an attribute / writes them back to a file. 1 = ok.
 ZEVUD_API int ZEVUD_StoreFileInAttr(ZVELEM elem, const char* attr, const char* fileName, int flag);

@@ -344,6 +344,91 @@ TEST(BinaryData, HandWrittenBase64Texts) {
     ZEVUD_CloseDoc(d);
 }
 
+// Packed binary values: compressed where that is shorter, read back bit for
+// bit through every reading call, saved and opened again; a short or
+// incompressible value stays plain base64.
+TEST(BinaryData, PackedValuesReadBackAsTheyWereStored) {
+    ScratchDir dir;
+    // A table of doubles with many repeats (as an envelope holds), and bytes
+    // that do not compress.
+    std::vector<double> table(20000);
+    for (size_t i = 0; i < table.size(); ++i) table[i] = (i % 7 == 0) ? 0.0 : 1.0 / static_cast<double>(i % 97 + 1);
+    std::vector<unsigned char> noise(5000);
+    uint32_t x = 12345;
+    for (unsigned char& b : noise) b = static_cast<unsigned char>((x = x * 1103515245u + 12345u) >> 24);
+    const unsigned char small[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+
+    ZVDOC d = ZEVUD_CreateDoc(dir.file("pos.vkx").c_str());
+    ZVELEM e = ZEVUD_GetRootElement(d);
+    const int tableBytes = static_cast<int>(table.size() * sizeof(double));
+    ASSERT_EQ(ZEVUD_SetBinData(e, "val", tableBytes, table.data(), ZEVUD_BIN_PACKED), 1);
+    ASSERT_EQ(ZEVUD_SetBinData(e, "noise", 5000, noise.data(), ZEVUD_BIN_PACKED), 1);
+    ASSERT_EQ(ZEVUD_SetBinData(e, "small", 16, small, ZEVUD_BIN_PACKED), 1);
+    ASSERT_EQ(ZEVUD_SetBinData(e, "forced", 16, small, ZEVUD_BIN_PACKED_ALWAYS), 1);
+    ASSERT_EQ(ZEVUD_SetBinData(e, "empty", 0, nullptr, ZEVUD_BIN_PACKED_ALWAYS), 1);
+
+    // The table is packed and much shorter than its plain text (8/6 of its bytes).
+    const std::string packedText = zevud::GetString(e, "val");
+    EXPECT_EQ(packedText.rfind("#z" + std::to_string(tableBytes) + ":", 0), 0u);
+    EXPECT_LT(packedText.size() * 4, static_cast<size_t>(tableBytes));
+    // Noise and a 16-byte value stay plain; forced, even 16 bytes are packed.
+    EXPECT_EQ(zevud::GetString(e, "noise").find('#'), std::string::npos);
+    EXPECT_EQ(zevud::GetString(e, "small"), "AQIDBAUGBwgJCgsMDQ4PEA==");
+    EXPECT_EQ(zevud::GetString(e, "forced").rfind("#z16:", 0), 0u);
+
+    auto check = [&](ZVELEM el) {
+        EXPECT_EQ(ZEVUD_GetBinDataLength(el, "val"), tableBytes);
+        std::vector<double> back(table.size());
+        EXPECT_EQ(ZEVUD_GetBinData(el, "val", back.data(), tableBytes), tableBytes);
+        EXPECT_EQ(std::memcmp(back.data(), table.data(), static_cast<size_t>(tableBytes)), 0);
+        EXPECT_EQ(zevud::GetBinData(el, "noise"), noise);
+        EXPECT_EQ(zevud::GetBinData(el, "forced"), std::vector<unsigned char>(small, small + 16));
+        EXPECT_EQ(ZEVUD_GetBinDataLength(el, "empty"), 0);
+        // A part of a packed value: the first bytes.
+        double first[2] = {7, 7};
+        EXPECT_EQ(ZEVUD_GetBinData(el, "val", first, 16), 16);
+        EXPECT_EQ(first[1], table[1]);
+    };
+    check(e);
+    ASSERT_EQ(ZEVUD_SaveDoc(d), 1);
+    ZEVUD_CloseDoc(d);
+    ZVDOC again = ZEVUD_OpenDoc(dir.file("pos.vkx").c_str());
+    ASSERT_NE(again, 0u);
+    check(ZEVUD_GetRootElement(again));
+    ZEVUD_CloseDoc(again);
+}
+
+// Damaged packed texts read as no data, never as other bytes.
+TEST(BinaryData, DamagedPackedTextsHaveNoData) {
+    ZVDOC d = ZEVUD_CreateDoc("");
+    ZVELEM e = ZEVUD_GetRootElement(d);
+    std::vector<unsigned char> bytes(4000, 0);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(i % 13);
+    ASSERT_EQ(ZEVUD_SetBinData(e, "ok", 4000, bytes.data(), ZEVUD_BIN_PACKED), 1);
+    const std::string good = zevud::GetString(e, "ok");
+    ASSERT_EQ(good.rfind("#z4000:", 0), 0u);
+    const std::string body = good.substr(7);
+    const std::string cases[] = {
+        "#z4001:" + body,                   // a count the stream does not fill
+        "#z3999:" + body,                   // a stream longer than its count
+        "#z4000:" + body.substr(0, body.size() / 2),  // cut
+        "#z4000:" + std::string("!!") + body,         // no base64
+        "#z:" + body,                       // no count
+        "#z4000" + body,                    // no colon
+        "#z99999999999:" + body,            // a count beyond any value
+        "#z268435456:" + body,              // a count no stream of this length can fill
+    };
+    for (const std::string& text : cases) {
+        ZEVUD_SetString(e, "b", text.c_str());
+        EXPECT_TRUE(zevud::GetBinData(e, "b").empty()) << text.substr(0, 20);
+        unsigned char buf[16];
+        EXPECT_EQ(ZEVUD_GetBinData(e, "b", buf, 16), 0) << text.substr(0, 20);
+        if (text.rfind("#z2684", 0) == 0) EXPECT_EQ(ZEVUD_GetBinDataLength(e, "b"), 0);
+    }
+    EXPECT_EQ(zevud::GetBinData(e, "ok"), bytes);
+    ZEVUD_CloseDoc(d);
+}
+
 TEST(StoredFiles, StoreAndLoadBackByteForByte) {
     ScratchDir dir;
     std::string content;
