@@ -631,6 +631,12 @@ void CVaduEditDlg::LayOutGrids() {
 
 void CVaduEditDlg::OnCopyPrevious() {
     m_crane = m_previous;
+    // The copy is a record of its own, never the crane it copies: it lacks
+    // what that crane lacks (refused for the copy as well, so its stand-ins
+    // are never written as values), and what was typed here before the copy
+    // is no entry any more.
+    m_crane.m_nReadId = m_pData && m_previous.m_nReadId ? m_pData->CopyRefusedRecord(m_previous.m_nReadId) : 0;
+    m_loads.ForgetEntries();
     m_loads.Set(&m_crane, m_pData, m_nNumber);
     m_loads.InitGrid();
     ExchangeData(false);

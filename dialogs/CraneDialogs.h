@@ -136,6 +136,8 @@ public:
     // OK takes the crane (TakeEntries), never on Cancel.
     void OnRefusedCellEntered(int row, int col) override;
     void TakeEntries();
+    // Drops what was entered so far (the crane's values were replaced).
+    void ForgetEntries() { m_entered.clear(); }
 
 private:
     CCrane* m_pCrane = nullptr;

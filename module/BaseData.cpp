@@ -183,7 +183,11 @@ bool CBaseData::IsInputChanged() const {
 void CBaseData::WriteFingerprint(const char* name, const unsigned char* bytes) {
     ZVELEM info = InfoElement();
     if (!info) return;
-    const bool packed = StoresPackedResults() && std::string_view(name) == "input_fingerprint";
+    // Every position's result tables and curves may be stored packed, so
+    // its input fingerprint is packed too: a version that cannot unpack
+    // them cannot read the fingerprint either and takes the results as
+    // stale (calculates again) instead of reading packed values as missing.
+    const bool packed = std::string_view(name) == "input_fingerprint";
     ZEVUD_SetBinData(info, name, 16, bytes, packed ? ZEVUD_BIN_PACKED_ALWAYS : 1);
 }
 

@@ -229,12 +229,6 @@ public:
     bool IsInputChanged() const;
     void StoreInputFingerprint();
     void ClearInputFingerprint();
-    // Whether the position stores its results packed (ZEVUD_BIN_PACKED). Its
-    // input fingerprint is then stored packed as well: a version that cannot
-    // unpack its results cannot read the fingerprint either, so it takes the
-    // results as stale (calculates again, writes no report from them) instead
-    // of reading the packed values as missing.
-    virtual bool StoresPackedResults() const { return false; }
     bool IsOutputChanged() const;
     void StoreOutputFingerprint();
     void ClearOutputFingerprint();

@@ -143,8 +143,6 @@ public:
 
     // ---- operations ----------------------------------------------------------------
     bool IsCraneRunway() const;
-    // A crane runway's result tables and curves are stored packed.
-    bool StoresPackedResults() const override { return IsCraneRunway(); }
     // Whether a document of these program and module names ("progname",
     // "modulename" of its root) is a crane runway, as IsCraneRunway tells.
     static bool IsCraneRunwayProgram(const std::string& progName, const std::string& moduleName);

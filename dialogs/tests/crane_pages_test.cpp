@@ -1691,6 +1691,64 @@ TEST_F(CranePages, MissingCraneKeepsTheAxleValuesEnteredBeforeTheFirstSave) {
     ZEVUD_CloseDoc(doc);
 }
 
+// "Daten von vorherigem Vadu übernehmen" makes the crane a copy of the one
+// before it: the copy lacks what that crane lacks, so a value refused there
+// is refused for the copy as well, never written with the window's stand-in,
+// and the crane copied keeps its own refusal.
+TEST_F(CranePages, CopyOfTheCraneBeforeLacksWhatThatCraneLacks) {
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::string text{std::istreambuf_iterator<char>(in), {}};
+        in.close();
+        const size_t from = text.find("<crane_0 ");
+        ASSERT_NE(from, std::string::npos);
+        const size_t end = text.find("/>", from) + 2;
+        std::string second = text.substr(from, end - from);
+        second.replace(0, 9, "<crane_1 ");
+        text.insert(end, "\n" + second);
+        const size_t gap = text.find(" axisVal_1_1=\"", from);
+        ASSERT_LT(gap, end);
+        text.erase(gap, text.find('"', text.find('"', gap) + 1) + 1 - gap);
+        const size_t count = text.find("numOfCranes=\"1\"");
+        ASSERT_NE(count, std::string::npos);
+        text.replace(count, 15, "numOfCranes=\"2\"");
+        std::ofstream(file, std::ios::binary) << text;
+    }
+    winsys::ScopedRecordingSink sink;
+    DIzevoViv* dlg = Opened();
+    CModuleData& d = dlg->m_data;
+    ASSERT_EQ(d.m_cranes.size(), 2u);
+    Choose(dlg, PAGE_LOADS);
+    auto pending = [&] {
+        std::vector<std::string> lines;
+        for (const CRefusedPlaces::Refusal& r : d.PendingRefusedPlaces()) lines.push_back(r.record + ", " + r.key);
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    ASSERT_EQ(pending(), std::vector<std::string>{"Kran 1, axisVal_1_1"});
+    ScriptedUi ui;
+    bool ran = false;
+    ui.OnModal(CVaduEditDlg::kTemplateId, [&](wl::Dialog& w) {
+        auto& e = dynamic_cast<CVaduEditDlg&>(w);
+        wl::guitest::Click(e, CVaduEditDlg::IDC_COPY);
+        ran = true;
+        wl::guitest::Click(e, wl::IDOK);
+    });
+    dlg->KranloadPage().CraneGrid().OnButtonCellClicked(2, CKranloadGrid::COL_LOADS);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(pending(), (std::vector<std::string>{"Kran 1, axisVal_1_1", "Kran 2, axisVal_1_1"}));
+    GetData(dlg, doc);
+    const ZVELEM cranes = ZEVUD_FindFirstChild(ZEVUD_FindFirstChild(ZEVUD_GetRootElement(doc), "input"), "cranes");
+    ASSERT_NE(cranes, 0u);
+    for (const char* name : {"crane_0", "crane_1"}) {
+        const ZVELEM crane = ZEVUD_FindFirstChild(cranes, name);
+        ASSERT_NE(crane, 0u) << name;
+        EXPECT_FALSE(ZEVUD_HasAttr(crane, "axisVal_1_1")) << name;
+        EXPECT_EQ(zevud::GetString(crane, "axisVal_0_3"), "23.75") << name;
+    }
+    ZEVUD_CloseDoc(doc);
+}
+
 // "Gemäß EC3 generieren" ticked and OK: ticked when the dialog opens again,
 // and after the position is saved and opened anew; Cancel keeps the crane's
 // tick as it was.

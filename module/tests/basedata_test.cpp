@@ -331,6 +331,9 @@ TEST_F(BaseDataTest, FirstRunCallsTheRoutineAndStoresFingerprints) {
         ASSERT_EQ(in.size(), 16u);
         EXPECT_TRUE(std::equal(in.begin(), in.end(), expect.Bytes()));
         EXPECT_FALSE(expect.IsZero());
+        // Stored packed, as the results may be: a version that cannot unpack
+        // them takes the results as stale.
+        EXPECT_EQ(zevud::GetString(info, "input_fingerprint").rfind("#z16:", 0), 0u);
         zevud::Fingerprint file = zevud::FingerPrintOfFile(Rtf());
         std::vector<unsigned char> out = zevud::GetBinData(info, "output_fingerprint");
         ASSERT_EQ(out.size(), 16u);

@@ -397,8 +397,32 @@ std::string BinText(const unsigned char* data, std::size_t n, bool pack, bool fo
 }
 
 std::optional<std::size_t> BinTextLength(std::string_view s) {
-    if (const auto head = PackedHeader(s)) return head->first;
-    return Base64DecodedLength(s);
+    const auto head = PackedHeader(s);
+    if (!head) return Base64DecodedLength(s);
+    // A packed text's count is its length only where its stream unpacks to
+    // exactly that many bytes: a damaged one has no data, as its reading
+    // gives none. Unpacked through a small buffer, nothing of the count's
+    // size is held.
+    std::vector<unsigned char> z;
+    if (!Base64Decode(s.substr(head->second), z)) return std::nullopt;
+    z_stream st{};
+    if (inflateInit(&st) != Z_OK) return std::nullopt;
+    unsigned char buffer[16384];
+    st.next_in = z.data();
+    st.avail_in = static_cast<uInt>(z.size());
+    std::size_t total = 0;
+    int rc = Z_OK;
+    while (rc == Z_OK && total <= head->first) {
+        st.next_out = buffer;
+        st.avail_out = sizeof buffer;
+        rc = inflate(&st, Z_NO_FLUSH);
+        total += sizeof buffer - st.avail_out;
+        if (rc == Z_BUF_ERROR && st.avail_out != 0) break;  // the stream ends early
+        if (rc == Z_BUF_ERROR) rc = Z_OK;
+    }
+    inflateEnd(&st);
+    if (rc != Z_STREAM_END || total != head->first) return std::nullopt;
+    return head->first;
 }
 
 bool BinTextDecode(std::string_view s, std::vector<unsigned char>& out) {

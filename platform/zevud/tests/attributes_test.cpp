@@ -423,7 +423,7 @@ TEST(BinaryData, DamagedPackedTextsHaveNoData) {
         EXPECT_TRUE(zevud::GetBinData(e, "b").empty()) << text.substr(0, 20);
         unsigned char buf[16];
         EXPECT_EQ(ZEVUD_GetBinData(e, "b", buf, 16), 0) << text.substr(0, 20);
-        if (text.rfind("#z2684", 0) == 0) EXPECT_EQ(ZEVUD_GetBinDataLength(e, "b"), 0);
+        EXPECT_EQ(ZEVUD_GetBinDataLength(e, "b"), 0) << text.substr(0, 20);
     }
     EXPECT_EQ(zevud::GetBinData(e, "ok"), bytes);
     ZEVUD_CloseDoc(d);
