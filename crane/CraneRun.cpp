@@ -1917,14 +1917,12 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
     data.m_steelSections.Reset();
     ReturnFreedMemory();
     steps.superpose(data, 0, 0, 0, 0, {}, nullptr);
-    data.WriteData(data.m_hDoc);
     // A calculation without a window keeps nothing of the sets by crane
-    // position once the document holds them: the report reads them from
-    // there.
-    if (data.m_bKeepResultsPacked)
-        data.m_resultSets.erase(std::remove_if(data.m_resultSets.begin(), data.m_resultSets.end(),
-                                               [](const CResultSet& set) { return set.IsPacked(); }),
-                                data.m_resultSets.end());
+    // position once the document holds them (the report reads them from
+    // there): each goes as soon as it is written.
+    data.m_bDropPackedSetsWhenWritten = data.m_bKeepResultsPacked;
+    data.WriteData(data.m_hDoc);
+    data.m_bDropPackedSetsWhenWritten = false;
     if (ZVELEM result = ZEVUD_FindFirstChild(root, "result")) {
         ZEVUD_SetDouble(result, "dMaxAusKran", MaxUtilisation(data));
         ZEVUD_SetDouble(result, "dMaxInterKran", MaxInteraction(data));

@@ -747,6 +747,12 @@ public:
     // (On the heap: the module data is also made on the stack.)
     std::vector<CCraneReactions> m_checkReactions = std::vector<CCraneReactions>(4);
 
+    // Set by a calculation without a window around its writing of the
+    // results: each set by crane position (held packed) leaves the list as
+    // soon as the document holds it, so that the kept curves are not held
+    // twice, in the list and in the document, while the results are written.
+    bool m_bDropPackedSetsWhenWritten = false;
+
     // The loads into the "loads" element (an empty one): the user's, those
     // the take-overs generated, and the span shares.
     void WriteLoadList(ZVELEM loads);

@@ -432,7 +432,17 @@ void CModuleData::WriteCraneResults(ZVELEM root) {
     if (const std::string note = crane_code::Note(m_storedNorm, m_info.m_nCountryCode); !note.empty())
         ZEVUD_SetString(result, "kranNormHinweis", note.c_str());
     CResultPathMemo paths;
-    for (const CResultSet& set : m_resultSets) WriteResultSet(set, result, &paths);
+    size_t kept = 0;
+    for (size_t i = 0; i < m_resultSets.size(); ++i) {
+        WriteResultSet(m_resultSets[i], result, &paths);
+        if (m_bDropPackedSetsWhenWritten && m_resultSets[i].IsPacked()) {
+            m_resultSets[i] = CResultSet();  // its memory goes now
+            continue;
+        }
+        if (kept != i) m_resultSets[kept] = std::move(m_resultSets[i]);
+        ++kept;
+    }
+    m_resultSets.resize(kept);
     m_fatDetail.WriteData(Replace(result, "fatDetailResult"));
     m_railWeld.WriteData(Replace(result, "railWeldingResult"));
 

@@ -1273,14 +1273,23 @@ void ReadResultSeries(ZVELEM element, const std::string& path, int32_t nodes, in
     // The point count says how many floats the set holds; the stored bytes
     // may hold fewer (zero-filled) or more (cut). A count that is negative or
     // absent, or beyond reason, gives way to the bytes actually stored.
+    // The bytes are unpacked once. A text that is neither form, or a packed
+    // one that does not unpack to the count it names, is damage: the set is
+    // left out, never read as zeros.
+    bool damaged = false;
     if (hasData) {
-        const int64_t storedFloats = ZEVUD_GetBinDataLength(element, "data") / 4;
-        int64_t floats = dataLength >= 0 ? dataLength * fpp : storedFloats;
-        if (floats > kMaxResultFloats) floats = std::min(storedFloats, kMaxResultFloats);
-        floats -= floats % fpp;
-        set.m_data.assign(static_cast<size_t>(floats), 0.0f);
-        ReadBinArray(element, "data", set.m_data);
-        for (float& f : set.m_data) f = Finite(f);
+        const int named = ZEVUD_GetBinDataNamedLength(element, "data");
+        const std::vector<unsigned char> bytes = zevud::GetBinData(element, "data");
+        damaged = named < 0 || bytes.size() != static_cast<size_t>(named);
+        if (!damaged) {
+            const int64_t storedFloats = static_cast<int64_t>(bytes.size() / 4);
+            int64_t floats = dataLength >= 0 ? dataLength * fpp : storedFloats;
+            if (floats > kMaxResultFloats) floats = std::min(storedFloats, kMaxResultFloats);
+            floats -= floats % fpp;
+            set.m_data = zevud::DecodeArray<float>(bytes, static_cast<size_t>(floats));
+            set.m_data.resize(static_cast<size_t>(floats), 0.0f);
+            for (float& f : set.m_data) f = Finite(f);
+        }
     }
     // Packed points: a form that does not unpack to what the set's point
     // count says is damage, and the set is left out (never read as zeros).

@@ -156,6 +156,52 @@ TEST_F(ModuleDocumentTest, CraneRunwayRoundTripKeepsTheInput) {
     EXPECT_TRUE(back.m_loads.empty());
 }
 
+// A calculation without a window lets each set by crane position (held
+// packed) go as soon as the document holds it: the document is the same
+// either way, the list keeps only the sets of no crane position, and without
+// the switch (the window) the list keeps them all.
+TEST_F(ModuleDocumentTest, PackedSetsLeaveTheListAsTheyAreWritten) {
+    auto set = [](const std::string& title, bool pack) {
+        CResultSet s;
+        s.m_type = 0;
+        s.m_strTitle = title;
+        s.m_strUnit = "kNm";
+        for (int i = 0; i < 50; ++i) s.m_data.insert(s.m_data.end(), {0.1f * static_cast<float>(i), 3.0f * static_cast<float>(i % 7)});
+        if (pack) s.Pack();
+        return s;
+    };
+    std::string texts[2];
+    for (bool drop : {false, true}) {
+        CModuleData d;
+        MakeCraneRunway(d, 6.0);
+        d.m_resultSets = {set("Tragsicherheit S/V\\My", false), set("Tragsicherheit S/V\\Kranstellung\\1\\My", true),
+                          set("Tragsicherheit S/V\\Kranstellung\\2\\My", true), set("Tragsicherheit S/V\\Vz", false)};
+        ZVDOC doc = NewDoc(drop ? "drop.vkx" : "keep.vkx");
+        d.m_hDoc = doc;
+        d.m_bDropPackedSetsWhenWritten = drop;
+        d.WriteData(doc);
+        ZVELEM result = ZEVUD_FindFirstChild(ZEVUD_GetRootElement(doc), "result");
+        ASSERT_NE(result, 0u);
+        std::vector<CResultSet> read;
+        for (ZVELEM c = ZEVUD_GetFirstChild(result); c; c = ZEVUD_GetNextChild(c)) ReadResultSeries(c, "", 0, 0, read);
+        size_t curves = 0;
+        for (const CResultSet& r : read) curves += r.m_strTitle.rfind("Tragsicherheit S/V", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(curves, 4u) << drop;
+        std::vector<std::string> titles;
+        for (const CResultSet& s : d.m_resultSets) titles.push_back(s.m_strTitle);
+        if (drop)
+            EXPECT_EQ(titles, (std::vector<std::string>{"Tragsicherheit S/V\\My", "Tragsicherheit S/V\\Vz"}));
+        else
+            EXPECT_EQ(titles.size(), 4u);
+        // The results as the document holds them (the input names the file).
+        const std::string text = zevud::GetDocText(doc);
+        const size_t from = text.find("\n\t<result ");
+        ASSERT_NE(from, std::string::npos);
+        texts[drop] = text.substr(from);
+    }
+    EXPECT_EQ(texts[0], texts[1]);
+}
+
 TEST_F(ModuleDocumentTest, ReportOptionsKeepAtLeastTheirDefaultCount) {
     ZVDOC doc = NewDoc("opts.vkx");
     CModuleData d;

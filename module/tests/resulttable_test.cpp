@@ -653,6 +653,47 @@ TEST(ResultSeries, SetsByCranePositionArePackedAndReadBackBitForBit) {
     }
 }
 
+// A curve of no crane position keeps its points in "data", packed by the
+// document ("#z") where that is shorter, and its point count in "dataLength".
+// A damaged text leaves the set out: its count must not make it a curve of
+// zeros. An empty text is no damage (the count's points read as zeros).
+TEST(ResultSeries, DamagedDataTextLeavesTheCurveOut) {
+    std::vector<float> points;
+    for (int i = 0; i < 300; ++i) points.insert(points.end(), {0.02f * static_cast<float>(i), 5.0f + std::sin(0.03f * static_cast<float>(i))});
+    Doc doc;
+    ZVELEM ok = doc.Add("node");
+    ZEVUD_SetString(ok, "title", "My");
+    ZEVUD_SetInt(ok, "type", 0);
+    ZEVUD_SetInt(ok, "dataLength", 300);
+    zevud::SetFloats(ok, "data", points, ZEVUD_BIN_PACKED);
+    const std::string good = zevud::GetString(ok, "data");
+    ASSERT_EQ(good.rfind("#z2400:", 0), 0u) << good.substr(0, 20);
+    std::vector<CResultSet> sets;
+    ReadResultSeries(ok, "", 0, 0, sets);
+    ASSERT_EQ(sets.size(), 1u);
+    ASSERT_GE(sets[0].m_data.size(), points.size());
+    EXPECT_EQ(std::vector<float>(sets[0].m_data.begin(), sets[0].m_data.begin() + 4),
+              std::vector<float>(points.begin(), points.begin() + 4));
+
+    const size_t colon = good.find(':');
+    const struct {
+        std::string text;
+        size_t sets;
+    } cases[] = {
+        {"#z2404:" + good.substr(colon + 1), 0},                          // a count its stream does not fill
+        {good.substr(0, colon + 1) + good.substr(colon + 1, 40), 0},      // cut
+        {"!!" + good, 0},                                                 // neither form
+        {"", 1},                                                          // empty: 300 points of 0
+    };
+    for (const auto& c : cases) {
+        ZEVUD_SetString(ok, "data", c.text.c_str());
+        sets.clear();
+        ReadResultSeries(ok, "", 0, 0, sets);
+        ASSERT_EQ(sets.size(), c.sets) << c.text.substr(0, 20);
+        if (c.sets) EXPECT_EQ(sets[0].m_min, 0.0f);
+    }
+}
+
 TEST(ResultSeries, CranePositionPaths) {
     EXPECT_TRUE(IsCranePositionPath("Tragsicherheit S/V\\Kranstellung\\3 @\\My"));
     EXPECT_TRUE(IsCranePositionPath("Ermüdung\\Kranstellung\\31\\Lastfall K1.FAT\\My"));

@@ -882,6 +882,16 @@ ZEVUD_API int ZEVUD_GetBinDataLength(ZVELEM elem, const char* attr) {
     return len ? ClampLength(*len) : 0;
 }
 
+ZEVUD_API int ZEVUD_GetBinDataNamedLength(ZVELEM elem, const char* attr) {
+    if (!attr) return 0;
+    ElemAccess L(elem);
+    Node* n = L.node;
+    const Attr* a = n ? n->FindAttr(attr) : nullptr;
+    if (!a) return 0;
+    auto len = BinTextNamedLength(a->value);
+    return len ? ClampLength(*len) : -1;
+}
+
 ZEVUD_API int ZEVUD_GetBinData(ZVELEM elem, const char* attr, void* buf, int bufSize) {
     if (!attr || !buf || bufSize <= 0) return 0;
     std::vector<unsigned char> bytes;

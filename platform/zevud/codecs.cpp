@@ -396,6 +396,12 @@ std::string BinText(const unsigned char* data, std::size_t n, bool pack, bool fo
     return Base64Encode(data, n);
 }
 
+std::optional<std::size_t> BinTextNamedLength(std::string_view s) {
+    const auto head = PackedHeader(s);
+    if (!head) return Base64DecodedLength(s);
+    return head->first;
+}
+
 std::optional<std::size_t> BinTextLength(std::string_view s) {
     const auto head = PackedHeader(s);
     if (!head) return Base64DecodedLength(s);

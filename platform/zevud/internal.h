@@ -295,6 +295,10 @@ std::string BinText(const unsigned char* data, std::size_t n, bool pack, bool fo
 // The byte count a binary text holds (for a packed text the count it
 // names); nullopt when it is neither form.
 std::optional<std::size_t> BinTextLength(std::string_view s);
+// The byte count a binary text names (a packed text's count unproven, as its
+// header states it, within what its stream can fill); nullopt when it is
+// neither form.
+std::optional<std::size_t> BinTextNamedLength(std::string_view s);
 // The bytes of a binary text; false (out empty) when it is neither form or
 // a packed text does not unpack to exactly its count.
 bool BinTextDecode(std::string_view s, std::vector<unsigned char>& out);

@@ -140,6 +140,12 @@ ZEVUD_API int ZEVUD_GetAttrName(ZVELEM elem, int index, char* buf, int bufSize);
 
 // ---- binary data and stored files ----------------------------------------
 ZEVUD_API int ZEVUD_GetBinDataLength(ZVELEM elem, const char* attr);
+// The byte count a binary text names, without unpacking it: a packed text's
+// count as its header states it (not proven: ZEVUD_GetBinData then gives 0
+// bytes for a damaged stream), a plain text's decoded length; 0 without the
+// attribute, -1 for a text that is neither form. For readers that unpack a
+// value once (ZEVUD_GetBinDataLength proves a packed count by unpacking it).
+ZEVUD_API int ZEVUD_GetBinDataNamedLength(ZVELEM elem, const char* attr);
 // Copies at most bufSize bytes; returns the number copied.
 ZEVUD_API int ZEVUD_GetBinData(ZVELEM elem, const char* attr, void* buf, int bufSize);
 // flag 0 and 1 store the bytes plain (base64). ZEVUD_BIN_PACKED stores them
@@ -188,8 +194,10 @@ inline std::string GetNumberError(ZVDOC d) {
 inline std::string GetDocText(ZVDOC d) {
     return platform_common::FetchText([&](char* b, int n) { return ZEVUD_GetDocText(d, b, n); });
 }
+// The stored bytes, unpacked once; empty when the text is damaged (a packed
+// text that does not unpack to exactly its count included).
 inline std::vector<unsigned char> GetBinData(ZVELEM e, const std::string& attr) {
-    int n = ZEVUD_GetBinDataLength(e, attr.c_str());
+    int n = ZEVUD_GetBinDataNamedLength(e, attr.c_str());
     std::vector<unsigned char> v(n > 0 ? static_cast<size_t>(n) : 0);
     if (n > 0) v.resize(static_cast<size_t>(ZEVUD_GetBinData(e, attr.c_str(), v.data(), n)));
     return v;

@@ -429,6 +429,35 @@ TEST(BinaryData, DamagedPackedTextsHaveNoData) {
     ZEVUD_CloseDoc(d);
 }
 
+// The count a text names is read without unpacking: a packed text's from its
+// header (a damaged stream then reads as no data), a plain text's from its
+// length; -1 for a text of neither form, 0 without the attribute.
+TEST(BinaryData, NamedLengthWithoutUnpacking) {
+    ZVDOC d = ZEVUD_CreateDoc("");
+    ZVELEM e = ZEVUD_GetRootElement(d);
+    std::vector<unsigned char> bytes(4000, 7);
+    ASSERT_EQ(ZEVUD_SetBinData(e, "ok", 4000, bytes.data(), ZEVUD_BIN_PACKED), 1);
+    const std::string body = zevud::GetString(e, "ok").substr(7);
+    const struct {
+        std::string text;
+        int named, read;
+    } cases[] = {
+        {"#z4000:" + body, 4000, 4000},
+        {"#z4001:" + body, 4001, 0},  // its stream does not fill it
+        {"AAECAw==", 4, 4},
+        {"", 0, 0},
+        {"!!", -1, 0},
+        {"#z:" + body, -1, 0},
+    };
+    for (const auto& c : cases) {
+        ZEVUD_SetString(e, "b", c.text.c_str());
+        EXPECT_EQ(ZEVUD_GetBinDataNamedLength(e, "b"), c.named) << c.text.substr(0, 12);
+        EXPECT_EQ(zevud::GetBinData(e, "b").size(), static_cast<size_t>(c.read)) << c.text.substr(0, 12);
+    }
+    EXPECT_EQ(ZEVUD_GetBinDataNamedLength(e, "none"), 0);
+    ZEVUD_CloseDoc(d);
+}
+
 TEST(StoredFiles, StoreAndLoadBackByteForByte) {
     ScratchDir dir;
     std::string content;
