@@ -442,7 +442,11 @@ void CModuleData::WriteCraneResults(ZVELEM root) {
         if (kept != i) m_resultSets[kept] = std::move(m_resultSets[i]);
         ++kept;
     }
-    m_resultSets.resize(kept);
+    if (kept != m_resultSets.size()) {
+        // The list's room for all of them goes too.
+        m_resultSets.resize(kept);
+        m_resultSets.shrink_to_fit();
+    }
     m_fatDetail.WriteData(Replace(result, "fatDetailResult"));
     m_railWeld.WriteData(Replace(result, "railWeldingResult"));
 
