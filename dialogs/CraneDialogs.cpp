@@ -472,7 +472,7 @@ bool CVaduEditLoadGrid::ExchangeData(bool save) {
     // (a crane the file lacks has all its axle values marked).
     std::vector<bool> marked(size_t(CCrane::kKinds) + 1, false);
     if (m_pData && m_nNumber > 0) {
-        const std::string record = winsys::FormatC("Kran %d", m_nNumber);
+        const std::string record = CModuleData::CraneCaption(m_nNumber);
         for (const CRefusedPlaces::Refusal& r : m_pData->PendingRefusedPlaces()) {
             int a = -1, k = -1;
             char tail = 0;
