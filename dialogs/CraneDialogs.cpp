@@ -466,11 +466,13 @@ bool CVaduEditLoadGrid::ExchangeData(bool save) {
                                    Format(Tr("vaduEditLoadGrid", "Lastwerte setzen wie Achse %ld").c_str(), j + 1),
                                    AxleCopyCommand(a, j));
     }
-    if (m_pData)
-        for (int k = 1; k <= CCrane::kKinds; ++k) ShowRow(k, IsLoadKindShown(k, m_pData->m_craneSettings));
     ClearRefusedMarks();
+    // Rows the crane settings hide, unless the document's reading refused a
+    // value in them: a value the calculation demands is always open to entry
+    // (a crane the file lacks has all its axle values marked).
+    std::vector<bool> marked(size_t(CCrane::kKinds) + 1, false);
     if (m_pData && m_nNumber > 0) {
-        const std::string record = winsys::FormatC("Kran %d", m_nNumber);
+        const std::string record = CModuleData::CraneCaption(m_nNumber);
         for (const CRefusedPlaces::Refusal& r : m_pData->PendingRefusedPlaces()) {
             int a = -1, k = -1;
             char tail = 0;
@@ -478,8 +480,12 @@ bool CVaduEditLoadGrid::ExchangeData(bool save) {
             if (a < 0 || a >= c.m_numOfAxis || k < 0 || k >= CCrane::kKinds) continue;
             if (std::find(m_entered.begin(), m_entered.end(), r.key) != m_entered.end()) continue;
             MarkRefusedCell(k + 1, a + 3, r.Line(), r.value);
+            marked[size_t(k) + 1] = true;
         }
     }
+    if (m_pData)
+        for (int k = 1; k <= CCrane::kKinds; ++k)
+            ShowRow(k, IsLoadKindShown(k, m_pData->m_craneSettings) || marked[size_t(k)]);
     Refresh();
     return true;
 }

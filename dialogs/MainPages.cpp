@@ -756,7 +756,10 @@ void CRigelLoadGrid::OnAfterChange() {
                 return winsys::EqualsNoCase(p.m_strSourcePath, v.m_strSourcePath) && p.m_strVarName == v.m_strVarName;
             });
             if (known) continue;
-            AddImportValueToList(m_pData->m_varDefs, v);
+            if (const std::string why = AddImportValueToList(m_pData->m_varDefs, v); !why.empty()) {
+                winsys::MessageBox(why, "", winsys::Buttons::Ok, winsys::Icon::Warning);
+                continue;
+            }
             added = true;
         }
         if (added) m_pData->DefineVariables();

@@ -361,6 +361,15 @@ bool LeadsBack(const std::string& file, std::vector<FileId>& chain, std::vector<
 
 }  // namespace
 
+bool SameImportSource(const std::string& a, const std::string& b)
+{
+    if (winsys::EqualsNoCase(a, b)) return true;
+    const CImportPath pa = SplitImportPath(a), pb = SplitImportPath(b);
+    if (pa.descriptions != pb.descriptions || pa.fileName.empty() || pb.fileName.empty()) return false;
+    const std::optional<FileId> ia = IdOf(pa.fileName), ib = IdOf(pb.fileName);
+    return ia && ib && *ia == *ib;
+}
+
 std::string ImportCycle(const std::string& ownFile, const CImportValue& value)
 {
     const CImportPath path = SplitImportPath(value.m_strSourcePath);

@@ -66,6 +66,13 @@ struct CImportPath {
 };
 CImportPath SplitImportPath(const std::string& sourcePath);
 
+// Whether two source paths lead to the same value: the same text (letter case
+// aside), or the same descriptions in files that are one file, however its
+// name is spelled ("../Q/A" and "./../Q/A", a linked folder, an absolute
+// name). File names are taken as the refresh takes them (from the current
+// folder, the project's).
+bool SameImportSource(const std::string& a, const std::string& b);
+
 // The name under which a taken-over value is defined: the source file name
 // without folder and without ".vkx" (any case), "P_" in front when it begins
 // with a digit, "_", the source's variable name; every character that is not

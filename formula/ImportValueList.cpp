@@ -1,24 +1,56 @@
 #include "formula/ImportValueList.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "platform/lingo/lingo.h"
 #include "platform/winsys/winsys.h"
 
-void AddImportValueToList(CVarDefList& list, const CImportValue& value) {
-    bool matched = false;
+namespace {
+
+// The name a row of the list defines; empty for rows that define none.
+std::string NameOfRow(const CVarDefEntry& entry)
+{
+    switch (entry.m_nType) {
+    case VARDEF_VARIABLE: return static_cast<const CVarDefVariable&>(entry).m_strVarName;
+    case VARDEF_SUM: return static_cast<const CVarDefSum&>(entry).m_strVarName;
+    case VARDEF_IMPORT: return static_cast<const CVarDefImport&>(entry).m_import.m_strVarName;
+    default: return {};
+    }
+}
+
+}  // namespace
+
+std::string AddImportValueToList(CVarDefList& list, const CImportValue& value) {
+    // The entries of the same source, however its path is spelled.
+    std::vector<int> same;
     bool anyImport = false;
     for (int i = 0; i < list.GetSize(); ++i) {
-        CVarDefEntry* entry = list.GetAt(i);
+        const CVarDefEntry* entry = list.GetAt(i);
         if (!entry || entry->m_nType != VARDEF_IMPORT) continue;
         anyImport = true;
-        auto* import = static_cast<CVarDefImport*>(entry);
-        if (winsys::EqualsNoCase(import->m_import.m_strSourcePath, value.m_strSourcePath)) {
-            import->m_import = value;
-            matched = true;
-        }
+        if (SameImportSource(static_cast<const CVarDefImport*>(entry)->m_import.m_strSourcePath, value.m_strSourcePath))
+            same.push_back(i);
     }
-    if (matched) return;
+    // A name has one value: the calculation refuses a second row of a name
+    // (which of the two would the loads take?), so the value's name must not
+    // be defined by any other row, an import of another source included.
+    if (!value.m_strVarName.empty())
+        for (int i = 0; i < list.GetSize(); ++i) {
+            const CVarDefEntry* entry = list.GetAt(i);
+            if (!entry || std::find(same.begin(), same.end(), i) != same.end()) continue;
+            if (NameOfRow(*entry) != value.m_strVarName) continue;
+            const char* format = "Die Wertübernahme aus '%s' wird nicht eingetragen: '%s' ist schon in Zeile %d "
+                                 "definiert; ein Name kann nur einen Wert haben.";
+            return lingo::FormatTranslated(format,
+                                           lingo::Translate("VKT Eingabe", "velor_i_common", "DlgImportVal", format),
+                                           value.m_strSourcePath, value.m_strVarName, i + 1);
+        }
+    if (!same.empty()) {
+        for (int i : same) static_cast<CVarDefImport*>(list.GetAt(i))->m_import = value;
+        return {};
+    }
 
     const CVarDefEntry* first = list.GetSize() > 0 ? list.GetAt(0) : nullptr;
     if (list.GetSize() > 0 && !anyImport && !(first && first->m_nType == VARDEF_TITLE)) {
@@ -29,10 +61,12 @@ void AddImportValueToList(CVarDefList& list, const CImportValue& value) {
     auto entry = std::make_unique<CVarDefImport>();
     entry->m_import = value;
     list.Add(std::move(entry));
+    return {};
 }
 
-void AddImportValueToListAndNotify(const CImportValue& value, CVarDefList& list,
-                                   const std::function<void()>& defineVariables) {
-    AddImportValueToList(list, value);
-    if (defineVariables) defineVariables();
+std::string AddImportValueToListAndNotify(const CImportValue& value, CVarDefList& list,
+                                          const std::function<void()>& defineVariables) {
+    std::string refused = AddImportValueToList(list, value);
+    if (refused.empty() && defineVariables) defineVariables();
+    return refused;
 }

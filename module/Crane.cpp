@@ -277,12 +277,21 @@ void CCrane::GenerateLoads()
     }
 }
 
+bool CCrane::IsClearedLoadKind(int axis, int kind) const
+{
+    // An underhung crane on one girder: the associated values of the second
+    // girder (kinds 2, 4, 6, 8: permanent and hoist wheel loads, lateral and
+    // guide forces) of the first two axles have no girder to act on.
+    const CCraneSettings* s = m_pOwner ? m_pOwner->GetCraneSettings() : nullptr;
+    if (!s || s->m_craneTyp != 1 || s->m_bSecondBeam != 0) return false;
+    return axis >= 0 && axis < 2 && axis < m_numOfAxis && (kind == 2 || kind == 4 || kind == 6 || kind == 8);
+}
+
 void CCrane::ClearUnusedLoadKinds()
 {
-    const CCraneSettings* s = m_pOwner ? m_pOwner->GetCraneSettings() : nullptr;
-    if (!s || s->m_craneTyp != 1 || s->m_bSecondBeam != 0) return;
     for (int a = 0; a < 2 && a < m_numOfAxis; ++a)
-        for (int k : {2, 4, 6, 8}) AxisValue(a, k)->SetValue(0.0);
+        for (int k : {2, 4, 6, 8})
+            if (IsClearedLoadKind(a, k)) AxisValue(a, k)->SetValue(0.0);
 }
 
 void CCrane::ReadData(ZVELEM e, CAssumedDefaults* notes, const std::string& cranePlace)
@@ -332,6 +341,13 @@ void CCrane::ReadData(ZVELEM e, CAssumedDefaults* notes, const std::string& cran
                     continue;
                 }
                 m_heldAxleKeys.push_back(key);
+            }
+            // Values this crane's settings leave unused, and that every write
+            // sets to 0 (ClearUnusedLoadKinds), are no input the calculation
+            // demands: a missing one is 0, said as taken.
+            if (IsClearedLoadKind(a, k)) {
+                r.Formula(key.c_str(), *AxisValue(a, k), 0.0);
+                continue;
             }
             r.RequiredFormula(key.c_str(), *AxisValue(a, k), field + ", " + key);
         }

@@ -47,6 +47,9 @@ public:
     // Crane type 1 without a second girder: kinds 2, 4, 6 and 8 of the first
     // two axles become 0.0.
     void ClearUnusedLoadKinds();
+    // Whether that axle value is one ClearUnusedLoadKinds sets to 0 under the
+    // owner's crane settings (so the reading never demands it).
+    bool IsClearedLoadKind(int axis, int kind) const;
     // Regenerates the wheel loads of all axles (values 0..2: Hx, Hy,
     // vertical; values 3..8 of axle 0: ratios of the loads with the factors
     // for support reactions, SupportReactionFactor, to those values).

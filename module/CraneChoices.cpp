@@ -250,7 +250,7 @@ std::vector<CCraneChoiceProblem> FindCraneChoiceProblems(const CModuleData& data
     for (size_t i = 0; i < data.m_cranes.size(); ++i) {
         const CCrane& c = data.m_cranes[i];
         ZVELEM e = Child(cranes, "crane_" + std::to_string(i));
-        const std::string where = winsys::FormatC("Kran %d", static_cast<int>(i + 1));
+        const std::string where = CModuleData::CraneCaption(static_cast<int>(i + 1));
         check.Check(kHoistClass, c.m_hubKlasse, where, e);
         check.Check(kStressGroup, c.m_BGruppe, where, e);
         // The axle spacings, the vertical wheel loads (permanent and from
@@ -734,7 +734,7 @@ std::vector<CCraneChoiceProblem> FindSwitchProblems(const CModuleData& data, ZVE
     if (data.IsCraneRunway()) {
         for (size_t i = 0; i < data.m_cranes.size(); ++i)
             flag(Child(Child(input, "cranes"), "crane_" + std::to_string(i)), "bGenEC3",
-                 winsys::FormatC("Kran %d", static_cast<int>(i + 1)), "Lasten nach EC 3 erzeugen");
+                 CModuleData::CraneCaption(static_cast<int>(i + 1)), "Lasten nach EC 3 erzeugen");
         ZVELEM rail = Child(input, "rail");
         flag(rail, "bCalculation", Tr("Schiene"), "Schiene mitrechnen");
         flag(rail, "bRigid", Tr("Schiene"), "Starr verbunden");

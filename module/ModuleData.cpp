@@ -1303,15 +1303,20 @@ std::vector<std::string> CModuleData::FindKernelBoundProblems(const std::vector<
     return out;
 }
 
-std::vector<CRefusedPlaces::Refusal> CModuleData::PendingRefusedPlaces() {
-    std::vector<CRefusedPlaces::Refusal> out;
-    if (!m_pRefusedPlaces || m_pRefusedPlaces->Empty() || !m_hDoc) return out;
+ZVDOC CModuleData::ScratchWrite() {
     // The data as a write of the window gives it, beside the document.
     const ZVDOC scratch = ZEVUD_CreateDoc(nullptr);
     const ZVELEM root = ZEVUD_GetRootElement(scratch);
     ZEVUD_CloneElementTree(root, ZEVUD_GetRootElement(m_hDoc));
     if (m_bUseLKData && !IsCraneRunway()) LK().WriteData(ZEVUD_FindFirstChild(root, "input"));
     WriteModulePart(root);
+    return scratch;
+}
+
+std::vector<CRefusedPlaces::Refusal> CModuleData::PendingRefusedPlaces() {
+    std::vector<CRefusedPlaces::Refusal> out;
+    if (!m_pRefusedPlaces || m_pRefusedPlaces->Empty() || !m_hDoc) return out;
+    const ZVDOC scratch = ScratchWrite();
     out = m_pRefusedPlaces->Pending(scratch, this);
     ZEVUD_CloseDoc(scratch);
     return out;
@@ -1319,11 +1324,7 @@ std::vector<CRefusedPlaces::Refusal> CModuleData::PendingRefusedPlaces() {
 
 void CModuleData::TakeRefusedStand() {
     if (!m_pRefusedPlaces || m_pRefusedPlaces->Empty() || !m_hDoc) return;
-    const ZVDOC scratch = ZEVUD_CreateDoc(nullptr);
-    const ZVELEM root = ZEVUD_GetRootElement(scratch);
-    ZEVUD_CloneElementTree(root, ZEVUD_GetRootElement(m_hDoc));
-    if (m_bUseLKData && !IsCraneRunway()) LK().WriteData(ZEVUD_FindFirstChild(root, "input"));
-    WriteModulePart(root);
+    const ZVDOC scratch = ScratchWrite();
     m_pRefusedPlaces->TakeStand(scratch, this);
     ZEVUD_CloseDoc(scratch);
 }

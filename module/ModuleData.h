@@ -108,10 +108,11 @@ public:
     // The same places, each with its record and attribute, for the grids
     // that show them marked.
     std::vector<CRefusedPlaces::Refusal> PendingRefusedPlaces();
-    // How the reading names a user's load and a hinge (number from 1) in
-    // what it refuses: "Last 2", "Gelenk 1".
+    // How the reading names a user's load, a hinge and a crane (number from
+    // 1) in what it refuses: "Last 2", "Gelenk 1", "Kran 1".
     static std::string LoadCaption(int number);
     static std::string HingeCaption(int number);
+    static std::string CraneCaption(int number);
     // The window's write of the data as read, right after opening: what it
     // writes at each refused place without an entry of the user.
     void TakeRefusedStand();
@@ -769,6 +770,14 @@ private:
     void ReadSystem(ZVELEM system);
     void ReadCraneResults(ZVELEM result);
     void WriteModulePart(ZVELEM root);
+    // A new document holding the window's write of the data over a copy of
+    // the position's document (the caller closes it).
+    ZVDOC ScratchWrite();
+    // Whether the write stores the hinge: one with a release, or one the
+    // window still holds refused places of (a hinge the document lacked, or
+    // one with a refused release: its element is left out or keeps the
+    // file's text, and calc names it).
+    bool WritesHinge(const CHinge& h) const;
     void WriteSystem(ZVELEM system);
     void WriteCraneResults(ZVELEM root);
     void ExtractSectionFile(ZVELEM root);

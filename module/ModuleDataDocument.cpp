@@ -267,10 +267,7 @@ void CModuleData::WriteModulePart(ZVELEM root) {
     ZVELEM gelenke = Replace(input, "gelenke");
     int32_t written = 0;
     for (const CHinge& h : m_hinges) {
-        // A hinge the document lacked (or one with a refused release) is
-        // counted while the window still holds its refused places: its
-        // element is left out or keeps the file's text, and calc names it.
-        if (!HasRelease(h) && !(m_pRefusedPlaces && m_pRefusedPlaces->Holds(h.m_nReadId))) continue;
+        if (!WritesHinge(h)) continue;
         h.WriteData(Replace(gelenke, Numbered("gelenk_%ld", written).c_str()));
         ++written;
     }
@@ -627,9 +624,9 @@ void CModuleData::ReadModulePart(ZVELEM root) {
                     CCrane& c = m_cranes[static_cast<size_t>(i)];
                     c.m_pOwner = this;
                     if (ZVELEM e = ZEVUD_FindFirstChild(cranes, Numbered("crane_%ld", i).c_str()))
-                        c.ReadData(e, &m_assumedDefaults, winsys::FormatC("Kran %d", static_cast<int>(i + 1)));
+                        c.ReadData(e, &m_assumedDefaults, CraneCaption(static_cast<int>(i + 1)));
                     else  // a crane the count names but the file lacks is no blank crane
-                        m_assumedDefaults.AddMissing({winsys::FormatC("Kran %d", static_cast<int>(i + 1)),
+                        m_assumedDefaults.AddMissing({CraneCaption(static_cast<int>(i + 1)),
                                                       CDefaultReader::PathOf(cranes) + "\\" +
                                                           Numbered("crane_%ld", i),
                                                       ""});
@@ -849,6 +846,12 @@ std::string CModuleData::LoadCaption(int number) {
 
 std::string CModuleData::HingeCaption(int number) { return winsys::FormatC("Gelenk %d", number); }
 
+std::string CModuleData::CraneCaption(int number) { return winsys::FormatC("Kran %d", number); }
+
+bool CModuleData::WritesHinge(const CHinge& h) const {
+    return HasRelease(h) || (m_pRefusedPlaces && m_pRefusedPlaces->Holds(h.m_nReadId));
+}
+
 namespace {
 
 int NextReadId() {
@@ -924,7 +927,7 @@ bool CModuleData::WhereIsRecord(int id, CRefusedPlaces::Chain& element, std::str
     // Hinges as the write numbers them: those it writes, without gaps.
     long written = 0;
     for (const CHinge& h : m_hinges) {
-        const bool writes = HasRelease(h) || (m_pRefusedPlaces && m_pRefusedPlaces->Holds(h.m_nReadId));
+        const bool writes = WritesHinge(h);
         if (h.m_nReadId == id) {
             if (!writes) return false;
             at("gelenke", Numbered("gelenk_%ld", written));
@@ -936,7 +939,7 @@ bool CModuleData::WhereIsRecord(int id, CRefusedPlaces::Chain& element, std::str
     for (size_t i = 0; i < m_cranes.size(); ++i)
         if (m_cranes[i].m_nReadId == id) {
             at("cranes", Numbered("crane_%ld", long(i)));
-            caption = winsys::FormatC("Kran %d", int(i) + 1);
+            caption = CraneCaption(int(i) + 1);
             return true;
         }
     return false;

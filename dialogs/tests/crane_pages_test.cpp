@@ -1691,6 +1691,135 @@ TEST_F(CranePages, MissingCraneKeepsTheAxleValuesEnteredBeforeTheFirstSave) {
     ZEVUD_CloseDoc(doc);
 }
 
+// A crane the file lacks, on a runway whose settings hide rows of the
+// wheel-load grid: an underhung crane on one girder (craneTyp 1, bSecondBeam
+// 0), whose associated values of the second girder (kinds 2, 4, 6, 8, rows 3,
+// 5, 7, 9) every write sets to 0, without the accidental check (buffer and
+// tilting forces, rows 14 to 16) and the test-load check (the test load, row
+// 13). The reading demands no value the write sets to 0 (24 of the 32 axle
+// values are refused, those rows stay hidden); the other rows the settings
+// hide are shown while they hold a refused value. Each refused value is typed
+// on its cell (mouse, keys, Enter) and taken with OK: nothing of the crane is
+// refused any more, and the window's write holds all 32 (the eight of the
+// second girder as 0). Before, the hidden rows could not be entered and the
+// position could never be calculated without deleting the crane. Opened
+// again, the settings hide the rows.
+TEST_F(CranePages, MissingCraneShowsTheRowsItsSettingsHideWhileTheyAreRefused) {
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::string text{std::istreambuf_iterator<char>(in), {}};
+        in.close();
+        const size_t from = text.find("<crane_0 ");
+        ASSERT_NE(from, std::string::npos);
+        text.erase(from, text.find("/>", from) + 2 - from);
+        for (const auto& [a, b] : {std::pair<std::string, std::string>{"bSecondBeam=\"1\"", "bSecondBeam=\"0\""},
+                                   {"craneTyp=\"0\"", "craneTyp=\"1\""},
+                                   {"checkEnabled_1=\"1\"", "checkEnabled_1=\"0\""},
+                                   {"checkEnabled_2=\"1\"", "checkEnabled_2=\"0\""}}) {
+            const size_t at = text.find(a);
+            ASSERT_NE(at, std::string::npos) << a;
+            text.replace(at, a.size(), b);
+        }
+        std::ofstream(file, std::ios::binary) << text;
+    }
+    winsys::ScopedRecordingSink sink;
+    DIzevoViv* dlg = Opened();
+    CModuleData& d = dlg->m_data;
+    Choose(dlg, PAGE_LOADS);
+    auto pending = [&] {
+        size_t n = 0;
+        for (const CRefusedPlaces::Refusal& r : d.PendingRefusedPlaces()) n += r.record == "Kran 1";
+        return n;
+    };
+    ASSERT_EQ(pending(), size_t(2 * CCrane::kKinds - 8));
+    const std::vector<int> secondGirder{3, 5, 7, 9};
+    const std::vector<int> hidden{3, 5, 7, 9, 13, 14, 15, 16};
+    auto in = [](const std::vector<int>& rows, int row) { return std::find(rows.begin(), rows.end(), row) != rows.end(); };
+    // The value typed for kind k (row k + 1) of axle a: 2.5 m spacing of
+    // the second axle, else a load of 10 + k kN (the first axle's spacing 0).
+    auto typed = [](int a, int k) {
+        return k == 0 ? std::string(a == 0 ? "0" : "2.5") : std::to_string(10 + k);
+    };
+    {
+        ScriptedUi ui;
+        bool ran = false;
+        ui.OnModal(CVaduEditDlg::kTemplateId, [&](wl::Dialog& w) {
+            auto& e = dynamic_cast<CVaduEditDlg&>(w);
+            e.Widget()->show();
+            e.Widget()->activateWindow();
+            QApplication::setActiveWindow(e.Widget());
+            QApplication::processEvents();
+            CVaduEditLoadGrid& g = e.LoadGrid();
+            QWidget* client = g.GetClientWidget();
+            ASSERT_NE(client, nullptr);
+            for (int row = 1; row <= CCrane::kKinds; ++row) {
+                EXPECT_EQ(g.IsRowShown(row), !in(secondGirder, row)) << "row " << row;
+                for (int col : {3, 4}) EXPECT_EQ(g.IsRefusedCell(row, col), !in(secondGirder, row)) << row << "," << col;
+            }
+            const QImage img = wl::guitest::GrabToPng(e.Widget(), "crane_wheel_load_missing_crane_hidden_rows");
+            const QRect grid = wl::guitest::RectIn(client, e.Widget());
+            const QRgb back = ToQColor(CExtGridCtrl::kRefusedBack).rgb();
+            for (int row : {13, 14, 15, 16}) {
+                wl::Rect r;
+                ASSERT_TRUE(g.GetCellRect(row, 3, r));
+                const QRect in(grid.left() + r.left + 3, grid.top() + r.top + 3, r.Width() - 6, r.Height() - 6);
+                EXPECT_GT(wl::guitest::CountPixels(img, in, [&](QRgb p) { return wl::guitest::Near(p, back, 8); }),
+                          in.width() * in.height() / 2)
+                    << "row " << row << " drawn marked";
+            }
+            for (int row = 1; row <= CCrane::kKinds; ++row)
+                for (int col : {3, 4}) {
+                    if (in(secondGirder, row)) continue;
+                    wl::Rect r;
+                    ASSERT_TRUE(g.GetCellRect(row, col, r));
+                    QTest::mouseClick(client, Qt::LeftButton, {},
+                                      QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+                    QApplication::processEvents();
+                    QWidget* editor = QApplication::focusWidget();
+                    ASSERT_NE(editor, nullptr);
+                    QTest::keyClicks(editor, QString::fromStdString(typed(col - 3, row - 1)));
+                    editor = QApplication::focusWidget();
+                    ASSERT_NE(editor, nullptr);
+                    QTest::keyClick(editor, Qt::Key_Return);
+                    QApplication::processEvents();
+                }
+            g.EndEditing();
+            for (int row = 1; row <= CCrane::kKinds; ++row)
+                for (int col : {3, 4}) EXPECT_FALSE(g.IsRefusedCell(row, col)) << row << "," << col;
+            ran = true;
+            e.Widget()->hide();
+            wl::guitest::Click(e, wl::IDOK);
+        });
+        dlg->KranloadPage().CraneGrid().OnButtonCellClicked(1, CKranloadGrid::COL_LOADS);
+        EXPECT_TRUE(ran);
+    }
+    EXPECT_EQ(pending(), 0u);
+    GetData(dlg, doc);
+    const ZVELEM crane = ZEVUD_FindFirstChild(
+        ZEVUD_FindFirstChild(ZEVUD_FindFirstChild(ZEVUD_GetRootElement(doc), "input"), "cranes"), "crane_0");
+    ASSERT_NE(crane, 0u);
+    for (int a = 0; a < 2; ++a)
+        for (int k = 0; k < CCrane::kKinds; ++k) {
+            const std::string key = "axisVal_" + std::to_string(a) + "_" + std::to_string(k);
+            ASSERT_TRUE(ZEVUD_HasAttr(crane, key.c_str())) << key;
+            EXPECT_DOUBLE_EQ(ZEVUD_GetDouble(crane, key.c_str()), in(secondGirder, k + 1) ? 0.0 : std::stod(typed(a, k)))
+                << key;
+        }
+    // Nothing refused any more: the settings decide which rows are shown.
+    ScriptedUi ui;
+    bool ran = false;
+    ui.OnModal(CVaduEditDlg::kTemplateId, [&](wl::Dialog& w) {
+        auto& e = dynamic_cast<CVaduEditDlg&>(w);
+        for (int row = 1; row <= CCrane::kKinds; ++row)
+            EXPECT_EQ(e.LoadGrid().IsRowShown(row), !in(hidden, row)) << "row " << row;
+        ran = true;
+        wl::guitest::Click(e, wl::IDCANCEL);
+    });
+    dlg->KranloadPage().CraneGrid().OnButtonCellClicked(1, CKranloadGrid::COL_LOADS);
+    EXPECT_TRUE(ran);
+    ZEVUD_CloseDoc(doc);
+}
+
 // "Daten von vorherigem Vadu übernehmen" makes the crane a copy of the one
 // before it: the copy lacks what that crane lacks, so a value refused there
 // is refused for the copy as well, never written with the window's stand-in,

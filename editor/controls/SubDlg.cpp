@@ -148,7 +148,8 @@ CSubDlg::CSubDlg() : wl::Dialog(kTemplateId) {
         return values;
     };
     onLoadTransfer = [this](CImportValue& v) {
-        if (document_ && document_->GetOwner()) AddImportValueToList(document_->GetOwner()->m_varDefs, v);
+        if (!document_ || !document_->GetOwner()) return std::string();
+        return AddImportValueToList(document_->GetOwner()->m_varDefs, v);
     };
 }
 
@@ -375,10 +376,13 @@ void CSubDlg::Calculate() {
     ApplyZoom();
     keepStoredPage_ = false;
     TransferData(true);
+    std::string refused;
     for (CImportValue& v : LoadTransfersOf(text_.CommandList())) {
         v.ImportData();
-        if (onLoadTransfer) onLoadTransfer(v);
+        if (!onLoadTransfer) continue;
+        if (const std::string why = onLoadTransfer(v); !why.empty()) refused += (refused.empty() ? "" : "\n") + why;
     }
+    if (!refused.empty()) winsys::MessageBox(refused, "", winsys::Buttons::Ok, winsys::Icon::Warning);
     if (text_.Edit()) text_.Edit()->viewport()->update();
 }
 

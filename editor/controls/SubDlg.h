@@ -121,8 +121,10 @@ public:
     void ValueImport();
 
     // A load transfer found in the calculated text (its value refreshed from
-    // the source); by default it joins the position's imported values.
-    std::function<void(CImportValue&)> onLoadTransfer;
+    // the source); by default it joins the position's imported values. The
+    // answer: why it was not taken (its name is defined by another row), or
+    // empty; the calculation shows the reasons in one message.
+    std::function<std::string(CImportValue&)> onLoadTransfer;
     // The position's imported values (by default its variable definitions').
     std::function<std::vector<CImportValue>()> importedValues;
 

@@ -308,5 +308,8 @@ void CSubDlg::SingleValue() {
     }
     text_.ReplaceSel(value.m_strVarName);
     if (!owner) return;
-    AddImportValueToListAndNotify(value, owner->m_varDefs, [owner] { owner->DefineVariables(); });
+    if (const std::string why =
+            AddImportValueToListAndNotify(value, owner->m_varDefs, [owner] { owner->DefineVariables(); });
+        !why.empty())
+        winsys::MessageBox(why, "", winsys::Buttons::Ok, winsys::Icon::Warning);
 }

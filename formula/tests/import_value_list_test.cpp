@@ -3,11 +3,15 @@
 // variables defined afresh.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "formula/ImportValueList.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -106,4 +110,79 @@ TEST(AddImportValueToList, NotifyDefinesTheVariablesWithTheNewValue) {
     double result = 0;
     ASSERT_NE(list.GetVariableTable().Evaluate("P_12B_M_max * 2", result), 0);
     EXPECT_DOUBLE_EQ(result, 25.0);
+}
+
+namespace {
+
+// Works in a folder for the scope (the refresh takes source files from the
+// current folder, the project's).
+class InFolder {
+public:
+    explicit InFolder(const std::filesystem::path& p) : m_old(std::filesystem::current_path()) {
+        std::filesystem::current_path(p);
+    }
+    ~InFolder() { std::filesystem::current_path(m_old); }
+
+private:
+    std::filesystem::path m_old;
+};
+
+}  // namespace
+
+// A name has one value: a value whose name another row defines is not
+// entered (the calculation would refuse the second row of that name), and
+// the answer says why; one of the same source under another spelling of its
+// file (another way to the same file, a linked folder, an absolute name)
+// renews that row.
+TEST(AddImportValueToList, OneRowPerNameWhateverTheSpellingOfTheSource) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(testing::TempDir()) / ("import_names_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "P");
+    fs::create_directories(root / "Q");
+    { std::ofstream(root / "Q" / "A.vkx") << "<root />\n"; }
+    { std::ofstream(root / "Q" / "B.vkx") << "<root />\n"; }
+    fs::create_directory_symlink(root / "Q", root / "P" / "L");
+    InFolder in(root / "P");
+    struct Case {
+        const char* name;
+        std::string path, varName;
+        std::string after;  // the imported rows; the variable row "q" stands first
+        const char* refusal;  // in the answer; nullptr: entered
+    };
+    const std::string absolute = (root / "Q" / "A").string();
+    const Case cases[] = {
+        {"the same path renews its row", "../Q/A\\Az", "A_Az", "[../Q/A\\Az=7]", nullptr},
+        {"another way to the same file", "./../Q/A\\Az", "A_Az", "[./../Q/A\\Az=7]", nullptr},
+        {"a linked folder", "L/A\\Az", "A_Az", "[L/A\\Az=7]", nullptr},
+        {"an absolute name", absolute + "\\Az", "A_Az", "[" + absolute + "\\Az=7]", nullptr},
+        {"another value of the file under the name", "../Q/A\\Mz", "A_Az", "[../Q/A\\Az=1]",
+         "'A_Az' ist schon in Zeile 2 definiert"},
+        {"another file under the name", "../Q/B\\Az", "A_Az", "[../Q/A\\Az=1]", "'A_Az' ist schon in Zeile 2 definiert"},
+        {"a file that is not there under the name", "A\\Az", "A_Az", "[../Q/A\\Az=1]",
+         "'A_Az' ist schon in Zeile 2 definiert"},
+        {"the name of a variable row", "../Q/B\\Az", "q", "[../Q/A\\Az=1]", "'q' ist schon in Zeile 1 definiert"},
+        {"a new name of another source is appended", "../Q/B\\Az", "B_Az", "[../Q/A\\Az=1][../Q/B\\Az=7]", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CVarDefList list;
+        auto q = std::make_unique<CVarDefVariable>();
+        q->m_strVarName = "q";
+        list.Add(std::move(q));
+        auto a = std::make_unique<CVarDefImport>();
+        a->m_import = Value("../Q/A\\Az", "A_Az", 1.0);
+        list.Add(std::move(a));
+        const std::string answer = AddImportValueToList(list, Value(c.path, c.varName, 7.0));
+        std::string imports = Kinds(list);
+        imports = imports.substr(imports.find('['));
+        EXPECT_EQ(imports, c.after);
+        if (c.refusal) {
+            EXPECT_NE(answer.find(c.refusal), std::string::npos) << answer;
+            EXPECT_NE(answer.find(c.path), std::string::npos) << answer;
+        } else {
+            EXPECT_EQ(answer, "");
+        }
+    }
+    fs::remove_all(root);
 }

@@ -477,6 +477,50 @@ TEST_F(DocumentDefaults, CraneRecordsTakeTheirDefaultsOrAreRefusedByName) {
     }
 }
 
+// An underhung crane on one girder (craneTyp 1, bSecondBeam 0): the
+// associated values of the second girder (kinds 2, 4, 6, 8 of the first two
+// axles) have no girder to act on, and every write sets them to 0. The
+// reading does not demand them (a missing one is 0, said as taken); on a
+// crane with two girders (bSecondBeam 1) and for the third axle's kind 2
+// (which the write keeps) a missing one is refused as before.
+TEST_F(DocumentDefaults, SecondGirderValuesOfAnUnderhungSingleGirderCraneAreNotDemanded) {
+    struct Case {
+        int secondBeam;
+        int axles;
+        const char* key;
+        bool refused;
+    };
+    const Case cases[] = {
+        {0, 2, "axisVal_0_2", false}, {0, 2, "axisVal_1_4", false}, {0, 2, "axisVal_0_6", false},
+        {0, 2, "axisVal_1_8", false}, {0, 3, "axisVal_2_2", true},  {1, 2, "axisVal_0_2", true},
+        {0, 2, "axisVal_0_3", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " bSecondBeam " + std::to_string(c.secondBeam) + ", " +
+                     std::to_string(c.axles) + " axles");
+        Read(Template(), [&](ZVDOC doc) {
+            ZVELEM settings = crane_fuzz::Find(doc, "input\\craneSettings");
+            ZEVUD_SetInt(settings, "craneTyp", 1);
+            ZEVUD_SetInt(settings, "bSecondBeam", c.secondBeam);
+            ZVELEM crane = crane_fuzz::Find(doc, "input\\cranes\\crane_0");
+            if (c.axles == 3)
+                for (int k = 0; k < CCrane::kKinds; ++k)
+                    ZEVUD_SetDouble(crane, ("axisVal_2_" + std::to_string(k)).c_str(), k == 0 ? 2.5 : 1.0);
+            ZEVUD_SetInt(crane, "numOfAxis", c.axles);
+            ZEVUD_DeleteAttr(crane, c.key);
+        });
+        const std::vector<std::string>& got = data_->GetInputRefusals();
+        const bool refused = std::any_of(got.begin(), got.end(), [&](const std::string& line) {
+            return line.find(std::string("Kran 1, ") + c.key + ": '' - fehlt") != std::string::npos;
+        });
+        EXPECT_EQ(refused, c.refused) << ::testing::PrintToString(got);
+        if (!c.refused) {
+            const int axle = c.key[8] - '0', kind = std::atoi(c.key + 10);
+            EXPECT_EQ(data_->m_cranes.at(0).GetAxisValue(axle, kind), 0.0);
+        }
+    }
+}
+
 // Switches read as "not 0" are refused outside their values, by name.
 TEST_F(DocumentDefaults, SwitchesOutsideTheirValuesAreRefusedByName) {
     struct Case {

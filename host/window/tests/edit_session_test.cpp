@@ -3365,3 +3365,78 @@ TEST_F(EditSession, TheTextsValueImportWorksAfterAWindowSave) {
     wl::guitest::GrabToPng(session->MainWindow(), "host_edit_text_value_import_after_save");
     for (const auto& m : sink.messages) ADD_FAILURE() << m.text;
 }
+
+// B (folder P) takes a value over from A in the folder beside it (Q): its
+// variable definitions hold "../Q/A\Az" as A_Az = 24 kN and its imposed
+// load is A_Az/6 = 4 kN/m, so B is the compat position (6 m IPE 300,
+// g = 3, q = 4 kN/m): 0.337 / 0.565. Its free text names the same variable
+// in a load transfer ($C_LT) under another spelling of the source: the same
+// file by another way ("./../Q/A"), or the path a protocol copied from a
+// position beside A gives ("A\Az", no file beside B). calc calculates B as it
+// is (the text's transfers are the window's). Opening B in the window,
+// saving without an entry and closing must leave A_Az defined once: before,
+// the text's transfer was added as a second row of the same name and calc
+// refused the saved file ("'A_Az' ist schon in Zeile 1 definiert").
+TEST_F(EditSession, ALoadTransferOfTheTextNeverDefinesAVariableTwice) {
+    const std::vector<std::string> noDisplay{"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="};
+    fs::create_directories(dir / "Q");
+    WriteFileBytes(dir / "Q" / "A.vkx",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root progname=\"RIGEL\"><info /><exports>"
+                   "<value desc=\"Az\" varName=\"Az\" val=\"24\" unit=\"kN\" /></exports></root>\n");
+    struct Case {
+        const char* textPath;  // the source as the text's transfer names it
+        const char* said;      // in the window's message, nullptr: nothing said
+    };
+    const Case cases[] = {
+        {"./../Q/A\\Az", nullptr},
+        {"A\\Az", "'A_Az' ist schon in Zeile 1 definiert"},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.textPath);
+        fs::create_directories(dir / ("P" + std::to_string(k)));
+        file = dir / ("P" + std::to_string(k++)) / "B.vkx";
+        // An earlier version's member position: 6 m IPE 300, fork supports,
+        // g = 3 and q kN/m (q taken over), no calculation settings.
+        WriteFileBytes(file,
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root progname=\"RIGEL\"><info /><input>"
+                       "<lastUeberlagerung /><system numOfFields=\"2\"><field_0><support cx=\"-1\" cy=\"-1\" "
+                       "cz=\"-1\" cmx=\"-1\" /></field_0><field_1 length=\"6\"><support cy=\"-1\" cz=\"-1\" "
+                       "cmx=\"-1\" /><section iNorm=\"31\" profFamily=\"IPE\" profName=\"IPE 300\" "
+                       "nTeilung=\"10\" /></field_1></system><loads numOfLoads=\"2\"><load_0 lc=\"1\" LCGen=\"1\" "
+                       "direction=\"2\" length=\"6\" val0=\"3\" /><load_1 lc=\"2\" LCGen=\"2\" direction=\"2\" "
+                       "length=\"6\" val0=\"4\"><val0 exp=\"A_Az/6\" /></load_1></loads><vorvSettings "
+                       "vorvType=\"2\" ausmitte=\"1.5\" /></input></root>\n");
+        std::string escaped;
+        for (const char ch : std::string(c.textPath)) escaped += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
+        ChangeDocument(file, [&](ZVELEM input) {
+            AddImportedValue(input, "../Q/A\\Az", "A_Az", 24.0);
+            AddTextPage(input, "$C_LT(\"" + escaped + "\",\"A_Az\")\\par\r\n\\cf2 q = A_Az/6 = #.##\\cf1");
+        });
+        auto r = test_support::RunHostProcess({"calc", file.string()}, noDisplay);
+        ASSERT_EQ(r.code, 0) << r.out;
+        EXPECT_NE(r.out.find("Tragsicherheit: max. Ausnutzung 0.565"), std::string::npos) << r.out;
+        {
+            FreeTextEditorOnWhileAlive editorOn;
+            winsys::ScopedRecordingSink sink;
+            Open();
+            ASSERT_TRUE(session->Save());
+            session.reset();
+            bool said = false;
+            for (const auto& m : sink.messages) {
+                if (c.said && m.text.find(c.said) != std::string::npos && m.text.find(c.textPath) != std::string::npos)
+                    said = true;
+                else
+                    ADD_FAILURE() << m.text;
+            }
+            EXPECT_EQ(said, c.said != nullptr) << "the transfer not taken is said";
+        }
+        const std::string saved = ReadFileBytes(file);
+        EXPECT_EQ(Count(saved, "varName=\"A_Az\""), 1u) << saved;
+        r = test_support::RunHostProcess({"calc", file.string()}, noDisplay);
+        EXPECT_EQ(r.code, 0) << r.out;
+        EXPECT_NE(r.out.find("Gebrauchstauglichkeit: max. Ausnutzung 0.337"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("Tragsicherheit: max. Ausnutzung 0.565"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("schon in Zeile"), std::string::npos) << r.out;
+    }
+}
