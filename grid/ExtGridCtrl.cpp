@@ -999,6 +999,21 @@ void CExtGridCtrl::OnEndEditCell(int row, int col, const std::string& typed) {
     m_bInEndEdit = false;
 }
 
+bool CExtGridCtrl::ReplaceCellText(int row, int col, const std::string& text) {
+    const CellRecord* r = Record(row, col);
+    const int kind = r ? r->kind : KIND_TEXT;
+    if (kind != KIND_TEXT && kind != KIND_INT && kind != KIND_DOUBLE && kind != KIND_FORMULA) return false;
+    CGridCellBase* cell = GetCell(row, col);
+    // A cell being edited takes the text in its editor (OnEditPaste).
+    if (!cell || cell->IsEditing()) return CGridCtrl::ReplaceCellText(row, col, text);
+    if (!IsCellEditable(row, col)) return false;
+    if (SendMessageToParent(row, col, GN_BEGINLABELEDIT) < 0) return false;
+    const std::string old = GetItemText(row, col);
+    const bool marked = IsRefusedCell(row, col);
+    OnEndEditCell(row, col, text);
+    return GetItemText(row, col) != old || marked != IsRefusedCell(row, col);
+}
+
 void CExtGridCtrl::OnDraw(QPainter* dc, const wl::Rect& clip) {
     for (int r = GetFixedRowCount(); r < GetRowCount(); ++r)
         for (int c = GetFixedColumnCount(); c < GetColumnCount(); ++c)

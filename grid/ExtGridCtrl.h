@@ -168,6 +168,12 @@ public:
     void OnCellSelected(int row, int col) override;
     void OnEditCell(int row, int col, wl::Point point, int key) override;
     void OnEndEditCell(int row, int col, const std::string& text) override;
+    // A text pasted into a cell, or a cell cleared with Delete, is an entry
+    // as a typed one is: it goes where a typed text goes (the cell's record,
+    // the value behind it, a refused mark), so that what the cell shows is
+    // what the page holds. Check boxes, buttons and choice lists take no
+    // pasted text.
+    bool ReplaceCellText(int row, int col, const std::string& text) override;
     bool TabOutOfGrid(int row, int col, bool backwards) override;
     void OnDraw(QPainter* dc, const wl::Rect& clip) override;
     void OnRButtonUp(unsigned flags, wl::Point p) override;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QImage>
@@ -541,4 +542,63 @@ TEST(TypedGrid, RefusedCellIsMarkedUntilAValueIsEntered) {
     EXPECT_TRUE(g.IsRefusedCell(2, 1));
     g.ClearRefusedMarks();
     EXPECT_FALSE(g.IsRefusedCell(2, 1));
+}
+
+// A text pasted with Ctrl+V (or Shift+Insert) is an entry as a typed one is:
+// into a marked cell it takes the mark away and is reported, into a value
+// cell it becomes the value behind the cell (as typed, the record is told of
+// the change). Delete on a marked cell enters nothing: the mark stays. A
+// check box takes no pasted text. Before, a pasted text only changed what
+// the cell showed: the value behind it, and so what the page saved, stayed.
+TEST(TypedGrid, PastedTextIsAnEntryAsATypedOne) {
+    GridFixtureT<RefusedGrid> f(1, 1, 0, 0, 420, 200);
+    auto& g = f.grid;
+    g.Setup(4, 3, 1, 0);
+    g.SetSingleClickEdit(false);
+    for (int r = 1; r <= 2; ++r) {
+        g.SetCellType(r, 1, K::KIND_FORMULA);
+        g.SetNumberCellFormat(r, 1, "%lf", "%.2lf", 1.0);
+        g.SetFormulaCell(r, 1, CFormulaValue(r == 1 ? 0.0 : 6.0));
+    }
+    g.SetCellType(3, 1, K::KIND_CHECK);
+    g.FitColumnsToWidth();
+    g.MarkRefusedCell(1, 1, "Last 2, val0 - fehlt", "");
+    wl::guitest::ProcessEventsFor(20);
+    // The text pasted on the focused cell, the next row reached with the
+    // arrow key.
+    auto pasteAt = [&](int row, const char* text, QKeyCombination keys) {
+        QApplication::clipboard()->setText(text);
+        if (row > 1) QTest::keyClick(f.client(), Qt::Key_Down);
+        gridtest::ProcessEvents();
+        ASSERT_EQ(g.GetFocusCell().row, row);
+        ASSERT_FALSE(g.IsItemEditing(row, 1));
+        QTest::keyClick(f.client(), keys.key(), keys.keyboardModifiers());
+        gridtest::ProcessEvents();
+    };
+    // Delete on the marked cell: nothing entered.
+    QTest::mouseClick(f.client(), Qt::LeftButton, {}, f.Centre(1, 1));
+    gridtest::ProcessEvents();
+    QTest::keyClick(f.client(), Qt::Key_Delete);
+    gridtest::ProcessEvents();
+    EXPECT_TRUE(g.IsRefusedCell(1, 1));
+    EXPECT_TRUE(g.entered.empty());
+    EXPECT_EQ(g.ChangesOf(1, 1), 0u);
+
+    pasteAt(1, "4", Qt::ControlModifier | Qt::Key_V);
+    EXPECT_FALSE(g.IsRefusedCell(1, 1));
+    ASSERT_EQ(g.entered.size(), 1u);
+    EXPECT_EQ(g.entered[0], std::make_pair(1, 1));
+    EXPECT_EQ(g.ChangesOf(1, 1), 1u);
+    EXPECT_DOUBLE_EQ(g.GetFormulaCell(1, 1).GetValue(), 4.0);
+    EXPECT_EQ(g.GetItemText(1, 1), "4.00");
+
+    pasteAt(2, "6.5", Qt::ShiftModifier | Qt::Key_Insert);
+    EXPECT_EQ(g.ChangesOf(2, 1), 1u);
+    EXPECT_DOUBLE_EQ(g.GetFormulaCell(2, 1).GetValue(), 6.5);
+    EXPECT_EQ(g.GetItemText(2, 1), "6.50");
+
+    const std::string box = g.GetItemText(3, 1);
+    pasteAt(3, "1", Qt::ControlModifier | Qt::Key_V);
+    EXPECT_EQ(g.GetItemText(3, 1), box);
+    EXPECT_EQ(g.ChangesOf(3, 1), 0u);
 }

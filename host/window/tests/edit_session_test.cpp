@@ -9,6 +9,7 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QImage>
@@ -361,6 +362,37 @@ TEST_F(EditSession, SaveWritesTheEditAndAnUnchangedCloseAsksNothing) {
     EXPECT_TRUE(session->Close());
     EXPECT_TRUE(sink.messages.empty()) << sink.messages.front().text;
     EXPECT_FALSE(session->MainWindow()->isVisible());
+}
+
+// A value pasted into a cell (Ctrl+V on the span length, 6.5 from the
+// clipboard) is an entry as a typed one is: the file saved holds what the
+// cell shows. Before, the cell showed 6.5 beside a sum of 6.00 m, and the
+// window saved and calculated 6.
+TEST_F(EditSession, PastedValueIsSavedAsTheCellShowsIt) {
+    winsys::ScopedRecordingSink sink;
+    Open();
+    EXPECT_EQ(SpanLength(file), "6");
+    ChooseTab("System");
+    auto grids = Visible<QAbstractScrollArea>(session->InputArea());
+    ASSERT_FALSE(grids.empty());
+    QWidget* grid = *std::max_element(grids.begin(), grids.end(),
+                                      [](QWidget* a, QWidget* b) { return a->height() < b->height(); });
+    session->MainWindow()->activateWindow();
+    QApplication::setActiveWindow(session->MainWindow());
+    Settle();
+    QApplication::clipboard()->setText("6.5");
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Right);
+    Settle();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    Settle();
+    wl::guitest::GrabToPng(session->InputArea(), "host_edit_pasted_span");
+    MenuAction("Speichern")->trigger();
+    Settle();
+    EXPECT_EQ(SpanLength(file), "6.5");
+    for (const auto& m : sink.messages) ADD_FAILURE() << m.text;
 }
 
 // After a change the close question: "Abbrechen" keeps the window, "Nein"
