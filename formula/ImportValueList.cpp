@@ -7,21 +7,6 @@
 #include "platform/lingo/lingo.h"
 #include "platform/winsys/winsys.h"
 
-namespace {
-
-// The name a row of the list defines; empty for rows that define none.
-std::string NameOfRow(const CVarDefEntry& entry)
-{
-    switch (entry.m_nType) {
-    case VARDEF_VARIABLE: return static_cast<const CVarDefVariable&>(entry).m_strVarName;
-    case VARDEF_SUM: return static_cast<const CVarDefSum&>(entry).m_strVarName;
-    case VARDEF_IMPORT: return static_cast<const CVarDefImport&>(entry).m_import.m_strVarName;
-    default: return {};
-    }
-}
-
-}  // namespace
-
 std::string AddImportValueToList(CVarDefList& list, const CImportValue& value) {
     // The entries of the same source, however its path is spelled.
     std::vector<int> same;
@@ -40,7 +25,7 @@ std::string AddImportValueToList(CVarDefList& list, const CImportValue& value) {
         for (int i = 0; i < list.GetSize(); ++i) {
             const CVarDefEntry* entry = list.GetAt(i);
             if (!entry || std::find(same.begin(), same.end(), i) != same.end()) continue;
-            if (NameOfRow(*entry) != value.m_strVarName) continue;
+            if (DefinedName(*entry) != value.m_strVarName) continue;
             const char* format = "Die Wertübernahme aus '%s' wird nicht eingetragen: '%s' ist schon in Zeile %d "
                                  "definiert; ein Name kann nur einen Wert haben.";
             return lingo::FormatTranslated(format,

@@ -757,6 +757,16 @@ struct Row {
 
 }  // namespace
 
+std::string DefinedName(const CVarDefEntry& entry)
+{
+    switch (entry.m_nType) {
+    case VARDEF_VARIABLE: return static_cast<const CVarDefVariable&>(entry).m_strVarName;
+    case VARDEF_SUM: return static_cast<const CVarDefSum&>(entry).m_strVarName;
+    case VARDEF_IMPORT: return static_cast<const CVarDefImport&>(entry).m_import.m_strVarName;
+    default: return {};
+    }
+}
+
 void CVarDefList::CheckFormulas(std::vector<CVarDefProblem>& problems, const CVariableTable* unseen)
 {
     std::vector<Row> rows;
@@ -765,10 +775,10 @@ void CVarDefList::CheckFormulas(std::vector<CVarDefProblem>& problems, const CVa
         if (!entry) continue;
         Row r;
         r.slot = i + 1;
+        r.name = DefinedName(*entry);
         switch (entry->m_nType) {
         case VARDEF_VARIABLE: {
             const auto* v = static_cast<const CVarDefVariable*>(entry);
-            r.name = v->m_strVarName;
             r.value = &v->m_value;
             r.description = v->m_strDescription;
             r.exported = v->m_bExported != 0;
@@ -779,13 +789,11 @@ void CVarDefList::CheckFormulas(std::vector<CVarDefProblem>& problems, const CVa
             break;
         case VARDEF_SUM: {
             const auto* v = static_cast<const CVarDefSum*>(entry);
-            r.name = v->m_strVarName;
             r.description = v->m_strDescription;
             r.exported = v->m_bExported != 0;
             break;
         }
         case VARDEF_IMPORT:
-            r.name = static_cast<const CVarDefImport*>(entry)->m_import.m_strVarName;
             break;
         default:
             continue;

@@ -160,6 +160,9 @@ public:
 // A new entry of that kind (empty texts, value 0, digits 2, format 0, text
 // height 0, not exported); null for a type outside 0 to 7.
 std::unique_ptr<CVarDefEntry> CreateVarDefEntry(int type);
+// The name a row defines (a variable, a sum, an imported value); empty for
+// rows that define none.
+std::string DefinedName(const CVarDefEntry& entry);
 
 // ---- services the list reaches outside this library -----------------------
 

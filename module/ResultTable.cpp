@@ -1276,11 +1276,11 @@ void ReadResultSeries(ZVELEM element, const std::string& path, int32_t nodes, in
     // The bytes are unpacked once. A text that is neither form, or a packed
     // one that does not unpack to the count it names, is damage: the set is
     // left out, never read as zeros.
-    bool damaged = false;
     if (hasData) {
-        const int named = ZEVUD_GetBinDataNamedLength(element, "data");
         const std::vector<unsigned char> bytes = zevud::GetBinData(element, "data");
-        damaged = named < 0 || bytes.size() != static_cast<size_t>(named);
+        // GetBinData gives all the bytes a text names or none: none from a
+        // text that names some (or is no binary text) is damage.
+        const bool damaged = bytes.empty() && ZEVUD_GetBinDataNamedLength(element, "data") != 0;
         if (!damaged) {
             const int64_t storedFloats = static_cast<int64_t>(bytes.size() / 4);
             int64_t floats = dataLength >= 0 ? dataLength * fpp : storedFloats;

@@ -69,6 +69,24 @@ bool Shown(wl::Window& page, int id) {
     return w && w->IsWindowVisible();
 }
 
+// An entry as the user makes it: a click on the grid's cell, the text typed
+// into the editor that opens, Enter.
+void ClickAndType(CGridCtrl& g, int row, int col, const std::string& text) {
+    QWidget* client = g.GetClientWidget();
+    ASSERT_NE(client, nullptr);
+    wl::Rect r;
+    ASSERT_TRUE(g.GetCellRect(row, col, r));
+    QTest::mouseClick(client, Qt::LeftButton, {}, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    QApplication::processEvents();
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QString::fromStdString(text));
+    editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
 // The crane example and a host window of 1000 x 640.
 class CranePages : public dialogtest::MainDlgSession {
 protected:
@@ -1422,20 +1440,6 @@ TEST_F(CranePages, TypingIntoTheWheelLoadGridReplacesTheValue) {
         CVaduEditLoadGrid& g = e.LoadGrid();
         QWidget* client = g.GetClientWidget();
         ASSERT_NE(client, nullptr);
-        auto clickAndType = [&](int row, int col, const char* text) {
-            wl::Rect r;
-            ASSERT_TRUE(g.GetCellRect(row, col, r));
-            const QPoint centre((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-            QTest::mouseClick(client, Qt::LeftButton, {}, centre);
-            QApplication::processEvents();
-            QWidget* editor = QApplication::focusWidget();
-            ASSERT_NE(editor, nullptr);
-            QTest::keyClicks(editor, text);
-            editor = QApplication::focusWidget();
-            ASSERT_NE(editor, nullptr);
-            QTest::keyClick(editor, Qt::Key_Return);
-            QApplication::processEvents();
-        };
         auto hoistNotes = [&] {
             int n = 0;
             for (const auto& m : sink.messages)
@@ -1444,7 +1448,7 @@ TEST_F(CranePages, TypingIntoTheWheelLoadGridReplacesTheValue) {
             return n;
         };
         sink.messages.clear();
-        clickAndType(4, 3, "40");  // Qhmax, axle 1
+        ClickAndType(g, 4, 3, "40");  // Qhmax, axle 1
         EXPECT_EQ(g.GetItemText(4, 3), "40.00");
         // The test load and the horizontal forces are not derived from it:
         // the user is told they stay as entered.
@@ -1454,7 +1458,7 @@ TEST_F(CranePages, TypingIntoTheWheelLoadGridReplacesTheValue) {
         wl::Rect caption;
         ASSERT_TRUE(g.GetCellRect(4, 0, caption));
         EXPECT_GE(caption.left, 0);
-        clickAndType(2, 4, "12");  // Qcmax, axle 2
+        ClickAndType(g, 2, 4, "12");  // Qcmax, axle 2
         EXPECT_EQ(g.GetItemText(2, 4), "12.00");
         EXPECT_EQ(hoistNotes(), 1) << "the crane's own weight says nothing of the hoist";
         EXPECT_EQ(g.GetItemText(4, 3), "40.00");
@@ -1548,21 +1552,8 @@ TEST_F(CranePages, RefusedAxleValuesAreMarkedInTheWheelLoadGrid) {
                           in.width() * in.height() / 2)
                     << row << "," << col;
             }
-            auto clickAndType = [&](int row, int col, const char* text) {
-                wl::Rect r;
-                ASSERT_TRUE(g.GetCellRect(row, col, r));
-                QTest::mouseClick(client, Qt::LeftButton, {}, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-                QApplication::processEvents();
-                QWidget* editor = QApplication::focusWidget();
-                ASSERT_NE(editor, nullptr);
-                QTest::keyClicks(editor, text);
-                editor = QApplication::focusWidget();
-                ASSERT_NE(editor, nullptr);
-                QTest::keyClick(editor, Qt::Key_Return);
-                QApplication::processEvents();
-            };
-            clickAndType(4, 3, "23.75");
-            clickAndType(2, 4, "11.25");
+            ClickAndType(g, 4, 3, "23.75");
+            ClickAndType(g, 2, 4, "11.25");
             g.EndEditing();
             EXPECT_FALSE(g.IsRefusedCell(4, 3));
             EXPECT_FALSE(g.IsRefusedCell(2, 4));
@@ -1640,21 +1631,8 @@ TEST_F(CranePages, MissingCraneKeepsTheAxleValuesEnteredBeforeTheFirstSave) {
         EXPECT_EQ(g.RefusedReason(2, 4), "Kran 1, axisVal_1_1 - fehlt; ohne diesen Wert wird nicht gerechnet "
                                          "(Element \"input\\cranes\\crane_0\", Attribut \"axisVal_1_1\")");
         wl::guitest::GrabToPng(e.Widget(), "crane_wheel_load_missing_crane");
-        auto clickAndType = [&](int row, int col, const char* text) {
-            wl::Rect r;
-            ASSERT_TRUE(g.GetCellRect(row, col, r));
-            QTest::mouseClick(client, Qt::LeftButton, {}, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-            QApplication::processEvents();
-            QWidget* editor = QApplication::focusWidget();
-            ASSERT_NE(editor, nullptr);
-            QTest::keyClicks(editor, text);
-            editor = QApplication::focusWidget();
-            ASSERT_NE(editor, nullptr);
-            QTest::keyClick(editor, Qt::Key_Return);
-            QApplication::processEvents();
-        };
-        clickAndType(4, 3, "23.75");
-        clickAndType(2, 4, "11.25");
+        ClickAndType(g, 4, 3, "23.75");
+        ClickAndType(g, 2, 4, "11.25");
         g.EndEditing();
         EXPECT_FALSE(g.IsRefusedCell(4, 3));
         EXPECT_FALSE(g.IsRefusedCell(2, 4));
@@ -1770,18 +1748,7 @@ TEST_F(CranePages, MissingCraneShowsTheRowsItsSettingsHideWhileTheyAreRefused) {
             for (int row = 1; row <= CCrane::kKinds; ++row)
                 for (int col : {3, 4}) {
                     if (in(secondGirder, row)) continue;
-                    wl::Rect r;
-                    ASSERT_TRUE(g.GetCellRect(row, col, r));
-                    QTest::mouseClick(client, Qt::LeftButton, {},
-                                      QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-                    QApplication::processEvents();
-                    QWidget* editor = QApplication::focusWidget();
-                    ASSERT_NE(editor, nullptr);
-                    QTest::keyClicks(editor, QString::fromStdString(typed(col - 3, row - 1)));
-                    editor = QApplication::focusWidget();
-                    ASSERT_NE(editor, nullptr);
-                    QTest::keyClick(editor, Qt::Key_Return);
-                    QApplication::processEvents();
+                    ClickAndType(g, row, col, typed(col - 3, row - 1));
                 }
             g.EndEditing();
             for (int row = 1; row <= CCrane::kKinds; ++row)

@@ -872,24 +872,28 @@ ZEVUD_API int ZEVUD_GetAttrName(ZVELEM elem, int index, char* buf, int bufSize) 
 
 // ---- binary data and stored files --------------------------------------------------
 
-ZEVUD_API int ZEVUD_GetBinDataLength(ZVELEM elem, const char* attr) {
+namespace {
+
+// A length of an attribute's binary text, measured while the element is
+// held: 0 without the attribute, `unreadable` for a text the measure refuses.
+template <class Measure>
+int BinTextMeasure(ZVELEM elem, const char* attr, int unreadable, Measure measure) {
     if (!attr) return 0;
     ElemAccess L(elem);
-    Node* n = L.node;
-    const Attr* a = n ? n->FindAttr(attr) : nullptr;
+    const Attr* a = L.node ? L.node->FindAttr(attr) : nullptr;
     if (!a) return 0;
-    auto len = BinTextLength(a->value);
-    return len ? ClampLength(*len) : 0;
+    const std::optional<std::size_t> len = measure(a->value);
+    return len ? ClampLength(*len) : unreadable;
+}
+
+}  // namespace
+
+ZEVUD_API int ZEVUD_GetBinDataLength(ZVELEM elem, const char* attr) {
+    return BinTextMeasure(elem, attr, 0, BinTextLength);
 }
 
 ZEVUD_API int ZEVUD_GetBinDataNamedLength(ZVELEM elem, const char* attr) {
-    if (!attr) return 0;
-    ElemAccess L(elem);
-    Node* n = L.node;
-    const Attr* a = n ? n->FindAttr(attr) : nullptr;
-    if (!a) return 0;
-    auto len = BinTextNamedLength(a->value);
-    return len ? ClampLength(*len) : -1;
+    return BinTextMeasure(elem, attr, -1, BinTextNamedLength);
 }
 
 ZEVUD_API int ZEVUD_GetBinData(ZVELEM elem, const char* attr, void* buf, int bufSize) {

@@ -216,10 +216,9 @@ protected:
             }
         FAIL() << "no tab " << text.toStdString();
     }
-    // Span 1 of the system grid typed as the user types it: to the first
-    // cell, one row down to the first span, one column right to its length,
-    // the text, Enter.
-    void TypeSpanLength(const std::string& text) {
+    // To span 1's length in the system grid as the user goes there: to the
+    // first cell, one row down to the first span, one column right.
+    void GoToSpanLength() {
         ChooseTab("System");
         auto grids = Visible<QAbstractScrollArea>(session->InputArea());
         ASSERT_FALSE(grids.empty());
@@ -235,6 +234,10 @@ protected:
         QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
         QTest::keyClick(grid, Qt::Key_Down);
         QTest::keyClick(grid, Qt::Key_Right);
+    }
+    // Span 1's length typed as the user types it: the text, Enter.
+    void TypeSpanLength(const std::string& text) {
+        GoToSpanLength();
         QWidget* editor = QApplication::focusWidget();
         ASSERT_NE(editor, nullptr);
         QTest::keyClicks(editor, QString::fromStdString(text));
@@ -372,19 +375,8 @@ TEST_F(EditSession, PastedValueIsSavedAsTheCellShowsIt) {
     winsys::ScopedRecordingSink sink;
     Open();
     EXPECT_EQ(SpanLength(file), "6");
-    ChooseTab("System");
-    auto grids = Visible<QAbstractScrollArea>(session->InputArea());
-    ASSERT_FALSE(grids.empty());
-    QWidget* grid = *std::max_element(grids.begin(), grids.end(),
-                                      [](QWidget* a, QWidget* b) { return a->height() < b->height(); });
-    session->MainWindow()->activateWindow();
-    QApplication::setActiveWindow(session->MainWindow());
-    Settle();
     QApplication::clipboard()->setText("6.5");
-    grid->setFocus();
-    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
-    QTest::keyClick(grid, Qt::Key_Down);
-    QTest::keyClick(grid, Qt::Key_Right);
+    GoToSpanLength();
     Settle();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
     Settle();
