@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <random>
 #include <thread>
 
@@ -286,8 +287,22 @@ TEST_F(HostUnusualInput, CalculationsLoadNoToolkitAndMatchTheWholeModule) {
             o.loaded = loaded(record);
             return o;
         };
-        const Outcome batch = calc("batch", fs::path(RIGEL_BUILD_ROOT));
-        const Outcome full = calc("whole", whole);
+        // The report's page header carries the day it was written, and the
+        // position the report's fingerprint: a pair of runs on either side
+        // of midnight is taken again.
+        auto today = [] {
+            const std::time_t now = std::time(nullptr);
+            std::tm t{};
+            localtime_r(&now, &t);
+            return t.tm_yday + 1000 * t.tm_year;
+        };
+        Outcome batch, full;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const int day = today();
+            batch = calc("batch", fs::path(RIGEL_BUILD_ROOT));
+            full = calc("whole", whole);
+            if (today() == day) break;
+        }
 
         ASSERT_NE(batch.loaded.find("libDlgRigelBatch.so"), std::string::npos) << "the loader's record is there";
         EXPECT_EQ(batch.loaded.find("/libDlgRigel.so"), std::string::npos) << "no second copy of the module";
