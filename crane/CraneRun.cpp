@@ -839,11 +839,15 @@ private:
                 std::unique_lock<std::mutex> lock(m_mutex);
                 m_wake.wait(lock, [&] { return m_stop || !m_queue.empty() || !m_retired.empty(); });
                 if (m_stop) return;
-                if (m_queue.empty()) {
-                    std::shared_ptr<PositionJob> retired = std::move(m_retired.front());
-                    m_retired.pop_front();
+                // The documents whose results were taken are closed before
+                // the next run starts. Left until the queue ran dry, they
+                // stayed open while the runs kept ahead of the superposition,
+                // and a long runway held nearly every position's document.
+                if (!m_retired.empty()) {
+                    std::deque<std::shared_ptr<PositionJob>> retired;
+                    retired.swap(m_retired);
                     lock.unlock();
-                    retired.reset();
+                    retired.clear();
                     continue;
                 }
                 job = std::move(m_queue.front());

@@ -6,10 +6,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +56,9 @@ struct Outcome {
     size_t runs = 0;
     // Kernel runs on worker threads.
     int workerRuns = 0;
+    // The most documents of worker runs open at once, counted after each
+    // position's superposition.
+    size_t mostOpenRunDocuments = 0;
 };
 
 // The example calculated in a folder of its own (the section file it names
@@ -82,15 +87,25 @@ Outcome CalculateExample(const char* threads, const std::string& name, bool dist
         for (int c = 0; c < CModuleData::kCraneChecks; ++c) d.m_craneSettings.m_resultType[c] = 1;
         CCraneRunSteps& steps = GetCraneRunSteps();
         steps = DefaultCraneRunSteps();
+        std::mutex runDocumentsMutex;
+        std::vector<ZVDOC> runDocuments;
         auto superpose = steps.superpose;
         steps.superpose = [&](CModuleData& m, int check, int mode, int cases, int position,
                               const std::vector<std::string>& names, std::FILE* log) {
             if (mode != 0) ++o.runs;
             superpose(m, check, mode, cases, position, names, log);
+            std::lock_guard<std::mutex> lock(runDocumentsMutex);
+            size_t open = 0;
+            for (ZVDOC job : runDocuments) open += ZEVUD_GetRootElement(job) ? 1 : 0;
+            o.mostOpenRunDocuments = std::max(o.mostOpenRunDocuments, open);
         };
         std::atomic<int> jobs{0};
         auto position = steps.positionRun;
-        steps.positionRun = [&jobs, position, disturb](ZVDOC job) {
+        steps.positionRun = [&jobs, position, disturb, &runDocumentsMutex, &runDocuments](ZVDOC job) {
+            {
+                std::lock_guard<std::mutex> lock(runDocumentsMutex);
+                runDocuments.push_back(job);
+            }
             const int k = jobs++;
             if (disturb && k % 3 == 2) winsys::MessageBox("Meldung eines Arbeiters");
             position(job);
@@ -155,6 +170,18 @@ TEST_F(CraneSideBySide, ThreadsGiveTheResultsOfTheSerialRunToTheLastBit) {
     EXPECT_EQ(std::memcmp(parallel.exports, serial.exports, 16), 0) << "the documents' \"exports\" differ";
     EXPECT_EQ(parallel.message, serial.message);
     EXPECT_EQ(parallel.shown, serial.shown);
+}
+
+// The documents of the runs whose results were taken are closed as the
+// series goes on, not at its end: open are at most the runs ahead (twice
+// the threads), the one superposed, the one before it and those a worker is
+// about to close. The example's series have about 20 positions each.
+TEST_F(CraneSideBySide, DocumentsOfTakenRunsAreClosedAsTheSeriesGoesOn) {
+    const Outcome parallel = CalculateExample("2", "crane_two_threads");
+    ASSERT_EQ(parallel.calculated, 1) << parallel.message;
+    EXPECT_GT(parallel.workerRuns, 40);
+    EXPECT_GE(parallel.mostOpenRunDocuments, 1u);
+    EXPECT_LE(parallel.mostOpenRunDocuments, 2u * 2u + 4u);
 }
 
 // A worker's run that failed or said something is calculated again on the
