@@ -78,12 +78,7 @@ void ClickAndType(CGridCtrl& g, int row, int col, const std::string& text) {
     ASSERT_TRUE(g.GetCellRect(row, col, r));
     QTest::mouseClick(client, Qt::LeftButton, {}, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
     QApplication::processEvents();
-    QWidget* editor = QApplication::focusWidget();
-    ASSERT_NE(editor, nullptr);
-    QTest::keyClicks(editor, QString::fromStdString(text));
-    editor = QApplication::focusWidget();
-    ASSERT_NE(editor, nullptr);
-    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(wl::guitest::TypeIntoFocusAndEnter(text));
     QApplication::processEvents();
 }
 

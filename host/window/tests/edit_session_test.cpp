@@ -238,12 +238,7 @@ protected:
     // Span 1's length typed as the user types it: the text, Enter.
     void TypeSpanLength(const std::string& text) {
         GoToSpanLength();
-        QWidget* editor = QApplication::focusWidget();
-        ASSERT_NE(editor, nullptr);
-        QTest::keyClicks(editor, QString::fromStdString(text));
-        editor = QApplication::focusWidget();
-        ASSERT_NE(editor, nullptr);
-        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(wl::guitest::TypeIntoFocusAndEnter(text));
         Settle();
     }
     QAction* MenuAction(const QString& text) {

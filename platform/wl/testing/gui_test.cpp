@@ -113,6 +113,16 @@ bool ClickTab(Window& parent, int id, int index) {
     return true;
 }
 
+bool TypeIntoFocusAndEnter(const std::string& text) {
+    QWidget* editor = QApplication::focusWidget();
+    if (!editor) return false;
+    QTest::keyClicks(editor, QString::fromStdString(text));
+    editor = QApplication::focusWidget();
+    if (!editor) return false;
+    QTest::keyClick(editor, Qt::Key_Return);
+    return true;
+}
+
 void PressKey(Window& w, int qtKey) {
     if (w.Widget()) QTest::keyClick(w.Widget(), static_cast<Qt::Key>(qtKey));
 }

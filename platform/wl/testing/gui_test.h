@@ -49,6 +49,10 @@ bool ChooseComboItem(Window& parent, int id, int index);
 bool TypeText(Window& parent, int id, const std::string& text);
 // Clicks tab index of a tab row.
 bool ClickTab(Window& parent, int id, int index);
+// Types text into the widget that has the focus (the editor a click or a
+// key opened in a grid's cell) and presses Enter where the focus then is;
+// false when nothing has the focus.
+bool TypeIntoFocusAndEnter(const std::string& text);
 // Presses a key on the window's widget (Qt::Key_Return, Qt::Key_Escape, Qt::Key_F1 ...).
 void PressKey(Window& w, int qtKey);
 // The close box of a top-level window.
