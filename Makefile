@@ -8,6 +8,13 @@ EXAMPLE   ?= examples/Einfeldtraeger.vkx
 BUILD_REL := build/release
 BUILD_TST := build/test
 PREFIX    := $(CURDIR)/build/install
+# The test build's compiler: clang compiles the sanitized build in about
+# half of GCC's time, and its programs start faster (its undefined-behaviour
+# checks' descriptors are not registered as instrumented globals). The
+# program that `make run` builds and installs is compiled by the default
+# compiler (GCC). `make test TEST_CC=gcc TEST_CXX=g++` tests a GCC build.
+TEST_CC   ?= clang-14
+TEST_CXX  ?= clang++-14
 
 .PHONY: all deps build run test bench clean
 
@@ -32,7 +39,8 @@ run: build
 test: deps
 	@start=$$(date +%s); rc=0; \
 	cmd() { echo "$$*"; "$$@"; }; \
-	cmd cmake -S . -B $(BUILD_TST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
+	cmd cmake -S . -B $(BUILD_TST) -G Ninja -DCMAKE_C_COMPILER=$(TEST_CC) -DCMAKE_CXX_COMPILER=$(TEST_CXX) \
+	    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
 	    -DRIGEL_SANITIZE=ON -DRIGEL_TESTS=ON && \
 	cmd cmake --build $(BUILD_TST) -j $(JOBS) || rc=$$?; \
 	built=$$(date +%s); \

@@ -341,4 +341,19 @@ function(rigel_deliverable name)
   # Whole archives, so that exported routines in static libraries are kept.
   target_link_libraries(${name} PRIVATE -Wl,--whole-archive ${ARGN} -Wl,--no-whole-archive)
   target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  rigel_stays_loaded(${name})
+endfunction()
+
+# The libraries the program loads at run time (the modules, the kernel, the
+# window mode) stay loaded once loaded: GCC marks them so by their unique
+# symbols (inline variables, template statics), which the loader never
+# unloads, and the module's global objects rely on it (they are emptied by
+# the teardown, not freed, and a later load finds them again). A clang build
+# has no unique symbols, so it says the same to the linker; without it the
+# libraries would go at their last close and take their emptied objects
+# with them, which the leak check then reports.
+function(rigel_stays_loaded name)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_link_options(${name} PRIVATE -Wl,-z,nodelete)
+  endif()
 endfunction()

@@ -115,8 +115,8 @@ std::string CExtGridCtrl::PrintNumber(const std::string& format, double value, b
     const char conv = Conversion(format);
     char buffer[512];
     if (conv == 0) {
-        std::snprintf(buffer, sizeof buffer, integer ? "%ld" : "%lg", integer ? long(std::lround(value)) : 0L);
-        if (!integer) std::snprintf(buffer, sizeof buffer, "%lg", value);
+        if (integer) std::snprintf(buffer, sizeof buffer, "%ld", long(std::lround(value)));
+        else std::snprintf(buffer, sizeof buffer, "%lg", value);
         return buffer;
     }
     if (IsIntegerConversion(conv)) {
