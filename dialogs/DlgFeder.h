@@ -12,7 +12,7 @@ class CDlgFeder : public wl::Dialog {
 public:
     static constexpr int kTemplateId = 524;
     // Control ids of a member: below from kBelow, above from kAbove.
-    enum { kBelow = 1100, kAbove = 1200 };
+    static constexpr int kBelow = 1100, kAbove = 1200;
     enum {
         ENABLE = 0, RECT = 1, CIRCLE = 2, CATALOGUE = 3, EMOD = 4, FIXITY = 5, HEIGHT = 6, DIAMETER = 7, WIDTH = 8,
         DEPTH = 9, SERIES = 10, PROFILE = 11, AXIS = 12,

@@ -33,6 +33,5 @@ public:
     const std::vector<Page>& Pages() const { return pages_; }
 
 private:
-    uint8_t flags_ = 0;
     std::vector<Page> pages_;
 };

@@ -181,7 +181,7 @@ bool CGridCellBase::PrintCell(QPainter* dc, int row, int col, wl::Rect rect) {
     return true;
 }
 
-bool CGridCellBase::GetTextRect(wl::Rect& rect) {
+bool CGridCellBase::GetTextRect(wl::Rect& /*rect*/) {
     CGridCtrl* grid = GetGrid();
     if (GetImage() >= 0 && grid && grid->HasImageList()) {
         // No image list exists in this control; nothing to move past.

@@ -333,7 +333,7 @@ TEST_F(HostCraneLabels, TablesSayWhichRowIsWhich) {
 // is 160 / 100 times as large (EN 1993-1-9 8(2): gamma_Ff range / (range_C
 // / gamma_Mf); Table 8.1: rolled sections in shear, category 100).
 TEST_F(HostCraneLabels, WebRootShearPointIsCheckedAgainstShear) {
-    for (const fs::path file : {fs::path(RIGEL_SOURCE_DIR) / "examples" / "Kranbahntraeger.vkx",
+    for (const fs::path& file : {fs::path(RIGEL_SOURCE_DIR) / "examples" / "Kranbahntraeger.vkx",
                                 fs::path(RIGEL_SOURCE_DIR) / "data" / "Vorlagen" / "Vorlage VADU.vkx"}) {
         const std::string text = ReadAll(file);
         const size_t at = text.find("<POI name=\"Stegansatz (Tau)\"");

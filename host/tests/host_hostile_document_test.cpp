@@ -565,7 +565,7 @@ TEST_F(HostileDocument, PanelCountsThatCannotBeCalculatedAreRefused) {
         const TimedRun r = Calc(file, 240);
         ASSERT_FALSE(r.killed);
         EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
-        for (const std::string part :
+        for (const std::string& part :
              {std::string("Feld 1, Beulfelder (Element \"input\\system\\field_1\", Attribut \"numOfBucklField\"): '") +
                   c.value + "'",
               std::string(c.reason)})

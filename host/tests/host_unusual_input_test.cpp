@@ -116,7 +116,7 @@ TEST_F(HostUnusualInput, RefusedPositionsAreNamedAndLeftAsTheyWere) {
 
 // Positions with nothing to calculate are refused and left as they were.
 TEST_F(HostUnusualInput, EmptyPositionsAreLeftAsTheyWere) {
-    for (const std::string bytes : {std::string("<root/>"), std::string("<root progname=\"RIGEL\"/>"),
+    for (const std::string& bytes : {std::string("<root/>"), std::string("<root progname=\"RIGEL\"/>"),
                                     std::string("<?xml version=\"1.0\"?>\n<root><input/></root>\n")}) {
         SCOPED_TRACE(bytes);
         const fs::path file = Work("leer.vkx");

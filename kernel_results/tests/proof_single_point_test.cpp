@@ -205,7 +205,7 @@ TEST(ProofAxes, EqualAngleUnderMyGivesTheStressOfUnsymmetricBending) {
     const double My = 2.0;  // kNm
     const double D = g.Ayy * g.Azz - g.Ayz * g.Ayz;
     double sigmaMax = 0;
-    for (const auto [y, z] : {std::pair{0.0, 0.0}, {5.0, 0.0}, {10.0, 0.0}, {0.0, 5.0}, {0.0, 10.0}}) {
+    for (const auto& [y, z] : {std::pair{0.0, 0.0}, {5.0, 0.0}, {10.0, 0.0}, {0.0, 5.0}, {0.0, 10.0}}) {
         const double yc = y - g.y0, zc = z - g.z0;
         sigmaMax = std::max(sigmaMax, std::fabs(My * 100.0 * (zc * g.Azz - yc * g.Ayz) / D) * 10.0);  // N/mm²
     }

@@ -79,7 +79,7 @@ int64_t Quantize(double f) { return std::llround(f * 1.0e6); }
 
 class Reducer {
 public:
-    explicit Reducer(std::vector<std::vector<double>>& cands) : cands_(cands) {
+    explicit Reducer(const std::vector<std::vector<double>>& cands) {
         q_.reserve(cands.size());
         for (const auto& c : cands) {
             std::vector<int64_t> q(c.size());
@@ -157,7 +157,6 @@ private:
         return false;
     }
 
-    std::vector<std::vector<double>>& cands_;
     std::vector<std::vector<int64_t>> q_;
     std::vector<uint64_t> h_;
     std::vector<bool> alive_;

@@ -90,7 +90,7 @@ TEST(DlgInputVal, SingleValueDeclinedChangesNothing) {
     e.dlg.Text().SetSel(0, 4);
     // "Wertübernahme\Einzelwert direkt übernehmen" of the context menu.
     ui.menuAnswers.push_back(400);
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(10, 10));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(10, 10), QPoint(10, 10));
     QApplication::sendEvent(e.dlg.Text().Edit()->viewport(), &menu);
     EXPECT_EQ(ui.modalRuns, std::vector<int>{IDD_SIMPLE_IMPORT});
     EXPECT_EQ(e.Text(), "Text");

@@ -179,8 +179,9 @@ TEST(SubDlg, Zoom) {
     // The resize reaches the text control through the event queue; on a
     // loaded machine that can take longer than a fixed pause, so wait for it.
     const auto viewportWidth = [&] { return e.dlg.Text().Edit()->viewport()->width(); };
-    QTest::qWaitFor([&] { return viewportWidth() > 1200 && e.dlg.Text().GetZoom() == viewportWidth() * 100 / 650; },
-                    10000);
+    // The assertions below say what is wrong when the wait runs out.
+    static_cast<void>(QTest::qWaitFor(
+        [&] { return viewportWidth() > 1200 && e.dlg.Text().GetZoom() == viewportWidth() * 100 / 650; }, 10000));
     const int width = viewportWidth();
     EXPECT_GT(width, 1200);
     EXPECT_EQ(e.dlg.Text().GetZoom(), width * 100 / 650);
@@ -248,7 +249,7 @@ TEST(SubDlg, ContextMenuAndBuildingBlock) {
     // The right button opens the context menu; "In Ausgabe verbergen" hides the selection.
     e.dlg.Text().SetSel(0, 1);
     ui.menuAnswers.push_back(106);
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(10, 10));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(10, 10), QPoint(10, 10));
     QApplication::sendEvent(e.dlg.Text().Edit()->viewport(), &menu);
     EXPECT_EQ(e.Text(), "/*x*/ Baustein");
     // Building block: without a selection a message; without the template

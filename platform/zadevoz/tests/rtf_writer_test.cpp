@@ -241,7 +241,7 @@ TEST_F(RtfTest, HeaderCarriesPositionDateAndPageCount) {
         const std::string raw = rtftest::ReadFile(file);
         rtftest::Document doc = rtftest::ParseRtf(raw);
         ASSERT_TRUE(doc.ok) << doc.error;
-        for (const std::string text :
+        for (const std::string& text :
              {std::string("Projekt: Halle Nord"), std::string("Position: Pos 7 – Pfette"), std::string(today),
               std::string("Seite")})
             EXPECT_NE(doc.header.find(text), std::string::npos) << text << " in " << doc.header;
