@@ -13,6 +13,8 @@ PREFIX    := $(CURDIR)/build/install
 # checks' descriptors are not registered as instrumented globals). The
 # program that `make run` builds and installs is compiled by the default
 # compiler (GCC). `make test TEST_CC=gcc TEST_CXX=g++` tests a GCC build.
+# A test tree configured with another compiler is configured afresh: CMake
+# would otherwise drop its cache on the change and with it the sanitizers.
 TEST_CC   ?= clang-14
 TEST_CXX  ?= clang++-14
 
@@ -39,6 +41,11 @@ run: build
 test: deps
 	@start=$$(date +%s); rc=0; \
 	cmd() { echo "$$*"; "$$@"; }; \
+	was=$$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' $(BUILD_TST)/CMakeCache.txt 2>/dev/null); \
+	if [ -n "$$was" ] && [ "$$(basename "$$was")" != "$$(basename "$(TEST_CXX)")" ]; then \
+	    echo "make test: $(BUILD_TST) was configured with another compiler; configured afresh with $(TEST_CXX)"; \
+	    rm -rf $(BUILD_TST)/CMakeCache.txt $(BUILD_TST)/CMakeFiles; \
+	fi; \
 	cmd cmake -S . -B $(BUILD_TST) -G Ninja -DCMAKE_C_COMPILER=$(TEST_CC) -DCMAKE_CXX_COMPILER=$(TEST_CXX) \
 	    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
 	    -DRIGEL_SANITIZE=ON -DRIGEL_TESTS=ON && \
