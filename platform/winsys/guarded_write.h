@@ -32,6 +32,11 @@ WINSYS_API bool WriteFileGuarded(
     std::string path, std::string_view data, std::string& reason,
     const std::function<bool(const std::string& file, ReplaceCheck when, std::string& why)>& stillSame,
     bool* changed = nullptr);
+// The same for data made while it is written (WriteFileAtomicFrom).
+WINSYS_API bool WriteFileGuardedFrom(
+    std::string path, const ByteSource& source, std::string& reason,
+    const std::function<bool(const std::string& file, ReplaceCheck when, std::string& why)>& stillSame,
+    bool* changed = nullptr);
 
 // For tests: called with the file's path at the point between the check
 // before the exchange and the exchange itself, so that a test can change

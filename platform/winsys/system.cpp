@@ -489,7 +489,7 @@ int ExchangeGuarded(const std::string& tmp, const std::string& path, const std::
     return 0;
 }
 
-bool WriteFileBeside(std::string path, std::string_view data, std::string& reason, bool sync,
+bool WriteFileBeside(std::string path, const ByteSource& source, std::string& reason, bool sync,
                      const StillSame* stillSame = nullptr, bool* changedOut = nullptr) {
     bool changedLocal = false;
     bool& changed = changedOut ? *changedOut : changedLocal;
@@ -516,21 +516,34 @@ bool WriteFileBeside(std::string path, std::string_view data, std::string& reaso
         return false;
     }
     if (exists) (void)::fchmod(fd, old.st_mode & 07777);
-    const char* p = data.data();
-    std::size_t left = data.size();
-    bool ok = true;
-    while (left > 0) {
-        ssize_t w = ::write(fd, p, left);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
+    int err = 0;
+    const ByteSink put = [&](std::string_view piece) {
+        const char* p = piece.data();
+        std::size_t left = piece.size();
+        while (left > 0) {
+            ssize_t w = ::write(fd, p, left);
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                err = errno;
+                return false;
+            }
+            p += w;
+            left -= static_cast<std::size_t>(w);
         }
-        p += w;
-        left -= static_cast<std::size_t>(w);
+        return true;
+    };
+    // The source stops by answering false: after a failed write (err set),
+    // or for a reason of its own, which it gives.
+    std::string whyNot;
+    bool ok = source(put, whyNot) && err == 0;
+    if (!ok && err == 0) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        reason = whyNot;
+        return false;
     }
     if (ok && sync && ::fsync(fd) != 0) ok = false;
-    int err = errno;
+    if (err == 0) err = errno;
     struct stat written {};
     if (ok && ::fstat(fd, &written) != 0) {
         ok = false;
@@ -586,18 +599,35 @@ void SetSwapBackHookForTesting(std::function<void(const std::string& path)> hook
     g_swapBackHook = std::move(hook);
 }
 
+namespace {
+ByteSource AllOf(std::string_view data) {
+    return [data](const ByteSink& put, std::string&) { return put(data); };
+}
+}  // namespace
+
 bool WriteFileAtomic(std::string path, std::string_view data, std::string& reason) {
-    return WriteFileBeside(std::move(path), data, reason, true);
+    return WriteFileBeside(std::move(path), AllOf(data), reason, true);
+}
+
+bool WriteFileAtomicFrom(std::string path, const ByteSource& source, std::string& reason) {
+    return WriteFileBeside(std::move(path), source, reason, true);
 }
 
 bool WriteFileReplacing(std::string path, std::string_view data, std::string& reason) {
-    return WriteFileBeside(std::move(path), data, reason, false);
+    return WriteFileBeside(std::move(path), AllOf(data), reason, false);
 }
 
 bool WriteFileGuarded(std::string path, std::string_view data, std::string& reason,
                       const std::function<bool(const std::string& file, ReplaceCheck when, std::string& why)>& stillSame,
                       bool* changed) {
-    return WriteFileBeside(std::move(path), data, reason, true, &stillSame, changed);
+    return WriteFileBeside(std::move(path), AllOf(data), reason, true, &stillSame, changed);
+}
+
+bool WriteFileGuardedFrom(
+    std::string path, const ByteSource& source, std::string& reason,
+    const std::function<bool(const std::string& file, ReplaceCheck when, std::string& why)>& stillSame,
+    bool* changed) {
+    return WriteFileBeside(std::move(path), source, reason, true, &stillSame, changed);
 }
 
 bool WriteFileAtomicIf(std::string path, std::string_view data, std::string& reason,
@@ -605,7 +635,7 @@ bool WriteFileAtomicIf(std::string path, std::string_view data, std::string& rea
     // Asked before the exchange about the name's file, after it about the
     // file taken out of its place.
     const StillSame both = [&](const std::string& file, ReplaceCheck, std::string& why) { return stillSame(file, why); };
-    return WriteFileBeside(std::move(path), data, reason, true, &both);
+    return WriteFileBeside(std::move(path), AllOf(data), reason, true, &both);
 }
 
 fs::path TempFileBeside(const fs::path& folder, unsigned counter) {

@@ -193,6 +193,16 @@ WINSYS_API std::filesystem::path TempFileBeside(const std::filesystem::path& fol
 // is not replaced; a replaced file keeps its permissions; a symbolic link is
 // followed. On failure reason says why (German) and path is untouched.
 WINSYS_API bool WriteFileAtomic(std::string path, std::string_view data, std::string& reason);
+// Where the bytes of a file go piece by piece; false when they could not be
+// written (the source then stops).
+using ByteSink = std::function<bool(std::string_view piece)>;
+// Makes a file's bytes and puts them, piece by piece; false when it stops,
+// with why set when it stopped for a reason of its own (the file is then not
+// written and reason says why).
+using ByteSource = std::function<bool(const ByteSink& put, std::string& why)>;
+// WriteFileAtomic for data made while it is written, so that a file of
+// hundreds of megabytes is never held whole.
+WINSYS_API bool WriteFileAtomicFrom(std::string path, const ByteSource& source, std::string& reason);
 // The same without forcing the data onto the disk before the rename: for
 // files the program derives for itself and can make again (pictures and
 // extracts of a report, the section file taken from a position), where a

@@ -5,6 +5,7 @@
 #include "platform/winsys/guarded_write.h"
 #include "platform/winsys/winsys.h"
 #include "platform/zevud/internal.h"
+#include "platform/zevud/testing.h"
 
 #include <xxhash.h>
 
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 using namespace zevud::impl;
 namespace fs = std::filesystem;
@@ -125,7 +127,7 @@ std::string ErrnoText(int e) { return winsys::FileErrorText(e); }
 
 uint64_t HashOf(std::string_view bytes) { return XXH3_64bits(bytes.data(), bytes.size()); }
 
-FileSeen SeenOf(const struct stat& st, std::string_view bytes) {
+FileSeen SeenOf(const struct stat& st, uint64_t hash) {
     FileSeen seen;
     seen.known = true;
     seen.device = static_cast<uint64_t>(st.st_dev);
@@ -133,9 +135,11 @@ FileSeen SeenOf(const struct stat& st, std::string_view bytes) {
     seen.size = static_cast<int64_t>(st.st_size);
     seen.modified = static_cast<int64_t>(st.st_mtim.tv_sec);
     seen.modifiedNs = st.st_mtim.tv_nsec;
-    seen.hash = HashOf(bytes);
+    seen.hash = hash;
     return seen;
 }
+
+FileSeen SeenOf(const struct stat& st, std::string_view bytes) { return SeenOf(st, HashOf(bytes)); }
 
 bool ReadWholeFile(const fs::path& p, std::uintmax_t maxBytes, std::string& out, std::string& reason,
                    FileSeen* seen = nullptr) {
@@ -186,6 +190,32 @@ bool ReadWholeFile(const fs::path& p, std::uintmax_t maxBytes, std::string& out,
     return true;
 }
 
+// Whether the file's bytes (at most maxBytes) hash to expected; read a
+// piece at a time, so a file of hundreds of megabytes is not held to be
+// compared.
+bool HashOfFile(const std::string& name, std::uintmax_t maxBytes, uint64_t expected) {
+    std::FILE* f = std::fopen(name.c_str(), "rb");
+    if (!f) return false;
+    XXH3_state_t* st = XXH3_createState();
+    XXH3_64bits_reset(st);
+    std::vector<char> chunk(1u << 16);
+    std::uintmax_t total = 0;
+    std::size_t n;
+    bool ok = true;
+    while ((n = std::fread(chunk.data(), 1, chunk.size(), f)) > 0) {
+        total += n;
+        if (total > maxBytes) {
+            ok = false;
+            break;
+        }
+        XXH3_64bits_update(st, chunk.data(), n);
+    }
+    ok = ok && !std::ferror(f) && XXH3_64bits_digest(st) == expected;
+    XXH3_freeState(st);
+    std::fclose(f);
+    return ok;
+}
+
 // Whether the name still leads to the file that was seen there, with the
 // same bytes; else why not. A file that was never seen under the name must
 // not have come into being meanwhile.
@@ -211,9 +241,7 @@ bool StillAsSeen(const std::string& name, const FileSeen& seen, std::string& why
     }
     // Same file, size and time: its bytes decide (a rewrite within the file
     // system's clock step keeps the time).
-    std::string bytes, reason;
-    FileSeen now;
-    if (!ReadWholeFile(name, kMaxFileBytes, bytes, reason, &now) || now.hash != seen.hash) {
+    if (!HashOfFile(name, kMaxFileBytes, seen.hash)) {
         why = "der Inhalt der Datei wurde geändert";
         return false;
     }
@@ -281,19 +309,12 @@ ZVDOC OpenImpl(const char* fileName, std::string& err) {
         err);
 }
 
-// Whether a serialised text parses back to a tree with the given
-// fingerprint; the text is parsed within itself and of no use afterwards.
-bool ReadsBackInPlace(std::string& text, const unsigned char fingerprint[16], std::string& reason) {
-    // Hashed element by element: a document of tens of megabytes is not
-    // held twice to check its text.
-    unsigned char after[16];
-    if (!FingerprintOfTextInPlace(text, after, reason)) return false;
-    if (std::memcmp(after, fingerprint, 16) != 0) {
-        reason = "der gelesene Inhalt weicht ab";
-        return false;
-    }
-    return true;
-}
+// The size of the pieces a save writes its text in, and the largest element
+// text it makes and reads back whole (estimated); changed by tests only.
+constexpr std::size_t kSavePiece = 4u << 20;
+constexpr std::size_t kSaveWhole = 1u << 20;
+std::atomic<std::size_t> g_savePiece{kSavePiece};
+std::atomic<std::size_t> g_saveWhole{kSaveWhole};
 
 // Saves doc under path (its own name when path is null); adopt gives the
 // document the new name after a successful save. guarded: a save under the
@@ -302,102 +323,114 @@ bool ReadsBackInPlace(std::string& text, const unsigned char fingerprint[16], st
 // the answer is -1.
 int SaveImpl(ZVDOC d, const char* newName, bool adopt, std::string& err, bool guarded = false,
              std::string* changed = nullptr) {
-    std::string path, text, ownName;
+    std::string path, ownName;
     FileSeen seen;
     unsigned char before[16];
-    {
-        DocAccess L(d);
-        Doc* doc = L.doc;
-        if (!doc) return 0;
-        if (newName) {
-            if (!*newName) {
-                err = "Kein Dateiname zum Speichern des Dokuments angegeben.";
-                return 0;
-            }
-            path = FilePath(newName);
-        } else {
-            path = doc->fileName;
-        }
-        if (path.empty()) {
-            err = "Das Dokument hat keinen Dateinamen und kann nicht gespeichert werden.";
+    // The document stays locked until its file is written: its text is made
+    // piece by piece while it is written (a long runway's position is
+    // hundreds of megabytes, never held as one text), each piece read back
+    // first, so the tree must stay the one the text is made from.
+    DocAccess L(d);
+    Doc* doc = L.doc;
+    if (!doc) return 0;
+    if (newName) {
+        if (!*newName) {
+            err = "Kein Dateiname zum Speichern des Dokuments angegeben.";
             return 0;
         }
-        if (doc->savesHeld && path == doc->fileName) {
-            doc->saveWasHeld = true;
-            return 1;
-        }
-        FingerprintSubtree(doc->root, before);
-        ownName = doc->fileName;
-        seen = doc->seen;
-        // A tree unchanged since the file under its own name was read or
-        // saved has nothing to write while that file is still the one seen
-        // (a long runway's position is tens of megabytes: a calculation that
-        // found its results current writes it again otherwise). A file
-        // changed, replaced or gone meanwhile is written, or refused when
-        // guarded, as always.
-        if (path == ownName && seen.known && std::memcmp(before, doc->seenPrint, 16) == 0) {
-            std::string why;
-            if (StillAsSeen(path, seen, why)) return 1;
-        }
-        text = SerializeDoc(*doc);
+        path = FilePath(newName);
+    } else {
+        path = doc->fileName;
+    }
+    if (path.empty()) {
+        err = "Das Dokument hat keinen Dateinamen und kann nicht gespeichert werden.";
+        return 0;
+    }
+    if (doc->savesHeld && path == doc->fileName) {
+        doc->saveWasHeld = true;
+        return 1;
+    }
+    FingerprintSubtree(doc->root, before);
+    ownName = doc->fileName;
+    seen = doc->seen;
+    // A tree unchanged since the file under its own name was read or
+    // saved has nothing to write while that file is still the one seen
+    // (a long runway's position is tens of megabytes: a calculation that
+    // found its results current writes it again otherwise). A file
+    // changed, replaced or gone meanwhile is written, or refused when
+    // guarded, as always.
+    if (path == ownName && seen.known && std::memcmp(before, doc->seenPrint, 16) == 0) {
+        std::string why;
+        if (StillAsSeen(path, seen, why)) return 1;
     }
     const bool own = path == ownName;
-    if (text.size() > kMaxFileBytes) {
-        err = "Das Dokument '" + path + "' ist zu groß zum Speichern.";
-        return 0;
-    }
-    // Only a text that reads back as this very document is written. It is
-    // read back within itself (a document of tens of megabytes is not held
-    // a second time for the check) and made again from the tree, which must
-    // still be the one it was made from, for the write; the text written is
-    // the one checked (same hash).
+    // Only a text that reads back as this very document is written: each
+    // piece is read back before it goes to the file (WriteDocChecked), and a
+    // text that does not read back, or grows beyond what is read, leaves
+    // the file as it was.
+    enum class Refused { No, Unreadable, TooLarge } refused = Refused::No;
+    std::string unreadable;
+    std::uintmax_t bytes = 0;
+    XXH3_state_t* const fileHash = XXH3_createState();
+    XXH3_64bits_reset(fileHash);
+    const winsys::ByteSource source = [&](const winsys::ByteSink& put, std::string& why) {
+        refused = Refused::No;
+        bytes = 0;
+        XXH3_64bits_reset(fileHash);
+        const auto counted = [&](std::string_view piece) {
+            bytes += piece.size();
+            if (bytes > kMaxFileBytes) {
+                refused = Refused::TooLarge;
+                return false;
+            }
+            XXH3_64bits_update(fileHash, piece.data(), piece.size());
+            return put(piece);
+        };
+        const TextWrite w = WriteDocChecked(*doc, before, counted, g_savePiece, g_saveWhole, unreadable);
+        if (w == TextWrite::Unreadable) refused = Refused::Unreadable;
+        if (w == TextWrite::Written) return true;
+        if (refused != Refused::No) why = "-";  // said by the caller in its words
+        return false;
+    };
     std::string reason;
-    const XXH128_hash_t checked = XXH3_128bits(text.data(), text.size());
-    if (!ReadsBackInPlace(text, before, reason)) {
-        err = "Das Dokument '" + path + "' wird nicht gespeichert: sein Text ließe sich nicht wieder lesen (" +
-              reason + ").";
-        return 0;
-    }
-    std::string().swap(text);  // its memory given back before the text is made again
-    {
-        DocAccess L(d);
-        Doc* doc = L.doc;
-        if (!doc) return 0;
-        unsigned char now[16];
-        FingerprintSubtree(doc->root, now);
-        if (std::memcmp(now, before, 16) == 0) text = SerializeDoc(*doc);
-    }
-    if (text.empty() || !XXH128_isEqual(XXH3_128bits(text.data(), text.size()), checked)) {
-        err = "Das Dokument '" + path + "' wird nicht gespeichert: es hat sich beim Speichern geändert.";
-        return 0;
-    }
     bool wasChanged = false;
     const bool written =
         guarded && own
-            ? winsys::WriteFileGuarded(path, text, reason,
-                                        [&](const std::string& file, winsys::ReplaceCheck when, std::string& why) {
-                                            // Before the exchange: the name as the document knows it
-                                            // (a link replaced by a file leads elsewhere, even if its
-                                            // old target stays). After it: the very file that was
-                                            // taken out of the name's place.
-                                            const std::string& name =
-                                                when == winsys::ReplaceCheck::Before ? ownName : file;
-                                            return StillAsSeen(name, seen, why);
-                                        },
-                                        &wasChanged)
+            ? winsys::WriteFileGuardedFrom(path, source, reason,
+                                            [&](const std::string& file, winsys::ReplaceCheck when, std::string& why) {
+                                                // Before the exchange: the name as the document knows it
+                                                // (a link replaced by a file leads elsewhere, even if its
+                                                // old target stays). After it: the very file that was
+                                                // taken out of the name's place.
+                                                const std::string& name =
+                                                    when == winsys::ReplaceCheck::Before ? ownName : file;
+                                                return StillAsSeen(name, seen, why);
+                                            },
+                                            &wasChanged)
         : guarded
-            ? winsys::WriteFileGuarded(path, text, reason,
-                                        [&](const std::string& file, winsys::ReplaceCheck, std::string& why) {
-                                            // Another name: only where no file is, then and at the
-                                            // rename (which never replaces one that came meanwhile).
-                                            struct stat there {};
-                                            if (::lstat(file.c_str(), &there) != 0) return true;
-                                            why = "die Datei '" + path + "' besteht bereits";
-                                            return false;
-                                        },
-                                        &wasChanged)
-            : WriteFileAtomic(path, text, reason);
+            ? winsys::WriteFileGuardedFrom(path, source, reason,
+                                            [&](const std::string& file, winsys::ReplaceCheck, std::string& why) {
+                                                // Another name: only where no file is, then and at the
+                                                // rename (which never replaces one that came meanwhile).
+                                                struct stat there {};
+                                                if (::lstat(file.c_str(), &there) != 0) return true;
+                                                why = "die Datei '" + path + "' besteht bereits";
+                                                return false;
+                                            },
+                                            &wasChanged)
+            : winsys::WriteFileAtomicFrom(path, source, reason);
+    const uint64_t hash = XXH3_64bits_digest(fileHash);
+    XXH3_freeState(fileHash);
     if (!written) {
+        if (refused == Refused::TooLarge) {
+            err = "Das Dokument '" + path + "' ist zu groß zum Speichern.";
+            return 0;
+        }
+        if (refused == Refused::Unreadable) {
+            err = "Das Dokument '" + path + "' wird nicht gespeichert: sein Text ließe sich nicht wieder lesen (" +
+                  unreadable + ").";
+            return 0;
+        }
         if (wasChanged) {
             if (changed) *changed = reason;
             return -1;
@@ -409,12 +442,9 @@ int SaveImpl(ZVDOC d, const char* newName, bool adopt, std::string& err, bool gu
     if (own || adopt) {
         struct stat st {};
         const bool known = ::stat(path.c_str(), &st) == 0;
-        DocAccess L(d);
-        if (Doc* doc = L.doc) {
-            if (adopt) doc->fileName = path;
-            doc->seen = known ? SeenOf(st, text) : FileSeen{};
-            std::memcpy(doc->seenPrint, before, 16);
-        }
+        if (adopt) doc->fileName = path;
+        doc->seen = known ? SeenOf(st, hash) : FileSeen{};
+        std::memcpy(doc->seenPrint, before, 16);
     }
     return 1;
 }
@@ -572,6 +602,15 @@ ZEVUD_API int ZEVUD_GetCompleteFileName(ZVDOC d, char* buf, int bufSize) {
     DocAccess L(d);
     Doc* doc = L.doc;
     return CopyOut(doc ? doc->fileName : std::string(), buf, bufSize);
+}
+
+ZEVUD_API void ZEVUD_SetSavePiecesForTesting(int pieceBytes, int wholeBytes) {
+    g_savePiece = pieceBytes > 0 ? static_cast<std::size_t>(pieceBytes) : kSavePiece;
+    g_saveWhole = wholeBytes > 0 ? static_cast<std::size_t>(wholeBytes) : kSaveWhole;
+}
+
+ZEVUD_API void ZEVUD_SetSaveTamperForTesting(void (*tamper)(std::string& unit)) {
+    SetUnitTamperForTesting(tamper ? std::function<void(std::string&)>(tamper) : std::function<void(std::string&)>());
 }
 
 ZEVUD_API int ZEVUD_GetDocText(ZVDOC d, char* buf, int bufSize) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -248,6 +249,21 @@ void FingerprintSubtree(const Node* n, unsigned char out[16]);
 // itself (which is changed and of no use afterwards): a text of tens of
 // megabytes is not copied to be checked.
 bool FingerprintOfTextInPlace(std::string& bytes, unsigned char out[16], std::string& reason);
+// Writes SerializeDoc's text of d, byte for byte, through put in pieces of
+// about pieceBytes, never holding the whole text: the elements whose text is
+// estimated at wholeBytes or less are made whole, larger ones with children
+// are opened and closed around their children. Every such unit is read back
+// on its own before it is put, and the elements read are hashed in order;
+// Written when that fingerprint is print's. Unreadable (reason says why)
+// stops at the first unit that does not read back, or, after the last piece
+// was put, when the text read back as another tree; Stopped when put
+// answered false.
+enum class TextWrite { Written, Unreadable, Stopped };
+TextWrite WriteDocChecked(const Doc& d, const unsigned char print[16], const std::function<bool(std::string_view)>& put,
+                          std::size_t pieceBytes, std::size_t wholeBytes, std::string& reason);
+// For tests: changes the text of each unit WriteDocChecked makes before it
+// is read back and put (an empty function: none).
+void SetUnitTamperForTesting(std::function<void(std::string&)> tamper);
 
 // ---- names ---------------------------------------------------------------
 // Any non-empty, valid UTF-8 name into an XML name and back, losslessly:

@@ -6,6 +6,15 @@
 
 #include "platform/zevud/zevud.h"
 
+// For tests: the size of the pieces a save writes its text in and of the
+// largest element text it makes and reads back whole (bytes; 0 for either
+// restores its default).
+ZEVUD_API void ZEVUD_SetSavePiecesForTesting(int pieceBytes, int wholeBytes);
+// For tests: a function that changes the text of each unit a save makes
+// (an element written whole, or the start tag and text of one whose
+// children follow) before it is read back and written; null for none.
+ZEVUD_API void ZEVUD_SetSaveTamperForTesting(void (*tamper)(std::string& unit));
+
 namespace zevud {
 
 // Stores the text under fileName and opens it (the document takes that

@@ -5,6 +5,8 @@
 #include <xxhash.h>
 
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <unordered_set>
 #include <utility>
@@ -129,39 +131,66 @@ void AppendEscaped(std::string& out, const std::string& v, bool attribute) {
 
 }  // namespace
 
+namespace {
+
+// What the unit writer tells its caller after each unit of text.
+enum class Unit {
+    Whole,  // an element with all it holds, from its start tag to its end
+    Open,   // the start tag and text of an element whose children follow
+    Close,  // the end tag of such an element
+};
+
+// The text estimate of one element: its tags, attributes and text (indents
+// and escaped characters add a little).
+std::size_t ElementEstimate(const Node* n) {
+    std::size_t bytes = 2 * n->name.size() + 8 + n->text.size();
+    for (const Attr& a : n->attrs) bytes += a.name.size() + a.value.size() + 4;
+    return bytes;
+}
+
+// Whether the text of n with all it holds is estimated above limit; the walk
+// stops as soon as it is.
+bool TextExceeds(const Node* n, std::size_t limit) {
+    std::size_t bytes = 0;
+    std::vector<const Node*> walk{n};
+    while (!walk.empty()) {
+        const Node* cur = walk.back();
+        walk.pop_back();
+        bytes += ElementEstimate(cur);
+        if (bytes > limit) return true;
+        for (const Node* c = cur->first; c; c = c->next) walk.push_back(c);
+    }
+    return false;
+}
+
 // The document as XML text, indented by tabs, one element a line: an
 // element without text or children as "<name ... />", an element's text
 // right after its start tag with its first child element (or its end tag)
-// on the same line. Written straight from the tree: a document of tens of
-// megabytes is not copied into another tree first.
-std::string SerializeDoc(const Doc& d) {
-    // The size of the text to come, estimated from the tree, so that the
-    // text of a document of tens of megabytes is given its memory once
-    // rather than grown by doubling (which held up to twice its size).
-    size_t estimate = 64;
-    std::vector<const Node*> walk;
-    if (d.root) walk.push_back(d.root);
-    while (!walk.empty()) {
-        const Node* n = walk.back();
-        walk.pop_back();
-        estimate += 2 * n->name.size() + 8 + n->text.size();
-        for (const Attr& a : n->attrs) estimate += a.name.size() + a.value.size() + 4;
-        for (const Node* c = n->first; c; c = c->next) walk.push_back(c);
-    }
-    std::string out;
-    // Indents and escaped characters add a little to the estimate.
-    out.reserve(estimate + estimate / 16);
+// on the same line. Written straight from the tree into out, in units: an
+// element whose text is estimated at wholeBytes or less is one unit with all
+// it holds, a larger one with children is opened, its children follow as
+// units of their own, and it is closed. After each unit onUnit(kind, element,
+// depth (the root 0), from) is called, where out[from, end) is the unit's
+// text without its line break and indent (an end tag's from is not used);
+// onUnit may take the text from out (out then goes on from where it was
+// emptied). The first false from onUnit stops the writing (false).
+template <class OnUnit>
+bool WriteUnits(const Doc& d, std::string& out, std::size_t wholeBytes, OnUnit&& onUnit) {
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
     if (d.root) {
-        // (element, depth, closing); an element's line is begun with a line
-        // break and its indent unless it follows its parent's text.
+        // (element, depth, closing, opened as a unit of its own); an
+        // element's line is begun with a line break and its indent unless it
+        // follows its parent's text.
         struct Item {
             const Node* n;
-            size_t depth;
+            std::size_t depth;
             bool closing;
+            bool opened;
         };
-        std::vector<Item> stack{{d.root, 0, false}};
+        std::vector<Item> stack{{d.root, 0, false, false}};
         bool afterText = false;
+        const Node* whole = nullptr;  // the element whose whole unit is being written
+        std::size_t wholeFrom = 0;
         while (!stack.empty()) {
             const Item it = stack.back();
             stack.pop_back();
@@ -175,7 +204,23 @@ std::string SerializeDoc(const Doc& d) {
                 out += "</";
                 out += name;
                 out += '>';
+                if (it.opened) {
+                    if (!onUnit(Unit::Close, *it.n, it.depth, out.size())) return false;
+                } else if (it.n == whole) {
+                    whole = nullptr;
+                    if (!onUnit(Unit::Whole, *it.n, it.depth, wholeFrom)) return false;
+                }
                 continue;
+            }
+            const std::size_t from = out.size();
+            bool opened = false;
+            if (!whole) {
+                if (it.n->first && wholeBytes != SIZE_MAX && TextExceeds(it.n, wholeBytes)) {
+                    opened = true;
+                } else {
+                    whole = it.n;
+                    wholeFrom = from;
+                }
             }
             out += '<';
             out += name;
@@ -189,17 +234,43 @@ std::string SerializeDoc(const Doc& d) {
             const bool text = !it.n->text.empty();
             if (!text && !it.n->first) {
                 out += " />";
+                if (it.n == whole) {
+                    whole = nullptr;
+                    if (!onUnit(Unit::Whole, *it.n, it.depth, from)) return false;
+                }
                 continue;
             }
             out += '>';
             if (text) AppendEscaped(out, EncodeText(it.n->text), false);
+            if (opened && !onUnit(Unit::Open, *it.n, it.depth, from)) return false;
             // An element with text alone closes on its line.
-            stack.push_back({it.n, it.depth, true});
-            for (const Node* c = it.n->last; c; c = c->prev) stack.push_back({c, it.depth + 1, false});
+            stack.push_back({it.n, it.depth, true, opened});
+            for (const Node* c = it.n->last; c; c = c->prev) stack.push_back({c, it.depth + 1, false, false});
             afterText = text;
         }
     }
     out += '\n';
+    return true;
+}
+
+}  // namespace
+
+std::string SerializeDoc(const Doc& d) {
+    // The size of the text to come, estimated from the tree, so that the
+    // text of a document of tens of megabytes is given its memory once
+    // rather than grown by doubling (which held up to twice its size).
+    std::size_t estimate = 64;
+    std::vector<const Node*> walk;
+    if (d.root) walk.push_back(d.root);
+    while (!walk.empty()) {
+        const Node* n = walk.back();
+        walk.pop_back();
+        estimate += ElementEstimate(n);
+        for (const Node* c = n->first; c; c = c->next) walk.push_back(c);
+    }
+    std::string out;
+    out.reserve(estimate + estimate / 16);
+    WriteUnits(d, out, SIZE_MAX, [](Unit, const Node&, std::size_t, std::size_t) { return true; });
     return out;
 }
 
@@ -408,19 +479,16 @@ bool FingerprintOfTextInPlace(std::string& bytes, unsigned char out[16], std::st
 }
 
 namespace {
-bool FingerprintOfParsed(pugi::xml_document& x, const pugi::xml_parse_result& r, unsigned char out[16],
-                         std::string& reason) {
-    const pugi::xml_node top = SingleRoot(x, r, reason);
-    if (!top) return false;
-    // The elements one at a time, taken as a reading takes them and hashed
-    // in the order FingerprintSubtree hashes a tree: no tree is built.
-    TreeHasher hash;
+// Hashes the parsed element top (at level, the root 1) with all it holds,
+// each element taken as a reading takes it, in the order FingerprintSubtree
+// hashes a tree: no tree is built.
+bool HashParsed(pugi::xml_node top, int level, TreeHasher& hash, std::string& reason) {
     struct Item {
         pugi::xml_node e;
         int level;
         bool closing;
     };
-    std::vector<Item> stack{{top, 1, false}};
+    std::vector<Item> stack{{top, level, false}};
     Node one;
     while (!stack.empty()) {
         const Item it = stack.back();
@@ -443,6 +511,15 @@ bool FingerprintOfParsed(pugi::xml_document& x, const pugi::xml_parse_result& r,
             stack.push_back({c, it.level + 1, false});
         }
     }
+    return true;
+}
+
+bool FingerprintOfParsed(pugi::xml_document& x, const pugi::xml_parse_result& r, unsigned char out[16],
+                         std::string& reason) {
+    const pugi::xml_node top = SingleRoot(x, r, reason);
+    if (!top) return false;
+    TreeHasher hash;
+    if (!HashParsed(top, 1, hash, reason)) return false;
     hash.Digest(out);
     return true;
 }
@@ -463,6 +540,80 @@ void FingerprintSubtree(const Node* n, unsigned char out[16]) {
         for (const Node* c = cur->last; c; c = c->prev) stack.emplace_back(c, false);
     }
     hash.Digest(out);
+}
+
+namespace {
+std::function<void(std::string&)>& UnitTamper() {
+    static std::function<void(std::string&)> tamper;
+    return tamper;
+}
+}  // namespace
+
+void SetUnitTamperForTesting(std::function<void(std::string&)> tamper) { UnitTamper() = std::move(tamper); }
+
+TextWrite WriteDocChecked(const Doc& d, const unsigned char print[16], const std::function<bool(std::string_view)>& put,
+                          std::size_t pieceBytes, std::size_t wholeBytes, std::string& reason) {
+    // Each unit is parsed on its own as the reading parses the whole text:
+    // an element written whole with all it holds; an opened element's start
+    // tag and text with its end tag added, which must read as that element
+    // without children. The elements taken so are hashed in order into one
+    // fingerprint, which must be the tree's. The text is put a piece at a
+    // time once its units were read back, so what is written is what was
+    // checked.
+    TreeHasher hash;
+    std::string out, unit;
+    bool stopped = false;
+    const bool ok = WriteUnits(d, out, wholeBytes, [&](Unit kind, const Node& n, std::size_t depth, std::size_t from) {
+        if (kind == Unit::Close) {
+            hash.Close();
+        } else {
+            if (UnitTamper()) {
+                unit.assign(out, from);
+                UnitTamper()(unit);
+                out.replace(from, std::string::npos, unit);
+            }
+            unit.assign(out, from);
+            if (kind == Unit::Open) {
+                unit += "</";
+                unit += XmlName(n.name);
+                unit += '>';
+            }
+            pugi::xml_document x;
+            const pugi::xml_node top = SingleRoot(
+                x, x.load_buffer_inplace(unit.data(), unit.size(), kParseFlags, pugi::encoding_utf8), reason);
+            if (!top) return false;
+            if (kind == Unit::Whole) {
+                if (!HashParsed(top, static_cast<int>(depth) + 1, hash, reason)) return false;
+            } else {
+                for (pugi::xml_node c = top.first_child(); c; c = c.next_sibling())
+                    if (c.type() == pugi::node_element) {
+                        reason = "das Element \"" + n.name + "\" liest sich mit einem anderen Inhalt";
+                        return false;
+                    }
+                Node one;
+                if (!TakeElement(top, &one, reason)) return false;
+                hash.Open(one);
+            }
+            std::string().swap(unit);
+        }
+        if (out.size() >= pieceBytes) {
+            if (!put(out)) {
+                stopped = true;
+                return false;
+            }
+            out.clear();
+        }
+        return true;
+    });
+    if (stopped || (ok && !put(out))) return TextWrite::Stopped;
+    if (!ok) return TextWrite::Unreadable;
+    unsigned char after[16];
+    hash.Digest(after);
+    if (std::memcmp(after, print, 16) != 0) {
+        reason = "der gelesene Inhalt weicht ab";
+        return TextWrite::Unreadable;
+    }
+    return TextWrite::Written;
 }
 
 }  // namespace zevud::impl

@@ -2,6 +2,7 @@
 // case-insensitive opening and refusal of damaged or hostile files.
 #include "platform/zevud/zevud.h"
 #include "platform/zevud/holds.h"
+#include "platform/zevud/testing.h"
 
 #include "platform/winsys/guarded_write.h"
 #include "platform/winsys/winsys.h"
@@ -785,4 +786,136 @@ TEST(Documents, SavedTextIsTheXmlLibrarysOwnForm) {
     EXPECT_NE(saved.find("<texted b=\"x\">a &amp; b &lt; c &gt; d \" ' \t tab \nline</texted>"), std::string::npos)
         << saved;
     EXPECT_NE(saved.find("<mixed>before<child c=\"&#09;&#10;&#13;\" />"), std::string::npos) << saved;
+}
+
+namespace {
+
+// Restores the save's piece sizes and takes its text tamper away at the end
+// of a test.
+struct SavePieces {
+    SavePieces(int piece, int whole) { ZEVUD_SetSavePiecesForTesting(piece, whole); }
+    ~SavePieces() {
+        ZEVUD_SetSavePiecesForTesting(0, 0);
+        ZEVUD_SetSaveTamperForTesting(nullptr);
+    }
+};
+
+// A document of every form the text takes: texts before children and alone,
+// characters that must be escaped or are not XML's, empty elements, a
+// subtree larger than the others and a deep branch.
+ZVDOC MixedDocument(const ScratchDir& dir) {
+    WriteFile(dir.file("mixed.vkx"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<root a=\"1\">\n"
+              "  <texted b=\"x\">a &amp; b &lt; c &gt; d \" ' \t tab &#10;line</texted>\n"
+              "  <mixed>before<child c=\"&#9;&#10;&#13;\"/><child2>inner text<deep d=\"ä€\"/></child2></mixed>\n"
+              "  <empty/>\n"
+              "</root>\n");
+    ZVDOC d = ZEVUD_OpenDoc(dir.file("mixed.vkx").c_str());
+    if (!d) return 0;
+    ZVELEM root = ZEVUD_GetRootElement(d);
+    ZEVUD_SetString(root, "control", "bell\x07 and escape \xF4\x8F\xBC\x80 <&>\"");
+    ZVELEM results = ZEVUD_AddChildElement(root, "results");
+    for (int i = 0; i < 40; ++i) {
+        ZVELEM curve = ZEVUD_AddChildElement(results, ("curve_" + std::to_string(i)).c_str());
+        ZEVUD_SetInt(curve, "index", i);
+        std::vector<unsigned char> data(300 + 37 * i);
+        for (size_t k = 0; k < data.size(); ++k) data[k] = static_cast<unsigned char>(k * 7 + i);
+        ZEVUD_SetBinData(curve, "data", static_cast<int>(data.size()), data.data(), 0);
+    }
+    ZVELEM e = ZEVUD_GetRootElement(d);
+    for (int level = 0; level < 30; ++level) e = ZEVUD_AddChildElement(e, "level");
+    ZEVUD_SetString(e, "bottom", "yes");
+    return d;
+}
+
+}  // namespace
+
+TEST(Documents, SaveWrittenInPiecesIsTheWholeTextByteForByte) {
+    ScratchDir dir;
+    ZVDOC d = MixedDocument(dir);
+    ASSERT_NE(d, 0u);
+    DocGuard g(d);
+    const std::string whole = zevud::GetDocText(d);
+    // (piece, largest element written whole): every element with children
+    // opened on its own, pieces of a few bytes, the curves' folder opened
+    // with its curves whole, the defaults.
+    const int sizes[][2] = {{1, 1}, {7, 50}, {64, 1}, {4096, 2000}, {0, 0}};
+    for (const auto& s : sizes) {
+        SCOPED_TRACE("piece " + std::to_string(s[0]) + ", whole " + std::to_string(s[1]));
+        SavePieces pieces(s[0], s[1]);
+        const std::string file = dir.file("copy_" + std::to_string(s[0]) + ".vkx");
+        ASSERT_EQ(ZEVUD_SaveCopyAs(d, file.c_str()), 1);
+        EXPECT_EQ(ReadFile(file), whole);
+        ZVDOC o = ZEVUD_OpenDoc(file.c_str());
+        ASSERT_NE(o, 0u);
+        EXPECT_EQ(zevud::GetDocText(o), whole) << "reads back as the same document";
+        ZEVUD_CloseDoc(o);
+    }
+    // The deepest nesting a document may have, opened element by element.
+    ZVDOC deep = ZEVUD_CreateDoc(dir.file("deep.vkx").c_str());
+    DocGuard gd(deep);
+    ZVELEM e = ZEVUD_GetRootElement(deep);
+    while (ZVELEM c = ZEVUD_AddChildElement(e, "a")) e = c;
+    ZEVUD_SetString(e, "v", "deepest");
+    SavePieces pieces(1, 1);
+    ASSERT_EQ(ZEVUD_SaveDoc(deep), 1);
+    EXPECT_EQ(ReadFile(dir.file("deep.vkx")), zevud::GetDocText(deep));
+}
+
+namespace {
+// Each changes one unit of the text a save makes, as a fault of the writer
+// would: a value written wrong (the text still reads, as another document),
+// a start tag that does not close, an element slipped into the text of an
+// element whose children follow.
+void WrongValue(std::string& unit) {
+    const size_t at = unit.find("index=\"17\"");
+    if (at != std::string::npos) unit.replace(at, 10, "index=\"18\"");
+}
+void OpenTag(std::string& unit) {
+    if (unit.rfind("<results", 0) == 0) unit.erase(unit.find('>'), 1);
+}
+void ChildInText(std::string& unit) {
+    if (unit.rfind("<mixed>", 0) == 0) unit += "<slipped />";
+}
+}  // namespace
+
+TEST(Documents, SaveRefusesATextThatDoesNotReadBackAndKeepsTheFile) {
+    const struct {
+        void (*tamper)(std::string&);
+        const char* says;
+    } cases[] = {
+        {WrongValue, "der gelesene Inhalt weicht ab"},
+        {OpenTag, "bei Byte"},
+        {ChildInText, "liest sich mit einem anderen Inhalt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        ScratchDir dir;
+        ZVDOC d = MixedDocument(dir);
+        ASSERT_NE(d, 0u);
+        DocGuard g(d);
+        ASSERT_EQ(ZEVUD_SaveDoc(d), 1);
+        const std::string before = ReadFile(dir.file("mixed.vkx"));
+        ZEVUD_SetString(ZEVUD_GetRootElement(d), "changed", "1");
+        // Pieces of a few bytes: most of the text lies in the temporary file
+        // when the fault is found.
+        SavePieces pieces(16, 1);
+        ZEVUD_SetSaveTamperForTesting(c.tamper);
+        winsys::ScopedRecordingSink sink;
+        EXPECT_EQ(ZEVUD_SaveDoc(d), 0);
+        ASSERT_EQ(sink.messages.size(), 1u);
+        EXPECT_NE(sink.messages[0].text.find("ließe sich nicht wieder lesen"), std::string::npos)
+            << sink.messages[0].text;
+        EXPECT_NE(sink.messages[0].text.find(c.says), std::string::npos) << sink.messages[0].text;
+        EXPECT_EQ(ReadFile(dir.file("mixed.vkx")), before);
+        int entries = 0;
+        for (auto& e : std::filesystem::directory_iterator(dir.path())) {
+            (void)e;
+            ++entries;
+        }
+        EXPECT_EQ(entries, 1) << "no temporary file is left behind";
+        ZEVUD_SetSaveTamperForTesting(nullptr);
+        EXPECT_EQ(ZEVUD_SaveDoc(d), 1) << "the same document saves once its text is right";
+    }
 }
