@@ -248,10 +248,6 @@ bool StillAsSeen(const std::string& name, const FileSeen& seen, std::string& why
     return true;
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view data, std::string& reason) {
-    return winsys::WriteFileAtomic(path, data, reason);
-}
-
 // A new document: a document object from the pool is filled under its lock
 // (fill gives its tree, or nullptr and a reason) and gets its handle.
 template <class Fill>

@@ -243,12 +243,6 @@ Node* ParseDoc(const std::string& bytes, Doc* doc, std::string& reason);
 Node* ParseDocInPlace(std::string& bytes, Doc* doc, std::string& reason);
 // XXH3-128 of the canonical form of a subtree, big-endian bytes.
 void FingerprintSubtree(const Node* n, unsigned char out[16]);
-// The fingerprint of the tree a text would read as (FingerprintSubtree of
-// ParseDoc's tree), without building that tree; false with the reason
-// ParseDoc would give when the text does not read. Parsed within the text
-// itself (which is changed and of no use afterwards): a text of tens of
-// megabytes is not copied to be checked.
-bool FingerprintOfTextInPlace(std::string& bytes, unsigned char out[16], std::string& reason);
 // Writes SerializeDoc's text of d, byte for byte, through put in pieces of
 // about pieceBytes, never holding the whole text: the elements whose text is
 // estimated at wholeBytes or less are made whole, larger ones with children

@@ -468,17 +468,6 @@ Node* TakeDocument(pugi::xml_document& x, pugi::xml_parse_result r, Doc* doc, st
 }  // namespace
 
 namespace {
-bool FingerprintOfParsed(pugi::xml_document& x, const pugi::xml_parse_result& r, unsigned char out[16],
-                         std::string& reason);
-}  // namespace
-
-bool FingerprintOfTextInPlace(std::string& bytes, unsigned char out[16], std::string& reason) {
-    pugi::xml_document x;
-    return FingerprintOfParsed(
-        x, x.load_buffer_inplace(bytes.data(), bytes.size(), kParseFlags, pugi::encoding_auto), out, reason);
-}
-
-namespace {
 // Hashes the parsed element top (at level, the root 1) with all it holds,
 // each element taken as a reading takes it, in the order FingerprintSubtree
 // hashes a tree: no tree is built.
@@ -514,15 +503,6 @@ bool HashParsed(pugi::xml_node top, int level, TreeHasher& hash, std::string& re
     return true;
 }
 
-bool FingerprintOfParsed(pugi::xml_document& x, const pugi::xml_parse_result& r, unsigned char out[16],
-                         std::string& reason) {
-    const pugi::xml_node top = SingleRoot(x, r, reason);
-    if (!top) return false;
-    TreeHasher hash;
-    if (!HashParsed(top, 1, hash, reason)) return false;
-    hash.Digest(out);
-    return true;
-}
 }  // namespace
 
 void FingerprintSubtree(const Node* n, unsigned char out[16]) {
