@@ -4,6 +4,9 @@
 #include <pugixml.hpp>
 #include <xxhash.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -351,7 +354,12 @@ namespace {
 
 constexpr unsigned kParseFlags = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol;
 
-Node* TakeDocument(pugi::xml_document& x, pugi::xml_parse_result r, Doc* doc, std::string& reason);
+// Builds the tree of a parsed text; text: the text when it was parsed in
+// place (its pages before the element being taken are given back).
+Node* TakeDocument(pugi::xml_document& x, pugi::xml_parse_result r, Doc* doc, std::string& reason,
+                   std::string* text);
+// How much of a text parsed in place is given back at a time.
+constexpr std::size_t kGiveBackStep = 1u << 20;
 
 // The canonical form of a tree as it is hashed (XXH3-128): each element
 // opened with its name, attributes and text, its children, then closed. The
@@ -398,7 +406,8 @@ private:
 
 Node* ParseDoc(const std::string& bytes, Doc* doc, std::string& reason) {
     pugi::xml_document x;
-    return TakeDocument(x, x.load_buffer(bytes.data(), bytes.size(), kParseFlags, pugi::encoding_auto), doc, reason);
+    return TakeDocument(x, x.load_buffer(bytes.data(), bytes.size(), kParseFlags, pugi::encoding_auto), doc, reason,
+                        nullptr);
 }
 
 Node* ParseDocInPlace(std::string& bytes, Doc* doc, std::string& reason) {
@@ -406,7 +415,7 @@ Node* ParseDocInPlace(std::string& bytes, Doc* doc, std::string& reason) {
     // copied once more (the text is changed by the parse and of no use after).
     pugi::xml_document x;
     return TakeDocument(x, x.load_buffer_inplace(bytes.data(), bytes.size(), kParseFlags, pugi::encoding_auto), doc,
-                        reason);
+                        reason, &bytes);
 }
 
 namespace {
@@ -436,32 +445,63 @@ pugi::xml_node SingleRoot(const pugi::xml_document& x, const pugi::xml_parse_res
     return top;
 }
 
-Node* TakeDocument(pugi::xml_document& x, pugi::xml_parse_result r, Doc* doc, std::string& reason) {
+// The element children of a parsed element, one after the other.
+pugi::xml_node NextElement(pugi::xml_node c) {
+    while (c && c.type() != pugi::node_element) c = c.next_sibling();
+    return c;
+}
+
+Node* TakeDocument(pugi::xml_document& x, pugi::xml_parse_result r, Doc* doc, std::string& reason,
+                   std::string* text) {
     const pugi::xml_node top = SingleRoot(x, r, reason);
     if (!top) return nullptr;
     std::unique_ptr<Node, void (*)(Node*)> root(NewNode({}, doc), [](Node* n) { FreeSubtree(TheStore(), n); });
     if (!TakeElement(top, root.get(), reason)) return nullptr;
-    // (XML element, model element, level)
+    // The elements are taken in the order of the text (each element before
+    // its children, the children in order). An element's name, attributes
+    // and text (also a text after its children) are copied when it is taken
+    // and lie in the text before the next element's name. So the part of a
+    // text parsed in place that lies before the element being taken is of no
+    // further use, and its memory pages are given back on the way: a long
+    // runway's position (hundreds of megabytes) is not held as text and as
+    // tree at once. Only where the parser kept its strings in that text
+    // (not in a copy it made to convert another encoding).
+    char* const base = text ? text->data() : nullptr;
+    const std::size_t size = text ? text->size() : 0;
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    std::uintptr_t released = (reinterpret_cast<std::uintptr_t>(base) + page - 1) & ~(page - 1);
+    const auto giveBack = [&](const char* upTo) {
+        if (!base || upTo < base || upTo >= base + size) return;
+        const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(upTo) & ~(page - 1);
+        if (end < released + kGiveBackStep) return;
+        (void)::madvise(reinterpret_cast<void*>(released), end - released, MADV_DONTNEED);
+        released = end;
+    };
+    // (XML element, model element, its level, the next child to take)
     struct Item {
-        pugi::xml_node from;
         Node* to;
         int level;
+        pugi::xml_node next;
     };
-    std::vector<Item> stack{{top, root.get(), 1}};
+    std::vector<Item> stack{{root.get(), 1, NextElement(top.first_child())}};
     while (!stack.empty()) {
-        Item it = stack.back();
-        stack.pop_back();
-        for (pugi::xml_node c = it.from.first_child(); c; c = c.next_sibling()) {
-            if (c.type() != pugi::node_element) continue;
-            if (it.level + 1 > kMaxDepth) {
-                reason = "Verschachtelung tiefer als " + std::to_string(kMaxDepth) + " Ebenen";
-                return nullptr;
-            }
-            Node* n = NewNode({}, doc);
-            it.to->AppendChild(n);
-            if (!TakeElement(c, n, reason)) return nullptr;
-            if (c.first_child()) stack.push_back({c, n, it.level + 1});
+        Item& it = stack.back();
+        const pugi::xml_node c = it.next;
+        if (!c) {
+            stack.pop_back();
+            continue;
         }
+        it.next = NextElement(c.next_sibling());
+        if (it.level + 1 > kMaxDepth) {
+            reason = "Verschachtelung tiefer als " + std::to_string(kMaxDepth) + " Ebenen";
+            return nullptr;
+        }
+        Node* n = NewNode({}, doc);
+        it.to->AppendChild(n);
+        if (!TakeElement(c, n, reason)) return nullptr;
+        giveBack(c.name());
+        const int level = it.level + 1;  // it may move with the push
+        if (const pugi::xml_node first = NextElement(c.first_child())) stack.push_back({n, level, first});
     }
     return root.release();
 }

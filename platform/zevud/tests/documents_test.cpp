@@ -919,3 +919,41 @@ TEST(Documents, SaveRefusesATextThatDoesNotReadBackAndKeepsTheFile) {
         EXPECT_EQ(ZEVUD_SaveDoc(d), 1) << "the same document saves once its text is right";
     }
 }
+
+// A document of several megabytes is read as a small one is: its text's
+// pages are given back while the tree takes them, so every element, value
+// and text must be taken before the page it lies on goes, also a text that
+// follows an element's children and the first element of each page.
+TEST(Documents, ALargeDocumentReadsAsItsTextSays) {
+    ScratchDir dir;
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root n=\"big\">";
+    std::string expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root n=\"big\">";
+    for (int i = 0; i < 6000; ++i) {
+        const std::string v(700 + i % 300, static_cast<char>('a' + i % 26));
+        const std::string id = std::to_string(i);
+        // Text before, between and after the children of every third one.
+        if (i % 3 == 0) {
+            xml += "<curve i=\"" + id + "\" v=\"" + v + "\">head " + id + "<p x=\"" + id + "\"/>mid<q/>tail " + id +
+                   "</curve>";
+            expected += "\n\t<curve i=\"" + id + "\" v=\"" + v + "\">head " + id + "midtail " + id + "<p x=\"" + id +
+                        "\" />\n\t\t<q />\n\t</curve>";
+        } else {
+            xml += "<curve i=\"" + id + "\" v=\"" + v + "\"><deep><deeper w=\"" + id + "\"/></deep></curve>";
+            expected += "\n\t<curve i=\"" + id + "\" v=\"" + v + "\">\n\t\t<deep>\n\t\t\t<deeper w=\"" + id +
+                        "\" />\n\t\t</deep>\n\t</curve>";
+        }
+    }
+    xml += "tail of the root</root>";
+    expected += "\n</root>\n";
+    // The root's text stands right after its start tag, its first child on
+    // the same line.
+    expected.replace(expected.find("<root n=\"big\">") + 14, 2, "tail of the root");
+    ASSERT_GT(xml.size(), 4u << 20);
+    WriteFile(dir.file("big.vkx"), xml);
+    ZVDOC d = ZEVUD_OpenDoc(dir.file("big.vkx").c_str());
+    ASSERT_NE(d, 0u);
+    DocGuard g(d);
+    EXPECT_TRUE(zevud::GetDocText(d) == expected) << "the document differs from its text";
+    ZVELEM e = ZEVUD_FindFirstChildWithAttr(ZEVUD_GetRootElement(d), "i", "5999");
+    EXPECT_EQ(zevud::GetString(ZEVUD_GetFirstChild(ZEVUD_GetFirstChild(e)), "w"), "5999");
+}
