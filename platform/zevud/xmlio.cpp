@@ -458,11 +458,12 @@ Node* TakeDocument(pugi::xml_document& x, pugi::xml_parse_result r, Doc* doc, st
     std::unique_ptr<Node, void (*)(Node*)> root(NewNode({}, doc), [](Node* n) { FreeSubtree(TheStore(), n); });
     if (!TakeElement(top, root.get(), reason)) return nullptr;
     // The elements are taken in the order of the text (each element before
-    // its children, the children in order). An element's name, attributes
-    // and text (also a text after its children) are copied when it is taken
-    // and lie in the text before the next element's name. So the part of a
-    // text parsed in place that lies before the element being taken is of no
-    // further use, and its memory pages are given back on the way: a long
+    // its children, the children in order). Whatever lies in the text before
+    // an element's name belongs to elements taken before it, and an element's
+    // name, attributes and text (also a text after its children) are copied
+    // when it is taken. So the part of a text parsed in place that lies
+    // before the element being taken is of no further use, and its memory
+    // pages are given back on the way: a long
     // runway's position (hundreds of megabytes) is not held as text and as
     // tree at once. Only where the parser kept its strings in that text
     // (not in a copy it made to convert another encoding).
