@@ -158,7 +158,7 @@ void CDlgFeder::FillProfiles(int base, const std::string& profile) {
 }
 
 bool CDlgFeder::OnCommand(int id, int code) {
-    for (int base : {int(kBelow), int(kAbove)})
+    for (int base : {kBelow, kAbove})
         if (id == base + SERIES && code == wl::CBN_SELCHANGE) {
             FillProfiles(base, std::string());
             return true;
@@ -168,7 +168,7 @@ bool CDlgFeder::OnCommand(int id, int code) {
 
 void CDlgFeder::UpdateEnabling() {
     const bool rotational = m_Data.m_bDrehfeder != 0;
-    for (int base : {int(kBelow), int(kAbove)}) {
+    for (int base : {kBelow, kAbove}) {
         const bool memberAllowed = base == kBelow || rotational;
         auto checked = [this](int id) {
             auto* b = dynamic_cast<QAbstractButton*>(GetDlgItemWidget(id));

@@ -369,10 +369,7 @@ int SaveImpl(ZVDOC d, const char* newName, bool adopt, std::string& err, bool gu
     std::uintmax_t bytes = 0;
     XXH3_state_t* const fileHash = XXH3_createState();
     XXH3_64bits_reset(fileHash);
-    const winsys::ByteSource source = [&](const winsys::ByteSink& put, std::string& why) {
-        refused = Refused::No;
-        bytes = 0;
-        XXH3_64bits_reset(fileHash);
+    const winsys::ByteSource source = [&](const winsys::ByteSink& put, std::string&) {
         const auto counted = [&](std::string_view piece) {
             bytes += piece.size();
             if (bytes > kMaxFileBytes) {
@@ -384,9 +381,8 @@ int SaveImpl(ZVDOC d, const char* newName, bool adopt, std::string& err, bool gu
         };
         const TextWrite w = WriteDocChecked(*doc, before, counted, g_savePiece, g_saveWhole, unreadable);
         if (w == TextWrite::Unreadable) refused = Refused::Unreadable;
-        if (w == TextWrite::Written) return true;
-        if (refused != Refused::No) why = "-";  // said by the caller in its words
-        return false;
+        // A refusal is said below in the caller's words (refused).
+        return w == TextWrite::Written;
     };
     std::string reason;
     bool wasChanged = false;

@@ -237,11 +237,10 @@ int SubtreeHeight(const Node* n);
 // ---- serialisation and fingerprints ---------------------------------------
 // Serialised UTF-8 XML text of a document.
 std::string SerializeDoc(const Doc& d);
-// Reads a document text; on failure returns nullptr and a reason.
-Node* ParseDoc(const std::string& bytes, Doc* doc, std::string& reason);
-// The same, parsed within bytes, which it changes and of which it gives the
-// memory pages back as the tree takes their content (bytes then reads as
-// zeros there): of no use afterwards.
+// Reads a document text, parsed within bytes, which it changes and of which
+// it gives the memory pages back as the tree takes their content (bytes then
+// reads as zeros there): of no use afterwards. On failure returns nullptr
+// and a reason.
 Node* ParseDocInPlace(std::string& bytes, Doc* doc, std::string& reason);
 // XXH3-128 of the canonical form of a subtree, big-endian bytes.
 void FingerprintSubtree(const Node* n, unsigned char out[16]);

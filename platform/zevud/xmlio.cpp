@@ -354,10 +354,10 @@ namespace {
 
 constexpr unsigned kParseFlags = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol;
 
-// Builds the tree of a parsed text; text: the text when it was parsed in
-// place (its pages before the element being taken are given back).
+// Builds the tree of a text parsed in place (the pages of the text before
+// the element being taken are given back).
 Node* TakeDocument(pugi::xml_document& x, pugi::xml_parse_result r, Doc* doc, std::string& reason,
-                   std::string* text);
+                   std::string& text);
 // How much of a text parsed in place is given back at a time.
 constexpr std::size_t kGiveBackStep = 1u << 20;
 
@@ -404,18 +404,12 @@ private:
 
 }  // namespace
 
-Node* ParseDoc(const std::string& bytes, Doc* doc, std::string& reason) {
-    pugi::xml_document x;
-    return TakeDocument(x, x.load_buffer(bytes.data(), bytes.size(), kParseFlags, pugi::encoding_auto), doc, reason,
-                        nullptr);
-}
-
 Node* ParseDocInPlace(std::string& bytes, Doc* doc, std::string& reason) {
     // Parsed within the text itself: a document of tens of megabytes is not
     // copied once more (the text is changed by the parse and of no use after).
     pugi::xml_document x;
     return TakeDocument(x, x.load_buffer_inplace(bytes.data(), bytes.size(), kParseFlags, pugi::encoding_auto), doc,
-                        reason, &bytes);
+                        reason, bytes);
 }
 
 namespace {
@@ -452,7 +446,7 @@ pugi::xml_node NextElement(pugi::xml_node c) {
 }
 
 Node* TakeDocument(pugi::xml_document& x, pugi::xml_parse_result r, Doc* doc, std::string& reason,
-                   std::string* text) {
+                   std::string& text) {
     const pugi::xml_node top = SingleRoot(x, r, reason);
     if (!top) return nullptr;
     std::unique_ptr<Node, void (*)(Node*)> root(NewNode({}, doc), [](Node* n) { FreeSubtree(TheStore(), n); });
@@ -463,16 +457,16 @@ Node* TakeDocument(pugi::xml_document& x, pugi::xml_parse_result r, Doc* doc, st
     // name, attributes and text (also a text after its children) are copied
     // when it is taken. So the part of a text parsed in place that lies
     // before the element being taken is of no further use, and its memory
-    // pages are given back on the way: a long
-    // runway's position (hundreds of megabytes) is not held as text and as
-    // tree at once. Only where the parser kept its strings in that text
-    // (not in a copy it made to convert another encoding).
-    char* const base = text ? text->data() : nullptr;
-    const std::size_t size = text ? text->size() : 0;
+    // pages are given back on the way: a long runway's position (hundreds of
+    // megabytes) is not held as text and as tree at once. Only where the
+    // parser kept its strings in that text (not in a copy it made to convert
+    // another encoding).
+    char* const base = text.data();
+    const std::size_t size = text.size();
     const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     std::uintptr_t released = (reinterpret_cast<std::uintptr_t>(base) + page - 1) & ~(page - 1);
     const auto giveBack = [&](const char* upTo) {
-        if (!base || upTo < base || upTo >= base + size) return;
+        if (upTo < base || upTo >= base + size) return;
         const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(upTo) & ~(page - 1);
         if (end < released + kGiveBackStep) return;
         (void)::madvise(reinterpret_cast<void*>(released), end - released, MADV_DONTNEED);
