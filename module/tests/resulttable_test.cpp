@@ -8,7 +8,10 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <zlib.h>
 
 #include "module/ResultTable.h"
 #include "platform/winsys/winsys.h"
@@ -651,6 +654,72 @@ TEST(ResultSeries, SetsByCranePositionArePackedAndReadBackBitForBit) {
             }
         }
     }
+}
+
+// Packing and unpacking reuse one zlib stream per thread. Every packed form
+// must still be the bytes a fresh stream at level 6 makes (so a position
+// calculated again is the file it was), whatever was packed or refused on
+// the thread before it, and a stream refused as damaged must leave nothing
+// behind for the next one.
+TEST(ResultSeries, PackedCurvesAreTheBytesOfAFreshStreamWhateverCameBefore) {
+    auto curve = [](int points, float scale) {
+        std::vector<float> v;
+        for (int i = 0; i < points; ++i) {
+            const float x = 0.1f * static_cast<float>(i);
+            v.insert(v.end(), {x, scale * std::cos(x), -scale * x});
+        }
+        return v;
+    };
+    // The packed stream must be zlib's one-shot packing of what it unpacks to.
+    auto expectFreshStream = [](const std::vector<unsigned char>& packed, const std::string& what) {
+        ASSERT_GT(packed.size(), 12u) << what;
+        uLongf planes = static_cast<uLongf>(CResultSet::PackedFloats(packed, 2) * 4);
+        std::vector<unsigned char> raw(planes);
+        ASSERT_EQ(uncompress(raw.data(), &planes, packed.data() + 12, static_cast<uLong>(packed.size() - 12)), Z_OK)
+            << what;
+        uLongf size = compressBound(static_cast<uLong>(raw.size()));
+        std::vector<unsigned char> fresh(size);
+        ASSERT_EQ(compress2(fresh.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 6), Z_OK);
+        fresh.resize(size);
+        EXPECT_TRUE(std::equal(packed.begin() + 12, packed.end(), fresh.begin(), fresh.end())) << what;
+    };
+    const std::vector<float> small = curve(82, 3.5f), large = curve(40000, 1234.5f);
+    const std::vector<unsigned char> smallPacked = CResultSet::PackPoints(small, 2);
+    const std::vector<unsigned char> largePacked = CResultSet::PackPoints(large, 2);
+    expectFreshStream(smallPacked, "small first");
+    expectFreshStream(largePacked, "large after small");
+
+    std::vector<unsigned char> cut = largePacked;
+    cut.resize(cut.size() / 2);
+    std::vector<unsigned char> flipped = largePacked;
+    flipped[flipped.size() / 2] ^= 0x5a;
+    std::vector<unsigned char> fewer = smallPacked;  // the count says less than the stream holds
+    fewer[4] = static_cast<unsigned char>(fewer[4] - 3);
+    std::vector<unsigned char> more = smallPacked;  // the count says more than the stream holds
+    more[4] = static_cast<unsigned char>(more[4] + 3);
+    const struct {
+        const char* what;
+        const std::vector<unsigned char>* bytes;
+    } refused[] = {{"cut", &cut}, {"flipped", &flipped}, {"count too small", &fewer}, {"count too large", &more}};
+    for (const auto& r : refused) {
+        std::vector<float> back{1.0f};
+        EXPECT_FALSE(CResultSet::UnpackPoints(*r.bytes, 2, back)) << r.what;
+        EXPECT_TRUE(back.empty()) << r.what;
+        // The next curve on the thread unpacks and packs as on a fresh one.
+        ASSERT_TRUE(CResultSet::UnpackPoints(smallPacked, 2, back)) << r.what;
+        EXPECT_EQ(std::memcmp(back.data(), small.data(), small.size() * 4), 0) << r.what;
+        EXPECT_EQ(CResultSet::PackPoints(small, 2), smallPacked) << r.what;
+        EXPECT_EQ(CResultSet::PackPoints(large, 2), largePacked) << r.what;
+    }
+    // Other threads have streams of their own and make the same bytes.
+    std::vector<std::vector<unsigned char>> made(4);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < made.size(); ++t)
+        threads.emplace_back([&, t] {
+            for (int k = 0; k < 20; ++k) made[t] = CResultSet::PackPoints(k % 2 ? small : large, 2);
+        });
+    for (std::thread& t : threads) t.join();
+    for (const auto& m : made) EXPECT_EQ(m, smallPacked);
 }
 
 // A curve of no crane position keeps its points in "data", packed by the
