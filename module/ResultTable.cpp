@@ -4,12 +4,12 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
-#include <optional>
 #include <cstring>
 
 #include <zlib.h>
 
 #include "module/frame/ModuleMessages.h"
+#include "platform/common/zlib_streams.h"
 #include "platform/zevud/conveniences.h"
 
 namespace {
@@ -1073,72 +1073,6 @@ uint32_t GetU32(const unsigned char* p) {
            (static_cast<uint32_t>(p[3]) << 24);
 }
 
-// zlib streams kept for the thread and reset for each curve: a runway packs
-// and unpacks thousands of small curves, and a stream made afresh for each
-// (as compress2 and uncompress do) allocates and clears some 300 kB to pack
-// and 40 kB to unpack every time. A reset stream is in the state of a new
-// one with the same settings, so the packed bytes are those compress2 makes
-// at the same level, and a stream is accepted as uncompress accepts it: it
-// must end within the room given.
-class ZlibStreams {
-public:
-    ZlibStreams() {
-        deflating_ = deflateInit(&deflate_, 6) == Z_OK;
-        inflating_ = inflateInit(&inflate_) == Z_OK;
-    }
-    ~ZlibStreams() {
-        if (deflating_) deflateEnd(&deflate_);
-        if (inflating_) inflateEnd(&inflate_);
-    }
-    ZlibStreams(const ZlibStreams&) = delete;
-    ZlibStreams& operator=(const ZlibStreams&) = delete;
-
-    // Packs n bytes into out (room bytes); the packed size, 0 when it fails.
-    size_t Pack(const unsigned char* in, size_t n, unsigned char* out, size_t room) {
-        if (!deflating_ || !FitsOneCall(n, room) || deflateReset(&deflate_) != Z_OK) {
-            uLongf size = static_cast<uLongf>(room);
-            return compress2(out, &size, in, static_cast<uLong>(n), 6) == Z_OK ? size : 0;
-        }
-        deflate_.next_in = const_cast<Bytef*>(in);
-        deflate_.avail_in = static_cast<uInt>(n);
-        deflate_.next_out = out;
-        deflate_.avail_out = static_cast<uInt>(room);
-        if (deflate(&deflate_, Z_FINISH) != Z_STREAM_END) return 0;
-        return room - deflate_.avail_out;
-    }
-
-    // Unpacks n bytes into out (room bytes); the unpacked size, or nullopt
-    // when the stream is damaged or does not end within the room.
-    std::optional<size_t> Unpack(const unsigned char* in, size_t n, unsigned char* out, size_t room) {
-        if (!inflating_ || !FitsOneCall(n, room) || inflateReset(&inflate_) != Z_OK) {
-            uLongf size = static_cast<uLongf>(room);
-            if (uncompress(out, &size, in, static_cast<uLong>(n)) != Z_OK) return std::nullopt;
-            return size;
-        }
-        inflate_.next_in = const_cast<Bytef*>(in);
-        inflate_.avail_in = static_cast<uInt>(n);
-        inflate_.next_out = out;
-        inflate_.avail_out = static_cast<uInt>(room);
-        if (inflate(&inflate_, Z_FINISH) != Z_STREAM_END) return std::nullopt;
-        return room - inflate_.avail_out;
-    }
-
-private:
-    static bool FitsOneCall(size_t n, size_t room) {
-        return n <= std::numeric_limits<uInt>::max() && room <= std::numeric_limits<uInt>::max();
-    }
-
-    z_stream deflate_{};
-    z_stream inflate_{};
-    bool deflating_ = false;
-    bool inflating_ = false;
-};
-
-ZlibStreams& ThreadZlib() {
-    thread_local ZlibStreams streams;
-    return streams;
-}
-
 // The float indices in packed order: column by column, a remainder that
 // fills no point last.
 template <class F>
@@ -1178,7 +1112,8 @@ std::vector<unsigned char> CResultSet::PackPoints(const std::vector<float>& data
     std::copy(std::begin(kPackMagic), std::end(kPackMagic), out.begin());
     PutU32(out, 4, static_cast<uint32_t>(count));
     PutU32(out, 8, static_cast<uint32_t>(fpp));
-    const size_t packed = ThreadZlib().Pack(planes.data(), planes.size(), out.data() + kPackHeader, size);
+    const size_t packed =
+        platform_common::ThreadZlib().Pack(planes.data(), planes.size(), out.data() + kPackHeader, size);
     if (packed == 0) return {};
     out.resize(kPackHeader + packed);
     out.shrink_to_fit();
@@ -1199,8 +1134,8 @@ bool CResultSet::UnpackPoints(const std::vector<unsigned char>& packed, int32_t 
     if (count64 <= 0 || count64 > kMaxResultFloats) return false;
     const size_t count = static_cast<size_t>(count64);
     std::vector<unsigned char> planes(count * 4);
-    const auto size =
-        ThreadZlib().Unpack(packed.data() + kPackHeader, packed.size() - kPackHeader, planes.data(), planes.size());
+    const auto size = platform_common::ThreadZlib().Unpack(packed.data() + kPackHeader, packed.size() - kPackHeader,
+                                                           planes.data(), planes.size());
     if (!size || *size != planes.size()) return false;
     std::vector<uint32_t> bits(count);
     uint32_t before = 0;

@@ -1,6 +1,7 @@
 // Text codecs of the document library: XML names, numbers, base64.
 #include "platform/zevud/internal.h"
 
+#include "platform/common/zlib_streams.h"
 #include "platform/winsys/winsys.h"
 
 #include <array>
@@ -384,9 +385,8 @@ std::optional<std::pair<std::size_t, std::size_t>> PackedHeader(std::string_view
 
 std::string BinText(const unsigned char* data, std::size_t n, bool pack, bool force) {
     if ((force || (pack && n >= kPackFrom)) && n <= kMaxBinBytes) {
-        uLongf size = compressBound(static_cast<uLong>(n));
-        std::vector<unsigned char> z(size);
-        if (compress2(z.data(), &size, data, static_cast<uLong>(n), 6) == Z_OK) {
+        std::vector<unsigned char> z(compressBound(static_cast<uLong>(n)));
+        if (const std::size_t size = platform_common::ThreadZlib().Pack(data, n, z.data(), z.size())) {
             std::string head = std::string(kPackedMark) + std::to_string(n) + ":";
             // Only where it is shorter than the plain text.
             if (force || head.size() + (size + 2) / 3 * 4 < (n + 2) / 3 * 4)
@@ -438,11 +438,11 @@ bool BinTextDecode(std::string_view s, std::vector<unsigned char>& out) {
     out.clear();
     if (!Base64Decode(s.substr(head->second), z)) return false;
     out.resize(head->first);
-    uLongf size = static_cast<uLongf>(out.size());
-    // uncompress needs a non-null target even for nothing.
+    // zlib needs a non-null target even for nothing.
     unsigned char none = 0;
-    const int rc = uncompress(out.empty() ? &none : out.data(), &size, z.data(), static_cast<uLong>(z.size()));
-    if (rc != Z_OK || size != out.size()) {
+    const auto size =
+        platform_common::ThreadZlib().Unpack(z.data(), z.size(), out.empty() ? &none : out.data(), out.size());
+    if (!size || *size != out.size()) {
         out.clear();
         return false;
     }
