@@ -429,20 +429,26 @@ void CModuleData::WriteCraneResults(ZVELEM root) {
     if (const std::string note = crane_code::Note(m_storedNorm, m_info.m_nCountryCode); !note.empty())
         ZEVUD_SetString(result, "kranNormHinweis", note.c_str());
     CResultPathMemo paths;
-    size_t kept = 0;
-    for (size_t i = 0; i < m_resultSets.size(); ++i) {
-        WriteResultSet(m_resultSets[i], result, &paths);
-        if (m_bDropPackedSetsWhenWritten && m_resultSets[i].IsPacked()) {
-            m_resultSets[i] = CResultSet();  // its memory goes now
-            continue;
+    if (!m_bDropPackedSetsWhenWritten) {
+        for (const CResultSet& set : m_resultSets) WriteResultSet(set, result, &paths);
+    } else {
+        // Each set held packed goes as soon as the document holds it, and so
+        // does its place in the list: a long runway has over a hundred
+        // thousand of them, and their places alone (some hundred bytes each)
+        // would otherwise stay until the last was written, beside the
+        // document that by then holds them all. The list is turned round and
+        // taken from its end, so the sets are written in their order, and it
+        // moves into a room of its size whenever half of its room is free.
+        std::vector<CResultSet> kept;  // the others, in their order
+        std::reverse(m_resultSets.begin(), m_resultSets.end());
+        while (!m_resultSets.empty()) {
+            CResultSet& set = m_resultSets.back();
+            WriteResultSet(set, result, &paths);
+            if (!set.IsPacked()) kept.push_back(std::move(set));
+            m_resultSets.pop_back();
+            if (m_resultSets.size() < m_resultSets.capacity() / 2) m_resultSets.shrink_to_fit();
         }
-        if (kept != i) m_resultSets[kept] = std::move(m_resultSets[i]);
-        ++kept;
-    }
-    if (kept != m_resultSets.size()) {
-        // The list's room for all of them goes too.
-        m_resultSets.resize(kept);
-        m_resultSets.shrink_to_fit();
+        m_resultSets = std::move(kept);
     }
     m_fatDetail.WriteData(Replace(result, "fatDetailResult"));
     m_railWeld.WriteData(Replace(result, "railWeldingResult"));

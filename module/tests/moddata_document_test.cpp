@@ -174,8 +174,16 @@ TEST_F(ModuleDocumentTest, PackedSetsLeaveTheListAsTheyAreWritten) {
     for (bool drop : {false, true}) {
         CModuleData d;
         MakeCraneRunway(d, 6.0);
-        d.m_resultSets = {set("Tragsicherheit S/V\\My", false), set("Tragsicherheit S/V\\Kranstellung\\1\\My", true),
-                          set("Tragsicherheit S/V\\Kranstellung\\2\\My", true), set("Tragsicherheit S/V\\Vz", false)};
+        // Sets of no crane position among those by position, at the start,
+        // in between and at the end: more than the list's room is halved.
+        std::vector<std::string> unpacked;
+        for (int i = 0; i < 40; ++i) {
+            const bool pack = i % 7 != 0 && i != 39;
+            const std::string title = pack ? "Tragsicherheit S/V\\Kranstellung\\" + std::to_string(i) + "\\My"
+                                           : "Tragsicherheit S/V\\Curve " + std::to_string(i);
+            d.m_resultSets.push_back(set(title, pack));
+            if (!pack) unpacked.push_back(title);
+        }
         ZVDOC doc = NewDoc(drop ? "drop.vkx" : "keep.vkx");
         d.m_hDoc = doc;
         d.m_bDropPackedSetsWhenWritten = drop;
@@ -186,13 +194,15 @@ TEST_F(ModuleDocumentTest, PackedSetsLeaveTheListAsTheyAreWritten) {
         for (ZVELEM c = ZEVUD_GetFirstChild(result); c; c = ZEVUD_GetNextChild(c)) ReadResultSeries(c, "", 0, 0, read);
         size_t curves = 0;
         for (const CResultSet& r : read) curves += r.m_strTitle.rfind("Tragsicherheit S/V", 0) == 0 ? 1 : 0;
-        EXPECT_EQ(curves, 4u) << drop;
+        EXPECT_EQ(curves, 40u) << drop;
         std::vector<std::string> titles;
         for (const CResultSet& s : d.m_resultSets) titles.push_back(s.m_strTitle);
-        if (drop)
-            EXPECT_EQ(titles, (std::vector<std::string>{"Tragsicherheit S/V\\My", "Tragsicherheit S/V\\Vz"}));
-        else
-            EXPECT_EQ(titles.size(), 4u);
+        if (drop) {
+            EXPECT_EQ(titles, unpacked);
+            for (const CResultSet& s : d.m_resultSets) EXPECT_EQ(s.m_data.size(), 100u) << s.m_strTitle;
+        } else {
+            EXPECT_EQ(titles.size(), 40u);
+        }
         // The results as the document holds them (the input names the file).
         const std::string text = zevud::GetDocText(doc);
         const size_t from = text.find("\n\t<result ");
