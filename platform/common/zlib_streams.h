@@ -77,5 +77,4 @@ inline ZlibStreams& ThreadZlib() {
     return streams;
 }
 
-
 }  // namespace platform_common
