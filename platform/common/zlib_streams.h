@@ -19,8 +19,10 @@ namespace platform_common {
 // it: it must end within the room given.
 class ZlibStreams {
 public:
+    static constexpr int kLevel = 6;
+
     ZlibStreams() {
-        deflating_ = deflateInit(&deflate_, 6) == Z_OK;
+        deflating_ = deflateInit(&deflate_, kLevel) == Z_OK;
         inflating_ = inflateInit(&inflate_) == Z_OK;
     }
     ~ZlibStreams() {
@@ -30,12 +32,12 @@ public:
     ZlibStreams(const ZlibStreams&) = delete;
     ZlibStreams& operator=(const ZlibStreams&) = delete;
 
-    // Packs n bytes at level 6 into out (room bytes); the packed size, 0 when
+    // Packs n bytes at kLevel into out (room bytes); the packed size, 0 when
     // it fails.
     size_t Pack(const unsigned char* in, size_t n, unsigned char* out, size_t room) {
         if (!deflating_ || !FitsOneCall(n, room) || deflateReset(&deflate_) != Z_OK) {
             uLongf size = static_cast<uLongf>(room);
-            return compress2(out, &size, in, static_cast<uLong>(n), 6) == Z_OK ? size : 0;
+            return compress2(out, &size, in, static_cast<uLong>(n), kLevel) == Z_OK ? size : 0;
         }
         deflate_.next_in = const_cast<Bytef*>(in);
         deflate_.avail_in = static_cast<uInt>(n);

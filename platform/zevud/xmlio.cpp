@@ -439,7 +439,7 @@ pugi::xml_node SingleRoot(const pugi::xml_document& x, const pugi::xml_parse_res
     return top;
 }
 
-// The element children of a parsed element, one after the other.
+// The first element among c and the siblings after it (none: a null node).
 pugi::xml_node NextElement(pugi::xml_node c) {
     while (c && c.type() != pugi::node_element) c = c.next_sibling();
     return c;
