@@ -32,7 +32,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using host_test::ReadAll;
-using host_test::RunHost;
 using Table = std::vector<rtftest::Row>;
 
 // One stored curve of the result tree: its path of titles and its points.
@@ -110,13 +109,18 @@ void CollectExports(ZVELEM e, const std::string& path, std::map<std::string, std
 class HostCraneLabels : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        // Each test runs in a process of its own (ctest): each calculates
-        // the example in a folder of its own.
+        // Each test runs in a process of its own (ctest): the example is
+        // calculated once per build for all of them (the tests only read
+        // what it gives), and each gets its own copy of the files in a
+        // folder of its own.
         dir_ = fs::path(RIGEL_TEST_TMP) / "host" / ("crane_labels_" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
-        fs::copy_file(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Kranbahntraeger.vkx", dir_ / "Kran.vkx");
-        const host_test::HostRun r = RunHost({"calc", (dir_ / "Kran.vkx").string()});
+        const host_test::HostRun r = host_test::RunHostShared(
+            {"host_crane_labels", "crane_labels",
+             {{"Kran.vkx", ReadAll(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Kranbahntraeger.vkx")}},
+             {"calc", "{folder}/Kran.vkx"}},
+            dir_);
         out_ = r.out + r.err;
         code_ = r.code;
         report_ = rtftest::ParseRtfFile(dir_ / "Kran.rtf");

@@ -24,7 +24,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using host_test::ReadAll;
-using host_test::RunHost;
 
 // The template: HEB 300 (b 300, tf 19, tw 11 mm) in S235, a flat rail
 // Fl 60 x 40 worn to 60 x 30 mm (EN 1993-6 5.6.2: a quarter of its 40 mm
@@ -52,7 +51,9 @@ double H(double Hy) { return 0.5 * std::fabs(Hy); }
 class HostCraneTemplate : public ::testing::Test {
 protected:
     // Calculates the template (with the crane's class changed when asked)
-    // in a folder of its own and opens the result.
+    // and opens the result in a folder of its own. Each calculation is made
+    // once per build and shared by the test processes that ask for the same
+    // (two cases read the unchanged template).
     void Calculate(const std::string& name, int craneClass = -1,
                    const std::function<void(std::string&)>& change = nullptr) {
         const fs::path dir = fs::path(RIGEL_TEST_TMP) / "host" / ("template_" + std::to_string(::getpid()));
@@ -67,8 +68,9 @@ protected:
         }
         if (change) change(text);
         const fs::path file = dir / (name + ".vkx");
-        std::ofstream(file, std::ios::binary) << text;
-        const host_test::HostRun r = RunHost({"calc", file.string()});
+        const host_test::HostRun r = host_test::RunHostShared(
+            {"host_crane_template_" + name, "template", {{name + ".vkx", text}}, {"calc", "{folder}/" + name + ".vkx"}},
+            dir);
         ASSERT_TRUE(r.code == 0 || r.code == 4) << r.out << r.err;
         code_ = r.code;
         out_ = r.out + r.err;

@@ -25,6 +25,7 @@
 #include "platform/zevud/conveniences.h"
 #include "platform/zevud/results_tie.h"
 #include "platform/zevud/zevud.h"
+#include "testsupport/shared_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -418,13 +419,20 @@ protected:
         crane_ = ReadAll(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Kranbahntraeger.vkx");
         ASSERT_FALSE(crane_.empty());
     }
-    // Calculated by the host once; later cases start from its files.
+    // Calculated by the host once per build, in a folder named "work" as
+    // the cases' own (the report names it as the project), and shared by
+    // the test processes; later cases start from its files.
     void CraneCalculated() {
         static std::vector<std::string> calculated;  // position, report, appendix
         const char* names[] = {"Pos.vkx", "Pos.rtf", "Pos.KS001.rtf"};
         if (calculated.empty()) {
-            WriteAll(work() / "Pos.vkx", crane_);
-            const ProcessRun r = RunCalc(work(), "Pos.vkx");
+            const test_support::SharedRun shared = test_support::ComputeShared(
+                {"host_crane_report", "work", {{"Pos.vkx", crane_}}, {"calc", "Pos.vkx"}}, work(),
+                [](const fs::path& folder, const std::vector<std::string>& args) {
+                    const ProcessRun run = RunCalc(folder, args[1]);
+                    return test_support::SharedRun{run.code, run.out, run.err};
+                });
+            const ProcessRun r{shared.code, shared.out, shared.err};
             ASSERT_EQ(r.code, 0) << r.all();
             for (const char* name : names) {
                 ASSERT_TRUE(fs::exists(work() / name)) << name;

@@ -10,6 +10,7 @@
 
 #include "host/Host.h"
 #include "platform/winsys/winsys.h"
+#include "testsupport/shared_fixture.h"
 
 namespace host_test {
 
@@ -23,6 +24,18 @@ inline HostRun RunHost(const std::vector<std::string>& args) {
     std::ostringstream out, err;
     const int code = host::Run(args, out, err);
     return {code, out.str(), err.str()};
+}
+
+// The command line of fixture f run in the test process once per build and
+// shared by the test processes (testsupport/shared_fixture.h): its files
+// copied into dest, its code and what it printed.
+inline HostRun RunHostShared(const test_support::SharedFixture& f, const std::filesystem::path& dest) {
+    const test_support::SharedRun r =
+        test_support::ComputeShared(f, dest, [](const std::filesystem::path&, const std::vector<std::string>& args) {
+            const HostRun run = RunHost(args);
+            return test_support::SharedRun{run.code, run.out, run.err};
+        });
+    return {r.code, r.out, r.err};
 }
 
 inline std::string ReadAll(const std::filesystem::path& p) {

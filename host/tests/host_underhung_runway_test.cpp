@@ -80,16 +80,20 @@ double VonMises(double sx, double sy, double tau) { return std::sqrt(sx * sx + s
 class HostUnderhungRunway : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        // ctest runs each test in a process of its own, each calculating the
-        // runway in its own folder so that parallel runs never share files.
+        // ctest runs each test in a process of its own: the runway is
+        // calculated once per build for all of them (the tests only read
+        // its results), and each gets its own copy of the files in its own
+        // folder, so that parallel runs never share files.
         dir_ = fs::path(RIGEL_TEST_TMP) / "host" / ("underhung_" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         const std::string example = ReadAll(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Kranbahntraeger.vkx");
         const std::string position = test_support::UnderhungRunway(example);
         ASSERT_FALSE(position.empty());
-        std::ofstream(dir_ / "Unterflansch.vkx", std::ios::binary) << position;
-        const host_test::HostRun r = RunHost({"calc", (dir_ / "Unterflansch.vkx").string()});
+        const host_test::HostRun r = host_test::RunHostShared(
+            {"host_underhung_runway", "underhung", {{"Unterflansch.vkx", position}},
+             {"calc", "{folder}/Unterflansch.vkx"}},
+            dir_);
         out_ = r.out + r.err;
         code_ = r.code;
     }
