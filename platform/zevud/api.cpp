@@ -463,8 +463,10 @@ void CheckNumber(const Node* n, std::string_view attr, std::string_view text) {
 // Reading numbers from the stored text.
 int32_t IntOf(const Node* n, const Attr* a) {
     if (!a) return 0;
-    CheckNumber(n, a->name, a->value);
-    auto v = ParseInt64(a->value);
+    std::string scratch;
+    const std::string_view text = a->Text(scratch);
+    CheckNumber(n, a->name, text);
+    auto v = ParseInt64(text);
     return v ? ClampToInt32(*v) : 0;
 }
 
@@ -474,12 +476,27 @@ double DoubleOf(const Node* n, std::string_view attr, std::string_view text) {
     return v ? *v : 0.0;
 }
 
+double DoubleOf(const Node* n, const Attr& a) {
+    std::string scratch;
+    return DoubleOf(n, a.name, a.Text(scratch));
+}
+
 int SetText(ZVELEM elem, const char* attr, std::string value) {
     if (!ValidName(attr)) return 0;
     ElemAccess L(elem);
     Node* n = L.node;
     if (!n) return 0;
     n->SetAttr(attr, IsValidUtf8(value) ? std::move(value) : ToUtf8(value));
+    return 1;
+}
+
+// Sets a binary value held as bytes (it stands for its base64 text).
+int SetHeld(ZVELEM elem, const char* attr, std::string held) {
+    if (!ValidName(attr)) return 0;
+    ElemAccess L(elem);
+    Node* n = L.node;
+    if (!n) return 0;
+    n->SetAttr(attr, std::move(held));
     return 1;
 }
 
@@ -682,7 +699,8 @@ ZEVUD_API ZVELEM ZEVUD_FindNextChild(ZVELEM sibling, const char* name) {
 namespace {
 bool HasAttrText(const Node* n, const char* attr, const char* value) {
     const Attr* a = n->FindAttr(attr);
-    return a && a->value == value;
+    std::string scratch;
+    return a && a->Text(scratch) == value;
 }
 }  // namespace
 
@@ -813,8 +831,10 @@ ZEVUD_API int64_t ZEVUD_GetInt64(ZVELEM elem, const char* attr) {
     Node* n = L.node;
     const Attr* a = n ? n->FindAttr(attr) : nullptr;
     if (!a) return 0;
-    CheckNumber(n, a->name, a->value);
-    auto v = ParseInt64(a->value);
+    std::string scratch;
+    const std::string_view text = a->Text(scratch);
+    CheckNumber(n, a->name, text);
+    auto v = ParseInt64(text);
     return v ? *v : 0;
 }
 
@@ -827,7 +847,7 @@ ZEVUD_API double ZEVUD_GetDouble(ZVELEM elem, const char* attr) {
     ElemAccess L(elem);
     Node* n = L.node;
     const Attr* a = n ? n->FindAttr(attr) : nullptr;
-    return a ? DoubleOf(n, a->name, a->value) : 0.0;
+    return a ? DoubleOf(n, *a) : 0.0;
 }
 
 ZEVUD_API int ZEVUD_SetDouble(ZVELEM elem, const char* attr, double value) {
@@ -839,7 +859,7 @@ ZEVUD_API double ZEVUD_GetDoubleWithDefault(ZVELEM elem, const char* attr, doubl
     ElemAccess L(elem);
     Node* n = L.node;
     const Attr* a = n ? n->FindAttr(attr) : nullptr;
-    return a ? DoubleOf(n, a->name, a->value) : def;
+    return a ? DoubleOf(n, *a) : def;
 }
 
 ZEVUD_API double ZEVUD_GetDoubleUnderNode(ZVELEM elem, const char* childName) {
@@ -850,7 +870,7 @@ ZEVUD_API double ZEVUD_GetDoubleUnderNode(ZVELEM elem, const char* childName) {
     for (Node* c = n->first; c; c = c->next) {
         if (c->name != childName) continue;
         const Attr* a = c->FindAttr("value");
-        return a ? DoubleOf(c, a->name, a->value) : DoubleOf(c, "(Text)", c->text);
+        return a ? DoubleOf(c, *a) : DoubleOf(c, "(Text)", c->text);
     }
     return 0.0;
 }
@@ -859,7 +879,8 @@ ZEVUD_API int ZEVUD_GetString(ZVELEM elem, const char* attr, char* buf, int bufS
     ElemAccess L(attr ? elem : 0);
     Node* n = L.node;
     const Attr* a = n ? n->FindAttr(attr) : nullptr;
-    return CopyOut(a ? std::string_view(a->value) : std::string_view(), buf, bufSize);
+    std::string scratch;
+    return CopyOut(a ? a->Text(scratch) : std::string_view(), buf, bufSize);
 }
 
 ZEVUD_API int ZEVUD_SetString(ZVELEM elem, const char* attr, const char* value) {
@@ -913,7 +934,7 @@ int BinTextMeasure(ZVELEM elem, const char* attr, int unreadable, Measure measur
     ElemAccess L(elem);
     const Attr* a = L.node ? L.node->FindAttr(attr) : nullptr;
     if (!a) return 0;
-    const std::optional<std::size_t> len = measure(a->value);
+    const std::optional<std::size_t> len = measure(a->held);
     return len ? ClampLength(*len) : unreadable;
 }
 
@@ -934,7 +955,7 @@ ZEVUD_API int ZEVUD_GetBinData(ZVELEM elem, const char* attr, void* buf, int buf
         ElemAccess L(elem);
         Node* n = L.node;
         const Attr* a = n ? n->FindAttr(attr) : nullptr;
-        if (!a || !BinTextDecode(a->value, bytes)) return 0;
+        if (!a || !BinTextDecode(a->held, bytes)) return 0;
     }
     std::size_t m = std::min(bytes.size(), static_cast<std::size_t>(bufSize));
     if (m) std::memcpy(buf, bytes.data(), m);
@@ -943,8 +964,8 @@ ZEVUD_API int ZEVUD_GetBinData(ZVELEM elem, const char* attr, void* buf, int buf
 
 ZEVUD_API int ZEVUD_SetBinData(ZVELEM elem, const char* attr, int length, const void* data, int flag) {
     if (length < 0 || (length > 0 && !data) || static_cast<std::size_t>(length) > kMaxBinBytes) return 0;
-    return SetText(elem, attr,
-                   BinText(static_cast<const unsigned char*>(data), static_cast<std::size_t>(length),
+    return SetHeld(elem, attr,
+                   BinHeld(static_cast<const unsigned char*>(data), static_cast<std::size_t>(length),
                            flag == ZEVUD_BIN_PACKED, flag == ZEVUD_BIN_PACKED_ALWAYS));
 }
 
@@ -960,7 +981,7 @@ ZEVUD_API int ZEVUD_StoreFileInAttr(ZVELEM elem, const char* attr, const char* f
         Report("Die Datei '" + p.string() + "' kann nicht in das Dokument übernommen werden: " + reason + ".");
         return 0;
     }
-    return SetText(elem, attr, Base64Encode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
+    return SetHeld(elem, attr, BinHeld(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), false));
 }
 
 ZEVUD_API int ZEVUD_LoadFileFromAttr(ZVELEM elem, const char* attr, const char* fileName) {
@@ -972,7 +993,7 @@ ZEVUD_API int ZEVUD_LoadFileFromAttr(ZVELEM elem, const char* attr, const char* 
         Node* n = L.node;
         const Attr* a = n ? n->FindAttr(attr) : nullptr;
         if (!a) return 0;
-        damaged = !BinTextDecode(a->value, bytes);
+        damaged = !BinTextDecode(a->held, bytes);
     }
     std::string path = FilePath(fileName);
     if (damaged) {

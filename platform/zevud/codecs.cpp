@@ -323,9 +323,10 @@ std::optional<std::size_t> Base64Walk(std::string_view s, Put put) {
 
 }  // namespace
 
-std::string Base64Encode(const unsigned char* d, std::size_t n) {
-    std::string out((n + 2) / 3 * 4, '=');
-    char* w = out.data();
+void AppendBase64(std::string& out, const unsigned char* d, std::size_t n) {
+    const std::size_t at = out.size();
+    out.resize(at + (n + 2) / 3 * 4, '=');
+    char* w = out.data() + at;
     std::size_t i = 0;
     for (; i + 3 <= n; i += 3) {
         const uint32_t v = (uint32_t(d[i]) << 16) | (uint32_t(d[i + 1]) << 8) | d[i + 2];
@@ -341,6 +342,11 @@ std::string Base64Encode(const unsigned char* d, std::size_t n) {
         w[1] = kAlphabet[(v >> 12) & 63];
         if (n - i == 2) w[2] = kAlphabet[(v >> 6) & 63];
     }
+}
+
+std::string Base64Encode(const unsigned char* d, std::size_t n) {
+    std::string out;
+    AppendBase64(out, d, n);
     return out;
 }
 
@@ -364,61 +370,120 @@ namespace {
 constexpr std::string_view kPackedMark = "#z";
 // Below this many bytes packing saves too little to pay for its header.
 constexpr std::size_t kPackFrom = 256;
+// A value held as bytes starts with this byte (no UTF-8 text has it), then
+// 'b' and the bytes of a plain base64 text, or 'z', the count's digits, ':'
+// and the bytes of a packed text's stream.
+constexpr char kHeld = '\xFF';
+constexpr char kHeldPlain = 'b', kHeldPacked = 'z';
+// Texts shorter than this stay as they are: holding them saves nothing worth
+// the making of their text at each reading.
+constexpr std::size_t kHoldFrom = 64;
+
+// The count a packed header states and where its data starts, for a packed
+// text (the data base64, `decoded` its decoded length) or a held packed
+// value (the data its bytes). nullopt when the header is not one: no digits,
+// no ':', a count above the largest value or above what the data can hold
+// (a deflate stream expands its bytes at most 1032 times, a match of 258
+// bytes in two bits at best), so that a damaged count is refused before
+// anything of its size is allocated.
+template <class DecodedLength>
+std::optional<std::pair<std::size_t, std::size_t>> HeaderOf(std::string_view s, std::size_t from,
+                                                             DecodedLength decoded) {
+    std::size_t i = from, count = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9' && i - from < 10; ++i) count = count * 10 + (s[i] - '0');
+    if (i == from || i >= s.size() || s[i] != ':' || count > kMaxBinBytes) return std::nullopt;
+    const std::optional<std::size_t> packed = decoded(s.substr(i + 1));
+    if (!packed || count > *packed * 1032 + 64) return std::nullopt;
+    return std::make_pair(count, i + 1);
+}
 
 // The count of a packed text and where its base64 starts; nullopt when s is
 // no packed text.
 std::optional<std::pair<std::size_t, std::size_t>> PackedHeader(std::string_view s) {
     if (s.substr(0, kPackedMark.size()) != kPackedMark) return std::nullopt;
-    std::size_t i = kPackedMark.size(), count = 0;
-    const std::size_t digits = i;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9' && i - digits < 10; ++i) count = count * 10 + (s[i] - '0');
-    if (i == digits || i >= s.size() || s[i] != ':' || count > kMaxBinBytes) return std::nullopt;
-    // A deflate stream expands its bytes at most 1032 times (a match of 258
-    // bytes in two bits at best), so a count beyond that is damaged text; it
-    // is refused before anything of its size is allocated.
-    const auto packed = Base64DecodedLength(s.substr(i + 1));
-    if (!packed || count > *packed * 1032 + 64) return std::nullopt;
-    return std::make_pair(count, i + 1);
+    return HeaderOf(s, kPackedMark.size(), Base64DecodedLength);
 }
 
-}  // namespace
+// The same for a held packed value.
+std::optional<std::pair<std::size_t, std::size_t>> HeldPackedHeader(std::string_view v) {
+    if (v.size() < 2 || v[0] != kHeld || v[1] != kHeldPacked) return std::nullopt;
+    return HeaderOf(v, 2, [](std::string_view d) -> std::optional<std::size_t> { return d.size(); });
+}
 
-std::string BinText(const unsigned char* data, std::size_t n, bool pack, bool force) {
-    if ((force || (pack && n >= kPackFrom)) && n <= kMaxBinBytes) {
-        std::vector<unsigned char> z(compressBound(static_cast<uLong>(n)));
-        if (const std::size_t size = platform_common::ThreadZlib().Pack(data, n, z.data(), z.size())) {
-            std::string head = std::string(kPackedMark) + std::to_string(n) + ":";
-            // Only where it is shorter than the plain text.
-            if (force || head.size() + (size + 2) / 3 * 4 < (n + 2) / 3 * 4)
-                return head + Base64Encode(z.data(), size);
+bool IsHeldPlain(std::string_view v) { return v.size() >= 2 && v[0] == kHeld && v[1] == kHeldPlain; }
+
+std::string_view Bytes(const unsigned char* d, std::size_t n) { return {reinterpret_cast<const char*>(d), n}; }
+const unsigned char* Data(std::string_view v) { return reinterpret_cast<const unsigned char*>(v.data()); }
+
+// Decodes a base64 text in the one form the encoder writes (whole groups of
+// four, '=' only as the last group's padding, unused bits 0), appending to
+// out; false for any other text, whose bytes would not give it back.
+bool DecodeCanonicalBase64(std::string_view s, std::string& out) {
+    if (s.size() % 4 != 0) return false;
+    std::size_t pad = 0;
+    if (!s.empty() && s.back() == '=') pad = s.size() >= 2 && s[s.size() - 2] == '=' ? 2 : 1;
+    const auto* c = Data(s);
+    const std::size_t at = out.size();
+    out.resize(at + s.size() / 4 * 3);
+    char* w = out.data() + at;
+    for (std::size_t i = 0; i < s.size(); i += 4) {
+        const bool last = i + 4 == s.size();
+        uint32_t v = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            uint32_t t = kB64Classes[c[i + k]];
+            if (last && k >= 4 - pad) t = 0;  // the padding
+            else if (t >= 64) return false;
+            v = (v << 6) | t;
         }
+        if (last && ((pad == 1 && (v & 0xFF) != 0) || (pad == 2 && (v & 0xFFFF) != 0))) return false;
+        *w++ = static_cast<char>(v >> 16);
+        *w++ = static_cast<char>((v >> 8) & 0xFF);
+        *w++ = static_cast<char>(v & 0xFF);
     }
-    return Base64Encode(data, n);
+    out.resize(out.size() - pad);
+    return true;
 }
 
-std::optional<std::size_t> BinTextNamedLength(std::string_view s) {
-    const auto head = PackedHeader(s);
-    if (!head) return Base64DecodedLength(s);
-    return head->first;
+// Packs n bytes: the head "#z<n>:" and the zlib stream, when packing is asked
+// for (always with force, else from kPackFrom bytes on) and the packed text
+// is shorter than the plain one (always with force); nullopt for plain.
+std::optional<std::pair<std::string, std::vector<unsigned char>>> PackFor(const unsigned char* data, std::size_t n,
+                                                                         bool pack, bool force) {
+    if (!(force || (pack && n >= kPackFrom)) || n > kMaxBinBytes) return std::nullopt;
+    std::vector<unsigned char> z(compressBound(static_cast<uLong>(n)));
+    const std::size_t size = platform_common::ThreadZlib().Pack(data, n, z.data(), z.size());
+    if (!size) return std::nullopt;
+    std::string head = std::to_string(n) + ":";
+    if (!force && kPackedMark.size() + head.size() + (size + 2) / 3 * 4 >= (n + 2) / 3 * 4) return std::nullopt;
+    z.resize(size);
+    return std::make_pair(std::move(head), std::move(z));
 }
 
-std::optional<std::size_t> BinTextLength(std::string_view s) {
-    const auto head = PackedHeader(s);
-    if (!head) return Base64DecodedLength(s);
-    // A packed text's count is its length only where its stream unpacks to
-    // exactly that many bytes: a damaged one has no data, as its reading
-    // gives none. Unpacked through a small buffer, nothing of the count's
-    // size is held.
-    std::vector<unsigned char> z;
-    if (!Base64Decode(s.substr(head->second), z)) return std::nullopt;
+// Unpacks a packed stream into exactly count bytes; false (out empty) when it
+// does not give exactly that many.
+bool UnpackExactly(const unsigned char* z, std::size_t size, std::size_t count, std::vector<unsigned char>& out) {
+    out.resize(count);
+    // zlib needs a non-null target even for nothing.
+    unsigned char none = 0;
+    const auto got = platform_common::ThreadZlib().Unpack(z, size, out.empty() ? &none : out.data(), out.size());
+    if (!got || *got != out.size()) {
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
+// Whether a packed stream unpacks to exactly count bytes, through a small
+// buffer so that nothing of the count's size is held.
+bool UnpacksToExactly(const unsigned char* data, std::size_t size, std::size_t count) {
     z_stream st{};
-    if (inflateInit(&st) != Z_OK) return std::nullopt;
+    if (inflateInit(&st) != Z_OK) return false;
     unsigned char buffer[16384];
-    st.next_in = z.data();
-    st.avail_in = static_cast<uInt>(z.size());
+    st.next_in = const_cast<unsigned char*>(data);
+    st.avail_in = static_cast<uInt>(size);
     std::size_t total = 0;
     int rc = Z_OK;
-    while (rc == Z_OK && total <= head->first) {
+    while (rc == Z_OK && total <= count) {
         st.next_out = buffer;
         st.avail_out = sizeof buffer;
         rc = inflate(&st, Z_NO_FLUSH);
@@ -427,26 +492,115 @@ std::optional<std::size_t> BinTextLength(std::string_view s) {
         if (rc == Z_BUF_ERROR) rc = Z_OK;
     }
     inflateEnd(&st);
-    if (rc != Z_STREAM_END || total != head->first) return std::nullopt;
+    return rc == Z_STREAM_END && total == count;
+}
+
+}  // namespace
+
+std::string BinText(const unsigned char* data, std::size_t n, bool pack, bool force) {
+    if (auto packed = PackFor(data, n, pack, force)) {
+        std::string text = std::string(kPackedMark) + packed->first;
+        AppendBase64(text, packed->second.data(), packed->second.size());
+        return text;
+    }
+    return Base64Encode(data, n);
+}
+
+std::string BinHeld(const unsigned char* data, std::size_t n, bool pack, bool force) {
+    std::string held{kHeld};
+    if (auto packed = PackFor(data, n, pack, force)) {
+        held += kHeldPacked;
+        held += packed->first;
+        held += Bytes(packed->second.data(), packed->second.size());
+    } else {
+        held += kHeldPlain;
+        held += Bytes(data, n);
+    }
+    return held;
+}
+
+bool IsHeld(std::string_view v) { return !v.empty() && v[0] == kHeld; }
+
+std::string HoldText(std::string text) {
+    if (text.size() < kHoldFrom) return text;
+    std::string held{kHeld};
+    if (const auto head = PackedHeader(text)) {
+        held += kHeldPacked;
+        held.append(text, kPackedMark.size(), head->second - kPackedMark.size());
+        if (DecodeCanonicalBase64(std::string_view(text).substr(head->second), held)) return held;
+    } else {
+        held += kHeldPlain;
+        if (DecodeCanonicalBase64(text, held)) return held;
+    }
+    return text;
+}
+
+std::size_t TextSize(std::string_view v) {
+    if (!IsHeld(v)) return v.size();
+    if (IsHeldPlain(v)) return (v.size() - 2 + 2) / 3 * 4;
+    const std::size_t colon = v.find(':');
+    const std::size_t bytes = v.size() - colon - 1;
+    return kPackedMark.size() + colon - 1 + (bytes + 2) / 3 * 4;
+}
+
+void AppendText(std::string& out, std::string_view v) {
+    if (!IsHeld(v)) {
+        out += v;
+    } else if (IsHeldPlain(v)) {
+        AppendBase64(out, Data(v) + 2, v.size() - 2);
+    } else {
+        const std::size_t colon = v.find(':');
+        out += kPackedMark;
+        out += v.substr(2, colon - 1);
+        AppendBase64(out, Data(v) + colon + 1, v.size() - colon - 1);
+    }
+}
+
+std::optional<std::size_t> BinTextNamedLength(std::string_view s) {
+    if (IsHeldPlain(s)) return s.size() - 2;
+    if (IsHeld(s)) {
+        const auto head = HeldPackedHeader(s);
+        return head ? std::optional<std::size_t>(head->first) : std::nullopt;
+    }
+    const auto head = PackedHeader(s);
+    if (!head) return Base64DecodedLength(s);
+    return head->first;
+}
+
+std::optional<std::size_t> BinTextLength(std::string_view s) {
+    if (IsHeldPlain(s)) return s.size() - 2;
+    if (IsHeld(s)) {
+        // A packed value's count is its length only where its stream unpacks
+        // to exactly that many bytes: a damaged one has no data, as its
+        // reading gives none.
+        const auto head = HeldPackedHeader(s);
+        if (!head || !UnpacksToExactly(Data(s) + head->second, s.size() - head->second, head->first))
+            return std::nullopt;
+        return head->first;
+    }
+    const auto head = PackedHeader(s);
+    if (!head) return Base64DecodedLength(s);
+    std::vector<unsigned char> z;
+    if (!Base64Decode(s.substr(head->second), z) || !UnpacksToExactly(z.data(), z.size(), head->first))
+        return std::nullopt;
     return head->first;
 }
 
 bool BinTextDecode(std::string_view s, std::vector<unsigned char>& out) {
+    out.clear();
+    if (IsHeldPlain(s)) {
+        out.assign(Data(s) + 2, Data(s) + s.size());
+        return true;
+    }
+    if (IsHeld(s)) {
+        const auto head = HeldPackedHeader(s);
+        return head && UnpackExactly(Data(s) + head->second, s.size() - head->second, head->first, out);
+    }
     const auto head = PackedHeader(s);
     if (!head) return Base64Decode(s, out);
     std::vector<unsigned char> z;
-    out.clear();
     if (!Base64Decode(s.substr(head->second), z)) return false;
-    out.resize(head->first);
-    // zlib needs a non-null target even for nothing.
-    unsigned char none = 0;
-    const auto size =
-        platform_common::ThreadZlib().Unpack(z.data(), z.size(), out.empty() ? &none : out.data(), out.size());
-    if (!size || *size != out.size()) {
-        out.clear();
-        return false;
-    }
-    return true;
+    return UnpackExactly(z.data(), z.size(), head->first, out);
 }
 
 bool IsCompleteNumber(std::string_view s) {

@@ -26,11 +26,14 @@ constexpr std::size_t kMaxBinBytes = 256u * 1024 * 1024;
 struct Doc;
 
 // Attribute values are held as their stored text: numbers in their written
-// form, binary data as base64. A value read back therefore converts the same
-// way before and after a save.
+// form, so that a value read back converts the same way before and after a
+// save. Binary data is held as its bytes (see IsHeld): its text is made
+// again on demand, character for character.
 struct Attr {
     std::string name;
-    std::string value;
+    std::string held;  // the text, or a binary value's bytes
+    // The text: held itself, or made in scratch.
+    std::string_view Text(std::string& scratch) const;
 };
 
 struct Node {
@@ -58,7 +61,7 @@ struct Node {
     // Replaces the value in place, or appends a new attribute at the end.
     void SetAttr(std::string_view n, std::string v) {
         if (Attr* a = FindAttr(n))
-            a->value = std::move(v);
+            a->held = std::move(v);
         else
             attrs.push_back(Attr{std::string(n), std::move(v)});
     }
@@ -293,6 +296,7 @@ std::string ToUtf8(std::string_view s);
 
 // ---- base64 ----------------------------------------------------------------
 std::string Base64Encode(const unsigned char* data, std::size_t n);
+void AppendBase64(std::string& out, const unsigned char* data, std::size_t n);
 // Decoded length of a base64 text (blanks and line breaks ignored);
 // nullopt for a text that is not base64.
 std::optional<std::size_t> Base64DecodedLength(std::string_view s);
@@ -313,5 +317,28 @@ std::optional<std::size_t> BinTextNamedLength(std::string_view s);
 // The bytes of a binary text; false (out empty) when it is neither form or
 // a packed text does not unpack to exactly its count.
 bool BinTextDecode(std::string_view s, std::vector<unsigned char>& out);
+// The three above take a held value as well.
+
+// ---- binary values held as bytes ---------------------------------------------
+// A long document of curves holds most of its size in binary values; held as
+// bytes they take a quarter less than their base64 text, and reading them
+// decodes no base64. A held value starts with the byte 0xFF, which no text
+// value has (every text value is UTF-8).
+bool IsHeld(std::string_view v);
+// The held form of a binary text in the one form the encoder writes (plain
+// or packed), from some 64 characters on; any other text as it is.
+std::string HoldText(std::string text);
+// The held form of binary data, standing for the text BinText gives.
+std::string BinHeld(const unsigned char* data, std::size_t n, bool pack, bool force = false);
+// The length of a value's text, and its text appended to out.
+std::size_t TextSize(std::string_view v);
+void AppendText(std::string& out, std::string_view v);
+
+inline std::string_view Attr::Text(std::string& scratch) const {
+    if (!IsHeld(held)) return held;
+    scratch.clear();
+    AppendText(scratch, held);
+    return scratch;
+}
 
 }  // namespace zevud::impl

@@ -147,7 +147,7 @@ enum class Unit {
 // and escaped characters add a little).
 std::size_t ElementEstimate(const Node* n) {
     std::size_t bytes = 2 * n->name.size() + 8 + n->text.size();
-    for (const Attr& a : n->attrs) bytes += a.name.size() + a.value.size() + 4;
+    for (const Attr& a : n->attrs) bytes += a.name.size() + TextSize(a.held) + 4;
     return bytes;
 }
 
@@ -231,7 +231,10 @@ bool WriteUnits(const Doc& d, std::string& out, std::size_t wholeBytes, OnUnit&&
                 out += ' ';
                 out += XmlName(a.name);
                 out += "=\"";
-                AppendEscaped(out, EncodeText(a.value), true);
+                if (IsHeld(a.held))
+                    AppendText(out, a.held);  // base64 needs no escaping
+                else
+                    AppendEscaped(out, EncodeText(a.held), true);
                 out += '"';
             }
             const bool text = !it.n->text.empty();
@@ -335,7 +338,7 @@ bool TakeElement(pugi::xml_node e, Node* n, std::string& reason) {
                      CharCode(bad) + ", das XML nicht erlaubt";
             return false;
         }
-        n->attrs.push_back(Attr{std::move(name), DecodeText(std::move(value))});
+        n->attrs.push_back(Attr{std::move(name), HoldText(DecodeText(std::move(value)))});
     }
     for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling())
         if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) n->text += ToUtf8(c.value());
@@ -378,7 +381,7 @@ public:
         PutLen(n.attrs.size());
         for (const Attr& a : n.attrs) {
             PutText(a.name);
-            PutText(a.value);
+            PutText(a.Text(scratch_));
         }
         PutText(n.text);
     }
@@ -395,11 +398,12 @@ private:
         for (int i = 0; i < 8; ++i) b[i] = static_cast<unsigned char>(v >> (8 * i));
         XXH3_128bits_update(st_, b, 8);
     }
-    void PutText(const std::string& s) {
+    void PutText(std::string_view s) {
         PutLen(s.size());
         XXH3_128bits_update(st_, s.data(), s.size());
     }
     XXH3_state_t* st_;
+    std::string scratch_;  // the text of a held value
 };
 
 }  // namespace

@@ -458,6 +458,137 @@ TEST(BinaryData, NamedLengthWithoutUnpacking) {
     ZEVUD_CloseDoc(d);
 }
 
+// Binary values read from a file and those set by the program are held in
+// a form of their own; whatever the form, every reading call gives what it
+// gives for the same text set as a string: the text itself, the binary
+// lengths, the bytes, numbers, fingerprints, and the saved text. The texts:
+// the forms the library writes, and others it must give back unchanged
+// (blanks, no padding, padding bits set, damaged packed values, long
+// numbers and words that happen to be base64).
+TEST(BinaryData, EveryFormOfAValueReadsAsItsText) {
+    ScratchDir dir;
+    std::vector<unsigned char> table(4000);
+    for (size_t i = 0; i < table.size(); ++i) table[i] = static_cast<unsigned char>(i % 13);
+    std::vector<unsigned char> noise(301);
+    uint32_t x = 99;
+    for (unsigned char& b : noise) b = static_cast<unsigned char>((x = x * 1103515245u + 12345u) >> 24);
+    std::string packed, plain1, plain2, plain0;
+    {
+        ZVDOC d = ZEVUD_CreateDoc("");
+        ZVELEM e = ZEVUD_GetRootElement(d);
+        ZEVUD_SetBinData(e, "p", 4000, table.data(), ZEVUD_BIN_PACKED);
+        ZEVUD_SetBinData(e, "a", 301, noise.data(), 1);  // two padding signs
+        ZEVUD_SetBinData(e, "b", 300, noise.data(), 1);  // none
+        ZEVUD_SetBinData(e, "c", 299, noise.data(), 1);  // one
+        packed = zevud::GetString(e, "p");
+        plain2 = zevud::GetString(e, "a");
+        plain0 = zevud::GetString(e, "b");
+        plain1 = zevud::GetString(e, "c");
+        ZEVUD_CloseDoc(d);
+    }
+    ASSERT_EQ(packed.rfind("#z4000:", 0), 0u);
+    ASSERT_EQ(plain2.substr(plain2.size() - 2), "==");
+    ASSERT_TRUE(plain1.back() == '=' && plain1[plain1.size() - 2] != '=');
+    const std::string body = packed.substr(7);
+    std::string padBits = plain2;  // the last symbol before "==" with bits that padding leaves 0
+    padBits[padBits.size() - 3] = padBits[padBits.size() - 3] == 'B' ? 'C' : 'B';
+    std::string broken = body;
+    broken[broken.size() / 2] = broken[broken.size() / 2] == 'A' ? 'B' : 'A';
+    const std::string texts[] = {
+        packed, plain0, plain1, plain2,
+        "#z4001:" + body, "#z3999:" + body,          // counts the stream does not fill
+        "#z4000:" + broken,                          // a damaged stream
+        "#z04000:" + body,                           // a count written with a leading 0
+        "#z4000:" + body.substr(0, body.size() / 8 * 4),  // cut
+        "#z:" + body, "#z99999999999:" + body,       // no count, one beyond any value
+        plain0.substr(0, 100) + "\n" + plain0.substr(100),  // a line break
+        plain0.substr(0, 100) + " " + plain0.substr(100),    // a blank
+        plain2.substr(0, plain2.size() - 2),         // no padding
+        padBits,                                     // padding bits set
+        std::string(72, '7'),                        // a long number, base64 in form
+        std::string(64, 'A'),                        // a word, base64 in form
+        "Lastfall" + std::string(60, 'x') + "==",
+    };
+    // The file written by hand: each text in an attribute of its own.
+    // A line break in an attribute is written as a character reference
+    // (a plain one would be read as a blank).
+    auto Attribute = [](std::string text) {
+        for (size_t at; (at = text.find('\n')) != std::string::npos;) text.replace(at, 1, "&#10;");
+        return text;
+    };
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n<values";
+    for (size_t i = 0; i < std::size(texts); ++i) xml += " v" + std::to_string(i) + "=\"" + Attribute(texts[i]) + "\"";
+    xml += " />\n</root>\n";
+    WriteFile(dir.file("forms.vkx"), xml);
+    ZVDOC d = ZEVUD_OpenDoc(dir.file("forms.vkx").c_str());
+    ASSERT_NE(d, 0u);
+    zevud_test::DocGuard guard(d);
+    ZVELEM root = ZEVUD_GetRootElement(d);
+    ZVELEM read = ZEVUD_FindFirstChild(root, "values");
+    ASSERT_NE(read, 0u);
+    ZVELEM set = ZEVUD_AddChildElement(root, "set");
+    ZVELEM bin = ZEVUD_AddChildElement(root, "bin");
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        const std::string& t = texts[i];
+        const std::string k = "v" + std::to_string(i);
+        SCOPED_TRACE(k + " " + t.substr(0, 24));
+        ASSERT_EQ(ZEVUD_SetString(set, k.c_str(), t.c_str()), 1);
+        EXPECT_EQ(zevud::GetString(read, k), t);
+        EXPECT_EQ(ZEVUD_GetBinDataLength(read, k.c_str()), ZEVUD_GetBinDataLength(set, k.c_str()));
+        EXPECT_EQ(ZEVUD_GetBinDataNamedLength(read, k.c_str()), ZEVUD_GetBinDataNamedLength(set, k.c_str()));
+        EXPECT_EQ(zevud::GetBinData(read, k), zevud::GetBinData(set, k));
+        unsigned char part[5] = {}, partSet[5] = {};
+        EXPECT_EQ(ZEVUD_GetBinData(read, k.c_str(), part, 5), ZEVUD_GetBinData(set, k.c_str(), partSet, 5));
+        EXPECT_EQ(std::memcmp(part, partSet, 5), 0);
+        EXPECT_EQ(ZEVUD_GetDouble(read, k.c_str()), ZEVUD_GetDouble(set, k.c_str()));
+        EXPECT_EQ(ZEVUD_GetInt64(read, k.c_str()), ZEVUD_GetInt64(set, k.c_str()));
+        EXPECT_EQ(ZEVUD_FindFirstChildWithAttr(root, k.c_str(), t.c_str()), read);
+        // Set by the program from the bytes, the value is the library's own text.
+        const std::vector<unsigned char> bytes = zevud::GetBinData(set, k);
+        if (!bytes.empty() && (t == packed || t == plain0 || t == plain1 || t == plain2)) {
+            ZEVUD_SetBinData(bin, k.c_str(), static_cast<int>(bytes.size()), bytes.data(),
+                             t == packed ? ZEVUD_BIN_PACKED : 1);
+            EXPECT_EQ(zevud::GetString(bin, k), t);
+            ZEVUD_SetString(bin, (k + "s").c_str(), t.c_str());
+        }
+    }
+    // The attribute read from the file and the one set as a string have one
+    // fingerprint; so have the element set from bytes and the one set as text.
+    unsigned char f1[16], f2[16];
+    ZVELEM copy = ZEVUD_AddChildElement(root, "values");
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        const std::string k = "v" + std::to_string(i);
+        ZEVUD_SetString(copy, k.c_str(), texts[i].c_str());
+    }
+    ZEVUD_GetFingerPrint(read, f1);
+    ZEVUD_GetFingerPrint(copy, f2);
+    EXPECT_EQ(std::memcmp(f1, f2, 16), 0);
+    ZVELEM textOnly = ZEVUD_AddChildElement(root, "bin");
+    for (int i = 0; i < ZEVUD_GetAttrCount(bin); ++i) {
+        const std::string k = zevud::GetAttrName(bin, i);
+        ZEVUD_SetString(textOnly, k.c_str(), zevud::GetString(bin, k).c_str());
+    }
+    ASSERT_GT(ZEVUD_GetAttrCount(bin), 4);
+    ZEVUD_GetFingerPrint(bin, f1);
+    ZEVUD_GetFingerPrint(textOnly, f2);
+    EXPECT_EQ(std::memcmp(f1, f2, 16), 0);
+    // Saved, the file holds every text as it was read, and reads back to the
+    // same fingerprint of the whole tree.
+    unsigned char before[16], after[16];
+    ZEVUD_GetFingerPrint(root, before);
+    ASSERT_EQ(ZEVUD_SaveDocAs(d, dir.file("again.vkx").c_str()), 1);
+    const std::string saved = ReadFile(dir.file("again.vkx"));
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        EXPECT_NE(saved.find(" v" + std::to_string(i) + "=\"" + Attribute(texts[i]) + "\""), std::string::npos)
+            << i;
+    }
+    ZVDOC again = ZEVUD_OpenDoc(dir.file("again.vkx").c_str());
+    ASSERT_NE(again, 0u);
+    ZEVUD_GetFingerPrint(ZEVUD_GetRootElement(again), after);
+    EXPECT_EQ(std::memcmp(before, after, 16), 0);
+    ZEVUD_CloseDoc(again);
+}
+
 TEST(StoredFiles, StoreAndLoadBackByteForByte) {
     ScratchDir dir;
     std::string content;
