@@ -60,10 +60,15 @@ struct Node {
     }
     // Replaces the value in place, or appends a new attribute at the end.
     void SetAttr(std::string_view n, std::string v) {
-        if (Attr* a = FindAttr(n))
+        if (Attr* a = FindAttr(n)) {
             a->held = std::move(v);
-        else
-            attrs.push_back(Attr{std::string(n), std::move(v)});
+            return;
+        }
+        // The list grows to 1, 3, 7, 15 ... places rather than doubling, so
+        // that the commonest lists, a result curve's seven attributes, fill
+        // their room.
+        if (attrs.size() == attrs.capacity()) attrs.reserve(2 * attrs.size() + 1);
+        attrs.push_back(Attr{std::string(n), std::move(v)});
     }
     void AppendChild(Node* c) {
         c->parent = this;

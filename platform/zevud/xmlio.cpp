@@ -319,6 +319,10 @@ bool TakeElement(pugi::xml_node e, Node* n, std::string& reason) {
     // not searched quadratically.
     constexpr size_t kScannedAttrs = 32;
     std::unordered_set<std::string> names;
+    // The list takes the room of its attributes, no more.
+    std::size_t count = 0;
+    for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) ++count;
+    n->attrs.reserve(count);
     for (pugi::xml_attribute a : e.attributes()) {
         std::string name = ToUtf8(DecodeName(a.name()));
         if (name.empty() || !IsValidUtf8(name)) {
