@@ -344,12 +344,6 @@ void AppendBase64(std::string& out, const unsigned char* d, std::size_t n) {
     }
 }
 
-std::string Base64Encode(const unsigned char* d, std::size_t n) {
-    std::string out;
-    AppendBase64(out, d, n);
-    return out;
-}
-
 std::optional<std::size_t> Base64DecodedLength(std::string_view s) {
     return Base64Walk(s, [](unsigned char) {});
 }
@@ -496,15 +490,6 @@ bool UnpacksToExactly(const unsigned char* data, std::size_t size, std::size_t c
 }
 
 }  // namespace
-
-std::string BinText(const unsigned char* data, std::size_t n, bool pack, bool force) {
-    if (auto packed = PackFor(data, n, pack, force)) {
-        std::string text = std::string(kPackedMark) + packed->first;
-        AppendBase64(text, packed->second.data(), packed->second.size());
-        return text;
-    }
-    return Base64Encode(data, n);
-}
 
 std::string BinHeld(const unsigned char* data, std::size_t n, bool pack, bool force) {
     std::string held{kHeld};

@@ -300,18 +300,15 @@ bool IsCompleteNumber(std::string_view s);
 std::string ToUtf8(std::string_view s);
 
 // ---- base64 ----------------------------------------------------------------
-std::string Base64Encode(const unsigned char* data, std::size_t n);
+// Appends the base64 text of n bytes (padded with '=').
 void AppendBase64(std::string& out, const unsigned char* data, std::size_t n);
 // Decoded length of a base64 text (blanks and line breaks ignored);
 // nullopt for a text that is not base64.
 std::optional<std::size_t> Base64DecodedLength(std::string_view s);
 // Decodes into out (resized); false for a text that is not base64.
 bool Base64Decode(std::string_view s, std::vector<unsigned char>& out);
-// A binary attribute's text, plain base64 or packed ("#z<count>:" and the
-// base64 of a zlib stream of count bytes). PackedBinText gives the packed
-// text when it is shorter than the plain one (always with force), else the
-// plain text.
-std::string BinText(const unsigned char* data, std::size_t n, bool pack, bool force = false);
+// A binary attribute's text is plain base64 or packed ("#z<count>:" and the
+// base64 of a zlib stream of count bytes).
 // The byte count a binary text holds (for a packed text the count it
 // names); nullopt when it is neither form.
 std::optional<std::size_t> BinTextLength(std::string_view s);
@@ -333,7 +330,9 @@ bool IsHeld(std::string_view v);
 // The held form of a binary text in the one form the encoder writes (plain
 // or packed), from some 64 characters on; any other text as it is.
 std::string HoldText(std::string text);
-// The held form of binary data, standing for the text BinText gives.
+// The held form of binary data: it stands for the packed text where packing
+// is asked for (pack: from 256 bytes on) and that text is shorter than the
+// plain one, or always with force; else for the plain text.
 std::string BinHeld(const unsigned char* data, std::size_t n, bool pack, bool force = false);
 // The length of a value's text, and its text appended to out.
 std::size_t TextSize(std::string_view v);
