@@ -1156,16 +1156,15 @@ void CResultSet::Pack() {
     if (m_data.empty()) return;
     std::vector<unsigned char> packed = PackPoints(m_data, m_type);
     if (packed.empty()) return;  // kept as it is
-    m_packed = std::move(packed);
+    m_packed = CParkedBytes(std::move(packed));
     m_data.clear();
     m_data.shrink_to_fit();
 }
 
 bool CResultSet::Unpack() {
     if (m_packed.empty()) return true;
-    const bool ok = UnpackPoints(m_packed, m_type, m_data);
+    const bool ok = UnpackPoints(m_packed.Bytes(), m_type, m_data);
     m_packed.clear();
-    m_packed.shrink_to_fit();
     if (!ok) {
         m_data.clear();
         return false;
@@ -1295,8 +1294,9 @@ void ReadResultSeries(ZVELEM element, const std::string& path, int32_t nodes, in
     // count says is damage, and the set is left out (never read as zeros).
     bool packedOk = false, finished = false;
     if (!hasData && hasPacked) {
-        set.m_packed = zevud::GetBinData(element, "dataZ");
-        const int64_t floats = CResultSet::PackedFloats(set.m_packed, set.m_type);
+        std::vector<unsigned char> packed = zevud::GetBinData(element, "dataZ");
+        const int64_t floats = CResultSet::PackedFloats(packed, set.m_type);
+        set.m_packed = CParkedBytes(std::move(packed));
         packedOk = floats > 0 && floats <= kMaxResultFloats && floats % fpp == 0;
         set.m_finishOnUnpack = true;
         if (packedOk && !keepPacked) packedOk = finished = set.Unpack();
@@ -1370,9 +1370,11 @@ ZVELEM WriteResultSet(const CResultSet& set, ZVELEM parent, CResultPathMemo* mem
     const int divisor = set.m_type == 0 ? 2 : 3;
     // Sets by crane position are stored packed: a long runway holds
     // thousands of them.
-    std::vector<unsigned char> made;
-    if (!set.IsPacked() && IsCranePositionPath(set.m_strTitle)) made = CResultSet::PackPoints(set.m_data, set.m_type);
-    const std::vector<unsigned char>& packed = set.IsPacked() ? set.m_packed : made;
+    std::vector<unsigned char> packed;
+    if (set.IsPacked())
+        packed = set.m_packed.Bytes();
+    else if (IsCranePositionPath(set.m_strTitle))
+        packed = CResultSet::PackPoints(set.m_data, set.m_type);
     if (!packed.empty()) {
         const int64_t floats = CResultSet::PackedFloats(packed, set.m_type);
         ZEVUD_SetInt(element, "dataLength", static_cast<int32_t>(floats / divisor));

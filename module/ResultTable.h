@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "module/ParkedBytes.h"
 #include "platform/zevud/zevud.h"
 
 class CResultTable {
@@ -169,7 +170,8 @@ public:
     // m_data empty (the rest of the set, its extremes included, as it was).
     // A long crane runway keeps its curves by crane position so, in memory
     // and in the document ("dataZ"), so that they cost a fraction of their
-    // points. Packing and unpacking give back every float bit for bit.
+    // points; beyond a few megabytes the packed bytes lie in the spill file
+    // (CParkedBytes). Packing and unpacking give back every float bit for bit.
     bool IsPacked() const { return !m_packed.empty(); }
     // Packs the points (non-finite values are stored as 0, as the document
     // stores them); a set without points stays as it is.
@@ -192,7 +194,7 @@ public:
     std::vector<float> m_data;      // the points
     std::vector<float> m_extremes;  // x of the minimum, x of the maximum, per search
     std::vector<int32_t> m_poi;     // point indices, parallel to the points
-    std::vector<unsigned char> m_packed;  // the points packed (then m_data is empty)
+    CParkedBytes m_packed;  // the points packed (then m_data is empty)
     float m_min = 1e10f;
     float m_max = -1e10f;
     float m_xMin = 0.0f;

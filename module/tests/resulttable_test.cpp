@@ -557,7 +557,7 @@ TEST(ResultSeries, ShortOrLongDataReadWithoutOverrun) {
 // Sets by crane position are stored packed ("dataZ"); every float comes back
 // bit for bit, read unpacked or kept packed and unpacked later, and a damaged
 // packed form leaves the set out instead of reading zeros.
-TEST(ResultSeries, SetsByCranePositionArePackedAndReadBackBitForBit) {
+static void CheckSetsPackedAndReadBackBitForBit(bool parked) {
     std::vector<float> points;
     for (int i = 0; i < 200; ++i) {
         const float x = 0.05f * static_cast<float>(i);
@@ -626,7 +626,14 @@ TEST(ResultSeries, SetsByCranePositionArePackedAndReadBackBitForBit) {
     const std::vector<float> extremes = held.m_extremes;
     held.Pack();
     EXPECT_TRUE(held.IsPacked());
+    EXPECT_EQ(held.m_packed.IsInFileForTesting(), parked);
     EXPECT_TRUE(held.m_data.empty());
+    // A copy shares the parked bytes; each reads them after the other went.
+    {
+        CResultSet copy = held;
+        EXPECT_EQ(copy.Unpacked().m_data, points);
+    }
+    EXPECT_EQ(held.Unpacked().m_data, points);
     EXPECT_EQ(held.m_extremes, extremes);
     EXPECT_FALSE(held.IsAllZero());
     ASSERT_TRUE(held.Unpack());
@@ -654,6 +661,49 @@ TEST(ResultSeries, SetsByCranePositionArePackedAndReadBackBitForBit) {
             }
         }
     }
+}
+
+TEST(ResultSeries, SetsByCranePositionArePackedAndReadBackBitForBit) { CheckSetsPackedAndReadBackBitForBit(false); }
+
+// The same with every packed set's bytes in the spill file, as a long
+// runway's are.
+TEST(ResultSeries, SetsParkedInTheSpillFileReadBackBitForBit) {
+    CParkedBytes::SetInMemoryForTesting(0);
+    CheckSetsPackedAndReadBackBitForBit(true);
+    CParkedBytes::SetInMemoryForTesting(CParkedBytes::kInMemory);
+}
+
+// Parked bytes through copies, moves, assignments and the end of their
+// holders, over several chunks of the spill file: each holder reads its
+// bytes as long as it lives, and one in memory is counted out again.
+TEST(ParkedBytes, EveryHolderReadsItsBytes) {
+    auto bytesOf = [](uint32_t seed) {
+        std::vector<unsigned char> b(1 + seed % 3000);
+        uint32_t x = seed * 2654435761u + 7;
+        for (unsigned char& c : b) c = static_cast<unsigned char>((x = x * 1103515245u + 12345u) >> 23);
+        return b;
+    };
+    for (std::size_t limit : {CParkedBytes::kInMemory, std::size_t{0}}) {
+        CParkedBytes::SetInMemoryForTesting(limit);
+        std::vector<CParkedBytes> held;
+        for (uint32_t i = 0; i < 2000; ++i) held.emplace_back(bytesOf(i));  // some 3 MB
+        EXPECT_EQ(held[0].IsInFileForTesting(), limit == 0);
+        std::vector<CParkedBytes> copies(held.begin(), held.end());
+        for (uint32_t i = 0; i < 2000; i += 2) held[i] = CParkedBytes(bytesOf(i + 5000));  // replaced
+        for (uint32_t i = 1; i < 2000; i += 2) held[i] = copies[i - 1];                   // assigned
+        std::vector<CParkedBytes> moved = std::move(copies);
+        for (uint32_t i = 0; i < 2000; ++i) {
+            ASSERT_EQ(moved[i].Bytes(), bytesOf(i)) << i;
+            ASSERT_EQ(held[i].Bytes(), bytesOf(i % 2 ? i - 1 : i + 5000)) << i;
+            ASSERT_EQ(held[i].size(), held[i].Bytes().size());
+        }
+        moved.clear();
+        for (uint32_t i = 1; i < 2000; i += 2) ASSERT_EQ(held[i].Bytes(), bytesOf(i - 1)) << i;
+        CParkedBytes empty(std::vector<unsigned char>{});
+        EXPECT_TRUE(empty.empty());
+        EXPECT_TRUE(empty.Bytes().empty());
+    }
+    CParkedBytes::SetInMemoryForTesting(CParkedBytes::kInMemory);
 }
 
 // Packing and unpacking reuse one zlib stream per thread. Every packed form

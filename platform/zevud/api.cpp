@@ -261,6 +261,7 @@ ZVDOC RegisterDoc(std::string fileName, Fill fill, std::string& err) {
         doc->savesHeld = doc->saveWasHeld = false;
         doc->numberError.clear();
         doc->seen = FileSeen{};
+        doc->heldBytes = 0;
         doc->handle = 0;
         doc->root = fill(doc, err);
         if (doc->root) {
@@ -496,6 +497,7 @@ int SetHeld(ZVELEM elem, const char* attr, std::string held) {
     ElemAccess L(elem);
     Node* n = L.node;
     if (!n) return 0;
+    if (auto ref = HoldInto(n->doc, held)) held.swap(*ref);  // the bytes' room goes with ref
     n->SetAttr(attr, std::move(held));
     return 1;
 }
@@ -617,6 +619,12 @@ ZEVUD_API void ZEVUD_SetSavePiecesForTesting(int pieceBytes, int wholeBytes) {
     g_savePiece = pieceBytes > 0 ? static_cast<std::size_t>(pieceBytes) : kSavePiece;
     g_saveWhole = wholeBytes > 0 ? static_cast<std::size_t>(wholeBytes) : kSaveWhole;
 }
+
+ZEVUD_API void ZEVUD_SetSpillAfterForTesting(long long bytes) {
+    SetSpillAfterForTesting(bytes < 0 ? kSpillAfter : static_cast<std::size_t>(bytes));
+}
+
+ZEVUD_API long long ZEVUD_SpillChunksInUseForTesting() { return static_cast<long long>(SpillChunksInUse()); }
 
 ZEVUD_API void ZEVUD_SetSaveTamperForTesting(void (*tamper)(std::string& unit)) {
     SetUnitTamperForTesting(tamper ? std::function<void(std::string&)>(tamper) : std::function<void(std::string&)>());
@@ -934,7 +942,7 @@ int BinTextMeasure(ZVELEM elem, const char* attr, int unreadable, Measure measur
     ElemAccess L(elem);
     const Attr* a = L.node ? L.node->FindAttr(attr) : nullptr;
     if (!a) return 0;
-    const std::optional<std::size_t> len = measure(a->held);
+    const std::optional<std::size_t> len = measure(a->held());
     return len ? ClampLength(*len) : unreadable;
 }
 
@@ -955,7 +963,7 @@ ZEVUD_API int ZEVUD_GetBinData(ZVELEM elem, const char* attr, void* buf, int buf
         ElemAccess L(elem);
         Node* n = L.node;
         const Attr* a = n ? n->FindAttr(attr) : nullptr;
-        if (!a || !BinTextDecode(a->held, bytes)) return 0;
+        if (!a || !BinTextDecode(a->held(), bytes)) return 0;
     }
     std::size_t m = std::min(bytes.size(), static_cast<std::size_t>(bufSize));
     if (m) std::memcpy(buf, bytes.data(), m);
@@ -993,7 +1001,7 @@ ZEVUD_API int ZEVUD_LoadFileFromAttr(ZVELEM elem, const char* attr, const char* 
         Node* n = L.node;
         const Attr* a = n ? n->FindAttr(attr) : nullptr;
         if (!a) return 0;
-        damaged = !BinTextDecode(a->held, bytes);
+        damaged = !BinTextDecode(a->held(), bytes);
     }
     std::string path = FilePath(fileName);
     if (damaged) {

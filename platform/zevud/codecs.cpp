@@ -522,6 +522,7 @@ std::string HoldText(std::string text) {
 
 std::size_t TextSize(std::string_view v) {
     if (!IsHeld(v)) return v.size();
+    if (IsSpilled(v)) return SpilledTextSize(v, kPackedMark.size());
     if (IsHeldPlain(v)) return (v.size() - 2 + 2) / 3 * 4;
     const std::size_t colon = v.find(':');
     const std::size_t bytes = v.size() - colon - 1;
@@ -529,6 +530,8 @@ std::size_t TextSize(std::string_view v) {
 }
 
 void AppendText(std::string& out, std::string_view v) {
+    std::string spilled;
+    v = Unspill(v, spilled);
     if (!IsHeld(v)) {
         out += v;
     } else if (IsHeldPlain(v)) {
@@ -542,6 +545,8 @@ void AppendText(std::string& out, std::string_view v) {
 }
 
 std::optional<std::size_t> BinTextNamedLength(std::string_view s) {
+    std::string spilled;
+    s = Unspill(s, spilled);
     if (IsHeldPlain(s)) return s.size() - 2;
     if (IsHeld(s)) {
         const auto head = HeldPackedHeader(s);
@@ -553,6 +558,8 @@ std::optional<std::size_t> BinTextNamedLength(std::string_view s) {
 }
 
 std::optional<std::size_t> BinTextLength(std::string_view s) {
+    std::string spilled;
+    s = Unspill(s, spilled);
     if (IsHeldPlain(s)) return s.size() - 2;
     if (IsHeld(s)) {
         // A packed value's count is its length only where its stream unpacks
@@ -573,6 +580,8 @@ std::optional<std::size_t> BinTextLength(std::string_view s) {
 
 bool BinTextDecode(std::string_view s, std::vector<unsigned char>& out) {
     out.clear();
+    std::string spilled;
+    s = Unspill(s, spilled);
     if (IsHeldPlain(s)) {
         out.assign(Data(s) + 2, Data(s) + s.size());
         return true;

@@ -25,15 +25,57 @@ constexpr std::size_t kMaxBinBytes = 256u * 1024 * 1024;
 
 struct Doc;
 
+bool IsSpilled(std::string_view v);
+void SpillRetain(std::string_view ref);
+void SpillRelease(std::string_view ref);
+
 // Attribute values are held as their stored text: numbers in their written
 // form, so that a value read back converts the same way before and after a
 // save. Binary data is held as its bytes (see IsHeld): its text is made
-// again on demand, character for character.
+// again on demand, character for character. A large document's packed
+// values may lie in the spill file (see Spill); the attribute then holds a
+// reference that its copies share and its end gives back.
 struct Attr {
     std::string name;
-    std::string held;  // the text, or a binary value's bytes
+
+    Attr() = default;
+    Attr(std::string n, std::string h) : name(std::move(n)), held_(std::move(h)) {}
+    Attr(const Attr& o) : name(o.name), held_(o.held_) {
+        if (IsSpilled(held_)) SpillRetain(held_);
+    }
+    Attr(Attr&& o) noexcept : name(std::move(o.name)), held_(std::move(o.held_)) { o.held_.clear(); }
+    Attr& operator=(const Attr& o) {
+        if (this != &o) *this = Attr(o);
+        return *this;
+    }
+    Attr& operator=(Attr&& o) noexcept {
+        if (this != &o) {
+            Drop();
+            name = std::move(o.name);
+            held_ = std::move(o.held_);
+            o.held_.clear();
+        }
+        return *this;
+    }
+    ~Attr() { Drop(); }
+
+    // The text, or a binary value's bytes, or its reference in the spill file.
+    const std::string& held() const { return held_; }
+    void SetHeld(std::string v) {
+        Drop();
+        held_ = std::move(v);
+    }
     // The text: held itself, or made in scratch.
     std::string_view Text(std::string& scratch) const;
+
+private:
+    // Gives back a reference, and the value's room: a string assigned a
+    // short one would keep it.
+    void Drop() noexcept {
+        if (IsSpilled(held_)) SpillRelease(held_);
+        std::string().swap(held_);
+    }
+    std::string held_;
 };
 
 struct Node {
@@ -61,7 +103,7 @@ struct Node {
     // Replaces the value in place, or appends a new attribute at the end.
     void SetAttr(std::string_view n, std::string v) {
         if (Attr* a = FindAttr(n)) {
-            a->held = std::move(v);
+            a->SetHeld(std::move(v));
             return;
         }
         // The list grows to 1, 3, 7, 15 ... places rather than doubling, so
@@ -120,6 +162,10 @@ struct Doc {
     // What the file under the document's name held when it was read or last
     // saved under that name.
     FileSeen seen;
+    // Bytes of binary values set into or read into the tree since the
+    // document was made (never counted down): from kSpillAfter on, its packed
+    // values go to the spill file.
+    std::size_t heldBytes = 0;
     // The tree's fingerprint when it was read from or last saved to that
     // file (valid with seen.known): a save of a tree still equal to it,
     // while the file is still the one seen, has nothing to write.
@@ -339,10 +385,40 @@ std::size_t TextSize(std::string_view v);
 void AppendText(std::string& out, std::string_view v);
 
 inline std::string_view Attr::Text(std::string& scratch) const {
-    if (!IsHeld(held)) return held;
+    if (!IsHeld(held_)) return held_;
     scratch.clear();
-    AppendText(scratch, held);
+    AppendText(scratch, held_);
     return scratch;
 }
+
+// ---- the spill file ------------------------------------------------------------
+// A long runway keeps some hundred thousand result curves; in memory they
+// would be most of the process's size. Once a document holds kSpillAfter
+// bytes of binary values (set, read from its file or copied in), its
+// further ones from kSpillFrom bytes on go into an unnamed
+// temporary file, written a chunk at a time, and are read back (from the
+// page cache, mostly) where they are read. The value's attribute holds a reference in their place: the bytes
+// 0xFF 's', the held form's first byte, the length of a packed head, the
+// offset in the file (6 bytes) and the stored length (4 bytes). A chunk whose
+// last reference went is given back to the file system and used again.
+// Where the file cannot be made or written, values stay in memory.
+constexpr std::size_t kSpillFrom = 256;
+constexpr std::size_t kSpillAfter = 8u * 1024 * 1024;
+// The held value's reference in the spill file, or nullopt (it stays as it
+// is: too small, too large for a chunk, or no file).
+std::optional<std::string> Spill(std::string_view held);
+// A held value as the bytes it stands for: v itself, or for a reference the
+// held form read back into scratch.
+std::string_view Unspill(std::string_view v, std::string& scratch);
+// Counts a held value into its document; its reference in the spill file
+// when the document has reached kSpillAfter and the value spills (doc may be
+// null: a tree of no document).
+std::optional<std::string> HoldInto(Doc* doc, std::string_view held);
+// The text length of a spilled value, read from its reference.
+std::size_t SpilledTextSize(std::string_view ref, std::size_t packedMark);
+// For tests: the bytes a document holds before it spills, and how many
+// chunks the file has in use.
+void SetSpillAfterForTesting(std::size_t bytes);
+std::size_t SpillChunksInUse();
 
 }  // namespace zevud::impl

@@ -107,6 +107,9 @@ Node* CopySubtree(const Node* src, Doc* doc) {
     auto copyOne = [doc](const Node* from) {
         Node* n = NewNode(from->name, doc);
         n->attrs = from->attrs;
+        // A value copied into a large document may go to the spill file.
+        for (Attr& a : n->attrs)
+            if (auto ref = HoldInto(doc, a.held())) a.SetHeld(std::move(*ref));
         n->text = from->text;
         return n;
     };

@@ -15,6 +15,12 @@ ZEVUD_API void ZEVUD_SetSavePiecesForTesting(int pieceBytes, int wholeBytes);
 // children follow) before it is read back and written; null for none.
 ZEVUD_API void ZEVUD_SetSaveTamperForTesting(void (*tamper)(std::string& unit));
 
+// For tests: the bytes of binary values a document holds in memory before
+// its further packed values go to the spill file (0: from the first value;
+// negative restores the default), and the spill file's chunks in use.
+ZEVUD_API void ZEVUD_SetSpillAfterForTesting(long long bytes);
+ZEVUD_API long long ZEVUD_SpillChunksInUseForTesting();
+
 namespace zevud {
 
 // Stores the text under fileName and opens it (the document takes that

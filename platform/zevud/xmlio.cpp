@@ -147,7 +147,7 @@ enum class Unit {
 // and escaped characters add a little).
 std::size_t ElementEstimate(const Node* n) {
     std::size_t bytes = 2 * n->name.size() + 8 + n->text.size();
-    for (const Attr& a : n->attrs) bytes += a.name.size() + TextSize(a.held) + 4;
+    for (const Attr& a : n->attrs) bytes += a.name.size() + TextSize(a.held()) + 4;
     return bytes;
 }
 
@@ -231,10 +231,10 @@ bool WriteUnits(const Doc& d, std::string& out, std::size_t wholeBytes, OnUnit&&
                 out += ' ';
                 out += XmlName(a.name);
                 out += "=\"";
-                if (IsHeld(a.held))
-                    AppendText(out, a.held);  // base64 needs no escaping
+                if (IsHeld(a.held()))
+                    AppendText(out, a.held());  // base64 needs no escaping
                 else
-                    AppendEscaped(out, EncodeText(a.held), true);
+                    AppendEscaped(out, EncodeText(a.held()), true);
                 out += '"';
             }
             const bool text = !it.n->text.empty();
@@ -342,7 +342,9 @@ bool TakeElement(pugi::xml_node e, Node* n, std::string& reason) {
                      CharCode(bad) + ", das XML nicht erlaubt";
             return false;
         }
-        n->attrs.push_back(Attr{std::move(name), HoldText(DecodeText(std::move(value)))});
+        std::string held = HoldText(DecodeText(std::move(value)));
+        if (auto ref = HoldInto(n->doc, held)) held.swap(*ref);  // the bytes' room goes with ref
+        n->attrs.emplace_back(std::move(name), std::move(held));
     }
     for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling())
         if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) n->text += ToUtf8(c.value());

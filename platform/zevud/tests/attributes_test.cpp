@@ -2,6 +2,7 @@
 // reading, insertion order, lossless names and texts, binary data and
 // stored files.
 #include "platform/zevud/zevud.h"
+#include "platform/zevud/testing.h"
 
 #include "platform/winsys/winsys.h"
 #include "support/scratch.h"
@@ -465,7 +466,10 @@ TEST(BinaryData, NamedLengthWithoutUnpacking) {
 // the forms the library writes, and others it must give back unchanged
 // (blanks, no padding, padding bits set, damaged packed values, long
 // numbers and words that happen to be base64).
-TEST(BinaryData, EveryFormOfAValueReadsAsItsText) {
+// Each of the forms a binary text can take, read from a file and set as a
+// string, reads alike through every reading call, hashes alike and saves as
+// it was read.
+static void CheckEveryFormReadsAsItsText() {
     ScratchDir dir;
     std::vector<unsigned char> table(4000);
     for (size_t i = 0; i < table.size(); ++i) table[i] = static_cast<unsigned char>(i % 13);
@@ -587,6 +591,15 @@ TEST(BinaryData, EveryFormOfAValueReadsAsItsText) {
     ZEVUD_GetFingerPrint(ZEVUD_GetRootElement(again), after);
     EXPECT_EQ(std::memcmp(before, after, 16), 0);
     ZEVUD_CloseDoc(again);
+}
+
+TEST(BinaryData, EveryFormOfAValueReadsAsItsText) { CheckEveryFormReadsAsItsText(); }
+
+// The same with every binary value from 256 bytes on in the spill file.
+TEST(SpillFile, EveryFormOfAValueReadsAsItsText) {
+    ZEVUD_SetSpillAfterForTesting(0);
+    CheckEveryFormReadsAsItsText();
+    ZEVUD_SetSpillAfterForTesting(-1);
 }
 
 TEST(StoredFiles, StoreAndLoadBackByteForByte) {
