@@ -2,24 +2,12 @@
 
 #include "platform/common/spill_file.h"
 
-#include <pthread.h>
-
 #include <atomic>
 #include <utility>
 
 namespace {
 
-platform_common::SpillFile& TheFile() {
-    // Never destroyed: results still held at exit give their references
-    // back after static destruction would have run.
-    static platform_common::SpillFile* file = [] {
-        auto* f = new platform_common::SpillFile;
-        pthread_atfork([] { TheFile().BeforeFork(); }, [] { TheFile().AfterForkInParent(); },
-                       [] { TheFile().AfterForkInChild(); });
-        return f;
-    }();
-    return *file;
-}
+platform_common::SpillFile& TheFile() { return platform_common::TheSpillFile(); }
 
 std::atomic<std::size_t> g_inMemory{0};  // bytes of parked strings in memory
 std::atomic<std::size_t> g_inMemoryLimit{CParkedBytes::kInMemory};

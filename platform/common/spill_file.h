@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -209,5 +210,19 @@ private:
     std::vector<std::size_t> free_;
     int64_t current_ = -1;
 };
+
+// The spill file of the library (or of the process, where the linker takes
+// one for all): made on first use with its fork handlers, and never destroyed,
+// since values still held at exit give their references back after static
+// destruction would have run.
+inline SpillFile& TheSpillFile() {
+    static SpillFile* file = [] {
+        auto* f = new SpillFile;
+        pthread_atfork([] { TheSpillFile().BeforeFork(); }, [] { TheSpillFile().AfterForkInParent(); },
+                       [] { TheSpillFile().AfterForkInChild(); });
+        return f;
+    }();
+    return *file;
+}
 
 }  // namespace platform_common

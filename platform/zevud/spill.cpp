@@ -4,8 +4,6 @@
 
 #include "platform/common/spill_file.h"
 
-#include <pthread.h>
-
 #include <atomic>
 #include <string>
 
@@ -43,17 +41,7 @@ Ref RefOf(std::string_view v) {
                static_cast<std::size_t>(GetLe(v.data() + 10, 4))};
 }
 
-platform_common::SpillFile& TheFile() {
-    // Never destroyed: attributes of documents still open at exit give
-    // their references back after static destruction would have run.
-    static platform_common::SpillFile* file = [] {
-        auto* f = new platform_common::SpillFile;
-        pthread_atfork([] { TheFile().BeforeFork(); }, [] { TheFile().AfterForkInParent(); },
-                       [] { TheFile().AfterForkInChild(); });
-        return f;
-    }();
-    return *file;
-}
+platform_common::SpillFile& TheFile() { return platform_common::TheSpillFile(); }
 
 }  // namespace
 
