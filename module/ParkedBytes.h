@@ -23,6 +23,8 @@ public:
 
     bool empty() const { return m_size == 0; }
     std::size_t size() const { return m_size; }
+    // The bytes: its own where they lie in memory, else read into scratch.
+    const std::vector<unsigned char>& Bytes(std::vector<unsigned char>& scratch) const;
     // A copy of the bytes.
     std::vector<unsigned char> Bytes() const;
     void clear();

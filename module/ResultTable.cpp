@@ -1163,7 +1163,8 @@ void CResultSet::Pack() {
 
 bool CResultSet::Unpack() {
     if (m_packed.empty()) return true;
-    const bool ok = UnpackPoints(m_packed.Bytes(), m_type, m_data);
+    std::vector<unsigned char> scratch;
+    const bool ok = UnpackPoints(m_packed.Bytes(scratch), m_type, m_data);
     m_packed.clear();
     if (!ok) {
         m_data.clear();
@@ -1370,11 +1371,9 @@ ZVELEM WriteResultSet(const CResultSet& set, ZVELEM parent, CResultPathMemo* mem
     const int divisor = set.m_type == 0 ? 2 : 3;
     // Sets by crane position are stored packed: a long runway holds
     // thousands of them.
-    std::vector<unsigned char> packed;
-    if (set.IsPacked())
-        packed = set.m_packed.Bytes();
-    else if (IsCranePositionPath(set.m_strTitle))
-        packed = CResultSet::PackPoints(set.m_data, set.m_type);
+    std::vector<unsigned char> made;
+    if (!set.IsPacked() && IsCranePositionPath(set.m_strTitle)) made = CResultSet::PackPoints(set.m_data, set.m_type);
+    const std::vector<unsigned char>& packed = set.IsPacked() ? set.m_packed.Bytes(made) : made;
     if (!packed.empty()) {
         const int64_t floats = CResultSet::PackedFloats(packed, set.m_type);
         ZEVUD_SetInt(element, "dataLength", static_cast<int32_t>(floats / divisor));

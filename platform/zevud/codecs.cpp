@@ -361,14 +361,8 @@ bool Base64Decode(std::string_view s, std::vector<unsigned char>& out) {
 
 namespace {
 
-constexpr std::string_view kPackedMark = "#z";
 // Below this many bytes packing saves too little to pay for its header.
 constexpr std::size_t kPackFrom = 256;
-// A value held as bytes starts with this byte (no UTF-8 text has it), then
-// 'b' and the bytes of a plain base64 text, or 'z', the count's digits, ':'
-// and the bytes of a packed text's stream.
-constexpr char kHeld = '\xFF';
-constexpr char kHeldPlain = 'b', kHeldPacked = 'z';
 // Texts shorter than this stay as they are: holding them saves nothing worth
 // the making of their text at each reading.
 constexpr std::size_t kHoldFrom = 64;
@@ -522,7 +516,7 @@ std::string HoldText(std::string text) {
 
 std::size_t TextSize(std::string_view v) {
     if (!IsHeld(v)) return v.size();
-    if (IsSpilled(v)) return SpilledTextSize(v, kPackedMark.size());
+    if (IsSpilled(v)) return SpilledTextSize(v);
     if (IsHeldPlain(v)) return (v.size() - 2 + 2) / 3 * 4;
     const std::size_t colon = v.find(':');
     const std::size_t bytes = v.size() - colon - 1;

@@ -32,7 +32,7 @@ void SpillRelease(std::string_view ref);
 // Attribute values are held as their stored text: numbers in their written
 // form, so that a value read back converts the same way before and after a
 // save. Binary data is held as its bytes (see IsHeld): its text is made
-// again on demand, character for character. A large document's packed
+// again on demand, character for character. A large document's binary
 // values may lie in the spill file (see Spill); the attribute then holds a
 // reference that its copies share and its end gives back.
 struct Attr {
@@ -162,9 +162,9 @@ struct Doc {
     // What the file under the document's name held when it was read or last
     // saved under that name.
     FileSeen seen;
-    // Bytes of binary values set into or read into the tree since the
-    // document was made (never counted down): from kSpillAfter on, its packed
-    // values go to the spill file.
+    // Bytes of binary values set, read or copied into the tree since the
+    // document was made (never counted down): from kSpillAfter on, its
+    // further binary values go to the spill file.
     std::size_t heldBytes = 0;
     // The tree's fingerprint when it was read from or last saved to that
     // file (valid with seen.known): a save of a tree still equal to it,
@@ -372,6 +372,12 @@ bool BinTextDecode(std::string_view s, std::vector<unsigned char>& out);
 // bytes they take a quarter less than their base64 text, and reading them
 // decodes no base64. A held value starts with the byte 0xFF, which no text
 // value has (every text value is UTF-8).
+// After it: 'b' and the bytes of a plain base64 text, or 'z', the count's
+// digits, ':' and the bytes of a packed text's stream ("#z<count>:" and its
+// base64), or 's' and a reference into the spill file.
+constexpr std::string_view kPackedMark = "#z";
+constexpr char kHeld = '\xFF';
+constexpr char kHeldPlain = 'b', kHeldPacked = 'z', kHeldSpilled = 's';
 bool IsHeld(std::string_view v);
 // The held form of a binary text in the one form the encoder writes (plain
 // or packed), from some 64 characters on; any other text as it is.
@@ -395,13 +401,14 @@ inline std::string_view Attr::Text(std::string& scratch) const {
 // A long runway keeps some hundred thousand result curves; in memory they
 // would be most of the process's size. Once a document holds kSpillAfter
 // bytes of binary values (set, read from its file or copied in), its
-// further ones from kSpillFrom bytes on go into an unnamed
-// temporary file, written a chunk at a time, and are read back (from the
-// page cache, mostly) where they are read. The value's attribute holds a reference in their place: the bytes
-// 0xFF 's', the held form's first byte, the length of a packed head, the
-// offset in the file (6 bytes) and the stored length (4 bytes). A chunk whose
-// last reference went is given back to the file system and used again.
-// Where the file cannot be made or written, values stay in memory.
+// further ones from kSpillFrom bytes on go into an unnamed temporary file,
+// written a chunk at a time, and are read back (from the page cache, mostly)
+// where they are read. The value's attribute holds a reference in their
+// place: the bytes 0xFF 's', the held form's kind ('b' or 'z'), the length of
+// a packed head, the offset in the file (6 bytes) and the stored length (4
+// bytes). A chunk whose last reference went is given back to the file
+// system and used again. Where the file cannot be made or written, values
+// stay in memory.
 constexpr std::size_t kSpillFrom = 256;
 constexpr std::size_t kSpillAfter = 8u * 1024 * 1024;
 // The held value's reference in the spill file, or nullopt (it stays as it
@@ -415,7 +422,7 @@ std::string_view Unspill(std::string_view v, std::string& scratch);
 // null: a tree of no document).
 std::optional<std::string> HoldInto(Doc* doc, std::string_view held);
 // The text length of a spilled value, read from its reference.
-std::size_t SpilledTextSize(std::string_view ref, std::size_t packedMark);
+std::size_t SpilledTextSize(std::string_view ref);
 // For tests: the bytes a document holds before it spills, and how many
 // chunks the file has in use.
 void SetSpillAfterForTesting(std::size_t bytes);

@@ -11,9 +11,6 @@ namespace zevud::impl {
 
 namespace {
 
-constexpr char kHeldByte = '\xFF';
-constexpr char kSpilledMark = 's';
-constexpr char kPackedKind = 'z', kPlainKind = 'b';
 // 0xFF 's', kind, head length, offset (6), length (4): within the room a
 // string holds without a heap block.
 constexpr std::size_t kRefSize = 14;
@@ -41,32 +38,30 @@ Ref RefOf(std::string_view v) {
                static_cast<std::size_t>(GetLe(v.data() + 10, 4))};
 }
 
-platform_common::SpillFile& TheFile() { return platform_common::TheSpillFile(); }
-
 }  // namespace
 
-bool IsSpilled(std::string_view v) { return v.size() == kRefSize && v[0] == kHeldByte && v[1] == kSpilledMark; }
+bool IsSpilled(std::string_view v) { return v.size() == kRefSize && v[0] == kHeld && v[1] == kHeldSpilled; }
 
-void SpillRetain(std::string_view ref) { TheFile().Retain(RefOf(ref).offset); }
-void SpillRelease(std::string_view ref) { TheFile().Release(RefOf(ref).offset); }
+void SpillRetain(std::string_view ref) { platform_common::TheSpillFile().Retain(RefOf(ref).offset); }
+void SpillRelease(std::string_view ref) { platform_common::TheSpillFile().Release(RefOf(ref).offset); }
 
 std::optional<std::string> Spill(std::string_view held) {
-    if (held.size() < kSpillFrom || held[0] != kHeldByte || (held[1] != kPackedKind && held[1] != kPlainKind))
+    if (held.size() < kSpillFrom || held[0] != kHeld || (held[1] != kHeldPacked && held[1] != kHeldPlain))
         return std::nullopt;
     // The held form without its first byte: the kind, a packed value's head
     // "<count>:", the bytes.
     std::size_t head = 0;
-    if (held[1] == kPackedKind) {
+    if (held[1] == kHeldPacked) {
         const std::size_t colon = held.find(':');
         if (colon == std::string_view::npos || colon - 1 > 255) return std::nullopt;
         head = colon - 1;
     }
     const std::size_t length = held.size() - 1;
-    const std::optional<uint64_t> offset = TheFile().Put(held.data() + 1, length);
+    const std::optional<uint64_t> offset = platform_common::TheSpillFile().Put(held.data() + 1, length);
     if (!offset) return std::nullopt;
     std::string ref(kRefSize, '\0');
-    ref[0] = kHeldByte;
-    ref[1] = kSpilledMark;
+    ref[0] = kHeld;
+    ref[1] = kHeldSpilled;
     ref[2] = held[1];
     ref[3] = static_cast<char>(head);
     PutLe(ref.data() + 4, *offset, 6);
@@ -78,15 +73,15 @@ std::string_view Unspill(std::string_view v, std::string& scratch) {
     if (!IsSpilled(v)) return v;
     const Ref r = RefOf(v);
     scratch.resize(r.length + 1);
-    scratch[0] = kHeldByte;
-    TheFile().Read(r.offset, r.length, scratch.data() + 1);
+    scratch[0] = kHeld;
+    platform_common::TheSpillFile().Read(r.offset, r.length, scratch.data() + 1);
     return scratch;
 }
 
-std::size_t SpilledTextSize(std::string_view ref, std::size_t packedMark) {
+std::size_t SpilledTextSize(std::string_view ref) {
     const Ref r = RefOf(ref);
     const std::size_t bytes = r.length - 1 - r.head;  // after the kind and the head
-    return (r.kind == kPackedKind ? packedMark + r.head : 0) + (bytes + 2) / 3 * 4;
+    return (r.kind == kHeldPacked ? kPackedMark.size() + r.head : 0) + (bytes + 2) / 3 * 4;
 }
 
 std::optional<std::string> HoldInto(Doc* doc, std::string_view held) {
@@ -99,6 +94,6 @@ std::optional<std::string> HoldInto(Doc* doc, std::string_view held) {
 
 void SetSpillAfterForTesting(std::size_t bytes) { g_spillAfter.store(bytes); }
 
-std::size_t SpillChunksInUse() { return TheFile().ChunksInUse(); }
+std::size_t SpillChunksInUse() { return platform_common::TheSpillFile().ChunksInUse(); }
 
 }  // namespace zevud::impl
