@@ -4,6 +4,7 @@
 // in their order. The same for the serviceability and the ultimate
 // combinations together on one pool.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "kernel/KernelUtil.h"
 #include "kernel/ModelRecord.h"
 #include "kernel/fe/FeSolver.h"
+#include "platform/common/thread_count.h"
 #include "testsupport/ipe300.h"
 #include "testsupport/process_threads.h"
 
@@ -172,6 +174,53 @@ TEST(FeParallel, ThreadCountFromTheSettingTheEnvironmentOrTheHardware) {
     EXPECT_EQ(UltimateThreadCount(st, 0), 1);
     if (saved) ::setenv("TOVIK_THREADS", keep.c_str(), 1);
     else ::unsetenv("TOVIK_THREADS");
+}
+
+// A process held to fewer processors (taskset, a container's cpuset) runs as
+// many workers as it may use, not one per processor of the machine: more
+// would only share those processors and each hold a run's memory.
+TEST(FeParallel, ThreadCountFollowsTheProcessorsThisProcessMayUse) {
+    const char* saved = std::getenv("TOVIK_THREADS");
+    const std::string keep = saved ? saved : "";
+    ::unsetenv("TOVIK_THREADS");
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    std::vector<int> cpus;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &all)) cpus.push_back(c);
+    ASSERT_FALSE(cpus.empty());
+    for (size_t allowed : {size_t{1}, size_t{2}}) {
+        if (allowed > cpus.size()) continue;
+        cpu_set_t few;
+        CPU_ZERO(&few);
+        for (size_t i = 0; i < allowed; ++i) CPU_SET(cpus[i], &few);
+        ASSERT_EQ(sched_setaffinity(0, sizeof few, &few), 0);
+        FeState st;
+        EXPECT_EQ(UltimateThreadCount(st, 20), static_cast<int32_t>(allowed));
+        EXPECT_EQ(platform_common::ThreadCount(0, 20), static_cast<int>(allowed));
+        EXPECT_EQ(platform_common::ThreadCount(5, 20), 5);  // asked for: given
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    if (saved) ::setenv("TOVIK_THREADS", keep.c_str(), 1);
+}
+
+// A control group's CPU quota bounds the workers too: "cpu.max" of version 2
+// ("<quota> <period>" or "max <period>"); a quota of a part of a processor
+// still runs one.
+TEST(FeParallel, CpuQuotaGivesTheProcessorsItAllows) {
+    const struct {
+        const char* text;
+        int cpus;
+    } cases[] = {
+        {"max 100000", 0},   {"200000 100000", 2}, {"150000 100000", 2}, {"50000 100000", 1},
+        {"400000 100000\n", 4}, {"", 0},          {"max", 0},           {"12x 100000", 0},
+        {"100000 0", 0},     {"-1 100000", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform_common::QuotaCpusOfCpuMax(c.text), c.cpus) << c.text;
+    EXPECT_EQ(platform_common::QuotaCpus(-1, 100000), 0);  // version 1: no quota
+    EXPECT_EQ(platform_common::QuotaCpus(250000, 100000), 3);
+    EXPECT_GE(platform_common::UsableCpus(), 1);
 }
 
 // ---- serviceability and ultimate combinations on one pool ----------------------
