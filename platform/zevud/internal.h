@@ -35,11 +35,36 @@ void SpillRelease(std::string_view ref);
 // again on demand, character for character. A large document's binary
 // values may lie in the spill file (see Spill); the attribute then holds a
 // reference that its copies share and its end gives back.
+// An attribute's name, held once for the whole process: the documents of a
+// long crane runway hold the same few hundred names on a million attributes,
+// each of which would otherwise carry its own string. The names are never
+// given back (a document brings at most as many as its file holds).
+class AttrName {
+public:
+    AttrName() : s_(&Interned(std::string_view())) {}
+    explicit AttrName(std::string_view v) : s_(&Interned(v)) {}
+    const std::string& str() const { return *s_; }
+    operator const std::string&() const { return *s_; }
+    operator std::string_view() const { return *s_; }
+    std::size_t size() const { return s_->size(); }
+    bool empty() const { return s_->empty(); }
+    friend bool operator==(const AttrName& a, const AttrName& b) { return a.s_ == b.s_; }
+    friend bool operator==(const AttrName& a, std::string_view b) { return *a.s_ == b; }
+    friend std::string operator+(const std::string& a, const AttrName& b) { return a + *b.s_; }
+    friend std::string operator+(const AttrName& a, const std::string& b) { return *a.s_ + b; }
+    friend std::string operator+(const char* a, const AttrName& b) { return a + *b.s_; }
+    friend std::string operator+(const AttrName& a, const char* b) { return *a.s_ + b; }
+
+private:
+    static const std::string& Interned(std::string_view v);
+    const std::string* s_;
+};
+
 struct Attr {
-    std::string name;
+    AttrName name;
 
     Attr() = default;
-    Attr(std::string n, std::string h) : name(std::move(n)), held_(std::move(h)) {}
+    Attr(std::string_view n, std::string h) : name(n), held_(std::move(h)) {}
     Attr(const Attr& o) : name(o.name), held_(o.held_) {
         if (IsSpilled(held_)) SpillRetain(held_);
     }
@@ -110,7 +135,7 @@ struct Node {
         // that the commonest lists, a result curve's seven attributes, fill
         // their room.
         if (attrs.size() == attrs.capacity()) attrs.reserve(2 * attrs.size() + 1);
-        attrs.push_back(Attr{std::string(n), std::move(v)});
+        attrs.push_back(Attr{n, std::move(v)});
     }
     void AppendChild(Node* c) {
         c->parent = this;

@@ -1,9 +1,28 @@
 // The handle table and the tree operations of the document library.
 #include "platform/zevud/internal.h"
 
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace zevud::impl {
+
+// The process's attribute names. A thread looks a name up in its own table
+// first and takes the shared one's lock only for a name it has not met yet;
+// the strings of an unordered set never move, so both tables point at them.
+const std::string& AttrName::Interned(std::string_view v) {
+    thread_local std::unordered_map<std::string_view, const std::string*> seen;
+    if (auto it = seen.find(v); it != seen.end()) return *it->second;
+    static std::mutex mutex;
+    static std::unordered_set<std::string>* names = new std::unordered_set<std::string>();  // outlives every document
+    const std::string* s;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        s = &*names->emplace(v).first;
+    }
+    seen.emplace(*s, s);
+    return *s;
+}
 
 namespace {
 constexpr uint32_t kIndexBits = HandleTable::kIndexBits;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -269,4 +270,41 @@ TEST(Concurrency, ClosingADocumentInUseElsewhereHarmsNoOtherDocument) {
     closer.join();
     user.join();
     ZEVUD_CloseDoc(tmpl);
+}
+
+// Attribute names are held once for the process: threads that meet the same
+// new names at the same moment, and names no other thread has, each find
+// every attribute under its own name and in its own order.
+TEST(Concurrency, AttributeNamesMetFirstOnSeveralThreadsAtOnce) {
+    constexpr int kThreads = 8, kNames = 600;
+    std::atomic<int> ready{0};
+    std::vector<std::string> failures(kThreads);
+    auto work = [&](int t) {
+        ZVDOC d = ZEVUD_CreateDoc("");
+        ZVELEM e = ZEVUD_AddChildElement(ZEVUD_GetRootElement(d), "werte");
+        std::vector<std::string> names;
+        for (int i = 0; i < kNames; ++i)  // shared with the other threads, then one of this thread alone
+            names.push_back(i % 3 ? "gemeinsamer_Name_" + std::to_string((i * 7 + t * 13) % 400)
+                                  : "Faden" + std::to_string(t) + "_" + std::to_string(i));
+        ++ready;
+        while (ready.load() < kThreads) std::this_thread::yield();
+        std::vector<std::string> order;
+        for (int i = 0; i < kNames; ++i) {
+            if (std::find(order.begin(), order.end(), names[i]) == order.end()) order.push_back(names[i]);
+            ZEVUD_SetInt(e, names[i].c_str(), t * 10000 + i);
+        }
+        std::string& failed = failures[static_cast<size_t>(t)];
+        if (ZEVUD_GetAttrCount(e) != static_cast<int>(order.size())) failed = "count";
+        for (size_t k = 0; k < order.size() && failed.empty(); ++k)
+            if (zevud::GetAttrName(e, static_cast<int>(k)) != order[k]) failed = "order at " + std::to_string(k);
+        for (int i = 0; i < kNames && failed.empty(); ++i) {
+            const int last = static_cast<int>(std::find(names.rbegin(), names.rend(), names[i]) - names.rbegin());
+            if (ZEVUD_GetInt(e, names[i].c_str()) != t * 10000 + (kNames - 1 - last)) failed = "value of " + names[i];
+        }
+        ZEVUD_CloseDoc(d);
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) threads.emplace_back(work, t);
+    for (std::thread& th : threads) th.join();
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[static_cast<size_t>(t)], "") << "thread " << t;
 }
