@@ -29,12 +29,6 @@ bool IsSpilled(std::string_view v);
 void SpillRetain(std::string_view ref);
 void SpillRelease(std::string_view ref);
 
-// Attribute values are held as their stored text: numbers in their written
-// form, so that a value read back converts the same way before and after a
-// save. Binary data is held as its bytes (see IsHeld): its text is made
-// again on demand, character for character. A large document's binary
-// values may lie in the spill file (see Spill); the attribute then holds a
-// reference that its copies share and its end gives back.
 // An attribute's name, held once for the whole process: the documents of a
 // long crane runway hold the same few hundred names on a million attributes,
 // each of which would otherwise carry its own string. The names are never
@@ -43,23 +37,23 @@ class AttrName {
 public:
     AttrName() : s_(&Interned(std::string_view())) {}
     explicit AttrName(std::string_view v) : s_(&Interned(v)) {}
-    const std::string& str() const { return *s_; }
     operator const std::string&() const { return *s_; }
     operator std::string_view() const { return *s_; }
     std::size_t size() const { return s_->size(); }
-    bool empty() const { return s_->empty(); }
     friend bool operator==(const AttrName& a, const AttrName& b) { return a.s_ == b.s_; }
     friend bool operator==(const AttrName& a, std::string_view b) { return *a.s_ == b; }
-    friend std::string operator+(const std::string& a, const AttrName& b) { return a + *b.s_; }
-    friend std::string operator+(const AttrName& a, const std::string& b) { return *a.s_ + b; }
-    friend std::string operator+(const char* a, const AttrName& b) { return a + *b.s_; }
-    friend std::string operator+(const AttrName& a, const char* b) { return *a.s_ + b; }
 
 private:
     static const std::string& Interned(std::string_view v);
     const std::string* s_;
 };
 
+// Attribute values are held as their stored text: numbers in their written
+// form, so that a value read back converts the same way before and after a
+// save. Binary data is held as its bytes (see IsHeld): its text is made
+// again on demand, character for character. A large document's binary
+// values may lie in the spill file (see Spill); the attribute then holds a
+// reference that its copies share and its end gives back.
 struct Attr {
     AttrName name;
 
