@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -190,6 +191,8 @@ TEST(FeParallel, ThreadCountFollowsTheProcessorsThisProcessMayUse) {
     for (int c = 0; c < CPU_SETSIZE; ++c)
         if (CPU_ISSET(c, &all)) cpus.push_back(c);
     ASSERT_FALSE(cpus.empty());
+    // A CPU quota of the machine running the test bounds the count as well.
+    const int usable = platform_common::UsableCpus();
     for (size_t allowed : {size_t{1}, size_t{2}}) {
         if (allowed > cpus.size()) continue;
         cpu_set_t few;
@@ -197,8 +200,9 @@ TEST(FeParallel, ThreadCountFollowsTheProcessorsThisProcessMayUse) {
         for (size_t i = 0; i < allowed; ++i) CPU_SET(cpus[i], &few);
         ASSERT_EQ(sched_setaffinity(0, sizeof few, &few), 0);
         FeState st;
-        EXPECT_EQ(UltimateThreadCount(st, 20), static_cast<int32_t>(allowed));
-        EXPECT_EQ(platform_common::ThreadCount(0, 20), static_cast<int>(allowed));
+        const int expected = std::min(static_cast<int>(allowed), usable);
+        EXPECT_EQ(UltimateThreadCount(st, 20), expected);
+        EXPECT_EQ(platform_common::ThreadCount(0, 20), expected);
         EXPECT_EQ(platform_common::ThreadCount(5, 20), 5);  // asked for: given
     }
     ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
