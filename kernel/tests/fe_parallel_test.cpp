@@ -5,14 +5,17 @@
 // combinations together on one pool.
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kernel/KernelErrors.h"
@@ -225,6 +228,51 @@ TEST(FeParallel, CpuQuotaGivesTheProcessorsItAllows) {
     EXPECT_EQ(platform_common::QuotaCpus(-1, 100000), 0);  // version 1: no quota
     EXPECT_EQ(platform_common::QuotaCpus(250000, 100000), 3);
     EXPECT_GE(platform_common::UsableCpus(), 1);
+}
+
+// The quota that holds may sit on a group above the process's own (a systemd
+// slice, a container's group around the service): the smallest quota on the
+// way from the process's group up to the hierarchy's root bounds the workers.
+TEST(FeParallel, CpuQuotaOfAGroupAboveTheProcessBoundsItToo) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(RIGEL_TEST_TMP) / ("cgroup_quota_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    const auto put = [](const fs::path& file, const std::string& text) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+    };
+    const struct {
+        const char* name;
+        const char* self;                                   // /proc/self/cgroup
+        std::vector<std::pair<std::string, std::string>> files;  // below root
+        int cpus;
+    } cases[] = {
+        {"own group without, parent with a quota", "0::/a/b\n",
+         {{"a/b/cpu.max", "max 100000\n"}, {"a/cpu.max", "200000 100000\n"}}, 2},
+        {"own quota smaller than the parent's", "0::/a/b\n",
+         {{"a/b/cpu.max", "100000 100000\n"}, {"a/cpu.max", "300000 100000\n"}}, 1},
+        {"no quota anywhere", "0::/a/b\n", {{"a/b/cpu.max", "max 100000\n"}, {"a/cpu.max", "max 100000\n"}}, 0},
+        {"the root group itself", "0::/\n", {{"cpu.max", "300000 100000\n"}}, 3},
+        {"version 1, quota on the parent", "4:cpu,cpuacct:/x/y\n",
+         {{"cpu,cpuacct/x/y/cpu.cfs_quota_us", "-1\n"},
+          {"cpu,cpuacct/x/y/cpu.cfs_period_us", "100000\n"},
+          {"cpu,cpuacct/x/cpu.cfs_quota_us", "250000\n"},
+          {"cpu,cpuacct/x/cpu.cfs_period_us", "100000\n"}},
+         3},
+        {"hybrid: unified group without controllers, version 1 cpu", "1:cpu:/\n0::/\n",
+         {{"cpu/cpu.cfs_quota_us", "150000\n"}, {"cpu/cpu.cfs_period_us", "100000\n"}}, 2},
+        {"unreadable membership", "", {}, 0},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const fs::path dir = root / std::to_string(n++);
+        put(dir / "self_cgroup", c.self);
+        for (const auto& [file, text] : c.files) put(dir / "fs" / file, text);
+        EXPECT_EQ(platform_common::detail::ControlGroupCpus((dir / "fs").string(), (dir / "self_cgroup").string()),
+                  c.cpus)
+            << c.name;
+    }
+    fs::remove_all(root);
 }
 
 // ---- serviceability and ultimate combinations on one pool ----------------------

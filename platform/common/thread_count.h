@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace platform_common {
 
@@ -41,19 +42,74 @@ inline std::string FirstLine(const std::string& path) {
     return line;
 }
 
-// The quota of this process's control group, version 2 first, else version 1;
+// The group path and its ancestors up to the hierarchy's root: "/a/b", "/a", "".
+inline std::vector<std::string> GroupAndAncestors(std::string group) {
+    std::vector<std::string> out;
+    while (!group.empty() && group.back() == '/') group.pop_back();
+    for (;;) {
+        out.push_back(group);
+        const size_t slash = group.rfind('/');
+        if (slash == std::string::npos || group.empty()) break;
+        group.erase(slash);
+    }
+    return out;
+}
+
+// The quota that holds for this process: the smallest on the way from its own
+// control group up to the hierarchy's root, since a quota of a group bounds
+// every group below it (a systemd slice, a container's group around the
+// service). Version 2 ("0::<path>", "cpu.max") first, else version 1 (the
+// "cpu" controller's line, "cpu.cfs_quota_us" and "cpu.cfs_period_us").
 // 0 when there is none or it cannot be read.
-inline int ControlGroupCpus() {
-    std::ifstream groups("/proc/self/cgroup");
-    std::string line, own;
-    while (std::getline(groups, line))
-        if (line.rfind("0::", 0) == 0) own = line.substr(3);
-    for (const std::string& path : {"/sys/fs/cgroup" + own + "/cpu.max", std::string("/sys/fs/cgroup/cpu.max")})
-        if (const std::string text = FirstLine(path); !text.empty()) return QuotaCpusOfCpuMax(text);
-    const std::string quota = FirstLine("/sys/fs/cgroup/cpu/cpu.cfs_quota_us");
-    const std::string period = FirstLine("/sys/fs/cgroup/cpu/cpu.cfs_period_us");
-    if (quota.empty() || period.empty()) return 0;
-    return QuotaCpus(std::atoll(quota.c_str()), std::atoll(period.c_str()));
+inline int ControlGroupCpus(const std::string& root = "/sys/fs/cgroup",
+                            const std::string& selfGroups = "/proc/self/cgroup") {
+    std::ifstream groups(selfGroups);
+    std::string line, unified, v1Dir, v1Group;
+    bool haveUnified = false;
+    while (std::getline(groups, line)) {
+        if (line.rfind("0::", 0) == 0) {
+            unified = line.substr(3);
+            haveUnified = true;
+            continue;
+        }
+        // "<id>:<controllers>:<path>"; the cpu controller may share its
+        // hierarchy with others ("cpu,cpuacct").
+        const size_t a = line.find(':');
+        const size_t b = a == std::string::npos ? a : line.find(':', a + 1);
+        if (b == std::string::npos) continue;
+        const std::string controllers = line.substr(a + 1, b - a - 1);
+        std::istringstream names(controllers);
+        for (std::string name; std::getline(names, name, ',');)
+            if (name == "cpu") {
+                v1Dir = controllers;
+                v1Group = line.substr(b + 1);
+            }
+    }
+    const auto smallest = [](int current, int cpus) {
+        return cpus > 0 && (current == 0 || cpus < current) ? cpus : current;
+    };
+    int cpus = 0;
+    bool found = false;
+    if (haveUnified)
+        for (const std::string& group : GroupAndAncestors(unified))
+            if (const std::string text = FirstLine(root + group + "/cpu.max"); !text.empty()) {
+                found = true;
+                cpus = smallest(cpus, QuotaCpusOfCpuMax(text));
+            }
+    if (found) return cpus;
+    for (const std::string& dir : {v1Dir, std::string("cpu")}) {
+        if (dir.empty()) continue;
+        for (const std::string& group : GroupAndAncestors(dir == v1Dir ? v1Group : std::string())) {
+            const std::string base = root + "/" + dir + group;
+            const std::string quota = FirstLine(base + "/cpu.cfs_quota_us");
+            const std::string period = FirstLine(base + "/cpu.cfs_period_us");
+            if (quota.empty() || period.empty()) continue;
+            found = true;
+            cpus = smallest(cpus, QuotaCpus(std::atoll(quota.c_str()), std::atoll(period.c_str())));
+        }
+        if (found) return cpus;
+    }
+    return 0;
 }
 
 }  // namespace detail
