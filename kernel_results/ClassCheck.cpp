@@ -93,7 +93,7 @@ void MergeCtEntry(int32_t key, const CtCheckRecord& entry, bool plastic) {
 }
 
 bool DesignMaterial(RunState& run, double& fy, double& gammaM1, double& gammaMA1, double& minStress,
-                    int32_t material) {
+                    int32_t material, double thickestPlate) {
     MaterialRecord rec;
     MaterialNotes& notes = run.Cache<MaterialNotes>();
     double g1 = 0, gA = 0, ms = 0;
@@ -101,7 +101,7 @@ bool DesignMaterial(RunState& run, double& fy, double& gammaM1, double& gammaMA1
     const ModelRecord& m = run.cdltr;
     if (material < 0 || material >= m.nQs) material = 0;
     if (LookupMaterialValues(run, material, rec, g1, gA, ms) && rec.fy > 0) {
-        fy = rec.fy * 10.0;
+        fy = section::YieldStrengthOfThickness(rec.fy * 10.0, rec.fyt * 10.0, thickestPlate);
     } else {
         const int32_t grade = m.nQs > 0 ? m.Mat[static_cast<size_t>(material)] : -1;
         if (m.StahlTab < 0 || m.StahlTab > 2 || grade < 0 || grade > 4) {
@@ -110,7 +110,8 @@ bool DesignMaterial(RunState& run, double& fy, double& gammaM1, double& gammaMA1
             notes.grade = true;
             return false;
         }
-        fy = section::SteelGradeRow(m.StahlTab, grade).fyk;
+        const section::SteelGrade& row = section::SteelGradeRow(m.StahlTab, grade);
+        fy = section::YieldStrengthOfThickness(row.fyk, row.fykt, thickestPlate);
         if (!notes.missing) WriteErrLine(run, 0, "Keine Materialwerte im Dokument, Streckgrenze aus der Stahlgütetabelle");
         notes.missing = true;
     }

@@ -64,9 +64,11 @@ int32_t CtPlateKey(int32_t kind, int32_t index);
 // it belongs to): fy (N/mm²), gammaM1, gammaMA1 and minStressSigV. Falls
 // back to the steel grade of that section when the store holds no such
 // material, and to gammaM = 1.1 when none is given, each time with an error
-// line. false when no yield strength can be found.
+// line. fy is that of plates as thick as thickestPlate (cm): above 40 mm
+// the grade's second value (section::YieldStrengthOfThickness). false when
+// no yield strength can be found.
 bool DesignMaterial(RunState& run, double& fy, double& gammaM1, double& gammaMA1, double& minStress,
-                    int32_t material = 0);
+                    int32_t material = 0, double thickestPlate = 0.0);
 
 // The material number (0-based section number) of an element end
 // (2 e + end): each end is checked with the material of its own element.

@@ -81,9 +81,9 @@ void ForcesToSectionAxes(double alpha, int32_t handle, double forces[8]) {
     }
 }
 
-double DesignStrength(RunState& run, int32_t lk, int32_t material) {
+double DesignStrength(RunState& run, int32_t lk, int32_t material, double thickestPlate) {
     double fy = 0, g1 = 0, gA = 0, ms = 0;
-    if (!DesignMaterial(run, fy, g1, gA, ms, material)) return 0;
+    if (!DesignMaterial(run, fy, g1, gA, ms, material, thickestPlate)) return 0;
     const auto& kat = run.combos.LkKat;
     const bool accidental = lk >= 0 && lk < static_cast<int32_t>(kat.size()) && kat[static_cast<size_t>(lk)] == "Ed,A";
     return fy / (accidental ? gA : g1);
@@ -129,7 +129,8 @@ double WritePlasticProofRtf(RunState& run, const results::SeriesDefinition& d, i
     EndForces(run, lk, point, forces);
     ForcesToSectionAxes(AnalysisAxesAngle(run, point, handle), handle, forces);
     // The point is proven with the material of its own element.
-    return PlasticProofAt(handle, DesignStrength(run, lk, MaterialOfPoint(run, point)), forces, PointX(d, point),
+    const double t = section::Sections(run).ThickestPlate(handle);
+    return PlasticProofAt(handle, DesignStrength(run, lk, MaterialOfPoint(run, point), t), forces, PointX(d, point),
                           element);
 }
 
@@ -143,7 +144,8 @@ void WriteElasticProofRtf(RunState& run, const results::SeriesDefinition& d, int
     double forces[8];
     EndForces(run, lk, point, forces);
     ForcesToSectionAxes(AnalysisAxesAngle(run, point, handle), handle, forces);
-    ElasticProofAt(handle, DesignStrength(run, lk, material), forces, minStress, PointX(d, point), element);
+    ElasticProofAt(handle, DesignStrength(run, lk, material, section::Sections(run).ThickestPlate(handle)), forces,
+                   minStress, PointX(d, point), element);
 }
 
 

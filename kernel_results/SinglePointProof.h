@@ -15,8 +15,9 @@ namespace tovik::checks {
 
 // Design strength fd (N/mm²) of ultimate case lk in a material (0-based
 // section number): fy / gammaM1, or fy / gammaMA1 when the case's kind is
-// "Ed,A". 0 when no material is found.
-double DesignStrength(RunState& run, int32_t lk, int32_t material = 0);
+// "Ed,A"; fy of plates as thick as thickestPlate (cm, see DesignMaterial).
+// 0 when no material is found.
+double DesignStrength(RunState& run, int32_t lk, int32_t material = 0, double thickestPlate = 0.0);
 
 // Plastic utilisation at (lk, point); with an element the proof document is
 // stored under "rtfFile".

@@ -22,6 +22,7 @@
 
 #include "host/Host.h"
 #include "host/tests/host_scratch.h"
+#include "platform/winsys/winsys.h"
 #include "platform/zevud/conveniences.h"
 #include "platform/zevud/zevud.h"
 #include "testsupport/rtf_reader.h"
@@ -284,3 +285,101 @@ TEST_F(HostSteelGrade, AnnexOutsideTheKnownOnesIsRefusedAndFranceSaysWhichValues
 }
 
 }  // namespace
+
+namespace {
+
+// The tie of the example made of a welded I-section of the user's own (the
+// parametric section of field 1, "PS1A"), kept in the position's section
+// file: flanges 300 x tf, web 20 mm, 600 mm over the flanges' outer faces,
+// so A = 2 x 300 tf + (600 - 2 tf) x 20 mm² (the web between the flanges).
+// The tie force is chosen for a stress sigma.
+std::string ThickTie(double tf, double sigma, const char* norm, const std::string& grade) {
+    const double a = 2.0 * 300.0 * tf + (600.0 - 2.0 * tf) * 20.0;  // mm²
+    std::string t = WithCode(Tie(), norm, false, grade);
+    t = Replaced(t, "val0=\"222.22222222222222\"",
+                 "val0=\"" + std::to_string(sigma * a / 1000.0 / 1.35) + "\"");
+    t = ReplacedAll(t, "profSelType=\"0\" profFamily=\"IPE\" profName=\"IPE 200\"",
+                    "profSelType=\"1\" profFamily=\"\" profName=\"PS1A\"");
+    return t;
+}
+
+std::string ThickSectionFile(double tf) {
+    const double zc = (60.0 - tf / 10.0) / 2.0;  // cm
+    auto line = [](double ya, double za, double ye, double ze, double t) {
+        return winsys::FormatC("<wline typ=\"0\" ya=\"%g\" za=\"%g\" ye=\"%g\" ze=\"%g\" ta=\"%g\" te=\"%g\" ra=\"0\" "
+                               "re=\"0\" x0=\"0\" x1=\"0\" grp=\"0\" grpFlags=\"0\" grp0=\"0\" grp1=\"0\" mat=\"0\" "
+                               "parFlags=\"0\" par0=\"0\" par1=\"0\" />\n",
+                               ya, za, ye, ze, t, t);
+    };
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n<skwdb version=\"1\">\n<profile name=\"PS1A\">\n" +
+           line(-15, -zc, 15, -zc, tf / 10.0) + line(-15, zc, 15, zc, tf / 10.0) + line(0, -zc, 0, zc, 2.0) +
+           "</profile>\n</skwdb>\n</root>\n";
+}
+
+}  // namespace
+
+// The yield strength of a plate depends on its thickness: EN 1993-1-1 Table
+// 3.1 (S235 235 / 215, S355 355 / 335 N/mm² up to 40 mm / 40 to 80 mm),
+// DIN 18800-1 Table 1 (St 52-3 360 / 325). A section whose thickest plate
+// exceeds 40 mm is checked with the lower value; 40 mm itself keeps the
+// upper. A tie at sigma = N / A (no buckling) gives sigma x gamma_M1 / fy.
+// Before: 355 for 50 mm plates, so 0.961 "erfüllt" where 1.018 fails.
+TEST_F(HostSteelGrade, PlatesThickerThanFortyMillimetresTakeTheLowerYieldStrength) {
+    struct Case {
+        const char* name;
+        double tf;        // mm
+        const char* norm;
+        const char* grade;
+        double sigma;     // N/mm²
+        double fy;        // of the thickness, N/mm²
+        int code;
+    } cases[] = {
+        {"S355, 50 mm", 50.0, "31", "S355", 310.0, 335.0, host::ExitNotFulfilled},
+        {"S355, 40 mm", 40.0, "31", "S355", 310.0, 355.0, host::ExitOk},
+        {"S235, 50 mm", 50.0, "31", "S235", 200.0, 215.0, host::ExitNotFulfilled},
+        {"S235, 80 mm", 80.0, "31", "S235", 150.0, 215.0, host::ExitOk},
+        {"DIN 18800, S355, 60 mm", 60.0, "7", "S355", 290.0, 325.0, host::ExitOk},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = "Blech" + std::to_string(i++) + ".vkx";
+        WriteAll(Work(file), ThickTie(c.tf, c.sigma, c.norm, c.grade));
+        {
+            ZVDOC d = ZEVUD_OpenDoc(Work(file).string().c_str());
+            ASSERT_NE(d, 0u);
+            const std::string skw = ThickSectionFile(c.tf);
+            ASSERT_EQ(ZEVUD_SetBinData(ZEVUD_FindFirstChild(ZEVUD_GetRootElement(d), "dataFile"), "skwFile",
+                                       static_cast<int>(skw.size()), skw.data(), 0),
+                      1);
+            ASSERT_EQ(ZEVUD_SaveDoc(d), 1);
+            ZEVUD_CloseDoc(d);
+        }
+        const CalcRun r = HostCalcTest::Calc(Work(file), fs::path(RIGEL_BUILD_ROOT), true);
+        EXPECT_EQ(r.code, c.code) << r.out << r.err;
+        EXPECT_NEAR(Utilisation(r.out, "Tragsicherheit"), c.sigma * 1.1 / c.fy, 0.002) << r.out << r.err;
+    }
+}
+
+// Beyond 80 mm the grade states no yield strength: the section cannot be
+// proven and the calculation is refused, the position left as it was.
+TEST_F(HostSteelGrade, PlatesThickerThanEightyMillimetresAreRefused) {
+    const std::string file = "Blech90.vkx";
+    WriteAll(Work(file), ThickTie(90.0, 100.0, "31", "S235"));
+    {
+        ZVDOC d = ZEVUD_OpenDoc(Work(file).string().c_str());
+        ASSERT_NE(d, 0u);
+        const std::string skw = ThickSectionFile(90.0);
+        ASSERT_EQ(ZEVUD_SetBinData(ZEVUD_FindFirstChild(ZEVUD_GetRootElement(d), "dataFile"), "skwFile",
+                                   static_cast<int>(skw.size()), skw.data(), 0),
+                  1);
+        ASSERT_EQ(ZEVUD_SaveDoc(d), 1);
+        ZEVUD_CloseDoc(d);
+    }
+    const std::string before = host_test::ReadAll(Work(file));
+    const CalcRun r = HostCalcTest::Calc(Work(file), fs::path(RIGEL_BUILD_ROOT), true);
+    EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find("90.0 mm dickem Blech"), std::string::npos) << r.out << r.err;
+    EXPECT_EQ(r.out.find("max. Ausnutzung"), std::string::npos) << r.out;
+    EXPECT_EQ(host_test::ReadAll(Work(file)), before);
+}

@@ -341,6 +341,7 @@ void SectionCache::Compute(int32_t handle, ProfileValues& v) {
             std::sort(user.begin(), user.end());
             const std::vector<double> pos = PositionList(user, kIntervals + 1);
             const double f = (E.ta < 0.05 && E.te < 0.05) ? 0.0 : 1.0;
+            if (f > 0) v.thickestPlate = std::max({v.thickestPlate, E.ta, E.te});
             const double dY = E.ye - E.ya, dZ = E.ze - E.za, dW = E.we - E.wa;
             // The wall line the element lies on: the place of a point along
             // it (a flange met by the web in its middle is one line of two
@@ -551,16 +552,34 @@ int32_t SectionCache::SetzeQuer() {
     const int32_t ne = m.fe.nStab;
     int32_t rcAll = 0;
 
+    // The material of the element end being built; its design strengths
+    // follow the thickest plate of the end's profile (see store).
+    SteelRecord rec;
+    double gammaM = 0;
     auto strengths = [&](int32_t sectionNumber) {
-        SteelRecord rec;
-        double gammaM = 0;
+        rec = SteelRecord{};
+        gammaM = 0;
         MaterialOf(sectionNumber, rec, gammaM);
         if (!(gammaM > 0)) gammaM = 1.0;
-        double fd = 0, taud = 0, fw = 0;
-        CalcDesignStrengths(rec.fyk, gammaM, fd, taud, fw);
-        if (dru) std::fprintf(dru, " stahl fyk = %f\n", rec.fyk);
         m.QWERTE[1] = rec.E * 10000.0;
         m.QWERTE[2] = rec.G * 10000.0;
+    };
+    std::set<int32_t> tooThick;
+    auto store = [&](int32_t handle) {
+        const ProfileValues& v = Values(handle);
+        if (!v.valid) rcAll = -1;
+        if (v.thickestPlate > kPlateLowerRange + 1e-9) {
+            if (tooThick.insert(handle).second)
+                WriteErrLine(*run_, kErrLineError,
+                             winsys::FormatC("Querschnitt mit %.1f mm dickem Blech: die Streckgrenze der Stahlgüte ist "
+                                             "nur bis 80 mm Blechdicke angegeben, kein Nachweis möglich",
+                                             v.thickestPlate * 10.0));
+            rcAll = -1;
+        }
+        const double fy = YieldStrengthOfThickness(rec.fyk, rec.fykt, v.thickestPlate);
+        double fd = 0, taud = 0, fw = 0;
+        CalcDesignStrengths(fy, gammaM, fd, taud, fw);
+        if (dru) std::fprintf(dru, " stahl fyk = %f\n", fy);
         m.QWERTE[29] = gammaM;
         m.QWERTE[30] = fd;
         m.QWERTE[31] = taud;
@@ -568,10 +587,6 @@ int32_t SectionCache::SetzeQuer() {
         m.QWERTE[33] = fd * gammaM;
         if (dru)
             for (int i = 29; i <= 33; ++i) std::fprintf(dru, "ckr->QWERTE[%d] = %.2f\n", i, m.QWERTE[Z(i)]);
-    };
-    auto store = [&](int32_t handle) {
-        const ProfileValues& v = Values(handle);
-        if (!v.valid) rcAll = -1;
         m.QWERTE[0] = v.qwerte[0];
         for (int i = 3; i <= 18; ++i) m.QWERTE[Z(i)] = v.qwerte[Z(i)];
         m.QWERTE[34] = 3.0 * v.positions;
@@ -909,25 +924,37 @@ void SectionCache::PointStress(int32_t e, int32_t end, int32_t point, int32_t k,
     if (!run_->reader.UserPoints.empty()) self->UpdateUserPointExtremes(h, point, k, at, sigma, tau);
 }
 
-fe::FeMaterial SectionCache::Material() const { return SectionMaterial(1); }
+fe::FeMaterial SectionCache::Material() const { return SectionMaterial(1, ThickestPlate(ProfileOfSection(1))); }
 
-fe::FeMaterial SectionCache::MaterialAt(int32_t e) const { return SectionMaterial(SectionOfElement(e)); }
+fe::FeMaterial SectionCache::MaterialAt(int32_t e) const {
+    return SectionMaterial(SectionOfElement(e), ThickestPlateOfElement(e));
+}
+
+double SectionCache::ThickestPlate(int32_t handle) const {
+    auto it = values_.find(handle);
+    return it == values_.end() ? 0.0 : it->second.thickestPlate;
+}
+
+double SectionCache::ThickestPlateOfElement(int32_t e) const {
+    return std::max(ThickestPlate(ElementEndProfile(2 * e)), ThickestPlate(ElementEndProfile(2 * e + 1)));
+}
 
 int32_t SectionCache::SectionOfElement(int32_t e) const {
     auto it = elementSection_.find(2 * e);
     return it == elementSection_.end() ? 1 : it->second;
 }
 
-// The stress check's material of a section number (1-based): fy and γM1
-// of its own material, γMA1 and the equivalent-stress bound of the same.
-fe::FeMaterial SectionCache::SectionMaterial(int32_t sectionNumber) const {
+// The stress check's material of a section number (1-based): fy of its own
+// material for the thickest plate (cm) and γM1, γMA1 and the
+// equivalent-stress bound of the same.
+fe::FeMaterial SectionCache::SectionMaterial(int32_t sectionNumber, double thickestPlate) const {
     fe::FeMaterial mat;
     SteelRecord rec;
     double gm = 0;
     MaterialOf(sectionNumber, rec, gm);
-    mat.fy = rec.fyk;
+    mat.fy = YieldStrengthOfThickness(rec.fyk, rec.fykt, thickestPlate);
     mat.gammaM = gm > 0 ? gm : 1.1;
-    mat.sigmaVLimit = rec.fyk;
+    mat.sigmaVLimit = mat.fy;
     const int32_t k = run_->cdltr.SectionIndex(sectionNumber);
     const int32_t idx = k >= 0 ? k : 0;
     if (Z(idx) < run_->materials.Size()) {

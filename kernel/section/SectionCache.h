@@ -59,6 +59,16 @@ int32_t GetSteelGradeValues(SteelRecord& rec, int32_t i, int32_t selector);
 // fd = f/γ, τd = fd/√3, fw = 0.95·fd, or 0.8·fd when fd > 30.
 int32_t CalcDesignStrengths(double f, double gamma, double& fd, double& taud, double& fw);
 
+// The yield strength depends on the plate thickness: a grade's fyk holds up
+// to 40 mm, its second value fykt for 40 mm < t <= 80 mm (DIN EN 1993-1-1
+// Table 3.1, DIN 18800-1 Table 1). A section is checked with the value of
+// its thickest plate. Beyond 80 mm the grade gives no value: such a section
+// is refused. Thicknesses in cm.
+inline constexpr double kPlateUpperRange = 4.0;  // cm, the end of fyk's range
+inline constexpr double kPlateLowerRange = 8.0;  // cm, the end of fykt's range
+// fyk for t <= 4 cm, else fykt where it is given (and not above fyk).
+double YieldStrengthOfThickness(double fyk, double fykt, double t);
+
 // Profile key: "%s_%.2lf_%ld" (a, φ, m) when a and b are equal without
 // regard to case, else "%s_%s_%.2lf_%.3lf_%ld" (a, b, t, φ, m).
 std::string MakeProfileKey(const std::string& a, const std::string& b, double t, double phi, int32_t m);
@@ -85,6 +95,7 @@ struct ProfileValues {
     std::vector<double> espPos;               // per esp group: its point's place along that wall line (0 start, 1 end)
     std::vector<std::vector<int32_t>> users;  // per point: the user points (reader index) it serves
     int32_t positions = 0;
+    double thickestPlate = 0;                 // cm, of the plates that carry stresses
 };
 
 class SectionCache : public RunCache, public fe::IFeSectionProvider {
@@ -184,6 +195,10 @@ public:
     // The section number (1-based) element e is made of; 1 before the
     // sections phase.
     int32_t SectionOfElement(int32_t e) const;
+    // The thickest plate (cm) of a profile built by this run, 0 for an
+    // unknown handle; of element e: the thicker of its two end sections.
+    double ThickestPlate(int32_t handle) const;
+    double ThickestPlateOfElement(int32_t e) const;
     // Keeps the extremes of the plate that point `point` of element e's
     // stress points lies on (UpdatePlateStress) and of the user points it
     // serves (UpdateUserPointExtremes).
@@ -196,7 +211,7 @@ public:
 
 private:
     fe::FeSectionValues WithMaterial(int32_t handle, int32_t sectionNumber) const;
-    fe::FeMaterial SectionMaterial(int32_t sectionNumber) const;
+    fe::FeMaterial SectionMaterial(int32_t sectionNumber, double thickestPlate) const;
     int32_t SectionNumberAt(int32_t b, double x) const;
     int32_t Load(int32_t db, const std::string& name);
     int32_t Interpolate(int32_t a, int32_t b, double t, double phi, int32_t m, bool copyGroups);

@@ -1,4 +1,5 @@
 // The run's section database, the steel grade tables and design strengths.
+#include <algorithm>
 #include <cmath>
 
 #include "kernel/fe/FeSolver.h"
@@ -52,6 +53,11 @@ int32_t CalcDesignStrengths(double f, double gamma, double& fd, double& taud, do
     taud = fd / std::sqrt(3.0);
     fw = fd > 30.0 ? 0.8 * fd : 0.95 * fd;
     return 0;
+}
+
+double YieldStrengthOfThickness(double fyk, double fykt, double t) {
+    if (t > kPlateUpperRange + 1e-9 && fykt > 0) return std::min(fyk, fykt);
+    return fyk;
 }
 
 int32_t OpenSectionDatabase(RunState& run, int32_t mode) {
