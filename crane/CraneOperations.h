@@ -249,6 +249,11 @@ void StoreReaction(CModuleData& d, int support, int extreme, int group, const do
 // The local-check input of axle `axis` of crane's group g with its neighbour
 // axle (-1: none, neighbour load and spacing 0). rail: the rail's values
 // when the caller has them (null: taken from the module's rail).
+// The yield strength (N/mm²) of the runway's checks: the first section's
+// grade for the thickest plate of the runway's sections (above 40 mm the
+// grade's lower value); 0 without sections.
+double GirderYieldStrength(const CModuleData& module);
+
 void FillVaduLocalInput(const CCrane& crane, const CModuleData& module, FER_VaduLocalInput& record, int group,
                         int axis, int neighbour, const CRailValues* rail = nullptr);
 // Adds the local wheel-load stresses of the crane at crane position x,

@@ -270,7 +270,7 @@ void CalcPlateBuckling(CModuleData& d) {
         unproven("keine Blechspannungen aus der Berechnung");
         return;
     }
-    const double fy = d.m_sections.empty() ? 0.0 : d.m_sections.front().m_strength;
+    const double fy = GirderYieldStrength(d);
     if (!(fy > 0)) {
         unproven("keine Streckgrenze des Querschnitts");
         return;

@@ -1,5 +1,6 @@
 // The local wheel-load check of a crane at a crane position: the library's
 // input record and the stresses added to the points along the girder.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -9,12 +10,21 @@
 #include "platform/ferrum/ferrum.h"
 #include <vector>
 
+double GirderYieldStrength(const CModuleData& module) {
+    if (module.m_sections.empty()) return 0.0;
+    double thickest = 0.0;
+    // Plates() computes the profile's values on first use.
+    for (const CSection& section : module.m_sections)
+        thickest = std::max(thickest, const_cast<CSection&>(section).ThickestPlate());
+    return module.m_sections.front().YieldStrengthForThickness(thickest);
+}
+
 void FillVaduLocalInput(const CCrane& crane, const CModuleData& module, FER_VaduLocalInput& r, int group, int axis,
                         int neighbour, const CRailValues* rail) {
     r = FER_VaduLocalInput{};
     const CCraneSettings& s = module.m_craneSettings;
     r.craneType = s.m_craneTyp;
-    r.fy = module.m_sections.empty() ? 0.0 : module.m_sections.front().m_strength;
+    r.fy = GirderYieldStrength(module);
     // A crane on the bottom flange has a wheel on either side of the web.
     const double share = s.m_craneTyp != 0 ? 0.5 : 1.0;
     r.F = crane.GetWheelLoad(axis, group, 2) * share;

@@ -686,7 +686,7 @@ void SuperposeCraneResults(CModuleData& d, int check, int mode, int loadCases, i
     const int combinations = COMBOR_GetNumOfKombi(h);
     const double fd = d.m_sections.empty() || !(d.m_sections.front().m_gamma_m > 0)
                           ? 0.0
-                          : d.m_sections.front().m_strength / d.m_sections.front().m_gamma_m;
+                          : GirderYieldStrength(d) / d.m_sections.front().m_gamma_m;
     const bool detailed = d.m_craneSettings.m_bDetailedReactions != 0 && check <= 2;
     CResultTable& ak = d.m_akResults[check];
     bool anyDesign = false;
@@ -895,7 +895,7 @@ void DeriveCombinationStresses(CModuleData& d, CResultTable& w, int slot, int po
 
 void PlasticCrossSectionUtilisation(CModuleData& d, CResultTable& w, int slot, double fd, int check) {
     if (!w.HasValue(kUtilisation) || !w.HasValue(kNormalForce) || d.m_sections.empty()) return;
-    const double fy = d.m_sections.front().m_strength;
+    const double fy = GirderYieldStrength(d);
     const double gammaM0 = d.m_sections.front().m_gamma_m > 0 ? d.m_sections.front().m_gamma_m : 1.0;
     // One classification per profile (EN 1993-1-1 Table 5.2), closed again
     // on the way out.

@@ -96,6 +96,7 @@ CSection& CSection::operator=(const CSection& o)
     m_gamma_m = o.m_gamma_m;
     m_gamma_m1 = o.m_gamma_m1;
     m_strength = o.m_strength;
+    m_strengthThick = o.m_strengthThick;
     m_fu = o.m_fu;
     m_gamma_mf = o.m_gamma_mf;
     m_profile = o.m_profile;
@@ -249,6 +250,10 @@ void CSection::ReadMaterial(ZVELEM e, CAssumedDefaults* notes)
     }
     const double y = fyk.value_or(0.0), o = fo.value_or(0.0);
     m_strength = y > o ? y : o;
+    // The strength of thick plates as the object states it, else as the
+    // database states it for the grade.
+    m_strengthThick = winsys::ParseDouble(m.GetValue("fykt")).value_or(
+        db.IsEmpty() ? 0.0 : winsys::ParseDouble(db.GetValue("fykt")).value_or(0.0));
     const auto fuk = winsys::ParseDouble(m.GetValue("fuk")), fu = winsys::ParseDouble(m.GetValue("fu"));
     m_fu = std::max(fuk.value_or(0.0), fu.value_or(0.0));
 }
@@ -285,6 +290,7 @@ void CSection::TakeMaterialValues()
         m_strength = fyk > fo ? fyk : fo;
         if (hasFy && !winsys::ParseDouble(m.GetValue("fyk"))) m_strength = std::numeric_limits<double>::quiet_NaN();
     }
+    if (m.Values().count("fykt") != 0) m_strengthThick = winsys::ParseDouble(m.GetValue("fykt")).value_or(0.0);
     // The tensile strength of the grade (t <= 40 mm as the yield strength):
     // only what the description holds; none gives 0 (not known).
     if (m.Values().count("fuk") != 0 || m.Values().count("fu") != 0)
@@ -354,6 +360,20 @@ std::vector<SektTqe> CSection::Plates()
     plates.assign(static_cast<size_t>(count), SektTqe{});
     m_profile.GetEffValues(plates.data(), count);
     return plates;
+}
+
+double CSection::ThickestPlate()
+{
+    double thickest = 0.0;
+    for (const SektTqe& p : Plates())
+        if (!p.exclude) thickest = std::max({thickest, p.ta, p.te});
+    return thickest;
+}
+
+double CSection::YieldStrengthForThickness(double t) const
+{
+    if (t > 4.0 + 1e-9 && m_strengthThick > 0.0) return std::min(m_strength, m_strengthThick);
+    return m_strength;
 }
 
 void CSection::ReadData(ZVELEM e, CAssumedDefaults* notes, CAssumedDefaults* materialNotes)

@@ -80,6 +80,9 @@ public:
     double m_gamma_m = 1.0;
     double m_gamma_m1 = 1.1;
     double m_strength = 235.0;
+    // The grade's yield strength for plates of 40 to 80 mm (N/mm², "fykt");
+    // 0 while the grade gives none.
+    double m_strengthThick = 0.0;
     // The grade's tensile strength fu (N/mm², "fuk", "fu"), for the checks
     // of welds (EN 1993-1-8 4.5.3.2); 0 while the grade gives none.
     double m_fu = 0.0;
@@ -135,6 +138,12 @@ public:
 
     // The plates of the start profile (empty while it has none loaded).
     std::vector<SektTqe> Plates();
+    // The thickest plate of the section (cm), 0 without plates.
+    double ThickestPlate();
+    // The grade's yield strength (N/mm²) for plates t cm thick: m_strength up
+    // to 40 mm, m_strengthThick above where the grade gives it (DIN EN
+    // 1993-1-1 Table 3.1, DIN 18800-1 Table 1).
+    double YieldStrengthForThickness(double t) const;
 
 private:
     void ReadMaterial(ZVELEM element, CAssumedDefaults* notes);

@@ -147,6 +147,40 @@ TEST(CraneLoads, AppendCraneLoadsFollowTheAxles) {
     EXPECT_EQ(std::vector<double>(ratios.begin(), ratios.begin() + 6), std::vector<double>(6, 0.9));
 }
 
+// The runway's checks take the grade's yield strength of the thickest plate
+// of its sections (DIN EN 1993-1-1 Table 3.1: S235 235 N/mm² up to 40 mm,
+// 215 for 40 to 80 mm): the wheel's local check gets it as fy. Before: 235
+// whatever the flanges' thickness.
+TEST(CraneLoads, ThickFlangesGiveTheLowerYieldStrength) {
+    struct Case {
+        const char* name;
+        double tf1, tf2;  // flange thickness of field 1 and 2, cm; 0: one field
+        double fy;
+    } cases[] = {
+        {"25 mm", 2.5, 0.0, 235.0},
+        {"40 mm, the upper range's end", 4.0, 0.0, 235.0},
+        {"45 mm", 4.5, 0.0, 215.0},
+        {"second field 50 mm", 2.5, 5.0, 215.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CModuleData d;
+        MakeGirder(d, 10.0);
+        d.m_sections = {cranetest::WeldedSection(62.5, 30.0, c.tf1, 1.2)};
+        if (c.tf2 > 0) d.m_sections.push_back(cranetest::WeldedSection(62.5, 30.0, c.tf2, 1.2));
+        for (CSection& s : d.m_sections) s.m_strengthThick = 215.0;
+        FER_VaduLocalInput in{};
+        FillVaduLocalInput(d.m_cranes[0], d, in, 0, 0, 1);
+        EXPECT_DOUBLE_EQ(in.fy, c.fy);
+        EXPECT_DOUBLE_EQ(GirderYieldStrength(d), c.fy);
+    }
+    // A grade without a value for thick plates keeps its own.
+    CModuleData d;
+    MakeGirder(d, 10.0);
+    d.m_sections = {cranetest::WeldedSection(62.5, 30.0, 5.0, 1.2)};
+    EXPECT_DOUBLE_EQ(GirderYieldStrength(d), 235.0);
+}
+
 TEST(CraneLoads, OneAxleCraneHasNoNeighbour) {
     CModuleData d;
     MakeGirder(d, 10.0);
