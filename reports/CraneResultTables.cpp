@@ -96,12 +96,26 @@ std::vector<double> ChooseCraneTablePositions(const std::vector<double>& bounds,
 
 namespace {
 
-// The value of series s, id at x (matched within 0.0001); 0 when none.
-double ValueAt(const CResultTable& env, int series, int id, double x) {
+// The value of series s, id at x (matched within 0.0001); 0 when none. A
+// node inside the span is held twice (the ends of the elements on either
+// side), and a wheel standing on it makes the shear force jump there: the
+// section at x sees both sides, so a minimum series gives the smaller
+// (side < 0), a maximum series the larger (side > 0) of the two; side 0 the
+// first.
+double ValueAt(const CResultTable& env, int series, int id, double x, int side) {
     const std::vector<double>& xs = env.GetXData();
-    for (size_t i = 0; i < xs.size(); ++i)
-        if (std::fabs(xs[i] - x) < kTol) return env.GetValue(series, static_cast<int32_t>(i), id);
-    return 0.0;
+    bool found = false;
+    double v = 0.0;
+    for (size_t i = 0; i < xs.size(); ++i) {
+        if (!(std::fabs(xs[i] - x) < kTol)) continue;
+        const double here = env.GetValue(series, static_cast<int32_t>(i), id);
+        if (!found) v = here;
+        else if (side < 0) v = std::min(v, here);
+        else if (side > 0) v = std::max(v, here);
+        found = true;
+        if (side == 0) break;
+    }
+    return v;
 }
 
 std::vector<double> Row(const CResultTable& env, int series, int id) {
@@ -160,9 +174,9 @@ void WriteTableByX(const CModuleData& d, const CResultTable& env, const std::vec
                 double v = 0.0;
                 if (col.delta) {
                     if (s > 0) continue;
-                    if (sides) v = ValueAt(env, series[1], col.id, x) - ValueAt(env, series[0], col.id, x);
+                    if (sides) v = ValueAt(env, series[1], col.id, x, 1) - ValueAt(env, series[0], col.id, x, -1);
                 } else {
-                    v = ValueAt(env, series[s], col.id, x);
+                    v = ValueAt(env, series[s], col.id, x, sides ? (s == 0 ? -1 : 1) : 0);
                 }
                 const int row = top + static_cast<int>(s);
                 t.SetDoubleCell(row, first + static_cast<int>(k), v, "", 0, 2, kRtfRight);

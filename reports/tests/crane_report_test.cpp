@@ -383,6 +383,37 @@ TEST_F(CraneReport, TableByXRowsBoldAndHiddenColumns) {
     }
 }
 
+// A node inside the span is held twice, as the end of the element before it
+// and the start of the one after it; under a wheel standing on it the shear
+// force jumps there. The cross-section at that x sees both sides: its
+// minimum is the smaller of the two, its maximum the larger. A single span
+// of 10 m under a crane, symmetric: at midspan Vz = +-40.61 kN, the left
+// twin holding +40.61 (the wheel on the node, to its right) and -24.75 (no
+// wheel on the node), the right twin the mirror. Before: the left twin
+// only, -24.75 as the minimum.
+TEST_F(CraneReport, TableByXTakesBothSidesOfANodeInsideTheSpan) {
+    CResultTable env;
+    ASSERT_TRUE(env.Init(2, 4, 30));
+    const double xs[4] = {0.0, 5.0, 5.0, 10.0};
+    env.SetXPositions(xs, 0, 1);
+    const double minVz[4] = {6.79, -24.75, -40.61, -113.1}, maxVz[4] = {113.1, 40.61, 24.75, -6.79};
+    env.SetRow(0, 13, minVz, 0, 1);
+    env.SetRow(1, 13, maxVz, 0, 1);
+    Document doc = report_test::WriteAndRead([&] { d.WriteCraneInternalForceTable(env, {0, 1}); });
+    ASSERT_TRUE(doc.ok) << doc.error;
+    ASSERT_EQ(doc.tables.size(), 1u);
+    const auto& rows = doc.tables[0];
+    using Cells = std::vector<std::string>;
+    bool found = false;
+    for (size_t r = 2; r + 1 < rows.size(); ++r)
+        if (!rows[r].cells.empty() && rows[r].cells[0] == "5.00") {
+            found = true;
+            EXPECT_EQ(rows[r].cells, (Cells{"5.00", "min", "-40.61"}));
+            EXPECT_EQ(rows[r + 1].cells, (Cells{"", "max", "40.61"}));
+        }
+    EXPECT_TRUE(found) << "no row at x = 5.00";
+}
+
 // The deformation envelope: the minimum side holds small deflections, the
 // maximum side the governing ones and their utilisations; the table shows
 // both, the governing ones in bold.
