@@ -59,6 +59,17 @@ bool IsStressPointActive(const CModuleData& d, int p) {
     return static_cast<size_t>(p) < d.m_notchCases.size() && d.m_notchCases[static_cast<size_t>(p)].m_bActiv != 0;
 }
 
+// The other node at the same place as node n (the neighbour, before or
+// after, within 0.01 m: the two element ends at a node inside the span), -1
+// when there is none.
+int TwinNode(const std::vector<double>& xs, int n) {
+    const size_t i = static_cast<size_t>(n);
+    if (i >= xs.size()) return -1;
+    if (i + 1 < xs.size() && std::fabs(xs[i + 1] - xs[i]) < 0.01) return n + 1;
+    if (i > 0 && std::fabs(xs[i - 1] - xs[i]) < 0.01) return n - 1;
+    return -1;
+}
+
 bool HasWeldResults(const CNotchCase& n) { return std::fabs(n.m_tWeld.GetValue()) > 0.01; }
 bool IsWeldDetail(const CNotchCase& n) { return n.m_geomType == 2 && HasWeldResults(n); }
 
@@ -283,10 +294,23 @@ bool CalcFatigue(CModuleData& d) {
                     const CResultTable& src = pass == 0 ? fat : env;
                     FatigueRun run{d, poi, p, pass == 0 ? c : K,
                                    pass == 0 ? crane.m_BGruppe : std::max(0, crane.m_BGruppe - K), gammaMf, x};
-                    run.s1 = src.GetValue(1, n, SigmaX(p));
-                    run.s2 = src.GetValue(0, n, SigmaX(p));
-                    run.t1 = src.GetValue(1, n, TauXZ(p));
-                    run.t2 = src.GetValue(0, n, TauXZ(p));
+                    // The largest (load case 1) and smallest (0) values of
+                    // the crane's passage at the section; a node inside the
+                    // span is held twice, and under a wheel on it the shear
+                    // jumps: the section's range spans both sides.
+                    const int twin = TwinNode(xs, n);
+                    auto largest = [&](int id) {
+                        const double v = src.GetValue(1, n, id);
+                        return twin < 0 ? v : std::max(v, src.GetValue(1, twin, id));
+                    };
+                    auto smallest = [&](int id) {
+                        const double v = src.GetValue(0, n, id);
+                        return twin < 0 ? v : std::min(v, src.GetValue(0, twin, id));
+                    };
+                    run.s1 = largest(SigmaX(p));
+                    run.s2 = smallest(SigmaX(p));
+                    run.t1 = largest(TauXZ(p));
+                    run.t2 = smallest(TauXZ(p));
                     // A place of the other flange than the wheels' has no
                     // local stresses (it is refused before the calculation).
                     const bool underhung = d.m_craneSettings.m_craneTyp != 0;
@@ -309,7 +333,7 @@ bool CalcFatigue(CModuleData& d) {
                                                : 0.0;
                         const double shearRange =
                             d.m_rail.m_bCalculation != 0
-                                ? std::fabs(src.GetValue(1, n, kShearZ) - src.GetValue(0, n, kShearZ))
+                                ? std::fabs(largest(kShearZ) - smallest(kShearZ))
                                 : 0.0;
                         auto setValues = [&](int wheel) {
                             const double additional[10] = {210000.0,

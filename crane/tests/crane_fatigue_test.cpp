@@ -293,6 +293,40 @@ TEST(CraneFatigue, NormalAndShearRangesTogether) {
     }
 }
 
+// A node inside the span is held twice (the ends of the elements on either
+// side). Under a wheel standing on it the shear force jumps: the left twin
+// holds the largest shear stress of the crane's passage, the right twin the
+// smallest. The range at that section spans both sides: Delta tau = 50.4 -
+// (-50.4) = 100.8 N/mm², against category 112 with gamma_Mf 1.0: 0.9, and
+// 0.9^5 = 0.59049 for the interaction (EN 1993-1-9 8(3)). Before: each twin
+// on its own, 50.4 + 30 = 80.4 -> 0.71786.
+TEST(CraneFatigue, ShearRangeAtANodeInsideTheSpanTakesBothSides) {
+    Fixture f;
+    f.d.m_sections[0].m_gamma_mf = 1.0;
+    SizeTable(f.d.m_fatResults[0], {2.0, 4.0, 4.0, 6.0});
+    SizeTable(f.d.m_craneResults[4], {2.0, 4.0, 4.0, 6.0});
+    CNotchCase tau = Point("Tau", 10);
+    tau.m_iSpTyp = 1;
+    tau.m_tqe = 3;
+    tau.m_idx.SetValue(0.0);
+    f.d.m_userPointNames = {"Tau"};
+    f.d.m_notchCases = {tau};
+    CResultTable& t = f.d.m_fatResults[0];
+    SetStresses(t, 0, 0, 0, 10.0, -10.0);
+    // Load case 1 the maximum, 0 the minimum over the crane positions.
+    t.SetValue(1, 1, 35, 50.4);
+    t.SetValue(0, 1, 35, -30.0);
+    t.SetValue(1, 2, 35, 30.0);
+    t.SetValue(0, 2, 35, -50.4);
+    ASSERT_TRUE(CalcFatigue(f.d));
+    const double* r = f.Record(0, 0, 0);
+    ASSERT_NE(r, nullptr);
+    EXPECT_NEAR(r[kTotal], 0.9, 5e-6);
+    EXPECT_NEAR(r[kInteraction], 0.59049, 5e-6);
+    EXPECT_EQ(r[kX], 4.0);
+    for (int n : {1, 2}) EXPECT_NEAR(t.GetValue(1, n, 39), 0.9, 5e-6) << n;
+}
+
 // The rail weld's fatigue with the model of its ultimate check (no contact:
 // the welds carry the wheel over the weld within the spread). Fixture
 // girder: top flange 300 x 25, web 12 mm; flat rail worn 80 x 30 mm, rigidly
