@@ -253,27 +253,45 @@ void CCrane::GenerateLoads()
             store(a, g, 1, out.value[2]);
             store(a, g, 2, out.value[0]);
         }
-        if (a != 0) continue;
-        // Ratios of the loads with the factors for support reactions to the
-        // loads generated above; each group with its own inputs.
-        double lowered[9];
-        for (int i = 0; i < 9; ++i) lowered[i] = SupportReactionFactor(i, phi[i]);
-        for (int g = 0; g < kGroups; ++g) {
+    }
+    // Ratios of the loads with the factors for support reactions to the
+    // loads generated above; each group with its own inputs. A load case
+    // holds the group's loads of every axle and is scaled by one ratio per
+    // component, stored with the first axle: the largest ratio of the axles
+    // that carry that component, so that no axle's load is lowered more than
+    // its own factors allow (axles of other proportions of crane and hoist
+    // load have other ratios). 1 where no axle carries it.
+    double phi[9], lowered[9];
+    for (int i = 0; i < 9; ++i) {
+        phi[i] = m_phi[i].GetValue();
+        lowered[i] = SupportReactionFactor(i, phi[i]);
+    }
+    for (int g = 0; g < kGroups; ++g) {
+        double r[3] = {0.0, 0.0, 0.0};
+        bool carried[3] = {false, false, false};
+        for (int a = 0; a < m_numOfAxis; ++a) {
             FER_VaduLoadInput in;
             FER_VaduLoadOutput out{};
             fill(in, a, g, m_groupNumber[g], lowered);
             FER_GenerateVaduLoad(&in, &out);
-            auto ratio = [](double num, double den) { return std::fabs(den) <= 0.0001 ? 1.0 : num / den; };
-            const double r0 = ratio(out.value[1], GetWheelLoad(0, g, 0));
-            const double r1 = ratio(out.value[2], GetWheelLoad(0, g, 1));
-            const double r2 = ratio(out.value[0], GetWheelLoad(0, g, 2));
-            store(0, g, 3, r0);
-            store(0, g, 4, r1);
-            store(0, g, 5, r2);
-            store(0, g, 6, r1 > r2 ? r1 : r2);
-            store(0, g, 7, r2);
-            store(0, g, 8, r1);
+            // Generator values 1, 2, 0 are the stored components 0, 1, 2.
+            const double reduced[3] = {out.value[1], out.value[2], out.value[0]};
+            for (int k = 0; k < 3; ++k) {
+                const double full = GetWheelLoad(a, g, k);
+                if (std::fabs(full) <= 0.0001) continue;
+                const double ratio = reduced[k] / full;
+                r[k] = carried[k] ? std::max(r[k], ratio) : ratio;
+                carried[k] = true;
+            }
         }
+        for (int k = 0; k < 3; ++k)
+            if (!carried[k]) r[k] = 1.0;
+        store(0, g, 3, r[0]);
+        store(0, g, 4, r[1]);
+        store(0, g, 5, r[2]);
+        store(0, g, 6, r[1] > r[2] ? r[1] : r[2]);
+        store(0, g, 7, r[2]);
+        store(0, g, 8, r[1]);
     }
 }
 

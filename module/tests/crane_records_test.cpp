@@ -205,6 +205,47 @@ TEST(Crane, DefaultCraneWheelLoadsByHand)
     EXPECT_NEAR(crane.GetWheelLoad(0, 12, 4), 1.0, 1e-12);
 }
 
+// The reduced support reactions (phi lowered by 0.1, not below 1.0) scale a
+// load case of all axles by one factor per component. With axles of other
+// proportions of crane and hoist load the first axle's ratio would lower
+// another axle's wheel load more than its own factors allow (unsafe): the
+// factor is the largest ratio of the axles. phi1 1.0, phi2 1.3 (lowered
+// 1.2): axle Qc 5 / Qh 60: 77 / 83 = 0.92771; Qc 0 / Qh 60: 72 / 78 =
+// 0.92308; Qc 40 / Qh 0: 40 / 40 = 1.
+TEST(Crane, ReducedReactionRatioIsTheLargestOfTheAxles)
+{
+    struct Case {
+        const char* name;
+        double qc2, qh2;  // the second axle's crane and hoist load
+        double ratio;
+    } cases[] = {
+        {"axles alike", 5.0, 60.0, 77.0 / 83.0},
+        {"second axle lowered more", 0.0, 60.0, 77.0 / 83.0},
+        {"second axle not lowered (before: 0.92771 for it too)", 40.0, 0.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCrane crane;
+        crane.m_eta.SetValue(0.0);
+        crane.m_numOfAxis = 2;
+        crane.SetAxisCount();
+        for (int a = 0; a < 2; ++a)
+            for (int k = 1; k < CCrane::kKinds; ++k) crane.AxisValue(a, k)->SetValue(0.0);
+        crane.AxisValue(1, 0)->SetValue(3.6);
+        crane.AxisValue(0, 1)->SetValue(5.0);
+        crane.AxisValue(0, 3)->SetValue(60.0);
+        crane.AxisValue(1, 1)->SetValue(c.qc2);
+        crane.AxisValue(1, 3)->SetValue(c.qh2);
+        crane.m_phi[0].SetValue(1.0);
+        crane.m_phi[1].SetValue(1.3);
+        crane.GenerateLoads();
+        ASSERT_NEAR(crane.GetWheelLoad(0, 0, 2), 83.0, 1e-9);
+        ASSERT_NEAR(crane.GetWheelLoad(1, 0, 2), c.qc2 + 1.3 * c.qh2, 1e-9);
+        EXPECT_NEAR(crane.GetWheelLoad(0, 0, 5), c.ratio, 1e-9);
+        EXPECT_NEAR(crane.GetWheelLoad(0, 0, 7), c.ratio, 1e-9);
+    }
+}
+
 TEST_F(RecordDoc, FatigueGroupTakesHorizontalForcesOnlyWhenSet)
 {
     for (int horizontal : {0, 1}) {
