@@ -65,7 +65,10 @@ FER_VaduLocalInput FlatRail(int rigid, double pad) {
 //   3375 x 11.43² + 180 000 + 2400 x 16.07² = 1 416 495 mm⁴;
 //   leff = 3.25 (1 416 495/12)^(1/3) = 159.4 mm; sigma = 150 000/(159.4 x 12) = 78.4.
 //   Loose: leff = 3.25 ((180 000 + 175 781)/12)^(1/3) = 100.6 mm; sigma 124.3.
-//   Pad 8 mm (>= 6 mm): leff = 4.25 (...)^(1/3) = 131.5 mm; sigma 95.0.
+//   Pad 8 mm (>= 6 mm): leff = 4.25 (...)^(1/3) = 131.5 mm; sigma 95.0. A
+//   rail on a pad is not rigidly fixed, whatever its "rigid" switch says
+//   (Table 5.1 (a) needs the rail fixed to the flange): case (c) (before:
+//   159.4 mm, 17 % less stress).
 //   Rigid, 100 mm below the flange (45° spread): 150 000/((159.4 + 200) x 12) = 34.8.
 //   Flange only 120 mm wide: beff = 120 (capped at b), If = 156 250 mm⁴,
 //   leff = 3.25 (336 250/12)^(1/3) = 98.7 mm, sigma = 126.6.
@@ -86,6 +89,7 @@ const TopCase kTopCases[] = {
     {"loose", 30.0, 0, 0.0, 0, 0, 0, 100.6, 124.3},
     {"pad 5 mm is no pad", 30.0, 0, 5.0, 0, 0, 0, 100.6, 124.3},
     {"pad 8 mm", 30.0, 0, 8.0, 0, 0, 0, 131.5, 95.0},
+    {"rigid on a pad of 8 mm", 30.0, 1, 8.0, 0, 0, 0, 131.5, 95.0},
     {"rigid 100 mm down", 30.0, 1, 0.0, 100, 0, 0, 159.4, 34.8},
     {"beff capped at b", 12.0, 0, 0.0, 0, 0, 0, 98.7, 126.6},
     {"close neighbour", 30.0, 0, 0.0, 0, 150, 0.08, 100.6, 138.4},
