@@ -13,9 +13,7 @@
 double GirderYieldStrength(const CModuleData& module) {
     if (module.m_sections.empty()) return 0.0;
     double thickest = 0.0;
-    // Plates() computes the profile's values on first use.
-    for (const CSection& section : module.m_sections)
-        thickest = std::max(thickest, const_cast<CSection&>(section).ThickestPlate());
+    for (const CSection& section : module.m_sections) thickest = std::max(thickest, section.ThickestPlate());
     return module.m_sections.front().YieldStrengthForThickness(thickest);
 }
 

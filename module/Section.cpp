@@ -362,11 +362,22 @@ std::vector<SektTqe> CSection::Plates()
     return plates;
 }
 
-double CSection::ThickestPlate()
+double CSection::ThickestPlate() const
 {
+    // From the profiles' wall lines as they were built: reading them
+    // computes nothing (the section values are computed on first use and
+    // would move the profile to its centroid).
     double thickest = 0.0;
-    for (const SektTqe& p : Plates())
-        if (!p.exclude) thickest = std::max({thickest, p.ta, p.te});
+    for (const CSectProfile* profile : {&m_profile, &m_profile2}) {
+        const int h = profile->GetHandle();
+        if (h <= 0) continue;
+        const int n = SEKT_PRO_GetnWLine(h);
+        for (int i = 0; i < n; ++i) {
+            SektWLine line{};
+            if (SEKT_PRO_GetWLine(h, i, &line) != 0 || line.type != SEKT_WLINE_PLATE) continue;
+            thickest = std::max({thickest, line.ta, line.te});
+        }
+    }
     return thickest;
 }
 

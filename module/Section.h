@@ -138,8 +138,8 @@ public:
 
     // The plates of the start profile (empty while it has none loaded).
     std::vector<SektTqe> Plates();
-    // The thickest plate of the section (cm), 0 without plates.
-    double ThickestPlate();
+    // The thickest plate of the section's profiles (cm), 0 without plates.
+    double ThickestPlate() const;
     // The grade's yield strength (N/mm²) for plates t cm thick: m_strength up
     // to 40 mm, m_strengthThick above where the grade gives it (DIN EN
     // 1993-1-1 Table 3.1, DIN 18800-1 Table 1).
