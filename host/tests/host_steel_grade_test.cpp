@@ -316,6 +316,19 @@ std::string ThickSectionFile(double tf) {
            "</profile>\n</skwdb>\n</root>\n";
 }
 
+// The tie position with its section file, written to file.
+void WriteThickTie(const fs::path& file, double tf, double sigma, const char* norm, const std::string& grade) {
+    WriteAll(file, ThickTie(tf, sigma, norm, grade));
+    ZVDOC d = ZEVUD_OpenDoc(file.string().c_str());
+    ASSERT_NE(d, 0u);
+    const std::string skw = ThickSectionFile(tf);
+    EXPECT_EQ(ZEVUD_SetBinData(ZEVUD_FindFirstChild(ZEVUD_GetRootElement(d), "dataFile"), "skwFile",
+                               static_cast<int>(skw.size()), skw.data(), 0),
+              1);
+    EXPECT_EQ(ZEVUD_SaveDoc(d), 1);
+    ZEVUD_CloseDoc(d);
+}
+
 }  // namespace
 
 // The yield strength of a plate depends on its thickness: EN 1993-1-1 Table
@@ -344,17 +357,7 @@ TEST_F(HostSteelGrade, PlatesThickerThanFortyMillimetresTakeTheLowerYieldStrengt
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string file = "Blech" + std::to_string(i++) + ".vkx";
-        WriteAll(Work(file), ThickTie(c.tf, c.sigma, c.norm, c.grade));
-        {
-            ZVDOC d = ZEVUD_OpenDoc(Work(file).string().c_str());
-            ASSERT_NE(d, 0u);
-            const std::string skw = ThickSectionFile(c.tf);
-            ASSERT_EQ(ZEVUD_SetBinData(ZEVUD_FindFirstChild(ZEVUD_GetRootElement(d), "dataFile"), "skwFile",
-                                       static_cast<int>(skw.size()), skw.data(), 0),
-                      1);
-            ASSERT_EQ(ZEVUD_SaveDoc(d), 1);
-            ZEVUD_CloseDoc(d);
-        }
+        WriteThickTie(Work(file), c.tf, c.sigma, c.norm, c.grade);
         const CalcRun r = HostCalcTest::Calc(Work(file), fs::path(RIGEL_BUILD_ROOT), true);
         EXPECT_EQ(r.code, c.code) << r.out << r.err;
         EXPECT_NEAR(Utilisation(r.out, "Tragsicherheit"), c.sigma * 1.1 / c.fy, 0.002) << r.out << r.err;
@@ -365,17 +368,7 @@ TEST_F(HostSteelGrade, PlatesThickerThanFortyMillimetresTakeTheLowerYieldStrengt
 // proven and the calculation is refused, the position left as it was.
 TEST_F(HostSteelGrade, PlatesThickerThanEightyMillimetresAreRefused) {
     const std::string file = "Blech90.vkx";
-    WriteAll(Work(file), ThickTie(90.0, 100.0, "31", "S235"));
-    {
-        ZVDOC d = ZEVUD_OpenDoc(Work(file).string().c_str());
-        ASSERT_NE(d, 0u);
-        const std::string skw = ThickSectionFile(90.0);
-        ASSERT_EQ(ZEVUD_SetBinData(ZEVUD_FindFirstChild(ZEVUD_GetRootElement(d), "dataFile"), "skwFile",
-                                   static_cast<int>(skw.size()), skw.data(), 0),
-                  1);
-        ASSERT_EQ(ZEVUD_SaveDoc(d), 1);
-        ZEVUD_CloseDoc(d);
-    }
+    WriteThickTie(Work(file), 90.0, 100.0, "31", "S235");
     const std::string before = host_test::ReadAll(Work(file));
     const CalcRun r = HostCalcTest::Calc(Work(file), fs::path(RIGEL_BUILD_ROOT), true);
     EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
