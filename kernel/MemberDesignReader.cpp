@@ -443,10 +443,13 @@ int32_t Reader::ReadLoad(ZVELEM e, int32_t j, int32_t lc) {
         t.node = node;
         t.offset = offset;
         t.length = length;
+        // "val0" is the temperature of the side -d, "val1" that of +d; the
+        // analysis takes a positive difference as the side +d warmer (in z:
+        // the bottom, which makes a span sag), in every direction alike.
         const float delta = val1 - val0;
         if (d == 0) t.dT0 = delta;
         if (d == 1) t.dT1 = delta;
-        if (d == 2) t.dT2 = -delta;
+        if (d == 2) t.dT2 = delta;
         return Add(r_.TempL, t, "Temperaturlasten");
     }
     case 5: {

@@ -202,3 +202,69 @@ TEST_F(DesignValues, AluminiumIsRefusedByName) {
 }
 
 }  // namespace
+
+// A temperature difference over the height (load kind 4 in z): "val0" is
+// the temperature of the side -Z (the top, z pointing down), "val1" that of
+// the side +Z. The warmer bottom lengthens the bottom fibres and the span
+// sags: the free curvature alpha dT / h = 1.2e-5 x 10 / 0.300 = 4e-4 1/m of
+// IPE 300 gives the simply supported 6 m span w = kappa L² / 8 = 1.80 mm
+// downwards (+z) at midspan, with no moment. The warmer top lifts it by as
+// much. The example's own loads (g + q = 7 kN/m, Iy = 8356 cm⁴) give the
+// sign of downwards: 5 q L⁴ / (384 E I) = 6.73 mm. Before: the sign of the
+// difference was turned for z, so a warmer bottom lifted the span.
+TEST_F(DesignValues, WarmerBottomMakesTheSpanSag) {
+    struct Case {
+        const char* name;
+        const char* top;  // nullptr: the example's own loads
+        const char* bottom;
+        double w;  // mm, +z downwards
+    } cases[] = {{"the example's loads", nullptr, nullptr, 5.0 * 7.0 * 1296.0 / (384.0 * 210.0e6 * 8356.11e-8) * 1000.0},
+                 {"bottom 10 K warmer", "0", "10", 1.80},
+                 {"top 10 K warmer", "10", "0", -1.80}};
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string t = Example("Einfeldtraeger.vkx");
+        if (c.top) {
+        t = Replaced(t,
+                     "<load_0 lc=\"1\" LCGen=\"1\" desc=\"Eigengewicht und Ausbau\" ltype=\"0\" node=\"0\" "
+                     "direction=\"2\" bHasDirection=\"0\" offset=\"0\" length=\"6\" ey=\"0\" ez=\"0\" val0=\"3\" "
+                     "val1=\"0\"",
+                     std::string("<load_0 lc=\"1\" LCGen=\"1\" desc=\"Temperatur\" ltype=\"4\" node=\"0\" "
+                                 "direction=\"2\" bHasDirection=\"0\" offset=\"0\" length=\"6\" ey=\"0\" ez=\"0\" "
+                                 "val0=\"") + c.top + "\" val1=\"" + c.bottom + "\"");
+        t = Replaced(t, "<loads numOfLoads=\"2\">", "<loads numOfLoads=\"1\">");
+        const size_t from = t.find("<load_1 ");
+        ASSERT_NE(from, std::string::npos);
+        t.erase(from, t.find("/>", from) + 2 - from);
+        }
+        const fs::path file = Work("Temperatur" + std::to_string(i++) + ".vkx");
+        WriteAll(file, t);
+        const HostRun r = RunHost({"calc", file.string()});
+        ASSERT_NE(r.code, host::ExitCalcFailed) << r.out << r.err;
+        ZVDOC doc = ZEVUD_OpenDocQuiet(file.string().c_str());
+        ASSERT_NE(doc, 0u);
+        ZVELEM result = ZEVUD_FindFirstChild(ZEVUD_GetRootElement(doc), "result");
+        ZVELEM leaf = result ? results_test::Series(result, {"Gebrauchstauglichkeit", "Extremal", "Verformungen",
+                                                             "Verformung Z"})
+                             : 0;
+        ASSERT_NE(leaf, 0u);
+        const std::string unit = zevud::GetString(leaf, "unit");
+        const std::vector<unsigned char> bytes = zevud::GetBinData(leaf, "data");
+        std::vector<float> f(bytes.size() / sizeof(float));
+        if (!f.empty()) std::memcpy(f.data(), bytes.data(), f.size() * sizeof(float));
+        ZEVUD_CloseDoc(doc);
+        bool found = false;
+        for (size_t k = 0; k + 2 < f.size(); k += 3)
+            if (std::fabs(f[k] - 3.0) < 1e-4) {
+                found = true;
+                // (x, maximum, minimum): the one case's deflection in both.
+                const double w = std::fabs(f[k + 1]) > std::fabs(f[k + 2]) ? f[k + 1] : f[k + 2];
+                EXPECT_NEAR(w, unit == "cm" ? c.w / 10.0 : unit == "m" ? c.w / 1000.0 : c.w,
+                            0.005 * std::fabs(unit == "cm" ? c.w / 10.0 : unit == "m" ? c.w / 1000.0 : c.w))
+                    << unit;
+            }
+        EXPECT_TRUE(found) << "no point at midspan";
+    }
+}
+

@@ -211,7 +211,7 @@ TEST_F(FrameReaderTest, LoadKindsFillTheirTables) {
     ASSERT_EQ(r.nEinzelM(), 1);
     EXPECT_FLOAT_EQ(r.EinzelM[0].Mx, 5.0f);
     ASSERT_EQ(r.nTempL(), 2);
-    EXPECT_FLOAT_EQ(r.TempL[0].dT2, -20.0f);
+    EXPECT_FLOAT_EQ(r.TempL[0].dT2, 20.0f);  // "val1" - "val0": the side +z 20 K warmer
     EXPECT_FLOAT_EQ(r.TempL[1].TempA, 1.0f);
     EXPECT_FLOAT_EQ(r.TempL[1].TempB, 2.0f);
     EXPECT_EQ(r.nLf, 4);
