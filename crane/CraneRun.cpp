@@ -1354,6 +1354,7 @@ bool ResultsStillCurrent(CModuleData& data) {
     CFingerprint stored;
     std::copy(bytes.begin(), bytes.end(), stored.Bytes());
     if (stored.IsZero() || stored != InputFingerprintOf(data.m_hDoc)) return false;
+    if (!data.ResultsOfTheseRules()) return false;
     // Named as the position (never saved): the writer writes paths beside
     // the document relative to its folder.
     ZVDOC scratch = ZEVUD_CreateDoc(zevud::GetCompleteFileName(data.m_hDoc).c_str());

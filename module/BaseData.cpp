@@ -177,7 +177,12 @@ bool CBaseData::IsInputChanged() const {
     std::vector<unsigned char> bytes = zevud::GetBinData(InfoElement(), "input_fingerprint");
     if (bytes.size() != 16) return true;
     std::copy(bytes.begin(), bytes.end(), stored.Bytes());
-    return stored != GetInputFingerprint();
+    return stored != GetInputFingerprint() || !ResultsOfTheseRules();
+}
+
+bool CBaseData::ResultsOfTheseRules() const {
+    ZVELEM info = InfoElement();
+    return info && ZEVUD_GetIntWithDefault(info, "calcRules", 0) == kCalculationRules;
 }
 
 void CBaseData::WriteFingerprint(const char* name, const unsigned char* bytes) {
@@ -191,7 +196,10 @@ void CBaseData::WriteFingerprint(const char* name, const unsigned char* bytes) {
     ZEVUD_SetBinData(info, name, 16, bytes, packed ? ZEVUD_BIN_PACKED_ALWAYS : 1);
 }
 
-void CBaseData::StoreInputFingerprint() { WriteFingerprint("input_fingerprint", GetInputFingerprint().Bytes()); }
+void CBaseData::StoreInputFingerprint() {
+    WriteFingerprint("input_fingerprint", GetInputFingerprint().Bytes());
+    if (ZVELEM info = InfoElement()) ZEVUD_SetInt(info, "calcRules", kCalculationRules);
+}
 
 void CBaseData::ClearInputFingerprint() {
     const unsigned char zero[16] = {};

@@ -226,6 +226,15 @@ public:
     // a user, whose summary prints them), once for the same notes.
     void ShowSourceNotes();
     CFingerprint GetInputFingerprint() const;
+    // The calculation rules the stored results were calculated by: raised
+    // whenever a mended rule changes results. A calculation stores it as
+    // "calcRules" in "info" beside the input fingerprint; results stored
+    // without it or under another are calculated again although the input
+    // is unchanged (the input fingerprint itself, which other programs
+    // read, stays that of the input alone).
+    static constexpr int kCalculationRules = 2;
+    // Whether the stored results were calculated by kCalculationRules.
+    bool ResultsOfTheseRules() const;
     bool IsInputChanged() const;
     void StoreInputFingerprint();
     void ClearInputFingerprint();

@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 
+#include "host/Host.h"
 #include "host/tests/host_run.h"
 #include "host/tests/host_scratch.h"
 #include "platform/winsys/winsys.h"
@@ -110,3 +112,32 @@ TEST_F(HostCraneRunwaySize, SecondCalcOfAnUnchangedMemberSaysItCalculatedNothing
 }
 
 }  // namespace
+
+// Results stored by a version that calculated by other rules (a mended
+// check, such as the yield strength of thick plates) are no results of the
+// position's input as this version calculates it: `calc` calculates such a
+// position again, though its input is unchanged. The calculation says under
+// which rules it stored its results ("calcRules" beside the input
+// fingerprint); a position without the stamp (an earlier version's) or with
+// another is calculated again, and afterwards an unchanged one is not.
+TEST_F(HostCraneRunwaySize, ResultsOfEarlierCalculationRulesAreCalculatedAgain) {
+    for (const char* example : {"Einfeldtraeger.vkx", "Kranbahntraeger.vkx"}) {
+        for (const char* stamp : {"none", "older"}) {
+            SCOPED_TRACE(std::string(example) + ", " + stamp);
+            const fs::path pos = Work(std::string(stamp) + "_" + example);
+            WriteAll(pos, host_test::Example(example));
+            const host_test::HostRun first = RunHost({"calc", pos.string()});
+            ASSERT_NE(first.code, host::ExitCalcFailed) << first.out << first.err;
+            std::string text = ReadAll(pos);
+            const std::regex rules(" calcRules=\"[0-9]+\"");
+            ASSERT_TRUE(std::regex_search(text, rules)) << "no stamp beside the results";
+            text = std::regex_replace(text, rules, std::string(stamp) == "none" ? "" : " calcRules=\"1\"");
+            WriteAll(pos, text);
+            const host_test::HostRun again = RunHost({"calc", pos.string()});
+            EXPECT_EQ(again.code, first.code) << again.out << again.err;
+            EXPECT_EQ(again.out.find(kNothing), std::string::npos) << again.out;
+            const host_test::HostRun unchanged = RunHost({"calc", pos.string()});
+            EXPECT_NE(unchanged.out.find(kNothing), std::string::npos) << unchanged.out;
+        }
+    }
+}
