@@ -184,6 +184,60 @@ TEST_F(DesignValues, DinCalculatesTheSecondOrderWithTheDesignStiffness) {
     EXPECT_FALSE(Says(ecDoc, "Steifigkeiten: Bemessungswerte"));
 }
 
+// A column HEB 200 of 5 m in S235 on forks, under a design normal force N
+// and equal end moments My (uniform), its bow of 2.5 cm affine to the
+// buckling mode. Under N and My the compressed flange is the one the twist
+// moves further sideways: its lateral bending (Mz / 2 + Mw / hs) adds to
+// N / A and My / Wy at its corner. The warping stress was taken with the
+// opposite sign, so that the smaller flange moment stood at the compressed
+// corner: 16 % too little, and 0.964 "erfüllt" where the member fails.
+//
+// Hand values (second order, one-term sine series of v and theta with
+// v0 = 2.5 sin(pi x / L), EIz, EIw, GIt, i_M² of HEB 200; My at midspan
+// with its in-plane amplification 1 / cos(pi/2 sqrt(N / Ncr,y))):
+//   N = 480, My = 36: sigma = 61.5 + 72.0 + 89.9 + 17.2 = 240.6 N/mm²,
+//     240.6 / (235 / 1.1) = 1.126;
+//   N = 500, My = 40: 64.0 + 80.5 + 96.6 + 19.6 = 260.8 N/mm², 1.221.
+// Before: 0.964 and 1.036 (the warping term subtracted: 206 and 221 N/mm²).
+TEST_F(DesignValues, CompressedFlangeOfABeamColumnTakesTheWarpingStress) {
+    struct Case {
+        double n, m;   // design N (compression) and My, kN and kNm
+        double hand;  // utilisation
+    } cases[] = {{480.0, 36.0, 1.126}, {500.0, 40.0, 1.221}};
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        std::string t = Example("Einfeldtraeger.vkx");
+        t = Replaced(t, "profFamily=\"IPE\" profName=\"IPE 300\"", "profFamily=\"HEB\" profName=\"HEB 200\"");
+        t = Replaced(t, "<field_1 length=\"6\">", "<field_1 length=\"5\">");
+        t = Replaced(t, "ausmitte=\"2.4\"", "ausmitte=\"2.5\"");
+        // The loads, permanent (gamma 1.35): N at the free end in x, the
+        // end moments about y.
+        const size_t from = t.find("<loads numOfLoads=\"2\">");
+        const size_t to = t.find("</loads>", from);
+        ASSERT_NE(from, std::string::npos);
+        ASSERT_NE(to, std::string::npos);
+        const std::string n = winsys::FormatC("%.6f", -c.n / 1.35), m = winsys::FormatC("%.6f", c.m / 1.35);
+        const std::string common = "bHasDirection=\"0\" length=\"0\" ey=\"0\" ez=\"0\" ";
+        t.replace(from, to - from,
+                  "<loads numOfLoads=\"3\">"
+                  "<load_0 lc=\"1\" LCGen=\"1\" desc=\"N\" ltype=\"10\" node=\"0\" direction=\"0\" offset=\"5\" " +
+                      common + "val0=\"" + n +
+                      "\" val1=\"0\" val2=\"0\" val3=\"0\" val4=\"0\" val5=\"0\" />"
+                      "<load_1 lc=\"1\" LCGen=\"1\" desc=\"M0\" ltype=\"10\" node=\"0\" direction=\"2\" offset=\"0\" " +
+                      common + "val0=\"0\" val1=\"-" + m +
+                      "\" val2=\"0\" val3=\"0\" val4=\"0\" val5=\"0\" />"
+                      "<load_2 lc=\"1\" LCGen=\"1\" desc=\"ML\" ltype=\"10\" node=\"0\" direction=\"2\" offset=\"5\" " +
+                      common + "val0=\"0\" val1=\"" + m + "\" val2=\"0\" val3=\"0\" val4=\"0\" val5=\"0\" />");
+        const fs::path file = Work("stuetze" + std::to_string(i++) + ".vkx");
+        WriteAll(file, t);
+        const HostRun r = RunHost({"calc", file.string()});
+        EXPECT_EQ(r.code, host::ExitNotFulfilled) << r.out << r.err;
+        EXPECT_NEAR(Ultimate(r.out), c.hand, 0.015 * c.hand) << r.out;
+        EXPECT_NE(ReadAll(winsys::SideFileName(file.string(), ".rtf")).find("HEB 200"), std::string::npos);
+    }
+}
+
 // Aluminium (code 34) is refused by name, as a code outside the list is:
 // nothing is calculated and the file stays as it was.
 TEST_F(DesignValues, AluminiumIsRefusedByName) {

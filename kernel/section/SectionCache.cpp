@@ -367,7 +367,13 @@ void SectionCache::Compute(int32_t handle, ProfileValues& v) {
                     u[0] = T.A > 0 ? 1.0 / T.A : 0.0;
                     u[1] = (z * T.Azz - y * T.Ayz) * D;
                     u[2] = (z * T.Ayz - y * T.Ayy) * D;
-                    if (T.Bww >= 1) u[3] = ((zs * T.ym - ys * T.zm) - ws) / T.Bww;
+                    // Warping: sigma = Mw * omega_M / Iw, omega_M the ordinate about
+                    // the shear centre. The analysis's bimoment is conjugate to
+                    // psi = -theta', so Mw = -E Iw theta''; a flange moved sideways
+                    // by the twist bends with it, and the flange the twist moves
+                    // further (the compressed one, as a member buckles) carries
+                    // the larger lateral bending stress, adding to that of Mz.
+                    if (T.Bww >= 1) u[3] = (ws - (zs * T.ym - ys * T.zm)) / T.Bww;
                     if (ts > 0) {
                         if (T.Itg != 0)
                             u[4] = E.qT / ts;
@@ -375,7 +381,7 @@ void SectionCache::Compute(int32_t handle, ProfileValues& v) {
                             u[4] = e / T.Ito;
                         u[5] = (Sz * T.Ayz - Sy * T.Ayy) * D / ts;
                         u[6] = (Sy * T.Ayz - Sz * T.Azz) * D / ts;
-                        if (T.Bww >= 1) u[7] = ((Sz * T.ym - Sy * T.zm) - Sw) / T.Bww / ts;
+                        if (T.Bww >= 1) u[7] = (Sw - (Sz * T.ym - Sy * T.zm)) / T.Bww / ts;
                     }
                     for (double& x : u) x *= f;
                     for (int q = 0; q < 8; ++q) v.unit[q].push_back(u[q]);

@@ -70,9 +70,13 @@ TEST_F(SectionValues, UnitStressesAtTheFlangeTip) {
     EXPECT_NEAR(v.unit[0][p], 1 / A, 1e-12);                 // N = 1
     EXPECT_NEAR(v.unit[1][p], (-hs / 2) / Iy, 1e-12);        // My = 1: z / Iy
     EXPECT_NEAR(v.unit[2][p], -(b / 2) * (1 / (tf * b * b * b / 6 + hw * tw * tw * tw / 12)), 1e-12);  // Mz = 1: -y / Iz
-    // Mw = 1: w / Iw, with the ordinate about the shear centre counted from
-    // z towards y (dw = z dy - y dz): at this tip w = -(hs/2)(b/2).
-    EXPECT_NEAR(v.unit[3][p], -(hs / 2) * (b / 2) / Iw, 1e-12);
+    // Mw = 1: a twist theta moves a flange at z sideways by -z theta, so the
+    // fibre at y of it strains by y z theta''; the analysis's bimoment is
+    // Mw = -E Iw theta'' (conjugate to psi = -theta'): sigma = -Mw y z / Iw.
+    // At this tip y z = -(hs/2)(b/2): +(hs/2)(b/2) / Iw per unit bimoment
+    // (the sign was turned: the larger flange moment stood at the wrong
+    // flange under N and My).
+    EXPECT_NEAR(v.unit[3][p], (hs / 2) * (b / 2) / Iw, 1e-12);
     EXPECT_NEAR(std::fabs(v.unit[4][p + 1]), tf / It, 1e-12);  // Mx = 1 at the face: t / It
     EXPECT_NEAR(v.unit[4][p], 0.0, 1e-15);
     // The free tip carries no shear.

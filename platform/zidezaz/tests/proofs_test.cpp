@@ -214,6 +214,37 @@ TEST(PlasticUtilisation, BimomentBendsTheFlangesInOppositeSenses) {
 
 namespace {
 
+// Which flange the bimoment bends more. A twist theta moves a flange at z
+// sideways by -z theta; with the analysis's bimoment Mw = -E Iw theta'' the
+// top flange (z < 0, compressed by My > 0 and by N < 0) bends like
+// Mz / 2 - Mw / hf. With Mz > 0 and Mw < 0 the twist moves the top flange
+// further, and both checks must find the compressed top corner the worst:
+// elastic sigma = |N| / A + My zc / Iy + Mz (b/2) / Iz + |Mw| (hf/2)(b/2) / Iw
+// at the flange tip's centre line (zc = hf / 2). The opposite bimoment puts
+// the larger flange moment at the tension flange: less utilisation.
+TEST(PlasticUtilisation, TheFlangeTheTwistMovesFurtherTakesTheLargerFlangeMoment) {
+    Profile p(MakeI(30.0, 15.0, 1.07, 0.71, 1.5));
+    SektGqs g{};
+    SEKT_PRO_GetResultGqs(p.h, &g);
+    const double hf = 30.0 - 1.07;
+    const double N = -300.0, My = 40.0, Mz = 8.0, W = 0.8;  // kN, kNm, kNm²
+    const double top[8] = {N, 0, 0, 0, My, Mz, 0, -W}, bottom[8] = {N, 0, 0, 0, My, Mz, 0, W};
+    // Elastic.
+    const double s[5] = {235.0, 0, 0, 0, 0};
+    zadevoz::RtfResetReport();
+    const double eTop = ZAZUZER_StressTable(p.h, 210, 5, s, top, "", "");
+    const double eBottom = ZAZUZER_StressTable(p.h, 210, 5, s, bottom, "", "");
+    const double sigma = (-N / g.A + My * 100.0 * (hf / 2) / g.Ayy + Mz * 100.0 * 7.5 / g.Azz +
+                          W * 1e4 * (hf / 2) * 7.5 / g.Bww) * 10.0;
+    EXPECT_NEAR(eTop * 235.0, sigma, 1e-6 * sigma);
+    EXPECT_LT(eBottom, eTop);
+    // Plastic: the compressed flange cannot also take the larger flange
+    // moment.
+    const double pTop = ZAZUZER_PlasticUtilisation(p.h, 235.0, top);
+    const double pBottom = ZAZUZER_PlasticUtilisation(p.h, 235.0, bottom);
+    EXPECT_GT(pTop, pBottom * 1.02);
+}
+
 // Closed box 300 x 200, webs tw, flanges tf (centre lines at y = +-9.5 and
 // z = +-14.25 cm: Am = 19 x 28.5 = 541.5 cm²).
 int MakeBox(double tw, double tf) {
