@@ -108,7 +108,10 @@ void CModuleData::WriteSections() {
             t.SetTextCell(r, 2, DisplayOf(profiles, s.m_profName), kRtfRight);
             t.SetTextCell(r, 3, DisplayOf(profiles, s.m_bVoute ? s.m_profName2 : s.m_profName), kRtfRight);
             t.SetTextCell(r, 4, s.m_strMaterial, kRtfRight);
-            t.SetIntCell(r, 5, s.m_nTeilung, kRtfRight, "%ld");
+            // The plate-buckling panels of the span ("numOfBucklField" of its
+            // field), which the buckling check divides the span into.
+            const size_t field = k + 1;
+            t.SetIntCell(r, 5, field < m_bucklFields.size() ? m_bucklFields[field] : 1, kRtfRight, "%ld");
         }
         Heading(-3, Tr("Querschnittsverlauf"));
         t.WriteRtf();

@@ -84,6 +84,9 @@ TEST_F(CraneTables, SectionsProfilesOnceAndTheRailOnlyOnTop) {
     haunch.m_bVoute = 1;
     haunch.m_profName2 = "HEB 400";
     d.m_sections = {s, haunch, s};
+    // Plate-buckling panels per span (field 0 is the start node); the
+    // course printed the section's division count (3) for every span.
+    d.m_bucklFields = {0, 1, 2, 4};
     d.m_rail.m_bCalculation = 1;
     d.m_rail.m_connection = 2;
     d.m_rail.m_dBolt.SetValue(20.0);
@@ -99,7 +102,9 @@ TEST_F(CraneTables, SectionsProfilesOnceAndTheRailOnlyOnTop) {
         ASSERT_EQ(doc.tables.size(), type == 0 ? 5u : 4u) << type;
         const auto& course = doc.tables[0];
         ASSERT_EQ(course.size(), 5u);
-        EXPECT_EQ(course[3].cells, (std::vector<std::string>{"6.00", "12.00", "HEB 300", "HEB 400", "S235", "3"}));
+        EXPECT_EQ(course[2].cells.back(), "1");
+        EXPECT_EQ(course[3].cells, (std::vector<std::string>{"6.00", "12.00", "HEB 300", "HEB 400", "S235", "2"}));
+        EXPECT_EQ(course[4].cells.back(), "4");
         const auto& profiles = doc.tables[type == 0 ? 2 : 1];
         std::vector<std::string> labels;
         for (size_t r = 2; r < profiles.size(); ++r) labels.push_back(profiles[r].cells[0]);
