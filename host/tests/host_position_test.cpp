@@ -326,7 +326,8 @@ TEST(HostPlainText, RtfCodesOfMessagesBecomePlainText) {
 // Input the calculation refuses is named in the user's words: the file as
 // the user gave it (not the absolute path the program opened it under), a
 // span of 0 as such (not as loads outside the system, nor as the kernel's
-// error), and no internal code of the module's answer.
+// error), a whole number given with a fraction as such, and no internal
+// code of the module's answer.
 TEST_F(HostPosition, RefusalsNameTheFileAsGivenAndTheSpanOfZero) {
     struct Case {
         const char* name;
@@ -340,6 +341,17 @@ TEST_F(HostPosition, RefusalsNameTheFileAsGivenAndTheSpanOfZero) {
         {"a span of 0", [](std::string t) { return Replaced(t, "<field_1 length=\"6\">", "<field_1 length=\"0\">"); },
          {"Feld 1 hat die Länge 0.00 m; jedes Feld braucht eine Länge größer als 0."},
          {"ausserhalb", "FEHLER", "Antwort"}},
+        // Whole numbers with a fraction were read cut off: a count of 1.9
+        // dropped the second load (and the save deleted it), a load case
+        // of 1.5 filed the load under case 1.
+        {"a count of loads with a fraction",
+         [](std::string t) { return Replaced(t, "numOfLoads=\"2\"", "numOfLoads=\"1.9\""); },
+         {"\"1.9\"", "\"numOfLoads\"", "keine ganze Zahl", "Die Position wurde nicht berechnet; die Datei bleibt unverändert."},
+         {"Antwort"}},
+        {"a load case with a fraction",
+         [](std::string t) { return Replaced(t, "<load_0 lc=\"1\"", "<load_0 lc=\"1.5\""); },
+         {"\"1.5\"", "\"lc\"", "input\\loads\\load_0", "keine ganze Zahl"},
+         {"Antwort"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -15,6 +15,8 @@
 #include <QTextDocument>
 #include <QWindow>
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <optional>
 #include <iterator>
@@ -406,6 +408,36 @@ void EditSession::NoteHeldNumbers() {
     std::vector<std::pair<std::string, int>> path;
     std::vector<EditSessionHeld> found;
     if (const ZVELEM root = ZEVUD_GetRootElement(doc_)) CollectHeld(root, path, found);
+    // The numbers the module's reading could not take as written (a word,
+    // a whole number given with a fraction): it read another value in
+    // their place, which a save must not write over them.
+    std::istringstream faults(zevud::GetNumberFaults(doc_));
+    for (std::string line; std::getline(faults, line);) {
+        const size_t bar = line.rfind('|');
+        if (bar == std::string::npos) continue;
+        EditSessionHeld h;
+        h.attr = line.substr(bar + 1);
+        std::istringstream parts(line.substr(0, bar));
+        bool sound = true;
+        for (std::string part; std::getline(parts, part, '\\');) {
+            const size_t hash = part.rfind('#');
+            const std::optional<long long> k = hash == std::string::npos ? std::nullopt
+                                                                         : winsys::ParseInt(part.substr(hash + 1));
+            if (!k || *k < 0 || *k > INT32_MAX) {
+                sound = false;
+                break;
+            }
+            h.path.emplace_back(part.substr(0, hash), static_cast<int>(*k));
+        }
+        const ZVELEM e = sound ? FindHeld(doc_, h.path) : 0;
+        if (!e || !ZEVUD_HasAttr(e, h.attr.c_str())) continue;
+        if (h.path.empty() || IsCalculatedPart(h.path.front().first)) continue;
+        h.stored = zevud::GetString(e, h.attr);
+        const bool known = std::any_of(found.begin(), found.end(), [&](const EditSessionHeld& f) {
+            return f.path == h.path && f.attr == h.attr;
+        });
+        if (!known) found.push_back(std::move(h));
+    }
     for (EditSessionHeld& f : found) held_.push_back({std::move(f.path), std::move(f.attr), std::move(f.stored), {}});
 }
 

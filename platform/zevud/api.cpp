@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -260,6 +261,7 @@ ZVDOC RegisterDoc(std::string fileName, Fill fill, std::string& err) {
         doc->fileName = std::move(fileName);
         doc->savesHeld = doc->saveWasHeld = false;
         doc->numberError.clear();
+        doc->numberFaults.clear();
         doc->seen = FileSeen{};
         doc->heldBytes = 0;
         doc->handle = 0;
@@ -454,11 +456,36 @@ std::string ElementPath(const Node* n) {
 // A number read from a text that is not one finite number is remembered in
 // the document (the first one), so that its reader can refuse the data with
 // the file, element and attribute named. The value read stays as before.
-void CheckNumber(const Node* n, std::string_view attr, std::string_view text) {
-    if (IsCompleteNumber(text) || !n->doc || !n->doc->numberError.empty()) return;
+// The place of an attribute as NumberFaults gives it: each element below the
+// root as its name and the count of earlier siblings of that name.
+std::string FaultPlace(const Node* n, std::string_view attr) {
+    std::vector<std::string> parts;
+    for (const Node* e = n; e && e->parent; e = e->parent) {
+        int k = 0;
+        for (const Node* s = e->prev; s; s = s->prev) k += s->name == e->name;
+        parts.push_back(e->name + "#" + std::to_string(k));
+    }
+    std::string place;
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) place += (place.empty() ? "" : "\\") + *it;
+    return place + "|" + std::string(attr);
+}
+
+void RememberNumberError(const Node* n, std::string_view attr, std::string_view text, const char* what) {
+    if (!n->doc) return;
+    std::vector<std::string>& faults = n->doc->numberFaults;
+    if (faults.size() < 10000) {
+        std::string place = FaultPlace(n, attr);
+        if (std::find(faults.begin(), faults.end(), place) == faults.end()) faults.push_back(std::move(place));
+    }
+    if (!n->doc->numberError.empty()) return;
     std::string file = n->doc->fileName.empty() ? std::string("(ohne Namen)") : n->doc->fileName;
     n->doc->numberError = "Im Dokument '" + file + "' ist der Wert \"" + winsys::ShortenForMessage(text) + "\" des Attributs \"" +
-                          std::string(attr) + "\" im Element \"" + ElementPath(n) + "\" keine gültige Zahl.";
+                          std::string(attr) + "\" im Element \"" + ElementPath(n) + "\" " + what + ".";
+}
+
+void CheckNumber(const Node* n, std::string_view attr, std::string_view text) {
+    if (IsCompleteNumber(text)) return;
+    RememberNumberError(n, attr, text, "keine gültige Zahl");
 }
 
 // Reading numbers from the stored text.
@@ -466,7 +493,15 @@ int32_t IntOf(const Node* n, const Attr* a) {
     if (!a) return 0;
     std::string scratch;
     const std::string_view text = a->Text(scratch);
-    CheckNumber(n, a->name, text);
+    if (!IsCompleteNumber(text)) {
+        RememberNumberError(n, a->name, text, "keine gültige Zahl");
+    } else if (const std::optional<double> exact = ParseDouble(text); exact && *exact != std::trunc(*exact)) {
+        // A count, a choice or a number of a load case read as a whole
+        // number: "1.5" would be read as 1, and what it counts or chooses
+        // would change without a word. (A whole number beyond an int is
+        // read clamped; the readers' range checks name it as written.)
+        RememberNumberError(n, a->name, text, "keine ganze Zahl");
+    }
     auto v = ParseInt64(text);
     return v ? ClampToInt32(*v) : 0;
 }
@@ -596,6 +631,7 @@ ZEVUD_API int ZEVUD_CloseDoc(ZVDOC d) {
     doc->handle = 0;
     doc->fileName.clear();
     doc->numberError.clear();
+    doc->numberFaults.clear();
     doc->seen = FileSeen{};
     doc->savesHeld = doc->saveWasHeld = false;
     L.Unlock();
@@ -650,7 +686,18 @@ ZEVUD_API int ZEVUD_ClearNumberError(ZVDOC d) {
     Doc* doc = L.doc;
     if (!doc) return 0;
     doc->numberError.clear();
+    doc->numberFaults.clear();
     return 1;
+}
+
+ZEVUD_API int ZEVUD_GetNumberFaults(ZVDOC d, char* buf, int bufSize) {
+    std::string text;
+    {
+        DocAccess L(d);
+        if (Doc* doc = L.doc)
+            for (const std::string& f : doc->numberFaults) text += f + "\n";
+    }
+    return CopyOut(text, buf, bufSize);
 }
 
 // ---- elements --------------------------------------------------------------------

@@ -178,6 +178,10 @@ struct Doc {
     // The first attribute read as a number whose text is not one complete,
     // finite number: a reader asks for it after reading and refuses the data.
     std::string numberError;
+    // Every attribute read as a number that did not read as written, as
+    // "name#k\\name#k|attr" (k counts the earlier siblings of that name),
+    // so that an editor can keep such a text in place of the value read.
+    std::vector<std::string> numberFaults;
     // What the file under the document's name held when it was read or last
     // saved under that name.
     FileSeen seen;

@@ -84,6 +84,11 @@ ZEVUD_API int ZEVUD_GetDocText(ZVDOC doc, char* buf, int bufSize);
 // asks after reading and refuses the data. The note stays until cleared.
 ZEVUD_API int ZEVUD_GetNumberError(ZVDOC doc, char* buf, int bufSize);
 ZEVUD_API int ZEVUD_ClearNumberError(ZVDOC doc);
+// Every attribute that did not read as such a number (or, read as a whole
+// number, was none), one line each: "name#k\\name#k|attr", the elements
+// below the root each with the count of earlier siblings of that name.
+// Cleared with the note.
+ZEVUD_API int ZEVUD_GetNumberFaults(ZVDOC doc, char* buf, int bufSize);
 
 // ---- elements ----------------------------------------------------------
 ZEVUD_API ZVELEM ZEVUD_GetRootElement(ZVDOC doc);
@@ -190,6 +195,9 @@ inline std::string GetAttrName(ZVELEM e, int index) {
 }
 inline std::string GetNumberError(ZVDOC d) {
     return platform_common::FetchText([&](char* b, int n) { return ZEVUD_GetNumberError(d, b, n); });
+}
+inline std::string GetNumberFaults(ZVDOC d) {
+    return platform_common::FetchText([&](char* b, int n) { return ZEVUD_GetNumberFaults(d, b, n); });
 }
 inline std::string GetDocText(ZVDOC d) {
     return platform_common::FetchText([&](char* b, int n) { return ZEVUD_GetDocText(d, b, n); });

@@ -1045,6 +1045,34 @@ TEST_F(EditSession, SaveKeepsNumbersBeyondAnIntTheUserDidNotChange) {
     session->Discard();
 }
 
+// Numbers of the file the program cannot read as they stand (a word where a
+// number belongs, a whole number given with a fraction) that the user left
+// alone are saved as the file holds them, never as the 0 or the cut-off
+// number the reading gave: the calculation of the saved file refuses them
+// by name, as it refused them before the save.
+TEST_F(EditSession, SaveKeepsNumbersThatDoNotReadTheUserDidNotChange) {
+    struct Case {
+        const char* name;
+        Replacements held;
+        const char* named;
+    } cases[] = {
+        {"a word for a load value", {{"val0=\"3\"", "val0=\"vier\""}}, "\"vier\""},
+        {"a load case with a fraction", {{"<load_0 lc=\"1\"", "<load_0 lc=\"1.5\""}}, "\"1.5\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        winsys::ScopedRecordingSink sink;
+        const std::string saved = SaveAfterASpanChange("Einfeldtraeger.vkx", c.held);
+        for (const auto& [from, to] : c.held) EXPECT_NE(saved.find(to), std::string::npos) << to;
+        const auto r = test_support::RunHostProcess({"calc", file.string()},
+                                                    {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="});
+        EXPECT_NE(r.code, 0) << r.out;
+        EXPECT_NE(r.out.find(c.named), std::string::npos) << r.out;
+        session->Discard();
+        session.reset();
+    }
+}
+
 // A crane stored with more axles than a crane record takes: the window
 // shows the record's 64 and names the count as the file holds it; a save of
 // another change keeps the crane as the file holds it (its count, and no

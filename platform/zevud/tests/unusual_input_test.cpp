@@ -202,6 +202,53 @@ TEST(Numbers, TextsThatAreNoNumberAreRemembered) {
     }
 }
 
+// A number read as a whole number must be one: "1.5" read as 1 would change
+// a count, a choice or a load case without a word. A whole number written
+// as a decimal still reads.
+TEST(Numbers, WholeNumbersThatAreNotWholeAreRemembered) {
+    struct Case {
+        const char* text;
+        int32_t value;
+        bool sound;
+    } cases[] = {
+        {"2", 2, true},
+        {"2.0", 2, true},
+        {"1e3", 1000, true},
+        {"-7", -7, true},
+        {"2147483647", 2147483647, true},
+        {"-2147483648", INT32_MIN, true},
+        {"1.5", 1, false},
+        {"1.9", 1, false},
+        {"-0.5", 0, false},
+        // Whole numbers beyond an int read clamped, as before: the readers'
+        // range checks name them as the file holds them.
+        {"2147483648", 2147483647, true},
+        {"3000000000", 2147483647, true},
+        {"-1e10", INT32_MIN, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ZVDOC d = ZEVUD_CreateDoc("/tmp/ganz.vkx");
+        DocGuard g(d);
+        ZVELEM loads = ZEVUD_AddChildElement(ZEVUD_AddChildElement(ZEVUD_GetRootElement(d), "input"), "loads");
+        ZEVUD_SetString(loads, "numOfLoads", c.text);
+        EXPECT_EQ(ZEVUD_GetInt(loads, "numOfLoads"), c.value);
+        const std::string error = zevud::GetNumberError(d);
+        EXPECT_EQ(error.empty(), c.sound) << error;
+        if (!c.sound) {
+            EXPECT_NE(error.find("\"numOfLoads\""), std::string::npos) << error;
+            EXPECT_NE(error.find("input\\loads"), std::string::npos) << error;
+            EXPECT_NE(error.find("keine ganze Zahl"), std::string::npos) << error;
+        }
+        // The place of every such read is listed, for an editor to keep.
+        EXPECT_EQ(zevud::GetNumberFaults(d), c.sound ? "" : "input#0\\loads#0|numOfLoads\n");
+        // Read as a decimal number the same text is sound.
+        ZEVUD_ClearNumberError(d);
+        (void)ZEVUD_GetDouble(loads, "numOfLoads");
+        EXPECT_EQ(zevud::GetNumberError(d), "");
+    }
+}
+
 TEST(Numbers, EveryNumberReadIsChecked) {
     ZVDOC d = ZEVUD_CreateDoc("");
     DocGuard g(d);
@@ -224,11 +271,21 @@ TEST(Numbers, EveryNumberReadIsChecked) {
         read(d, root);
         EXPECT_NE(zevud::GetNumberError(d), "");
     }
+    // Each place once, in the order read; the elements counted among
+    // their namesakes.
+    ZEVUD_ClearNumberError(d);
+    ZVELEM second = ZEVUD_AddChildElement(root, "wert");
+    ZEVUD_SetString(second, "value", "zwei");
+    (void)ZEVUD_GetDouble(second, "value");
+    (void)ZEVUD_GetDouble(child, "value");
+    (void)ZEVUD_GetDouble(second, "value");
+    EXPECT_EQ(zevud::GetNumberFaults(d), "wert#1|value\nwert#0|value\n");
     // Absent attributes and strings read as text are no fault.
     ZEVUD_ClearNumberError(d);
     (void)ZEVUD_GetIntWithDefault(root, "fehlt", 1);
     (void)zevud::GetString(root, "n");
     EXPECT_EQ(zevud::GetNumberError(d), "");
+    EXPECT_EQ(zevud::GetNumberFaults(d), "");
 }
 
 // The temporary file of a save has a short name of its own, so a target
