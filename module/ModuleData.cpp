@@ -1004,6 +1004,49 @@ bool CModuleData::DemandedImperfection(double lambdaLT, double& required, std::s
     return true;
 }
 
+bool CModuleData::FlexuralBowDemand(double nEd, double& required, std::string& rule, double& ratio) {
+    const int norm = m_info.m_nNorm;
+    if (norm != kNormDin18800 && norm != kNormEc3 && norm != kNormEc3Na) return false;
+    const int longest = LongestField();
+    const double L = LongestFieldLength();
+    if (longest < 1 || static_cast<size_t>(longest) > m_sections.size() || !(L > 0.0) || !(nEd < 0.0)) return false;
+    // EN 1993-1-1 6.3.1.2 (4): below N_Ed / N_cr = 0.04 a member need not be
+    // checked for flexural buckling, and the bow of a member in compression
+    // (5.3.4 (2)) is not demanded. N_cr about the weak axis of the longest
+    // field, pinned at its ends (the length the bow refers to); under
+    // DIN 18800 with the design stiffness (E I)d = E I / 1.1.
+    CSection section = m_sections[static_cast<size_t>(longest - 1)];
+    SektGqs gross{};
+    SektSqs sq{};
+    if (!SectionDimensions(section, gross, sq) || !(gross.Azz > 0.0) || !(gross.Ayy > 0.0)) return false;
+    const double iWeak = std::min(gross.Azz, gross.Ayy);                      // cm^4
+    const double ei = 21000.0 * iWeak / (norm == kNormDin18800 ? 1.1 : 1.0);  // kN cm²
+    const double nCr = M_PI * M_PI * ei / (L * 100.0 * L * 100.0);           // kN
+    ratio = nCr > 0.0 ? -nEd / nCr : 0.0;
+    if (!(ratio > 0.04)) return false;
+    CImperfectionInput code = ImperfectionAidInput();
+    code.kind = 1;
+    code.ltb = 0;
+    std::string table;
+    code.curve = SectionBucklingCurve(table);
+    std::string error;
+    if (!CalcImperfection(code, required, error)) return false;
+    static const char* const kCurves[4] = {"a", "b", "c", "d"};
+    const std::string curve = kCurves[std::clamp(code.curve, 0, 3)];
+    const std::string compression =
+        ", Druckglied: N_Ed / N_cr = " + winsys::FormatDoubleC("%.2f", ratio) + " > 0.04";
+    if (norm == kNormDin18800)
+        rule = "DIN 18800-2, El. 202 mit Tabelle 3 (Biegeknicken, Knickspannungslinie " + curve + " nach " + table +
+               compression + ")";
+    else if (norm == kNormEc3)
+        rule = "DIN EN 1993-1-1, 5.3.4 (2) mit Tabelle 5.1 (Biegeknicken, Knickspannungslinie " + curve + " nach " +
+               table + compression + ")";
+    else
+        rule = std::string(code.annexIndex == 0 ? "EC3 NA (DE)" : "EC3 NA") +
+               ", NDP zu 5.3.2 (3) (Biegeknicken, Knickspannungslinie " + curve + " nach " + table + compression + ")";
+    return true;
+}
+
 void CModuleData::NoteAnnexAfterCalc(ZVELEM result) {
     if (!result || IsCraneRunway()) return;
     ZEVUD_DeleteAttr(result, "anhangHinweis");
@@ -1051,13 +1094,29 @@ void CModuleData::JudgeImperfectionAfterCalc(ZVELEM result) {
     double required = 0.0;
     std::string rule;
     if (!DemandedImperfection(lambdaLT, required, rule)) return;
+    // A member in compression: the bow of flexural buckling, where it is
+    // the larger (for a rolled I-section about the weak axis twice the
+    // lateral-torsional one of a beam).
+    bool flexural = false;
+    {
+        double bow = 0.0, ratio = 0.0;
+        std::string bowRule;
+        const double nEd = ZEVUD_HasAttr(result, "NEdMinTragSV") ? ZEVUD_GetDouble(result, "NEdMinTragSV") : 0.0;
+        if (FlexuralBowDemand(nEd, bow, bowRule, ratio) && bow > required) {
+            required = bow;
+            rule = bowRule;
+            flexural = true;
+        }
+    }
     const double used = ImperfectionInUse();
     if (!(used < required - 0.005)) return;
-    std::string text = TrFormat("Vorverformung: Die angesetzte Vorverformung von %s cm ist kleiner als %s cm, die %s "
-                                "für das längste Feld (L = %s m) beim Biegedrillknicken fordert",
+    std::string text = TrFormat(flexural ? "Vorverformung: Die angesetzte Vorverformung von %s cm ist kleiner als %s "
+                                           "cm, die %s für das längste Feld (L = %s m) beim Biegeknicken fordert"
+                                         : "Vorverformung: Die angesetzte Vorverformung von %s cm ist kleiner als %s "
+                                           "cm, die %s für das längste Feld (L = %s m) beim Biegedrillknicken fordert",
                                 MessageNumber(used).c_str(), MessageNumber(required).c_str(), rule.c_str(),
                                 MessageNumber(LongestFieldLength()).c_str());
-    if (lambdaLT > 0.0)
+    if (lambdaLT > 0.0 && !flexural)
         text += TrFormat(" (lambda_LT = %s aus alpha_cr = %s der maßgebenden Kombination LK %d, My,Ed = %s kNm)",
                          winsys::FormatDoubleC("%.2f", lambdaLT).c_str(), winsys::FormatDoubleC("%.3f", alpha).c_str(),
                          ZEVUD_GetInt(result, "tragSVMaxLK") + 1, winsys::FormatDoubleC("%.2f", myEd).c_str());

@@ -229,6 +229,11 @@ public:
     // doubling for 0.7 <= lambda_LT <= 1.3 when lambdaLT is given (> 0);
     // false when the code gives none. rule names the rule.
     bool DemandedImperfection(double lambdaLT, double& required, std::string& rule);
+    // The bow of flexural buckling the code demands for the longest field of
+    // a member in compression (nEd: its largest compression, kN, negative),
+    // with N_Ed / N_cr in ratio; false when the member is not in compression
+    // beyond N_Ed / N_cr = 0.04 or the code gives none.
+    bool FlexuralBowDemand(double nEd, double& required, std::string& rule, double& ratio);
     // After a calculation: lambda_LT from the governing combination's
     // critical factor and the entered imperfection against the one
     // demanded. Below the demand the result carries the reason

@@ -184,6 +184,34 @@ TEST_F(DesignValues, DinCalculatesTheSecondOrderWithTheDesignStiffness) {
     EXPECT_FALSE(Says(ecDoc, "Steifigkeiten: Bemessungswerte"));
 }
 
+// The example's span as a column HEB 200 of 5 m in S235 on forks: the
+// design normal force n (kN, compression) at the free end and equal end
+// moments m (kNm) about y, both permanent (gamma 1.35), and a bow (cm)
+// affine to the buckling mode.
+std::string Column(double n, double m, const std::string& bow) {
+    std::string t = Example("Einfeldtraeger.vkx");
+    t = Replaced(t, "profFamily=\"IPE\" profName=\"IPE 300\"", "profFamily=\"HEB\" profName=\"HEB 200\"");
+    t = Replaced(t, "<field_1 length=\"6\">", "<field_1 length=\"5\">");
+    t = Replaced(t, "ausmitte=\"2.4\"", "ausmitte=\"" + bow + "\"");
+    const size_t from = t.find("<loads numOfLoads=\"2\">");
+    const size_t to = t.find("</loads>", from);
+    EXPECT_NE(from, std::string::npos);
+    EXPECT_NE(to, std::string::npos);
+    if (from == std::string::npos || to == std::string::npos) return t;
+    const std::string nc = winsys::FormatC("%.6f", -n / 1.35), mc = winsys::FormatC("%.6f", m / 1.35);
+    const std::string common = "bHasDirection=\"0\" length=\"0\" ey=\"0\" ez=\"0\" ";
+    std::string loads = "<loads numOfLoads=\"" + std::string(m != 0.0 ? "3" : "1") + "\">" +
+                        "<load_0 lc=\"1\" LCGen=\"1\" desc=\"N\" ltype=\"10\" node=\"0\" direction=\"0\" offset=\"5\" " +
+                        common + "val0=\"" + nc + "\" val1=\"0\" val2=\"0\" val3=\"0\" val4=\"0\" val5=\"0\" />";
+    if (m != 0.0)
+        loads += "<load_1 lc=\"1\" LCGen=\"1\" desc=\"M0\" ltype=\"10\" node=\"0\" direction=\"2\" offset=\"0\" " +
+                 common + "val0=\"0\" val1=\"-" + mc + "\" val2=\"0\" val3=\"0\" val4=\"0\" val5=\"0\" />" +
+                 "<load_2 lc=\"1\" LCGen=\"1\" desc=\"ML\" ltype=\"10\" node=\"0\" direction=\"2\" offset=\"5\" " +
+                 common + "val0=\"0\" val1=\"" + mc + "\" val2=\"0\" val3=\"0\" val4=\"0\" val5=\"0\" />";
+    t.replace(from, to - from, loads);
+    return t;
+}
+
 // A column HEB 200 of 5 m in S235 on forks, under a design normal force N
 // and equal end moments My (uniform), its bow of 2.5 cm affine to the
 // buckling mode. Under N and My the compressed flange is the one the twist
@@ -207,34 +235,59 @@ TEST_F(DesignValues, CompressedFlangeOfABeamColumnTakesTheWarpingStress) {
     int i = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
-        std::string t = Example("Einfeldtraeger.vkx");
-        t = Replaced(t, "profFamily=\"IPE\" profName=\"IPE 300\"", "profFamily=\"HEB\" profName=\"HEB 200\"");
-        t = Replaced(t, "<field_1 length=\"6\">", "<field_1 length=\"5\">");
-        t = Replaced(t, "ausmitte=\"2.4\"", "ausmitte=\"2.5\"");
-        // The loads, permanent (gamma 1.35): N at the free end in x, the
-        // end moments about y.
-        const size_t from = t.find("<loads numOfLoads=\"2\">");
-        const size_t to = t.find("</loads>", from);
-        ASSERT_NE(from, std::string::npos);
-        ASSERT_NE(to, std::string::npos);
-        const std::string n = winsys::FormatC("%.6f", -c.n / 1.35), m = winsys::FormatC("%.6f", c.m / 1.35);
-        const std::string common = "bHasDirection=\"0\" length=\"0\" ey=\"0\" ez=\"0\" ";
-        t.replace(from, to - from,
-                  "<loads numOfLoads=\"3\">"
-                  "<load_0 lc=\"1\" LCGen=\"1\" desc=\"N\" ltype=\"10\" node=\"0\" direction=\"0\" offset=\"5\" " +
-                      common + "val0=\"" + n +
-                      "\" val1=\"0\" val2=\"0\" val3=\"0\" val4=\"0\" val5=\"0\" />"
-                      "<load_1 lc=\"1\" LCGen=\"1\" desc=\"M0\" ltype=\"10\" node=\"0\" direction=\"2\" offset=\"0\" " +
-                      common + "val0=\"0\" val1=\"-" + m +
-                      "\" val2=\"0\" val3=\"0\" val4=\"0\" val5=\"0\" />"
-                      "<load_2 lc=\"1\" LCGen=\"1\" desc=\"ML\" ltype=\"10\" node=\"0\" direction=\"2\" offset=\"5\" " +
-                      common + "val0=\"0\" val1=\"" + m + "\" val2=\"0\" val3=\"0\" val4=\"0\" val5=\"0\" />");
         const fs::path file = Work("stuetze" + std::to_string(i++) + ".vkx");
-        WriteAll(file, t);
+        WriteAll(file, Column(c.n, c.m, "2.5"));
         const HostRun r = RunHost({"calc", file.string()});
         EXPECT_EQ(r.code, host::ExitNotFulfilled) << r.out << r.err;
         EXPECT_NEAR(Ultimate(r.out), c.hand, 0.015 * c.hand) << r.out;
         EXPECT_NE(ReadAll(winsys::SideFileName(file.string(), ".rtf")).find("HEB 200"), std::string::npos);
+    }
+}
+
+// A member in compression needs the bow of flexural buckling
+// (EN 1993-1-1 5.3.4 (2), 5.3.2 (3)), not only the lateral-torsional one of
+// a member in bending (5.3.4 (3)). The column HEB 200 of 5 m, S235, buckles
+// about z on curve c (rolled, h/b <= 1.2): EC3 NA (DE) NDP to 5.3.2 (3)
+// gives e0 = L/250 = 2.00 cm for the elastic check, DIN 18800-2 El. 202
+// with Table 3 gives 2/3 L/200 = 1.67 cm; N_cr,z = pi² E Iz / L² =
+// 1660.9 kN. It was judged by the beam's bow alone, L/500 = 1.00 cm, and
+// a column under N = 880 kN with 1.00 cm passed at 0.966.
+//   N = 600: N / N_cr = 0.36 > 0.04 (6.3.1.2 (4)): 1.00 cm proves nothing.
+//   With 2.00 cm: sigma = N / A + N e0 / (1 - N / N_cr) / Wz = 76.8 + 93.8 =
+//   170.6 N/mm², 170.6 / (235 / 1.1) = 0.799, fulfilled.
+//   N = 20: N / N_cr = 0.012 <= 0.04, the bow of 1.00 cm suffices.
+TEST_F(DesignValues, ColumnDemandsTheBowOfFlexuralBuckling) {
+    struct Case {
+        const char* name;
+        double n;
+        const char* bow;
+        const char* norm;  // nullptr: EC3 NA (DE)
+        const char* demand;  // nullptr: none
+        double hand;         // ultimate utilisation, < 0: not checked
+    } cases[] = {
+        {"EC3 NA (DE), 1.00 cm", 600.0, "1", nullptr,
+         "Vorverformung 1.00 cm < 2.00 cm (EC3 NA (DE), NDP zu 5.3.2 (3) (Biegeknicken, Knickspannungslinie c", -1},
+        {"EC3 NA (DE), 2.00 cm", 600.0, "2", nullptr, nullptr, 0.799},
+        {"small compression", 20.0, "1", nullptr, nullptr, -1},
+        {"DIN 18800, 1.00 cm", 600.0, "1", "7", "Vorverformung 1.00 cm < 1.67 cm (DIN 18800-2, El. 202 mit Tabelle 3 (Biegeknicken", -1},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string t = Column(c.n, 0.0, c.bow);
+        if (c.norm) t = Replaced(t, "norm=\"31\"", std::string("norm=\"") + c.norm + "\"");
+        const fs::path file = Work("druck" + std::to_string(i++) + ".vkx");
+        WriteAll(file, t);
+        const HostRun r = RunHost({"calc", file.string()});
+        if (c.demand) {
+            EXPECT_EQ(r.code, host::ExitNotFulfilled) << r.out << r.err;
+            EXPECT_NE(r.out.find(c.demand), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find("beim Biegeknicken fordert"), std::string::npos) << r.out;
+        } else {
+            EXPECT_EQ(r.out.find("Vorverformung"), std::string::npos) << r.out;
+            EXPECT_EQ(r.code, host::ExitOk) << r.out << r.err;
+        }
+        if (c.hand > 0) EXPECT_NEAR(Ultimate(r.out), c.hand, 0.01 * c.hand) << r.out;
     }
 }
 
