@@ -900,17 +900,19 @@ void WriteResultsToDom(RunState& run, ZVDOC doc, const std::string& errorText, c
                     ZEVUD_SetDouble(result, "MyEdMaxLK", std::fabs(c.endForces[Z(at)]));
                 }
             }
+            if (proofs.WriteElasticProofRtf && d.globalMaxCase >= 0)
+                proofs.WriteElasticProofRtf(run, d, d.globalMaxCase, d.globalMaxPoint, result);
+        }
+        if (!crane && result) {
             // The largest compression of the member over the ultimate
-            // combinations (kN, negative; 0 without compression): the
-            // module judges from it whether the member is in compression
-            // and the bow of flexural buckling is demanded.
+            // combinations (kN, negative; 0 without compression), in both
+            // variants: the module judges from it whether the member is in
+            // compression and the bow of flexural buckling is demanded.
             double nMin = 0.0;
-            for (const fe::FeCaseResult& c : ultCases)
+            for (const fe::FeCaseResult& c : fe::State(run).results.ultimate)
                 for (size_t k = 0; k + 7 < c.endForces.size(); k += 14)
                     nMin = std::min({nMin, c.endForces[k], c.endForces[k + 7]});
             ZEVUD_SetDouble(result, "NEdMinTragSV", nMin);
-            if (proofs.WriteElasticProofRtf && d.globalMaxCase >= 0)
-                proofs.WriteElasticProofRtf(run, d, d.globalMaxCase, d.globalMaxPoint, result);
         }
         dMaxAusTragSV = d.evaluated ? d.globalMax : 0.0f;
         const std::vector<int32_t> t1CaseOfMax = d.caseOfMax;
