@@ -241,9 +241,13 @@ void CCrane::GenerateLoads()
         for (int i = 0; i < 9; ++i) in.phi[i] = phi[i];
         in.eta = eta;
     };
+    // The dynamic factors as given, and as lowered for support reactions.
+    double phi[9], lowered[9];
+    for (int i = 0; i < 9; ++i) {
+        phi[i] = m_phi[i].GetValue();
+        lowered[i] = SupportReactionFactor(i, phi[i]);
+    }
     for (int a = 0; a < m_numOfAxis; ++a) {
-        double phi[9];
-        for (int i = 0; i < 9; ++i) phi[i] = m_phi[i].GetValue();
         for (int g = 0; g < kGroups; ++g) {
             FER_VaduLoadInput in;
             FER_VaduLoadOutput out{};
@@ -261,11 +265,6 @@ void CCrane::GenerateLoads()
     // that carry that component, so that no axle's load is lowered more than
     // its own factors allow (axles of other proportions of crane and hoist
     // load have other ratios). 1 where no axle carries it.
-    double phi[9], lowered[9];
-    for (int i = 0; i < 9; ++i) {
-        phi[i] = m_phi[i].GetValue();
-        lowered[i] = SupportReactionFactor(i, phi[i]);
-    }
     for (int g = 0; g < kGroups; ++g) {
         double r[3] = {0.0, 0.0, 0.0};
         bool carried[3] = {false, false, false};

@@ -1004,7 +1004,7 @@ bool CModuleData::DemandedImperfection(double lambdaLT, double& required, std::s
     return true;
 }
 
-bool CModuleData::FlexuralBowDemand(double nEd, double& required, std::string& rule, double& ratio) {
+bool CModuleData::FlexuralBowDemand(double nEd, double& required, std::string& rule) {
     const int norm = m_info.m_nNorm;
     if (norm != kNormDin18800 && norm != kNormEc3 && norm != kNormEc3Na) return false;
     const int longest = LongestField();
@@ -1022,7 +1022,7 @@ bool CModuleData::FlexuralBowDemand(double nEd, double& required, std::string& r
     const double iWeak = std::min(gross.Azz, gross.Ayy);                      // cm^4
     const double ei = 21000.0 * iWeak / (norm == kNormDin18800 ? 1.1 : 1.0);  // kN cm²
     const double nCr = M_PI * M_PI * ei / (L * 100.0 * L * 100.0);           // kN
-    ratio = nCr > 0.0 ? -nEd / nCr : 0.0;
+    const double ratio = nCr > 0.0 ? -nEd / nCr : 0.0;
     if (!(ratio > 0.04)) return false;
     CImperfectionInput code = ImperfectionAidInput();
     code.kind = 1;
@@ -1099,10 +1099,10 @@ void CModuleData::JudgeImperfectionAfterCalc(ZVELEM result) {
     // lateral-torsional one of a beam).
     bool flexural = false;
     {
-        double bow = 0.0, ratio = 0.0;
+        double bow = 0.0;
         std::string bowRule;
         const double nEd = ZEVUD_HasAttr(result, "NEdMinTragSV") ? ZEVUD_GetDouble(result, "NEdMinTragSV") : 0.0;
-        if (FlexuralBowDemand(nEd, bow, bowRule, ratio) && bow > required) {
+        if (FlexuralBowDemand(nEd, bow, bowRule) && bow > required) {
             required = bow;
             rule = bowRule;
             flexural = true;

@@ -230,10 +230,10 @@ public:
     // false when the code gives none. rule names the rule.
     bool DemandedImperfection(double lambdaLT, double& required, std::string& rule);
     // The bow of flexural buckling the code demands for the longest field of
-    // a member in compression (nEd: its largest compression, kN, negative),
-    // with N_Ed / N_cr in ratio; false when the member is not in compression
-    // beyond N_Ed / N_cr = 0.04 or the code gives none.
-    bool FlexuralBowDemand(double nEd, double& required, std::string& rule, double& ratio);
+    // a member in compression (nEd: its largest compression, kN, negative);
+    // false when the member is not in compression beyond N_Ed / N_cr = 0.04
+    // or the code gives none. rule names the rule and the ratio.
+    bool FlexuralBowDemand(double nEd, double& required, std::string& rule);
     // After a calculation: lambda_LT from the governing combination's
     // critical factor and the entered imperfection against the one
     // demanded. Below the demand the result carries the reason

@@ -453,9 +453,6 @@ std::string ElementPath(const Node* n) {
     return path;
 }
 
-// A number read from a text that is not one finite number is remembered in
-// the document (the first one), so that its reader can refuse the data with
-// the file, element and attribute named. The value read stays as before.
 // The place of an attribute as NumberFaults gives it: each element below the
 // root as its name and the count of earlier siblings of that name.
 std::string FaultPlace(const Node* n, std::string_view attr) {
@@ -470,6 +467,11 @@ std::string FaultPlace(const Node* n, std::string_view attr) {
     return place + "|" + std::string(attr);
 }
 
+// A number read from a text that is not one finite number (or, read as a
+// whole number, is none) is remembered in the document: the first one as a
+// message, so that its reader can refuse the data with the file, element and
+// attribute named, and every place of one for an editor. The value read stays
+// as before.
 void RememberNumberError(const Node* n, std::string_view attr, std::string_view text, const char* what) {
     if (!n->doc) return;
     std::vector<std::string>& faults = n->doc->numberFaults;
