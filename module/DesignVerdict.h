@@ -247,6 +247,15 @@ inline Verdict Read(ZVELEM root) {
         const std::string rule = zevud::GetString(result, "vorvRegel");
         if (!rule.empty()) bow += " (" + rule + ")";
     }
+    // Collectives formed with gamma = psi = 1.0 (the switch "Kollektive mit
+    // gamma=psi=1.0 ermitteln"): stresses of characteristic loads prove no
+    // ultimate limit state, whatever their utilisation.
+    std::string notProven = bow;
+    if (ZEVUD_GetInt(result, "gammaPsiEins") != 0) {
+        const std::string unfactored =
+            "nicht nachgewiesen: Kollektive mit gamma = psi = 1.0 (ohne Teilsicherheits- und Kombinationsbeiwerte)";
+        notProven = notProven.empty() ? unfactored : notProven + "; " + unfactored;
+    }
     if (ZEVUD_GetInt(result, "tragSVFailed") != 0) {
         // A combination without a proof (unstable, not converged, critical
         // load factor at or below 1) fails the design whatever the others give.
@@ -268,9 +277,9 @@ inline Verdict Read(ZVELEM root) {
             add({"Tragsicherheit: nicht erfüllt - Querschnitt nicht nachgewiesen (" + v.sectionReason +
                      "; max. Ausnutzung aus Spannungen " + winsys::FormatDoubleC("%.3f", u) + ")",
                  false});
-        else if (!bow.empty())
+        else if (!notProven.empty())
             add({"Tragsicherheit: max. Ausnutzung " + winsys::FormatDoubleC("%.3f", u) + " - " +
-                     (u <= 1.0 ? "" : "nicht erfüllt; ") + bow,
+                     (u <= 1.0 ? "" : "nicht erfüllt; ") + notProven,
                  false});
         else
             add(UtilisationLine("Tragsicherheit", u));
@@ -282,9 +291,9 @@ inline Verdict Read(ZVELEM root) {
     // DIN 18800-2 El. 202): the stresses rest on a bow the code does not
     // allow, so the ultimate limit state is not proven (its line above says
     // so); the reason follows in full.
-    if (!bow.empty() && (!ZEVUD_HasAttr(result, "dMaxAusTragSV") || v.sectionUnproven ||
-                         ZEVUD_GetInt(result, "tragSVFailed") != 0))
-        add({"Tragsicherheit: " + bow, false});
+    if (!notProven.empty() && (!ZEVUD_HasAttr(result, "dMaxAusTragSV") || v.sectionUnproven ||
+                               ZEVUD_GetInt(result, "tragSVFailed") != 0))
+        add({"Tragsicherheit: " + notProven, false});
     const std::string imperfection = zevud::GetString(result, "vorvHinweis");
     if (!imperfection.empty()) add({(bow.empty() ? "Warnung: " : "") + imperfection, bow.empty()});
     // The annex whose values a member under another annex is designed with.

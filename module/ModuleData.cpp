@@ -300,7 +300,6 @@ void CModuleData::SetNormAndMaterialClass(int norm, int combinationNorm, bool us
     CLKData& lk = LK();
     lk.SetNorm(combinationNorm);
     lk.SetModus(3);
-    lk.m_bNoGammaPsi = m_calcSettings.m_bNoGammaPsi != 0;
     lk.m_bShowDurationClass = false;
     lk.m_bShowCategory = combinationNorm != 1;
     lk.m_bAltLoads = true;
@@ -317,6 +316,12 @@ void CModuleData::ApplyServiceabilityCheck() {
     // check; until then the characteristic combination stands for it.
     const int kind = m_calcSettings.ServiceabilityKind();
     LK().SetServiceabilityCheck(kind < 0 ? CCalcSettings::SLS_CHARACTERISTIC : kind);
+    // "Kollektive mit gamma=psi=1.0 ermitteln" reaches the generator with
+    // the stored choice as well, on every read and before every calculation
+    // (set only by the settings dialog, the switch was reported as applied
+    // while every combination kept its factors). A crane runway holds no
+    // such choice (its calculation settings are written for the kernel).
+    LK().m_bNoGammaPsi = !IsCraneRunway() && m_calcSettings.m_bNoGammaPsi != 0;
 }
 
 void CModuleData::GetProgramTitle(std::string& title) const {
@@ -1068,6 +1073,17 @@ void CModuleData::NoteAnnexAfterCalc(ZVELEM result) {
         GetNormName(m_info.m_nNorm, m_matBB) +
         Tr("\", gamma_M0 = 1.00, gamma_M1 = 1.10); der französische Anhang NF EN 1993-1-1/NA wird nicht angewandt.");
     ZEVUD_SetString(result, "anhangHinweis", text.c_str());
+}
+
+void CModuleData::NoteUnfactoredAfterCalc(ZVELEM result) {
+    if (!result || IsCraneRunway()) return;
+    ZEVUD_DeleteAttr(result, "gammaPsiEins");
+    // Collectives with every partial and combination factor 1.0: their
+    // stresses are those of characteristic loads, which prove no ultimate
+    // limit state (DIN EN 1990 6.4.3.2, DIN 18800-1 El. 710); said with the
+    // verdict. The serviceability combinations with psi = 1.0 hold every
+    // variable action at its full value, more than any code combination.
+    if (m_calcSettings.m_bNoGammaPsi != 0) ZEVUD_SetInt(result, "gammaPsiEins", 1);
 }
 
 void CModuleData::JudgeImperfectionAfterCalc(ZVELEM result) {

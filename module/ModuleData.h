@@ -126,7 +126,11 @@ public:
     void AfterCalculation(ZVELEM result) override {
         JudgeImperfectionAfterCalc(result);
         NoteAnnexAfterCalc(result);
+        NoteUnfactoredAfterCalc(result);
     }
+    // A member calculated with "bNoGammaPsi" (collectives with gamma = psi =
+    // 1.0): "gammaPsiEins" in the result, its ultimate limit state not proven.
+    void NoteUnfactoredAfterCalc(ZVELEM result);
     // A member under the national annex "Frankreich" (country code 1) is
     // designed with the values of the German annex (the material list "EC3
     // NA (DE)"): said in the result as "anhangHinweis" (console and report).

@@ -333,3 +333,34 @@ TEST_F(HostDesignNotes, CraneRunwayTakesTheDatabaseValuesOfACatalogueGrade) {
 }
 
 }  // namespace
+
+// "Kollektive mit gamma=psi=1.0 ermitteln" (bNoGammaPsi): the combinations
+// take every partial and combination factor as 1.0, and stresses of such
+// collectives prove no ultimate limit state. Before, the switch stored in a
+// position never reached the generator (1.35 G + 1.5 Q, "erfüllt", exit 0)
+// while the report headed its combinations "mit gamma = psi = 1.0".
+TEST_F(HostDesignNotes, CollectivesWithoutFactorsAreCalculatedAndNoProof) {
+    const std::string shipped = Example("Einfeldtraeger.vkx");
+    ASSERT_NE(shipped.find("bNoGammaPsi=\"0\""), std::string::npos);
+    const HostRun r = Calc("OhneBeiwerte.vkx", Replaced(shipped, "bNoGammaPsi=\"0\"", "bNoGammaPsi=\"1\""));
+    EXPECT_EQ(r.code, host::ExitNotFulfilled) << r.out << r.err;
+    const std::string doc = host_test::ReadAll(Work("OhneBeiwerte.vkx"));
+    EXPECT_NE(doc.find("regel=\"1.00*(1)+1.00*(2)\""), std::string::npos);
+    EXPECT_EQ(doc.find("1.35*"), std::string::npos);
+    EXPECT_EQ(doc.find("1.50*"), std::string::npos);
+    // My,Ed of the governing collective: (g + q) L^2 / 8 = (3 + 4) x 36 / 8 =
+    // 31.5 kNm (45.2 with the factors).
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(doc, m, std::regex("MyEdMaxLK=\"([0-9.]+)\""))) << doc.substr(0, 200);
+    EXPECT_NEAR(std::stod(m[1].str()), 31.5, 0.5);
+    // The characteristic serviceability combination g + q holds its one
+    // variable action at full value already: unchanged.
+    EXPECT_NEAR(Utilisation(r.out, "Gebrauchstauglichkeit"), 0.337, 0.0005) << r.out;
+    EXPECT_NE(r.out.find(" - nicht nachgewiesen: Kollektive mit gamma = psi = 1.0 (ohne Teilsicherheits- und "
+                         "Kombinationsbeiwerte)"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("Ergebnis: Nachweis nicht erfüllt"), std::string::npos) << r.out;
+    const std::string report = host_test::ReadAll(Work("OhneBeiwerte.rtf"));
+    EXPECT_NE(report.find("Kollektive mit gamma = psi = 1.0"), std::string::npos);
+}

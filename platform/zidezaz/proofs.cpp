@@ -55,7 +55,10 @@ struct StressPoint {
     double y = 0, z = 0, sigma = 0, tau = 0, sigV = 0;
 };
 
-std::vector<StressPoint> StressPoints(const Section& x, const double* f) {
+// faces: the normal stress at the plate's faces (the stress table of the
+// printed proof, which states the stresses the check takes at the outer
+// fibres); otherwise at the centre lines.
+std::vector<StressPoint> StressPoints(const Section& x, const double* f, bool faces) {
     std::vector<StressPoint> pts;
     const double N = f[0], Vy = f[1], Vz = f[2], Mx = f[3], My = f[4], Mz = f[5], Mw = f[7];
     for (size_t k = 0; k < x.tqe.size(); ++k) {
@@ -65,12 +68,29 @@ std::vector<StressPoint> StressPoints(const Section& x, const double* f) {
             const double y = e.ya + r * (e.ye - e.ya), z = e.za + r * (e.ze - e.za);
             const double t = e.ta + r * (e.te - e.ta);
             const double w = (e.wa + r * (e.we - e.wa)) - (z * x.tq.ym - y * x.tq.zm);
-            const double eta = (y - x.g.y0) * x.c + (z - x.g.z0) * x.s;
-            const double zeta = -(y - x.g.y0) * x.s + (z - x.g.z0) * x.c;
-            double sig = N / x.g.A;
-            if (x.Iy > 0) sig += My * 100.0 * zeta / x.Iy;
-            if (x.Iz > 0) sig -= Mz * 100.0 * eta / x.Iz;
-            if (x.g.Bww > 0) sig += Mw * 10000.0 * w / x.g.Bww;  // as the kernel's unit stresses
+            // The normal stress at a face of the plate (the outer fibre of a
+            // flange lies t/2 beyond its centre line): of the two faces the
+            // one with the larger stress, at which the point is printed. The
+            // sectorial ordinate stays that of the centre line (thin walls).
+            const double len = faces ? std::hypot(e.ye - e.ya, e.ze - e.za) : 0.0;
+            const double ny = len > 0 ? -(e.ze - e.za) / len : 0.0, nz = len > 0 ? (e.ye - e.ya) / len : 0.0;
+            auto sigmaAt = [&](double yf, double zf) {
+                const double eta = (yf - x.g.y0) * x.c + (zf - x.g.z0) * x.s;
+                const double zeta = -(yf - x.g.y0) * x.s + (zf - x.g.z0) * x.c;
+                double v = N / x.g.A;
+                if (x.Iy > 0) v += My * 100.0 * zeta / x.Iy;
+                if (x.Iz > 0) v -= Mz * 100.0 * eta / x.Iz;
+                if (x.g.Bww > 0) v += Mw * 10000.0 * w / x.g.Bww;  // as the kernel's unit stresses
+                return v;
+            };
+            double yAt = y + 0.5 * t * ny, zAt = z + 0.5 * t * nz;
+            double sig = sigmaAt(yAt, zAt);
+            const double sigOther = sigmaAt(y - 0.5 * t * ny, z - 0.5 * t * nz);
+            if (std::fabs(sigOther) > std::fabs(sig)) {
+                sig = sigOther;
+                yAt = y - 0.5 * t * ny;
+                zAt = z - 0.5 * t * nz;
+            }
             // Static moments along the wall: at the ends as stored, in the
             // middle with the first half of the element added.
             double Sy = j == 0 ? e.Sya : (j == 2 ? e.Sye : 0), Sz = j == 0 ? e.Sza : (j == 2 ? e.Sze : 0);
@@ -98,8 +118,8 @@ std::vector<StressPoint> StressPoints(const Section& x, const double* f) {
             }
             StressPoint p;
             p.plate = static_cast<int>(k);
-            p.y = y;
-            p.z = z;
+            p.y = yAt;
+            p.z = zAt;
             p.sigma = sig * 10.0;
             p.tau = tau * 10.0;
             p.sigV = std::sqrt(p.sigma * p.sigma + 3.0 * p.tau * p.tau);
@@ -111,7 +131,7 @@ std::vector<StressPoint> StressPoints(const Section& x, const double* f) {
 
 double ElasticUtilisation(const Section& x, double fd, const double* f) {
     double u = 0;
-    for (const StressPoint& p : StressPoints(x, f)) u = std::max(u, p.sigV / fd);
+    for (const StressPoint& p : StressPoints(x, f, false)) u = std::max(u, p.sigV / fd);
     return u;
 }
 
@@ -308,7 +328,7 @@ double ZAZUZER_StressTable(int pro, int code, double labelWidth, const double* s
     const int kind = code % 10;
     const bool all = (code / 100) == 2;
     const double limit = kind == 1 ? fd / kSqrt3 : fd;
-    std::vector<StressPoint> pts = StressPoints(x, forces);
+    std::vector<StressPoint> pts = StressPoints(x, forces, true);
     auto value = [&](const StressPoint& p) { return kind == 0 ? p.sigma : (kind == 1 ? p.tau : p.sigV); };
     std::vector<size_t> rows;
     if (all) {

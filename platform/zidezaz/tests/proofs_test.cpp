@@ -123,8 +123,10 @@ TEST_F(ProofRtf, ElasticStressAtTheYieldStressGivesOne) {
     Profile p(MakeI(30.0, 15.0, 1.07, 0.71, 1.5));
     SektGqs g{};
     SEKT_PRO_GetResultGqs(p.h, &g);
-    // Outermost stress points lie on the flange centre lines, z = 14.465 cm.
-    const double My = 23.5 * g.Ayy / 14.465 / 100.0;
+    // The table states the normal stresses at the plates' faces: the outer
+    // fibre of the flanges lies at h/2 = 15.0 cm (on the centre lines,
+    // 14.465 cm, the table stated 3.6 % less than the check takes).
+    const double My = 23.5 * g.Ayy / 15.0 / 100.0;
     const double f[8] = {0, 0, 0, 0, My, 0, 0, 0};
     const double s[5] = {235.0, 0, 0, 0, 0};
     EXPECT_NEAR(ZAZUZER_StressTable(p.h, 210, 5.0, s, f, "Normalspannungen", "Ausnutzung"), 1.0, 1e-9);
@@ -219,8 +221,8 @@ namespace {
 // top flange (z < 0, compressed by My > 0 and by N < 0) bends like
 // Mz / 2 - Mw / hf. With Mz > 0 and Mw < 0 the twist moves the top flange
 // further, and both checks must find the compressed top corner the worst:
-// elastic sigma = |N| / A + My zc / Iy + Mz (b/2) / Iz + |Mw| (hf/2)(b/2) / Iw
-// at the flange tip's centre line (zc = hf / 2). The opposite bimoment puts
+// elastic sigma = |N| / A + My (h/2) / Iy + Mz (b/2) / Iz + |Mw| (hf/2)(b/2) / Iw
+// at the flange tip, My at the outer face. The opposite bimoment puts
 // the larger flange moment at the tension flange: less utilisation.
 TEST(PlasticUtilisation, TheFlangeTheTwistMovesFurtherTakesTheLargerFlangeMoment) {
     Profile p(MakeI(30.0, 15.0, 1.07, 0.71, 1.5));
@@ -234,7 +236,9 @@ TEST(PlasticUtilisation, TheFlangeTheTwistMovesFurtherTakesTheLargerFlangeMoment
     zadevoz::RtfResetReport();
     const double eTop = ZAZUZER_StressTable(p.h, 210, 5, s, top, "", "");
     const double eBottom = ZAZUZER_StressTable(p.h, 210, 5, s, bottom, "", "");
-    const double sigma = (-N / g.A + My * 100.0 * (hf / 2) / g.Ayy + Mz * 100.0 * 7.5 / g.Azz +
+    // The stress table takes My at the outer face (z = h/2 = 15.0 cm), the
+    // bimoment with the sectorial ordinate of the centre line.
+    const double sigma = (-N / g.A + My * 100.0 * 15.0 / g.Ayy + Mz * 100.0 * 7.5 / g.Azz +
                           W * 1e4 * (hf / 2) * 7.5 / g.Bww) * 10.0;
     EXPECT_NEAR(eTop * 235.0, sigma, 1e-6 * sigma);
     EXPECT_LT(eBottom, eTop);
