@@ -146,6 +146,9 @@ WriterContext::WriterContext(RunState& r) : run(r) {
     nNode = std::clamp(m.fe.nKnoten, 0, limits::kMaxFeNodes);
     crane = run.reader.bVadu != 0;
     for (int32_t i = 0; i < nNode; ++i) nodeX.push_back(static_cast<float>(m.fe.KnotenX[Z(i)]));
+    nodeAlpha.assign(Z(nNode), 0.0);
+    if (const fe::IFeSectionProvider* sections = fe::State(run).sections)
+        for (int32_t i = 0; i < nNode; ++i) nodeAlpha[Z(i)] = fe::ToPrincipalAxes(sections->AtNode(i)).alpha;
     for (int32_t e = 0; e + 1 < nNode; ++e) {
         endX.push_back(nodeX[Z(e)]);
         endX.push_back(nodeX[Z(e + 1)]);
@@ -249,7 +252,12 @@ double WriterContext::DeflectionUtilisation(const SeriesDefinition& d, int32_t k
     const std::vector<double>* disp = BlockOf(kSvcDisplacements, k);
     if (!disp || node < 0 || Z(node) >= nodeX.size()) return 0.0;
     const double x = nodeX[Z(node)];
-    const double dv = std::fabs(At(*disp, 7 * node + 1 + which));
+    // The deflection in the member's y or z, against the limits of the
+    // spans held in that direction (the analysis holds it in the principal
+    // axes: an angle's vertical deflection is not its principal one).
+    double v = At(*disp, 7 * node + 1), w = At(*disp, 7 * node + 2);
+    if (Z(node) < nodeAlpha.size()) ToReferenceAxes(nodeAlpha[Z(node)], v, w);
+    const double dv = std::fabs(which == 0 ? v : w);
     const std::vector<float>& ends = d.spanEnds[which];
     const std::vector<int32_t>& lims = d.spanLimits[which];
     double u = 0.0;
@@ -273,6 +281,19 @@ float WriterContext::Value(const SeriesDefinition& d, int32_t k, int32_t p) cons
             else
                 idx = static_cast<int64_t>(p) * d.stride + d.endComp[0];
             v = At(*blk, idx);
+            // A node's displacement or reaction about y or z (translations
+            // 1, 2; rotations and moments 4, 5) from the principal axes into
+            // the member's axes.
+            const bool nodeVector = d.source == kSvcDisplacements || d.source == kUltDisplacements ||
+                                    d.source == kSvcReactions || d.source == kUltReactions;
+            const int32_t c = d.endComp[0];
+            if (nodeVector && d.atNodes && d.stride == 7 && (c == 1 || c == 2 || c == 4 || c == 5) && p >= 0 &&
+                Z(p) < nodeAlpha.size() && nodeAlpha[Z(p)] != 0.0) {
+                const int32_t first = c <= 2 ? 1 : 4;
+                double a = At(*blk, static_cast<int64_t>(p) * 7 + first), b = At(*blk, static_cast<int64_t>(p) * 7 + first + 1);
+                ToReferenceAxes(nodeAlpha[Z(p)], a, b);
+                v = c == first ? a : b;
+            }
         }
     } else {
         const int32_t s = -d.source;

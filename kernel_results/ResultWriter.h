@@ -126,6 +126,11 @@ public:
     bool crane = false;
     std::vector<float> nodeX, endX;
     int32_t nNode = 0;
+    // Per node the angle of the section's principal axes against the
+    // member's y and z (0 for a section whose axes are the member's). The
+    // analysis holds a node's displacements and reactions in the principal
+    // axes; the results are given in the member's axes, as entered.
+    std::vector<double> nodeAlpha;
 
     // One value of a definition at (case k, point p), scaled.
     float Value(const SeriesDefinition& d, int32_t k, int32_t p) const;

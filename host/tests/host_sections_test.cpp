@@ -22,6 +22,7 @@ namespace {
 using host_test::Example;
 using host_test::ReadAll;
 using host_test::Replaced;
+using host_test::Utilisation;
 using host_test::WriteAll;
 
 // A wall line of the profile file (cm): plate kind 0, thickness t.
@@ -330,3 +331,46 @@ TEST_F(HostSections, MonoSymmetricWeldedIDemandsItsBow) {
 }
 
 }  // namespace
+
+// The angle L 150x75x10: its principal axes are turned by about 15 degrees
+// against the member's y and z, and the analysis holds its nodes in them.
+// Results are given in the member's axes, as the loads and supports are
+// entered. Under the example's vertical loads (3 and 4 kN/m on 6 m), by
+// hand on the centre lines (A = 21.5 cm², centroid 1.14 / 4.89 cm from the
+// corner, Iy = 502.78, Iz = 87.62, Iyz = -119.79 cm4, D = Iy Iz - Iyz² =
+// 29704.6 cm8), unsymmetric bending gives at mid-span
+//   w = 5 q L^4 / (384 E) Iz / D = 165.9 mm (vertical),
+//   v = 5 q L^4 / (384 E) |Iyz| / D = 226.8 mm (sideways),
+// so the serviceability check with L/300 = 20 mm gives 226.8 / 20 = 11.34.
+// The supports carry q L / 2 vertically (9 and 12 kN per action) and
+// nothing sideways. Before, the check and the reactions took the principal
+// components: 13.1, and Az 8.7 with an Ay of 2.3 kN that does not exist.
+TEST_F(HostSections, AnAngleIsJudgedAndReportedInTheMembersAxes) {
+    const fs::path angle = Work("WinkelAchsen.vkx");
+    WriteAll(angle, WithSection(Example("Einfeldtraeger.vkx"), "Eigene", "L 150x75x10"));
+    const test_support::HostProcessRun r = Calc(angle);
+    EXPECT_EQ(r.code, host::ExitNotFulfilled) << r.out;
+    EXPECT_NEAR(Utilisation(r.out, "Gebrauchstauglichkeit"), 11.34, 0.02 * 11.34) << r.out;
+    const std::string doc = ReadAll(angle);
+    auto exported = [&](const std::string& name) {
+        std::smatch m;
+        if (!std::regex_search(doc, m, std::regex("varName=\"" + name + "\" val=\"([^\"]*)\""))) return std::nan("");
+        return std::stod(m[1].str());
+    };
+    EXPECT_NEAR(exported("A1_Az_EW1_c"), 9.0, 1e-3);
+    EXPECT_NEAR(exported("A1_Az_EW2_c"), 12.0, 1e-3);
+    EXPECT_NEAR(exported("A2_Az_EW2_c"), 12.0, 1e-3);
+    // No sideways reaction is exported (only values other than 0 are).
+    EXPECT_EQ(doc.find("varName=\"A1_Ay_EW"), std::string::npos);
+
+    // A support that holds y and z differently (held sideways, a spring of
+    // 500 kN/m vertically) would act along the principal axes instead:
+    // refused by name, not calculated in another direction.
+    const fs::path oneWay = Work("WinkelFeder.vkx");
+    WriteAll(oneWay, Replaced(WithSection(Example("Einfeldtraeger.vkx"), "Eigene", "L 150x75x10"),
+                              "<support cx=\"0\" cy=\"-1\" cz=\"-1\"", "<support cx=\"0\" cy=\"-1\" cz=\"500\""));
+    const test_support::HostProcessRun o = Calc(oneWay);
+    EXPECT_EQ(o.code, host::ExitCalcFailed) << o.out;
+    EXPECT_NE(o.out.find("Das Auflager am Knoten 2 hält y und z verschieden"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("um 14.99° gegen y und z gedreht"), std::string::npos) << o.out;
+}

@@ -494,8 +494,8 @@ public:
     }
 
     // The support vector: per degree of freedom -1 held, a spring constant
-    // or 0 free.
-    void BuildSupportVector() {
+    // or 0 free. 0, or the fault.
+    int32_t BuildSupportVector() {
         const int32_t N = kDofPerNode * nn;
         st.lager.assign(Z(N) + 1, 0.0);
         for (int32_t i = 0; i <= m.nFeld; ++i) {
@@ -509,6 +509,27 @@ public:
             const int32_t node = FindNodeAtX(run, m.KnotenPos[Z(i)]);
             if (node < 0) continue;
             const SupportType& s = m.LagerTyp[Z(t - 1)];
+            // The node's degrees of freedom lie in the principal axes of its
+            // section. Where they are turned against the member's y and z (an
+            // angle, a section the user turned), a support that holds y and z
+            // alike (both, neither, the same spring) holds the same there; one
+            // that holds them differently would act in another direction than
+            // entered, and is refused.
+            if (st.sections && (s.cy != s.cz || s.cmy != s.cmz)) {
+                const double alpha = ToPrincipalAxes(st.sections->AtNode(node)).alpha;
+                if (std::fabs(alpha) > 1e-6) {
+                    const std::string text = winsys::FormatC(
+                        "Das Auflager am Knoten %d hält y und z verschieden (cy = %g, cz = %g, cMy = %g, cMz = %g), "
+                        "die Hauptachsen des Querschnitts dort sind aber um %.2f° gegen y und z gedreht: die "
+                        "Berechnung hält einen Knoten in den Hauptachsen, ein solches Auflager wirkte in einer "
+                        "anderen Richtung als eingegeben und wird nicht berechnet",
+                        i + 1, static_cast<double>(s.cy), static_cast<double>(s.cz), static_cast<double>(s.cmy),
+                        static_cast<double>(s.cmz), alpha * 180.0 / M_PI);
+                    st.errorLines.push_back(text);
+                    run.Stop(codes::kBadValue, text);
+                    return codes::kBadValue;
+                }
+            }
             const float vals[7] = {s.cx, s.cy, s.cz, s.cmx, s.cmy, s.cmz, s.cwoelb};
             for (int32_t j = 0; j < 7; ++j) {
                 double& l = st.lager[Z(node * kDofPerNode + j + 1)];
@@ -516,6 +537,7 @@ public:
                 else if (vals[j] > 0) l = vals[j];
             }
         }
+        return 0;
     }
 
     // 6. Result layout: the result regions of all load cases and the space
@@ -530,8 +552,17 @@ public:
                               perUltimate * std::max(0, m.nKnickLk) + analysis;
         if (total > limits::kWorkDoubles) {
             winsys::MessageBox(kOverflowText);
-            st.errorLines.push_back(kOverflowText);
-            run.Stop(codes::kMemoryOverflow, kOverflowText);
+            // What does not fit, so that the user knows what to simplify:
+            // mostly the combinations of an action arranged span by span.
+            const std::string text =
+                std::string(kOverflowText) +
+                winsys::FormatC(": %d Gebrauchstauglichkeits- und %d Tragsicherheitskombinationen auf %d Knoten "
+                                "brauchen %lld Werte, die Berechnung hält %lld (weniger Kombinationen ergeben z. B. "
+                                "weniger Lastfälle einer Einwirkung oder \"Last nicht feldweise aufteilen\")",
+                                m.nRegelLk, m.nKnickLk, nn, static_cast<long long>(total),
+                                static_cast<long long>(limits::kWorkDoubles));
+            st.errorLines.push_back(text);
+            run.Stop(codes::kMemoryOverflow, text);
             return codes::kMemoryOverflow;
         }
         st.results = FeResults{};
@@ -598,7 +629,7 @@ int32_t ApplyLoads(RunState& run) {
     steps.PlaceTemperatureLoads();
     steps.PlaceImposedDisplacements();
     steps.IndexPlacedRecords();
-    steps.BuildSupportVector();
+    if (int32_t rc = steps.BuildSupportVector()) return rc;
     if (int32_t rc = steps.LayOutResults()) return rc;
     st.prepared = true;
     return 0;

@@ -790,6 +790,13 @@ TEST(FeDataPrep, ResultLayoutBeyondTheWorkArrayIsRefused) {
     EXPECT_TRUE(b.run->stopped);
     ASSERT_EQ(sink.messages.size(), 1u);
     EXPECT_EQ(sink.messages[0].text, "Speicherüberlauf! Bitte vereinfachen Sie das System");
+    // The error line says what does not fit: the combinations, the nodes,
+    // the values they need and those the calculation holds.
+    EXPECT_NE(b.run->ErrorLines.find("Speicherüberlauf! Bitte vereinfachen Sie das System: 5000 "
+                                     "Gebrauchstauglichkeits- und "),
+              std::string::npos)
+        << b.run->ErrorLines;
+    EXPECT_NE(b.run->ErrorLines.find("die Berechnung hält 11000000"), std::string::npos) << b.run->ErrorLines;
 }
 
 TEST(FeStability, EigenSolverWithoutGeometricStiffnessFails) {
