@@ -147,8 +147,12 @@ WriterContext::WriterContext(RunState& r) : run(r) {
     crane = run.reader.bVadu != 0;
     for (int32_t i = 0; i < nNode; ++i) nodeX.push_back(static_cast<float>(m.fe.KnotenX[Z(i)]));
     nodeAlpha.assign(Z(nNode), 0.0);
-    if (const fe::IFeSectionProvider* sections = fe::State(run).sections)
-        for (int32_t i = 0; i < nNode; ++i) nodeAlpha[Z(i)] = fe::ToPrincipalAxes(sections->AtNode(i)).alpha;
+    if (const fe::IFeSectionProvider* sections = fe::State(run).sections; sections && nNode > 0) {
+        if (sections->Constant())
+            nodeAlpha.assign(Z(nNode), fe::ToPrincipalAxes(sections->AtNode(0)).alpha);
+        else
+            for (int32_t i = 0; i < nNode; ++i) nodeAlpha[Z(i)] = fe::ToPrincipalAxes(sections->AtNode(i)).alpha;
+    }
     for (int32_t e = 0; e + 1 < nNode; ++e) {
         endX.push_back(nodeX[Z(e)]);
         endX.push_back(nodeX[Z(e + 1)]);
