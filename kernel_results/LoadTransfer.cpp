@@ -86,9 +86,14 @@ struct SeriesPoint {
 };
 
 // The points of the series at seriesPath below "result" that are not zero,
-// with the series' unit; false when the series is missing or empty.
-bool ReadSeriesPoints(ZVDOC doc, const std::string& seriesPath, const std::vector<float>& supports,
-                      const std::vector<float>& springs, std::vector<SeriesPoint>& points, std::string& unit) {
+// with the series' unit; false when the series is missing or empty. A point
+// is numbered by the places of its own kind only (supports for a support
+// series, springs for a spring series), 0 where none lies. A point at a
+// place of the other kind only is left out: the reactions at the nodes hold
+// a single spring's force too, which its spring's own series gives (numbered
+// by the spring, it took the place of the support of that number).
+bool ReadSeriesPoints(ZVDOC doc, const std::string& seriesPath, const std::vector<float>& places,
+                      const std::vector<float>& others, std::vector<SeriesPoint>& points, std::string& unit) {
     ZVELEM result = ZEVUD_FindFirstChild(ZEVUD_GetRootElement(doc), "result");
     if (!result) return false;
     std::vector<std::string> parts;
@@ -105,8 +110,8 @@ bool ReadSeriesPoints(ZVDOC doc, const std::string& seriesPath, const std::vecto
     unit = zevud::GetString(leaf, "unit");
     for (size_t i = 0; i + static_cast<size_t>(s) <= data.size(); i += static_cast<size_t>(s)) {
         const float x = data[i], a = data[i + 1], b = s == 3 ? data[i + 2] : a;
-        int32_t number = LastMatch(supports, x);
-        if (number == 0) number = LastMatch(springs, x);
+        const int32_t number = LastMatch(places, x);
+        if (number == 0 && LastMatch(others, x) != 0) continue;
         if (std::fabs(a) <= kTransferTolerance && std::fabs(b) <= kTransferTolerance) continue;
         points.push_back({number, a, b});
     }
@@ -121,10 +126,12 @@ std::string LastComponent(const std::string& path) {
 }  // namespace
 
 void LoadTransferTable::AddSeries(ZVDOC doc, const std::string& seriesPath, const std::string& pathFormat,
-                                  const std::string& nameFormat) {
+                                  const std::string& nameFormat, bool springs) {
     std::vector<SeriesPoint> points;
     std::string unit;
-    if (!ReadSeriesPoints(doc, seriesPath, supportPositions, springPositions, points, unit)) return;
+    if (!ReadSeriesPoints(doc, seriesPath, springs ? springPositions : supportPositions,
+                          springs ? supportPositions : springPositions, points, unit))
+        return;
     const std::string quantity = LastComponent(seriesPath);
     for (const SeriesPoint& p : points) {
         auto add = [&](const std::string& suffix, const std::string& label, float v) {
@@ -145,10 +152,12 @@ void LoadTransferTable::AddSeries(ZVDOC doc, const std::string& seriesPath, cons
 
 void LoadTransferTable::AddPermanentParts(ZVDOC doc, const std::string& envelopeSeries,
                                           const std::vector<std::string>& actionSeries, const std::string& pathFormat,
-                                          const std::string& nameFormat) {
+                                          const std::string& nameFormat, bool springs) {
+    const std::vector<float>& places = springs ? springPositions : supportPositions;
+    const std::vector<float>& others = springs ? supportPositions : springPositions;
     std::vector<SeriesPoint> envelope;
     std::string unit;
-    if (!ReadSeriesPoints(doc, envelopeSeries, supportPositions, springPositions, envelope, unit)) return;
+    if (!ReadSeriesPoints(doc, envelopeSeries, places, others, envelope, unit)) return;
     // Per support (or spring) number: the extremes of the envelope (the last
     // point of a number wins, as it does among the exported values) and the
     // permanent part, unknown (NaN) once one permanent action's reaction
@@ -160,7 +169,7 @@ void LoadTransferTable::AddPermanentParts(ZVDOC doc, const std::string& envelope
     for (const std::string& series : actionSeries) {
         std::vector<SeriesPoint> points;
         std::string actionUnit;
-        ReadSeriesPoints(doc, series, supportPositions, springPositions, points, actionUnit);
+        ReadSeriesPoints(doc, series, places, others, points, actionUnit);
         std::map<int32_t, std::pair<float, float>> last;
         for (const SeriesPoint& p : points) last[p.number] = {p.a, p.b};
         for (const auto& [number, ab] : last) {
@@ -239,10 +248,11 @@ void LoadTransferTable::AddAllSeries(ZVDOC doc, const std::vector<int32_t>& acti
                     actionSeries.push_back("Gebrauchstauglichkeit\\" + kind + "\\EW " + std::to_string(i) + "\\" +
                                            qu.series);
                 AddPermanentParts(doc, g.seriesBase + qu.series, actionSeries,
-                                  head + qu.axis + "\\" + g.folder + "\\{s}" + qu.value, letter + "{n}_{s}" + qu.value + g.tail);
+                                  head + qu.axis + "\\" + g.folder + "\\{s}" + qu.value, letter + "{n}_{s}" + qu.value + g.tail,
+                                  g.spring);
             }
             AddSeries(doc, g.seriesBase + qu.series, head + qu.axis + "\\" + g.folder + "\\{s}" + qu.value,
-                      letter + "{n}_{s}" + qu.value + g.tail);
+                      letter + "{n}_{s}" + qu.value + g.tail, g.spring);
         }
     }
 }

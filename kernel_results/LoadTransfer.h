@@ -27,10 +27,11 @@ public:
 
     // Appends the values of the series at seriesPath of the document's
     // "result". pathFormat and nameFormat carry "{n}" for the support or
-    // spring number and "{s}" for the suffix ("", "min", "max"). A series
-    // that is missing or empty adds nothing.
+    // spring number and "{s}" for the suffix ("", "min", "max"); springs:
+    // a spring series, numbered by the springs (else by the supports). A
+    // series that is missing or empty adds nothing.
     void AddSeries(ZVDOC doc, const std::string& seriesPath, const std::string& pathFormat,
-                   const std::string& nameFormat);
+                   const std::string& nameFormat, bool springs = false);
 
     // Deletes the root's "exports", adds it anew and writes every entry.
     void WriteExports(ZVDOC doc) const;
@@ -52,7 +53,7 @@ public:
     // and nothing is written for that support. Taking-over positions split
     // their loads into a permanent and a variable action by these values.
     void AddPermanentParts(ZVDOC doc, const std::string& envelopeSeries, const std::vector<std::string>& actionSeries,
-                           const std::string& pathFormat, const std::string& nameFormat);
+                           const std::string& pathFormat, const std::string& nameFormat, bool springs = false);
 
     std::vector<std::string> paths, units, descriptions, varNames;
     std::vector<float> values;

@@ -166,6 +166,30 @@ TEST_F(Transfer, SmallValuesMissingSeriesAndUnmatchedPoints) {
     EXPECT_EQ(v[0].path, "Auflager 0\\z-z\\Extremal(Char.)");
 }
 
+// The reactions at the nodes hold the single spring's force at 2.5 m too.
+// Numbered by the spring, it took the support of that number: "A1_Az" gave
+// the spring's 1.28 kN in place of the support's 8.36, which a position
+// taking the support over then carried. A support series is numbered by the
+// supports and a spring series by the springs; the spring's force stays in
+// its own "F1".
+TEST_F(Transfer, ASpringsForceNeverTakesTheNumberOfASupport) {
+    WriteResultSeries(result, "Gebrauchstauglichkeit\\Char. Auflagerkraft\\EW 1\\Az",
+                      {0.0f, 8.36f, 8.36f, 2.5f, 1.28f, 1.28f, 5.0f, 8.36f, 8.36f}, 3, -1, -1, "kN");
+    WriteResultSeries(result, "Gebrauchstauglichkeit\\Char. Federkräfte\\EW 1\\Az", {2.5f, 1.28f, 1.28f}, 3, -1,
+                      -1, "kN");
+    table.AddAllSeries(doc, {1}, 0);
+    std::vector<std::pair<std::string, double>> got;
+    for (const Value& v : Exports()) got.push_back({v.varName, v.val});
+    std::sort(got.begin(), got.end());
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].first, "A1_Az_EW1_c");
+    EXPECT_NEAR(got[0].second, 8.36, 1e-5);
+    EXPECT_EQ(got[1].first, "A2_Az_EW1_c");
+    EXPECT_NEAR(got[1].second, 8.36, 1e-5);
+    EXPECT_EQ(got[2].first, "F1_Az_EW1_c");
+    EXPECT_NEAR(got[2].second, 1.28, 1e-5);
+}
+
 TEST_F(Transfer, LastSupportWithinToleranceGivesTheNumber) {
     LoadTransferTable t;
     t.SetPositions({0.0f, 0.005f, 4.0f}, {});
