@@ -92,8 +92,11 @@ struct SeriesPoint {
 // place of the other kind only is left out: the reactions at the nodes hold
 // a single spring's force too, which its spring's own series gives (numbered
 // by the spring, it took the place of the support of that number).
-bool ReadSeriesPoints(ZVDOC doc, const std::string& seriesPath, const std::vector<float>& places,
-                      const std::vector<float>& others, std::vector<SeriesPoint>& points, std::string& unit) {
+bool ReadSeriesPoints(ZVDOC doc, const std::string& seriesPath, const std::vector<float>& supports,
+                      const std::vector<float>& springs, bool springSeries, std::vector<SeriesPoint>& points,
+                      std::string& unit) {
+    const std::vector<float>& places = springSeries ? springs : supports;
+    const std::vector<float>& others = springSeries ? supports : springs;
     ZVELEM result = ZEVUD_FindFirstChild(ZEVUD_GetRootElement(doc), "result");
     if (!result) return false;
     std::vector<std::string> parts;
@@ -129,9 +132,7 @@ void LoadTransferTable::AddSeries(ZVDOC doc, const std::string& seriesPath, cons
                                   const std::string& nameFormat, bool springs) {
     std::vector<SeriesPoint> points;
     std::string unit;
-    if (!ReadSeriesPoints(doc, seriesPath, springs ? springPositions : supportPositions,
-                          springs ? supportPositions : springPositions, points, unit))
-        return;
+    if (!ReadSeriesPoints(doc, seriesPath, supportPositions, springPositions, springs, points, unit)) return;
     const std::string quantity = LastComponent(seriesPath);
     for (const SeriesPoint& p : points) {
         auto add = [&](const std::string& suffix, const std::string& label, float v) {
@@ -153,11 +154,9 @@ void LoadTransferTable::AddSeries(ZVDOC doc, const std::string& seriesPath, cons
 void LoadTransferTable::AddPermanentParts(ZVDOC doc, const std::string& envelopeSeries,
                                           const std::vector<std::string>& actionSeries, const std::string& pathFormat,
                                           const std::string& nameFormat, bool springs) {
-    const std::vector<float>& places = springs ? springPositions : supportPositions;
-    const std::vector<float>& others = springs ? supportPositions : springPositions;
     std::vector<SeriesPoint> envelope;
     std::string unit;
-    if (!ReadSeriesPoints(doc, envelopeSeries, places, others, envelope, unit)) return;
+    if (!ReadSeriesPoints(doc, envelopeSeries, supportPositions, springPositions, springs, envelope, unit)) return;
     // Per support (or spring) number: the extremes of the envelope (the last
     // point of a number wins, as it does among the exported values) and the
     // permanent part, unknown (NaN) once one permanent action's reaction
@@ -169,7 +168,7 @@ void LoadTransferTable::AddPermanentParts(ZVDOC doc, const std::string& envelope
     for (const std::string& series : actionSeries) {
         std::vector<SeriesPoint> points;
         std::string actionUnit;
-        ReadSeriesPoints(doc, series, places, others, points, actionUnit);
+        ReadSeriesPoints(doc, series, supportPositions, springPositions, springs, points, actionUnit);
         std::map<int32_t, std::pair<float, float>> last;
         for (const SeriesPoint& p : points) last[p.number] = {p.a, p.b};
         for (const auto& [number, ab] : last) {

@@ -147,11 +147,11 @@ WriterContext::WriterContext(RunState& r) : run(r) {
     crane = run.reader.bVadu != 0;
     for (int32_t i = 0; i < nNode; ++i) nodeX.push_back(static_cast<float>(m.fe.KnotenX[Z(i)]));
     nodeAlpha.assign(Z(nNode), 0.0);
-    if (const fe::IFeSectionProvider* sections = fe::State(run).sections; sections && nNode > 0) {
-        if (sections->Constant())
-            nodeAlpha.assign(Z(nNode), fe::ToPrincipalAxes(sections->AtNode(0)).alpha);
-        else
-            for (int32_t i = 0; i < nNode; ++i) nodeAlpha[Z(i)] = fe::ToPrincipalAxes(sections->AtNode(i)).alpha;
+    if (const fe::IFeSectionProvider* sections = fe::State(run).sections) {
+        // A member of one section has one angle.
+        for (int32_t i = 0; i < nNode; ++i)
+            nodeAlpha[Z(i)] = i > 0 && sections->Constant() ? nodeAlpha[0]
+                                                            : fe::ToPrincipalAxes(sections->AtNode(i)).alpha;
     }
     for (int32_t e = 0; e + 1 < nNode; ++e) {
         endX.push_back(nodeX[Z(e)]);
@@ -248,6 +248,13 @@ double WriterContext::BeddingForce(bool ultimate, int32_t k, int32_t point, int3
     return q;
 }
 
+std::pair<double, double> WriterContext::MemberAxesPair(const std::vector<double>& block, int32_t node,
+                                                         int32_t first) const {
+    double a = At(block, 7 * static_cast<int64_t>(node) + first), b = At(block, 7 * static_cast<int64_t>(node) + first + 1);
+    if (node >= 0 && Z(node) < nodeAlpha.size()) ToReferenceAxes(nodeAlpha[Z(node)], a, b);
+    return {a, b};
+}
+
 double WriterContext::DeflectionUtilisation(const SeriesDefinition& d, int32_t k, int32_t node, int32_t which) const {
     if (which == 2) {
         const double uy = DeflectionUtilisation(d, k, node, 0), uz = DeflectionUtilisation(d, k, node, 1);
@@ -259,8 +266,7 @@ double WriterContext::DeflectionUtilisation(const SeriesDefinition& d, int32_t k
     // The deflection in the member's y or z, against the limits of the
     // spans held in that direction (the analysis holds it in the principal
     // axes: an angle's vertical deflection is not its principal one).
-    double v = At(*disp, 7 * node + 1), w = At(*disp, 7 * node + 2);
-    if (Z(node) < nodeAlpha.size()) ToReferenceAxes(nodeAlpha[Z(node)], v, w);
+    const auto [v, w] = MemberAxesPair(*disp, node, 1);
     const double dv = std::fabs(which == 0 ? v : w);
     const std::vector<float>& ends = d.spanEnds[which];
     const std::vector<int32_t>& lims = d.spanLimits[which];
@@ -291,11 +297,9 @@ float WriterContext::Value(const SeriesDefinition& d, int32_t k, int32_t p) cons
             const bool nodeVector = d.source == kSvcDisplacements || d.source == kUltDisplacements ||
                                     d.source == kSvcReactions || d.source == kUltReactions;
             const int32_t c = d.endComp[0];
-            if (nodeVector && d.atNodes && d.stride == 7 && (c == 1 || c == 2 || c == 4 || c == 5) && p >= 0 &&
-                Z(p) < nodeAlpha.size() && nodeAlpha[Z(p)] != 0.0) {
+            if (nodeVector && d.atNodes && d.stride == 7 && (c == 1 || c == 2 || c == 4 || c == 5)) {
                 const int32_t first = c <= 2 ? 1 : 4;
-                double a = At(*blk, static_cast<int64_t>(p) * 7 + first), b = At(*blk, static_cast<int64_t>(p) * 7 + first + 1);
-                ToReferenceAxes(nodeAlpha[Z(p)], a, b);
+                const auto [a, b] = MemberAxesPair(*blk, p, first);
                 v = c == first ? a : b;
             }
         }

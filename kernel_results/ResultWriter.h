@@ -13,6 +13,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kernel/ModelRecord.h"
@@ -140,6 +141,10 @@ public:
     double SpringForce(bool ultimate, int32_t k, int32_t node, int32_t dir) const;
     // Bedding value (0 x, 1 y, 2 z, 3 moment x) at element end point p.
     double BeddingForce(bool ultimate, int32_t k, int32_t point, int32_t which) const;
+    // The (y, z) pair at components first, first + 1 of node `node` in a
+    // block of seven values per node, turned from the principal axes into
+    // the member's.
+    std::pair<double, double> MemberAxesPair(const std::vector<double>& block, int32_t node, int32_t first) const;
     // Deflection utilisation at node p of serviceability case k: which 0 y,
     // 1 z, 2 the larger (z on a tie).
     double DeflectionUtilisation(const SeriesDefinition& d, int32_t k, int32_t node, int32_t which) const;

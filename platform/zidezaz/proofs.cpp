@@ -63,6 +63,10 @@ std::vector<StressPoint> StressPoints(const Section& x, const double* f, bool fa
     const double N = f[0], Vy = f[1], Vz = f[2], Mx = f[3], My = f[4], Mz = f[5], Mw = f[7];
     for (size_t k = 0; k < x.tqe.size(); ++k) {
         const SektTqe& e = x.tqe[k];
+        // The plate's unit normal, along which its faces lie (none without
+        // faces: the centre line).
+        const double len = faces ? std::hypot(e.ye - e.ya, e.ze - e.za) : 0.0;
+        const double ny = len > 0 ? -(e.ze - e.za) / len : 0.0, nz = len > 0 ? (e.ye - e.ya) / len : 0.0;
         for (int j = 0; j < 3; ++j) {
             const double r = 0.5 * j;
             const double y = e.ya + r * (e.ye - e.ya), z = e.za + r * (e.ze - e.za);
@@ -72,8 +76,6 @@ std::vector<StressPoint> StressPoints(const Section& x, const double* f, bool fa
             // flange lies t/2 beyond its centre line): of the two faces the
             // one with the larger stress, at which the point is printed. The
             // sectorial ordinate stays that of the centre line (thin walls).
-            const double len = faces ? std::hypot(e.ye - e.ya, e.ze - e.za) : 0.0;
-            const double ny = len > 0 ? -(e.ze - e.za) / len : 0.0, nz = len > 0 ? (e.ye - e.ya) / len : 0.0;
             auto sigmaAt = [&](double yf, double zf) {
                 const double eta = (yf - x.g.y0) * x.c + (zf - x.g.z0) * x.s;
                 const double zeta = -(yf - x.g.y0) * x.s + (zf - x.g.z0) * x.c;
@@ -83,13 +85,13 @@ std::vector<StressPoint> StressPoints(const Section& x, const double* f, bool fa
                 if (x.g.Bww > 0) v += Mw * 10000.0 * w / x.g.Bww;  // as the kernel's unit stresses
                 return v;
             };
-            double yAt = y + 0.5 * t * ny, zAt = z + 0.5 * t * nz;
+            const double dy = 0.5 * t * ny, dz = 0.5 * t * nz;
+            double yAt = y + dy, zAt = z + dz;
             double sig = sigmaAt(yAt, zAt);
-            const double sigOther = sigmaAt(y - 0.5 * t * ny, z - 0.5 * t * nz);
-            if (std::fabs(sigOther) > std::fabs(sig)) {
-                sig = sigOther;
-                yAt = y - 0.5 * t * ny;
-                zAt = z - 0.5 * t * nz;
+            if (const double other = sigmaAt(y - dy, z - dz); std::fabs(other) > std::fabs(sig)) {
+                sig = other;
+                yAt = y - dy;
+                zAt = z - dz;
             }
             // Static moments along the wall: at the ends as stored, in the
             // middle with the first half of the element added.
