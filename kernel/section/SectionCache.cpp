@@ -421,6 +421,39 @@ void SectionCache::Compute(int32_t handle, ProfileValues& v) {
                 ++v.positions;
             }
         }
+        // The outer corners where two plates end at one joint (an angle's
+        // heel, a channel's or a box's corners) are points of the section
+        // too, and with a linear stress field the largest normal stress of
+        // such a section may lie there, beyond every face point of the
+        // plates. They are check points of the normal stress only: a convex
+        // corner's faces carry no shear stress. They belong to no plate's
+        // buckling stresses and to no user point, and they come after the
+        // points by position, so that every other reader of the points keeps
+        // its own.
+        std::vector<SektTqe> elements(static_cast<size_t>(std::max(nE, 0)));
+        for (int32_t k = 0; k < nE; ++k)
+            if (SEKT_PRO_GetResultTqe(handle, i, k, &elements[Z(k)]) != 0) elements[Z(k)].exclude = 1;
+        for (const zidezaz::OuterCorner& oc : zidezaz::OuterCorners(elements)) {
+            const SektTqe& E = elements[Z(oc.first)];
+            const double y = oc.y - dy, z = oc.z - dz;
+            // The sectorial ordinate of the joint (thin walls).
+            const double yj = oc.end ? E.ye : E.ya, zj = oc.end ? E.ze : E.za, wj = oc.end ? E.we : E.wa;
+            double u[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+            u[0] = T.A > 0 ? 1.0 / T.A : 0.0;
+            u[1] = (z * T.Azz - y * T.Ayz) * D;
+            u[2] = (z * T.Ayz - y * T.Ayy) * D;
+            if (T.Bww >= 1) u[3] = (wj - (zj * T.ym - yj * T.zm)) / T.Bww;
+            for (int q = 0; q < 8; ++q) v.unit[q].push_back(u[q]);
+            fe::FeStressPoint p;
+            p.sN = u[0];
+            p.sMy = u[1];
+            p.sMz = u[2];
+            p.sMw = u[3];
+            v.points.push_back(p);
+            v.plate.push_back(oc.first);
+            v.line.push_back(-1);
+            v.users.emplace_back();
+        }
         last = T;
     }
 

@@ -85,11 +85,11 @@ struct ProfileValues {
     bool valid = false;
     std::array<double, 50> qwerte{};         // entries 0 and 3..18 (m-based)
     fe::FeSectionValues fe;                   // without E and G
-    std::vector<fe::FeStressPoint> points;    // 3 per position: middle, +face, -face
+    std::vector<fe::FeStressPoint> points;    // 3 per position (middle, +face, -face), then the outer corners
     std::vector<double> unit[8];              // the eight unit stresses per point
     std::vector<double> y, z, ta, te;         // per position (middle point)
     std::vector<int32_t> plate;               // wall element of every point
-    std::vector<int32_t> line;                // wall line (plate) of every point
+    std::vector<int32_t> line;                // wall line (plate) of every point, -1 for an outer corner
     std::vector<double> esp;                  // the first seven unit stresses of the two face points per position
     std::vector<int32_t> espLine;             // per esp group: the wall line (plate) of its point
     std::vector<double> espPos;               // per esp group: its point's place along that wall line (0 start, 1 end)

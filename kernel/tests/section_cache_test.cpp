@@ -389,3 +389,68 @@ TEST_F(SectionRun, EachElementEndHasTheStressPointsOfItsOwnSection) {
 }
 
 }  // namespace
+
+namespace {
+
+// The angle L 150x75x10 on its centre lines (heel at the origin, long leg
+// along z, short leg along y). By hand: A = 21.5 cm², centroid 1.1395 /
+// 4.8895 cm from the heel, Iy = 502.78, Iz = 87.62, Iyz = -119.79 cm4 (each
+// leg's own t³/12 included). Under bending in any direction the largest
+// normal stress lies at a corner of the section's outline: the heel's outer
+// corner (-0.5, -0.5) or a leg's tip corners (±0.5, 14.5), (7, ±0.5). The
+// check's stress points must reach it; on the plates' faces alone they
+// stayed up to 6 % below where the heel governs.
+TEST_F(SectionRun, TheLargestNormalStressOfAnAngleIsTakenAtItsCorners) {
+    SectionFile file("angle");
+    file.Add("L150", {zidezaz::MakeWLine(0, 0, 0, 14.5, 1.0), zidezaz::MakeWLine(0, 0, 7.0, 0, 1.0)});
+    file.Save();
+    run_->cdltr.QsDatei = file.path();
+    SetSection(*run_, 1, "L150");
+    ASSERT_EQ(OpenSectionDatabase(*run_, 1), 0);
+    SectionCache& c = Sections(*run_);
+    int32_t h = -1;
+    ASSERT_EQ(c.GetOrCreateProfile(run_->cdltr.m_IndDBS, "L150", "L150", 0.0, 0.0, 0, h), 0);
+    const ProfileValues& v = c.Values(h);
+
+    const double A = 21.5, y0 = 7.0 * 3.5 / A, z0 = 14.5 * 7.25 / A;
+    const double Iy = 14.5 * 14.5 * 14.5 / 12 + 14.5 * (7.25 - z0) * (7.25 - z0) + 7.0 * z0 * z0 + 7.0 / 12;
+    const double Iz = 14.5 * y0 * y0 + 7.0 * 7.0 * 7.0 / 12 + 7.0 * (3.5 - y0) * (3.5 - y0) + 14.5 / 12;
+    const double Iyz = 14.5 * (-y0) * (7.25 - z0) + 7.0 * (3.5 - y0) * (-z0);
+    ASSERT_NEAR(Iy, 502.78, 0.01);
+    ASSERT_NEAR(Iz, 87.62, 0.01);
+    ASSERT_NEAR(Iyz, -119.79, 0.01);
+    const double det = Iy * Iz - Iyz * Iyz;
+    // sigma of unsymmetric bending in the section's own axes.
+    auto sigma = [&](double My, double Mz, double y, double z) {
+        const double yc = y - y0, zc = z - z0;
+        return (My * (zc * Iz - yc * Iyz) + Mz * (zc * Iyz - yc * Iy)) / det;
+    };
+    const double outline[][2] = {{-0.5, -0.5}, {-0.5, 14.5}, {0.5, 14.5}, {7.0, -0.5}, {7.0, 0.5}};
+    double worstBefore = 1.0;
+    for (int deg = 0; deg < 360; deg += 5) {
+        SCOPED_TRACE(deg);
+        const double My = std::cos(deg * M_PI / 180), Mz = std::sin(deg * M_PI / 180);
+        double hand = 0;
+        for (const auto& p : outline) hand = std::max(hand, std::fabs(sigma(My, Mz, p[0], p[1])));
+        double program = 0, faces = 0;
+        for (size_t i = 0; i < v.points.size(); ++i) {
+            const double s = std::fabs(My * v.points[i].sMy + Mz * v.points[i].sMz);
+            program = std::max(program, s);
+            if (i < static_cast<size_t>(3 * v.positions)) faces = std::max(faces, s);
+        }
+        EXPECT_NEAR(program, hand, 1e-6 * hand);
+        worstBefore = std::min(worstBefore, faces / hand);
+    }
+    // The face points alone fall short where the heel governs (the case
+    // this guards).
+    EXPECT_LT(worstBefore, 0.95);
+    // The heel is one point more, of the normal stress only: no shear.
+    ASSERT_EQ(v.points.size(), static_cast<size_t>(3 * v.positions) + 1);
+    const auto& heel = v.points.back();
+    EXPECT_EQ(heel.tMx, 0.0);
+    EXPECT_EQ(heel.tVy, 0.0);
+    EXPECT_EQ(heel.tVz, 0.0);
+    EXPECT_EQ(v.line.back(), -1);
+}
+
+}  // namespace

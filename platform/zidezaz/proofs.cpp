@@ -131,6 +131,34 @@ std::vector<StressPoint> StressPoints(const Section& x, const double* f, bool fa
     return pts;
 }
 
+// The normal stress at the section's outer corners (an angle's heel, the
+// corners of a channel or a box), which the check takes beside the face
+// points: one point each, printed at the corner, with no shear stress (the
+// faces of a convex corner carry none).
+std::vector<StressPoint> CornerPoints(const Section& x, const double* f) {
+    std::vector<StressPoint> pts;
+    const double N = f[0], My = f[4], Mz = f[5], Mw = f[7];
+    for (const zidezaz::OuterCorner& c : zidezaz::OuterCorners(x.tqe)) {
+        const SektTqe& e = x.tqe[static_cast<size_t>(c.first)];
+        const double yj = c.end ? e.ye : e.ya, zj = c.end ? e.ze : e.za;
+        const double w = (c.end ? e.we : e.wa) - (zj * x.tq.ym - yj * x.tq.zm);
+        const double eta = (c.y - x.g.y0) * x.c + (c.z - x.g.z0) * x.s;
+        const double zeta = -(c.y - x.g.y0) * x.s + (c.z - x.g.z0) * x.c;
+        double v = N / x.g.A;
+        if (x.Iy > 0) v += My * 100.0 * zeta / x.Iy;
+        if (x.Iz > 0) v -= Mz * 100.0 * eta / x.Iz;
+        if (x.g.Bww > 0) v += Mw * 10000.0 * w / x.g.Bww;
+        StressPoint p;
+        p.plate = c.first;
+        p.y = c.y;
+        p.z = c.z;
+        p.sigma = v * 10.0;
+        p.sigV = std::fabs(p.sigma);
+        pts.push_back(p);
+    }
+    return pts;
+}
+
 double ElasticUtilisation(const Section& x, double fd, const double* f) {
     double u = 0;
     for (const StressPoint& p : StressPoints(x, f, false)) u = std::max(u, p.sigV / fd);
@@ -341,6 +369,15 @@ double ZAZUZER_StressTable(int pro, int code, double labelWidth, const double* s
             for (size_t j = i; j < i + 3 && j < pts.size(); ++j)
                 if (std::fabs(value(pts[j])) > std::fabs(value(pts[best]))) best = j;
             rows.push_back(best);
+        }
+    }
+    // The outer corners after the plates' points, a row each (the shear
+    // stress table has none: a corner carries no shear stress).
+    if (kind != 1) {
+        const std::vector<StressPoint> corners = CornerPoints(x, forces);
+        for (const StressPoint& p : corners) {
+            rows.push_back(pts.size());
+            pts.push_back(p);
         }
     }
     double u = 0;

@@ -301,6 +301,25 @@ ZIDEZAZ_API double RolledISectionTorsion(double h, double b, double tw, double t
 // close to a b^3/3 (1 - 0.630 b/a + 0.052 (b/a)^5). 0 for a side <= 0.
 ZIDEZAZ_API double RectangleTorsion(double h, double t);
 
+// The outer corner where two plates of a section end at one point and meet
+// at an angle (the heel of an angle, the corners of a channel or a box): the
+// point where the plates' outer faces meet, a point of the section's material
+// that lies beyond every point of the plates' centre lines and faces. With a
+// linear stress field the largest normal stress of a thin-walled section lies
+// at a free end's corner (a face point at a plate's end) or at such a corner.
+// A joint of three or more plates (a web meeting a flange) or of two plates
+// in line has none. y, z in the elements' coordinates; first and second are
+// the indexes of the two elements in the list given, end the end (0 start, 1
+// end) of the first element that lies at the joint.
+struct OuterCorner {
+    double y = 0, z = 0;
+    int first = -1, second = -1, end = 0;
+};
+// The elements' outer corners; excluded elements and those thinner than
+// minThickness (cm) at the joint take no part.
+__attribute__((visibility("default"))) std::vector<OuterCorner> OuterCorners(const std::vector<SektTqe>& elements,
+                                                                              double minThickness = 0.05);
+
 // Folder listing as a vector of (kind, name).
 struct FolderMember {
     int kind;  // 0 profile, 1 folder

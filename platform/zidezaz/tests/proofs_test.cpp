@@ -297,4 +297,51 @@ TEST_F(ProofRtf, OpenPlatesKeepTorsionShearByTheirThickness) {
     Close();
 }
 
+// The angle L 150x75x10 on its centre lines (heel at the origin): its heel's
+// outer corner is a row of the printed proof as it is a check point of the
+// check. By hand: A = 21.5 cm², centroid (1.1395, 4.8895) from the heel, Iy
+// = 502.78, Iz = 87.62, Iyz = -119.79 cm4; the major axis lies at 15.0
+// degrees from y towards z (tan 2 phi = -2 Iyz / (Iy - Iz)), I1 = 534.86,
+// I2 = 55.54 cm4. Under My = -5.39 and Mz = 3.18 kNm about those axes the
+// heel carries 218.7 N/mm², more than any tip of a leg (202.3 at most).
+TEST_F(ProofRtf, TheHeelOfAnAngleIsARowOfTheStressTable) {
+    const int pro = SEKT_PRO_Create();
+    SEKT_PRO_AddWLine(pro, zidezaz::MakeWLine(0, 0, 0, 14.5, 1.0));
+    SEKT_PRO_AddWLine(pro, zidezaz::MakeWLine(0, 0, 7.0, 0, 1.0));
+    SEKT_PRO_Calculate(pro);
+    Profile p(pro);
+    const double A = 21.5, y0 = 7.0 * 3.5 / A, z0 = 14.5 * 7.25 / A;
+    const double Iy = 502.78, Iz = 87.62, Iyz = -119.79;
+    const double phi = 0.5 * std::atan2(-2 * Iyz, Iy - Iz);
+    const double R = std::hypot((Iy - Iz) / 2, Iyz), I1 = (Iy + Iz) / 2 + R, I2 = (Iy + Iz) / 2 - R;
+    SektGqs g{};
+    SEKT_PRO_GetResultGqs(p.h, &g);
+    ASSERT_NEAR(phi * 180 / M_PI, 15.0, 0.05);
+    ASSERT_NEAR(g.phi, phi, 1e-3);
+    const double My = -5.39, Mz = 3.18;
+    auto sigma = [&](double y, double z) {
+        const double eta = (y - y0) * std::cos(phi) + (z - z0) * std::sin(phi);
+        const double zeta = -(y - y0) * std::sin(phi) + (z - z0) * std::cos(phi);
+        return (My * 100 * zeta / I1 - Mz * 100 * eta / I2) * 10.0;
+    };
+    const double heel = sigma(-0.5, -0.5);
+    double tips = 0;
+    for (const auto& q : {std::pair{-0.5, 14.5}, std::pair{0.5, 14.5}, std::pair{7.0, -0.5}, std::pair{7.0, 0.5}})
+        tips = std::max(tips, std::fabs(sigma(q.first, q.second)));
+    EXPECT_NEAR(heel, 218.7, 0.1);
+    EXPECT_LT(tips, 0.95 * heel);
+    const double s[5] = {235.0, 0, 0, 0, 0};
+    const double f[8] = {0, 0, 0, 0, My, Mz, 0, 0};
+    EXPECT_NEAR(ZAZUZER_StressTable(p.h, 110, 5.0, s, f, "Normalspannungen", "Ausnutzung"), heel / 235.0,
+                0.002 * heel / 235.0);
+    EXPECT_NEAR(ZAZUZER_StressTable(p.h, 210, 5.0, s, f, "Normalspannungen", "Ausnutzung"), heel / 235.0,
+                0.002 * heel / 235.0);
+    // The row of the heel, at the heel's corner (y and z as the section
+    // gives them: from the centroid).
+    const std::string rtf = Close();
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", heel);
+    EXPECT_NE(rtf.find(buf), std::string::npos) << buf;
+}
+
 }  // namespace
