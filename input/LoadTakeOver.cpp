@@ -904,9 +904,13 @@ void LUData::BuildLoads(const CTakeOverLoad& l) {
     if (modus == 0) {
         if (l.m_iAction > 0) return;
         const double fg = l.V(CTakeOverLoad::kFG), mg = l.V(CTakeOverLoad::kMG);
-        double fq = l.V(CTakeOverLoad::kFMaxG);
+        // The variable part: of its maximum and minimum (each without the
+        // permanent part) the one of the larger magnitude. A variable action
+        // that acts only against the permanent one (a cantilever's imposed
+        // support moment, an uplift) has its maximum at 0 and would be lost.
+        double fq = LargerMagnitude(l.V(CTakeOverLoad::kFMaxG), l.V(CTakeOverLoad::kFMinG));
         if (std::fabs(fq) < kEps && std::fabs(fg) < kEps) fq = l.V(CTakeOverLoad::kFMax);
-        double mq = l.V(CTakeOverLoad::kMMaxG);
+        double mq = LargerMagnitude(l.V(CTakeOverLoad::kMMaxG), l.V(CTakeOverLoad::kMMinG));
         if (std::fabs(mq) < kEps && std::fabs(mg) < kEps)
             mq = LargerMagnitude(l.V(CTakeOverLoad::kMMax), l.V(CTakeOverLoad::kMMin));
         // The permanent part into a permanent action, the rest into a

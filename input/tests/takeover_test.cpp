@@ -606,6 +606,65 @@ TEST_F(TakeOver, DefaultModeKeepsThePermanentPartPermanent) {
     }
 }
 
+// "All variable actions into one": the variable part is the one of its
+// maximum and minimum (without the permanent part) of the larger magnitude.
+// Taking its maximum only lost every variable action that acts against the
+// permanent one. By hand:
+// - a cantilever of 2 m under g = 2 and q = 3 kN/m hands over Az = 4 / 6 kN
+//   and AMy = -4 / -6 kNm (g / q): the imposed moment -6 must come with its
+//   force 6 (it was dropped, the far support's design reaction 20.8 % low);
+// - a span under g = 2 and an upward q = -3 kN/m hands over 3.333 / -5 kN:
+//   the uplift -5 must come over (the minimum design reaction is
+//   1.0 x 3.333 - 1.5 x 5 = -4.17 kN, not +3.33).
+TEST_F(TakeOver, DefaultModeKeepsAVariablePartThatActsAgainstThePermanentOne) {
+    const struct {
+        const char* name;
+        std::vector<Value> force, moment;  // the extremal values of z-z (kN) and y-y (kNm)
+        double permanentF, variableF, permanentM, variableM;
+    } cases[] = {
+        {"cantilever's support moment",
+         {{"(g) Az", "kN", 4.0}, {"(max-g) Az", "kN", 6.0}, {"(min-g) Az", "kN", 0.0}, {"Min Az", "kN", 4.0},
+          {"Max Az", "kN", 10.0}},
+         {{"(g) AMy", "kNm", -4.0}, {"(max-g) AMy", "kNm", 0.0}, {"(min-g) AMy", "kNm", -6.0},
+          {"Min AMy", "kNm", -10.0}, {"Max AMy", "kNm", -4.0}},
+         4.0, 6.0, -4.0, -6.0},
+        {"uplift",
+         {{"(g) Az", "kN", 10.0 / 3}, {"(max-g) Az", "kN", 0.0}, {"(min-g) Az", "kN", -5.0},
+          {"Min Az", "kN", 10.0 / 3 - 5.0}, {"Max Az", "kN", 10.0 / 3}},
+         {},
+         10.0 / 3, -5.0, 0.0, 0.0},
+        {"both ways, the larger stays",
+         {{"(g) Az", "kN", 3.75}, {"(max-g) Az", "kN", 6.5625}, {"(min-g) Az", "kN", -0.9375},
+          {"Min Az", "kN", 2.8125}, {"Max Az", "kN", 10.3125}},
+         {},
+         3.75, 6.5625, 0.0, 0.0},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        list_.m_records.clear();
+        destLK_.m_actions = {Action(1, 0, 0, 0, "1: ständig")};
+        const std::string name = "quelle" + std::to_string(n++);
+        ZVDOC src = Source(name, "RIGEL", "", {Action(1, 0, 0, 0, "1: ständig"), Action(2, 1, 0, 0, "2: Nutzlast")});
+        AddValues(Exports(src), {"Auflager 1", "z-z", "Extremal(Char.)"}, c.force);
+        if (!c.moment.empty()) AddValues(Exports(src), {"Auflager 1", "y-y", "Extremal(Char.)"}, c.moment);
+        Save(src);
+        LUData& r = Record(name, "Auflager 1", 0);
+        list_.Recalc();
+        double F[2] = {0, 0}, M[2] = {0, 0};  // 0 permanent, 1 variable
+        for (const CLoadDef& l : r.m_loads) {
+            const int full = destLK_.GetActionByNumber(l.m_iLoadCase).m_nFullGroup;
+            const int k = full == 0 || full == 4 ? 0 : 1;
+            for (int i = 0; i < 3; ++i) F[k] += l.m_val[i].GetValue();
+            for (int i = 3; i < 6; ++i) M[k] += l.m_val[i].GetValue();
+        }
+        EXPECT_NEAR(F[0], c.permanentF, 1e-9);
+        EXPECT_NEAR(F[1], c.variableF, 1e-9);
+        EXPECT_NEAR(M[0], c.permanentM, 1e-9);
+        EXPECT_NEAR(M[1], c.variableM, 1e-9);
+    }
+}
+
 TEST_F(TakeOver, EqualActionsKeepTheirOrder) {
     ZVDOC src = Source("col", "STUE", "A", {Action(1, 0), Action(2, 1)});
     AddValues(Exports(src), {"S", "x-x", "2: Wind"}, {{"max H", "kN", 1.0}});
