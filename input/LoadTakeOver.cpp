@@ -1231,6 +1231,20 @@ std::string LUData::RefusalText() const {
         const std::string what = m_strPosition.empty() ? Tr("keine Position") : Tr("kein Auflager");
         return lingo::FormatTranslated(format, Tr(format), m_nIndex, what, static_cast<int>(m_loads.size()));
     }
+    // A take-over whose source gives no values (missing, its support not
+    // found, no actions, as a crane runway has none of its own) keeps the
+    // loads it stored; when it stored none, the position would be calculated
+    // as if the reaction were not there and could pass. Refused, naming why.
+    if (m_loads.empty() && (m_nSourceState == kSourceMissing || m_nSourceState == kSupportMissing ||
+                            m_nSourceState == kSourceNoActions)) {
+        CSourceNote note;
+        SourceNote(note);
+        const char* format =
+            "Kapitel 'Lastübernahme': Die Lastübernahme von Pos. %s, Auflager '%s', gibt keine Lasten (%s), und "
+            "keine sind gespeichert: die Position würde ohne sie berechnet. Die Position wird nicht berechnet; bitte "
+            "die Quelle berechnen, eine andere wählen oder die Lastübernahme entfernen.";
+        return lingo::FormatTranslated(format, Tr(format), m_strPosition, m_strAuflager, note.reason);
+    }
     return {};
 }
 

@@ -451,6 +451,50 @@ TEST_F(TakeOver, MissingSourceOrSupportKeepsTheStoredLoads) {
         << FormatSourceNote(notes[0]);
 }
 
+// A take-over whose source gives no values and which stored no loads would
+// let the position be calculated without the reaction it names (a crane
+// runway taken over as a source gave no load and "erfüllt"): refused,
+// naming the source, the support and why. With stored loads it calculates
+// with them, as above; a source that gives its values is never refused.
+TEST_F(TakeOver, ATakeOverThatGivesNoLoadsAndStoredNoneIsRefused) {
+    ZVDOC col = Source("col", "STUE", "A", {Action(1, 0), Action(2, 1)});
+    AddValues(Exports(col), {"S", "z-z", "2: Wind"}, {{"max N", "kN", 6.0}});
+    Save(col);
+    ZVDOC empty = Source("kranbahn", "VADU", "", {});
+    AddValues(Exports(empty), {"A", "z-z", "Extremal"}, {{"max Az", "kN", 62.1}});
+    Save(empty);
+    const struct {
+        const char* position;
+        const char* support;
+        const char* reason;  // nullptr: not refused
+    } cases[] = {{"nirgends", "S", "fehlt"},
+                 {"col", "T", "Auflagerung T nicht gefunden"},
+                 {"kranbahn", "A", "keine Einwirkungen definiert"},
+                 {"col", "S", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.position) + "/" + c.support);
+        list_.m_records.clear();
+        LUData& r = Record(c.position, c.support, 1);
+        list_.Recalc();
+        const std::string refusal = r.RefusalText();
+        if (!c.reason) {
+            EXPECT_EQ(refusal, "");
+            EXPECT_FALSE(r.m_loads.empty());
+            continue;
+        }
+        EXPECT_TRUE(r.m_loads.empty());
+        EXPECT_EQ(refusal, std::string("Kapitel 'Lastübernahme': Die Lastübernahme von Pos. ") + c.position +
+                               ", Auflager '" + c.support + "', gibt keine Lasten (" + c.reason +
+                               "), und keine sind gespeichert: die Position würde ohne sie berechnet. Die Position "
+                               "wird nicht berechnet; bitte die Quelle berechnen, eine andere wählen oder die "
+                               "Lastübernahme entfernen.");
+        // With a stored load it calculates with that load (and notes why).
+        r.m_loads.resize(1);
+        r.m_loads[0].m_val[2].SetValue(7.0);
+        EXPECT_EQ(r.RefusalText(), "");
+    }
+}
+
 namespace {
 
 // Every attribute of an element and its children, in stored order, as text.
