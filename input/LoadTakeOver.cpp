@@ -1110,9 +1110,12 @@ int LUData::CheckSource(ZVDOC source) {
     if (!source || !OpenSource(source)) return kSourceMissing;
     if (SourceActionCount() == 0) return kSourceNoActions;
     ZVELEM exports = ZEVUD_FindFirstChild(ZEVUD_GetRootElement(source), "exports");
-    bool support = false;
-    for (ZVELEM f : zevud::Children(exports, "folder"))
+    bool support = false, anyFolder = false;
+    for (ZVELEM f : zevud::Children(exports, "folder")) {
+        anyFolder = true;
         if (winsys::EqualsNoCase(zevud::GetString(f, "desc"), m_strAuflager)) support = true;
+    }
+    m_bSourceUncalculated = !anyFolder;
     if (!support) return kSupportMissing;
     // Results that belong to other input than the source holds are still
     // its last values: they are taken, and said to be old.
@@ -1161,6 +1164,10 @@ bool LUData::SourceNote(CSourceNote& note) const {
         break;
     }
     case kSupportMissing: {
+        if (m_bSourceUncalculated) {
+            note.reason = Tr("nicht berechnet (keine exportierten Werte)");
+            break;
+        }
         const char* format = "Auflagerung %s nicht gefunden";
         note.reason = lingo::FormatTranslated(format, Tr(format), m_strAuflager);
         break;
@@ -1250,6 +1257,7 @@ std::string LUData::RefusalText() const {
 
 void LUData::Calc() {
     m_nSourceState = kSourceCurrent;
+    m_bSourceUncalculated = false;
     if (m_strPosition.empty() || !m_pDest || !m_pDest->GetDocument()) return;
     // The source is opened once per calculation and closed at its end. A
     // source that does not open keeps the loads the document stored; the

@@ -147,6 +147,9 @@ public:
     // it did (or the record is inactive).
     bool SourceNote(CSourceNote& note) const;
     int m_nSourceState = kSourceCurrent;
+    // The source exports no values at all (it has not been calculated): its
+    // support is then not missing, the source's results are.
+    bool m_bSourceUncalculated = false;
     // For a take-over in a cycle: the positions of the cycle by name,
     // "Pos. a → b → a". A chain of more than 64 positions is refused as
     // the cycle is (kSourceInCycle), with this flag set and m_strCycle

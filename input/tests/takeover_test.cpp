@@ -463,6 +463,8 @@ TEST_F(TakeOver, ATakeOverThatGivesNoLoadsAndStoredNoneIsRefused) {
     ZVDOC empty = Source("kranbahn", "VADU", "", {});
     AddValues(Exports(empty), {"A", "z-z", "Extremal"}, {{"max Az", "kN", 62.1}});
     Save(empty);
+    // A beam with its actions that has not been calculated: no exports.
+    Save(Source("neu", "RIGEL", "", {Action(1, 0), Action(2, 1)}));
     const struct {
         const char* position;
         const char* support;
@@ -470,6 +472,7 @@ TEST_F(TakeOver, ATakeOverThatGivesNoLoadsAndStoredNoneIsRefused) {
     } cases[] = {{"nirgends", "S", "fehlt"},
                  {"col", "T", "Auflagerung T nicht gefunden"},
                  {"kranbahn", "A", "keine Einwirkungen definiert"},
+                 {"neu", "Auflager 1", "nicht berechnet (keine exportierten Werte)"},
                  {"col", "S", nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.position) + "/" + c.support);
