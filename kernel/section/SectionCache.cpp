@@ -23,6 +23,22 @@ constexpr double kG3w[3] = {5.0 / 18.0, 8.0 / 18.0, 5.0 / 18.0};
 
 // Interval count of the stress points along a wall element.
 constexpr int32_t kIntervals = 5;
+
+// A stress point of the profile's values from its eight unit stresses (N,
+// My, Mz, Mw, Mx, Vy, Vz, and the warping shear, which the point does not
+// carry), kept beside it in v.unit.
+void AddUnitStresses(ProfileValues& v, const double (&u)[8]) {
+    for (int q = 0; q < 8; ++q) v.unit[q].push_back(u[q]);
+    fe::FeStressPoint p;
+    p.sN = u[0];
+    p.sMy = u[1];
+    p.sMz = u[2];
+    p.sMw = u[3];
+    p.tMx = u[4];
+    p.tVy = u[5];
+    p.tVz = u[6];
+    v.points.push_back(p);
+}
 }  // namespace
 
 SectionCache& Sections(RunState& run) {
@@ -332,9 +348,13 @@ void SectionCache::Compute(int32_t handle, ProfileValues& v) {
         const double det = T.Azz * T.Ayy - T.Ayz * T.Ayz;
         const double D = det != 0 ? 1.0 / det : 0.0;
         const int32_t nE = SEKT_PRO_GetnTqe(handle, i);
+        // The elements as read, for their outer corners below (one that
+        // cannot be read counts as excluded).
+        std::vector<SektTqe> elements(static_cast<size_t>(std::max(nE, 0)));
         for (int32_t k = 0; k < nE; ++k) {
-            SektTqe E{};
-            if (SEKT_PRO_GetResultTqe(handle, i, k, &E) != 0 || E.exclude != 0) continue;
+            SektTqe& E = elements[Z(k)];
+            if (SEKT_PRO_GetResultTqe(handle, i, k, &E) != 0) E.exclude = 1;
+            if (E.exclude != 0) continue;
             std::vector<double> user;
             for (const UserPoint& u : rv.UserPoints)
                 if (u.tqe == k && u.idx >= 0 && u.idx <= 1) user.push_back(u.idx);
@@ -384,16 +404,7 @@ void SectionCache::Compute(int32_t handle, ProfileValues& v) {
                         if (T.Bww >= 1) u[7] = (Sw - (Sz * T.ym - Sy * T.zm)) / T.Bww / ts;
                     }
                     for (double& x : u) x *= f;
-                    for (int q = 0; q < 8; ++q) v.unit[q].push_back(u[q]);
-                    fe::FeStressPoint p;
-                    p.sN = u[0];
-                    p.sMy = u[1];
-                    p.sMz = u[2];
-                    p.sMw = u[3];
-                    p.tMx = u[4];
-                    p.tVy = u[5];
-                    p.tVz = u[6];
-                    v.points.push_back(p);
+                    AddUnitStresses(v, u);
                     v.plate.push_back(k);
                     v.line.push_back(E.line);
                     // User points are keyed by element and position with two decimals.
@@ -430,9 +441,6 @@ void SectionCache::Compute(int32_t handle, ProfileValues& v) {
         // buckling stresses and to no user point, and they come after the
         // points by position, so that every other reader of the points keeps
         // its own.
-        std::vector<SektTqe> elements(static_cast<size_t>(std::max(nE, 0)));
-        for (int32_t k = 0; k < nE; ++k)
-            if (SEKT_PRO_GetResultTqe(handle, i, k, &elements[Z(k)]) != 0) elements[Z(k)].exclude = 1;
         for (const zidezaz::OuterCorner& oc : zidezaz::OuterCorners(elements)) {
             const SektTqe& E = elements[Z(oc.first)];
             const double y = oc.y - dy, z = oc.z - dz;
@@ -443,13 +451,7 @@ void SectionCache::Compute(int32_t handle, ProfileValues& v) {
             u[1] = (z * T.Azz - y * T.Ayz) * D;
             u[2] = (z * T.Ayz - y * T.Ayy) * D;
             if (T.Bww >= 1) u[3] = (wj - (zj * T.ym - yj * T.zm)) / T.Bww;
-            for (int q = 0; q < 8; ++q) v.unit[q].push_back(u[q]);
-            fe::FeStressPoint p;
-            p.sN = u[0];
-            p.sMy = u[1];
-            p.sMz = u[2];
-            p.sMw = u[3];
-            v.points.push_back(p);
+            AddUnitStresses(v, u);
             v.plate.push_back(oc.first);
             v.line.push_back(-1);
             v.users.emplace_back();

@@ -55,12 +55,25 @@ struct StressPoint {
     double y = 0, z = 0, sigma = 0, tau = 0, sigV = 0;
 };
 
+// The normal stress (kN/cm²) at (y, z) with the sectorial ordinate w about
+// the shear centre, under the forces f (kN, kNm, kNm²) in the principal axes,
+// as the kernel's unit stresses form it.
+double NormalStress(const Section& x, const double* f, double y, double z, double w) {
+    const double eta = (y - x.g.y0) * x.c + (z - x.g.z0) * x.s;
+    const double zeta = -(y - x.g.y0) * x.s + (z - x.g.z0) * x.c;
+    double v = f[0] / x.g.A;
+    if (x.Iy > 0) v += f[4] * 100.0 * zeta / x.Iy;
+    if (x.Iz > 0) v -= f[5] * 100.0 * eta / x.Iz;
+    if (x.g.Bww > 0) v += f[7] * 10000.0 * w / x.g.Bww;
+    return v;
+}
+
 // faces: the normal stress at the plate's faces (the stress table of the
 // printed proof, which states the stresses the check takes at the outer
 // fibres); otherwise at the centre lines.
 std::vector<StressPoint> StressPoints(const Section& x, const double* f, bool faces) {
     std::vector<StressPoint> pts;
-    const double N = f[0], Vy = f[1], Vz = f[2], Mx = f[3], My = f[4], Mz = f[5], Mw = f[7];
+    const double Vy = f[1], Vz = f[2], Mx = f[3];
     for (size_t k = 0; k < x.tqe.size(); ++k) {
         const SektTqe& e = x.tqe[k];
         // The plate's unit normal, along which its faces lie (none without
@@ -76,15 +89,7 @@ std::vector<StressPoint> StressPoints(const Section& x, const double* f, bool fa
             // flange lies t/2 beyond its centre line): of the two faces the
             // one with the larger stress, at which the point is printed. The
             // sectorial ordinate stays that of the centre line (thin walls).
-            auto sigmaAt = [&](double yf, double zf) {
-                const double eta = (yf - x.g.y0) * x.c + (zf - x.g.z0) * x.s;
-                const double zeta = -(yf - x.g.y0) * x.s + (zf - x.g.z0) * x.c;
-                double v = N / x.g.A;
-                if (x.Iy > 0) v += My * 100.0 * zeta / x.Iy;
-                if (x.Iz > 0) v -= Mz * 100.0 * eta / x.Iz;
-                if (x.g.Bww > 0) v += Mw * 10000.0 * w / x.g.Bww;  // as the kernel's unit stresses
-                return v;
-            };
+            auto sigmaAt = [&](double yf, double zf) { return NormalStress(x, f, yf, zf, w); };
             const double dy = 0.5 * t * ny, dz = 0.5 * t * nz;
             double yAt = y + dy, zAt = z + dz;
             double sig = sigmaAt(yAt, zAt);
@@ -137,22 +142,15 @@ std::vector<StressPoint> StressPoints(const Section& x, const double* f, bool fa
 // faces of a convex corner carry none).
 std::vector<StressPoint> CornerPoints(const Section& x, const double* f) {
     std::vector<StressPoint> pts;
-    const double N = f[0], My = f[4], Mz = f[5], Mw = f[7];
     for (const zidezaz::OuterCorner& c : zidezaz::OuterCorners(x.tqe)) {
         const SektTqe& e = x.tqe[static_cast<size_t>(c.first)];
         const double yj = c.end ? e.ye : e.ya, zj = c.end ? e.ze : e.za;
         const double w = (c.end ? e.we : e.wa) - (zj * x.tq.ym - yj * x.tq.zm);
-        const double eta = (c.y - x.g.y0) * x.c + (c.z - x.g.z0) * x.s;
-        const double zeta = -(c.y - x.g.y0) * x.s + (c.z - x.g.z0) * x.c;
-        double v = N / x.g.A;
-        if (x.Iy > 0) v += My * 100.0 * zeta / x.Iy;
-        if (x.Iz > 0) v -= Mz * 100.0 * eta / x.Iz;
-        if (x.g.Bww > 0) v += Mw * 10000.0 * w / x.g.Bww;
         StressPoint p;
         p.plate = c.first;
         p.y = c.y;
         p.z = c.z;
-        p.sigma = v * 10.0;
+        p.sigma = NormalStress(x, f, c.y, c.z, w) * 10.0;
         p.sigV = std::fabs(p.sigma);
         pts.push_back(p);
     }
