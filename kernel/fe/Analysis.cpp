@@ -533,6 +533,8 @@ int32_t Analyse(RunState& run, FeState& st, FeResults& results, int32_t modus, i
             if (modus == kBuckling && e == ne - 1) {
                 st.firstOrder.signYM = ev.yM >= 0 ? 1.0 : -1.0;
                 st.firstOrder.signZM = ev.zM >= 0 ? 1.0 : -1.0;
+                st.firstOrder.yM = ev.yM;
+                st.firstOrder.zM = ev.zM;
             }
         }
 

@@ -81,7 +81,21 @@ struct FeCaseResult {
 struct FirstOrderRecord {
     double vL = 0, wL = 0, thetaL = 0;
     double signYM = 1, signZM = 1;
+    double yM = 0, zM = 0;  // shear centre of the last element from its centroid, principal axes, m
 };
+
+// The signs of a mode-affine imperfection (or of a sway along the mode) in y
+// and z, from the mode's v and w at its reference node and the first-order
+// record: the direction of the first-order twist where that dominates, else
+// of the first-order deflection in each direction. Where neither gives a
+// direction (a member in pure compression), a section whose shear centre
+// lies off its centroid is bowed towards the shear centre: its nearer
+// extreme fibre lies on that side (the back of a channel's web, a tee's
+// flange, the larger flange of an I), so the farther fibre comes to lie on
+// the concave, more compressed side, the unfavourable direction (EN 1993-1-1
+// 5.3.2 (11)); bowed the other way the farther fibre is relieved. A doubly
+// symmetric section is bowed as before (either way gives the same).
+void ImperfectionSigns(const FirstOrderRecord& fo, double vref, double wref, double& sy, double& sz);
 
 struct FeEnvelope {
     bool present = false;

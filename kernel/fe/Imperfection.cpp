@@ -79,7 +79,24 @@ double SwayShape(const RunState& run, bool inY, double x) {
 
 double Sg(double x) { return x >= 0 ? 1.0 : -1.0; }
 
+// A shear-centre offset below this (m) is round-off of a doubly symmetric
+// section.
+constexpr double kShearCentreOffset = 1e-6;
+
 }  // namespace
+
+void ImperfectionSigns(const FirstOrderRecord& fo, double vref, double wref, double& sy, double& sz) {
+    if (std::fabs(fo.thetaL) > 1e-4) {
+        sy = Sg(vref) * Sg(fo.thetaL);
+        sz = Sg(wref) * Sg(fo.thetaL);
+        return;
+    }
+    auto fallback = [](double ref, double offset, double sign) {
+        return std::fabs(offset) > kShearCentreOffset ? Sg(ref) * Sg(offset) : -Sg(ref) * sign;
+    };
+    sy = std::fabs(fo.vL) > 1e-5 ? Sg(vref) * Sg(fo.vL) : fallback(vref, fo.yM, fo.signYM);
+    sz = std::fabs(fo.wL) > 1e-5 ? Sg(wref) * Sg(fo.wL) : fallback(wref, fo.zM, fo.signZM);
+}
 
 void ImperfectionShape(const RunState& run, double x, double& y, double& z) {
     y = BowShape(run, true, x);
@@ -141,13 +158,7 @@ void SetImperfection(RunState& run, FeState& st, FeResults& results, int32_t k) 
             if (at >= 0 && best > 1e-8) {
                 const double vref = ev[Z(7 * at + 1)], wref = ev[Z(7 * at + 2)];
                 double sy, sz;
-                if (std::fabs(fo.thetaL) > 1e-4) {
-                    sy = Sg(vref) * Sg(fo.thetaL);
-                    sz = Sg(wref) * Sg(fo.thetaL);
-                } else {
-                    sy = std::fabs(fo.vL) > 1e-5 ? Sg(vref) * Sg(fo.vL) : -Sg(vref) * fo.signYM;
-                    sz = std::fabs(fo.wL) > 1e-5 ? Sg(wref) * Sg(fo.wL) : -Sg(wref) * fo.signZM;
-                }
+                ImperfectionSigns(fo, vref, wref, sy, sz);
                 dy = sy * vref / best;
                 dz = sz * wref / best;
             } else if (std::hypot(fo.vL, fo.wL) > 1e-12) {
@@ -229,13 +240,7 @@ void SetImperfection(RunState& run, FeState& st, FeResults& results, int32_t k) 
         const FirstOrderRecord& fo = st.firstOrder;
         const double vref = v(at), wref = w(at);
         double sy, sz;
-        if (std::fabs(fo.thetaL) > 1e-4) {
-            sy = Sg(vref) * Sg(fo.thetaL);
-            sz = Sg(wref) * Sg(fo.thetaL);
-        } else {
-            sy = std::fabs(fo.vL) > 1e-5 ? Sg(vref) * Sg(fo.vL) : -Sg(vref) * fo.signYM;
-            sz = std::fabs(fo.wL) > 1e-5 ? Sg(wref) * Sg(fo.wL) : -Sg(wref) * fo.signZM;
-        }
+        ImperfectionSigns(fo, vref, wref, sy, sz);
         for (int32_t i = 0; i < nn; ++i) {
             imp[Z(4 * i)] = sy * v(i) * e / ref;
             imp[Z(4 * i + 1)] = sz * w(i) * e / ref;

@@ -599,6 +599,29 @@ TEST(FeImperfection, AffineToModeWithReferenceNodeFallback) {
     ASSERT_EQ(RechneDltr3D(*b.run, 2, 0), 0);
 }
 
+// A column in pure compression has no first-order deflection or twist to
+// give the bow its direction. The bow in the plane of symmetry of a
+// mono-symmetric section must point towards the shear centre: the nearer
+// extreme fibre lies on that side (the back of a channel), so the farther one
+// (the flange tips) comes to lie on the concave, more compressed side, the
+// unfavourable direction of EN 1993-1-1 5.3.2 (11). Here the IPE 300's values
+// with the shear centre moved 3 cm off the centroid in y: the weak-axis mode
+// (v) stays uncoupled from the twist, and its bow of 2 cm at midspan must
+// have the sign of yM. Without an offset the bow keeps its size.
+TEST(FeImperfection, BowOfAColumnInPureCompressionPointsToTheShearCentre) {
+    for (double yM : {0.03, -0.03, 0.0}) {
+        Member b;
+        b.sections.values.yM = yM;
+        b.m.vorvType = 2;
+        b.m.ausmitte = 2;
+        b.Spans({6}, 10).Support(0, Fork(true)).Support(1, Fork(false)).Point(6, -100, 0, 0);
+        ASSERT_EQ(b.Ultimate(), 0) << yM;
+        const double vI = b.Ult().imperfection[static_cast<size_t>(4 * b.Node(3))];
+        EXPECT_NEAR(std::fabs(vI), 0.02, 1e-9) << yM;
+        if (yM != 0.0) EXPECT_GT(vI * yM, 0.0) << "the bow points away from the shear centre, yM = " << yM;
+    }
+}
+
 TEST(FeImperfection, SwayLoadsOnlyWithCompression) {
     Member b;
     b.Spans({6}, 2).Support(0, Fork(true)).Support(1, Fork(false));
