@@ -935,8 +935,10 @@ double CModuleData::ImperfectionInUse() const {
             const double psi = v.m_psiDirekt ? v.m_psiGlobal : v.m_psiZ;
             return std::fabs(psi) * m_fieldLengths[static_cast<size_t>(longest)].GetValue();
         }
-        case 1: return v.m_w0Direkt ? v.m_wGlobal : v.m_v0;
-        default: return v.m_ausmitteDirekt ? v.m_ausmitteGlobal : v.m_ausmitte;
+        // A negative amplitude bows the member the other way: its size is
+        // what a code's demand is compared with.
+        case 1: return std::fabs(v.m_w0Direkt ? v.m_wGlobal : v.m_v0);
+        default: return std::fabs(v.m_ausmitteDirekt ? v.m_ausmitteGlobal : v.m_ausmitte);
     }
 }
 
@@ -1189,6 +1191,27 @@ bool KernelHandlesLoadType(int type) {
     case LOAD_POINT_FORCE_MOMENT:
     case LOAD_SELF_WEIGHT: return true;
     default: return false;
+    }
+}
+
+// The value slots ("val0" ..) the kernel's reader takes of a load of a kind
+// it handles: one value in the load's direction, a second for a trapezoid's
+// end, the second temperature, a trapezoidal line moment's end and the point
+// moment beside a point force; a settlement only in y or z. A self weight
+// takes its three factors (its "val0" is the page's unit weight, which the
+// calculation takes from the material).
+std::vector<int> KernelReadSlots(const CLoadDef& l) {
+    switch (l.m_iLoadType) {
+    case LOAD_UNIFORM:
+    case LOAD_LINE_MOMENT: return {0};
+    case LOAD_TRAPEZOID:
+    case LOAD_TEMPERATURE:
+    case LOAD_LINE_MOMENT_TRAPEZOID:
+    case LOAD_POINT_FORCE_MOMENT: return {0, 1};
+    case LOAD_IMPOSED_DEFORMATION:
+        if (l.m_iDirection == 1 || l.m_iDirection == 2) return {0};
+        return {};
+    default: return {};
     }
 }
 
@@ -1613,6 +1636,39 @@ bool CModuleData::CheckInput(CPlauMessageList& list, int) {
                                      "behandelt; sie würde nicht wirken.",
                                      static_cast<int>(i + 1), type, name.empty() ? "" : (" (" + name + ")").c_str()),
                             6, loadGrid, static_cast<int>(i + 1), 4);
+    }
+    // A value in a slot the calculation does not read (a component of a
+    // load written without a direction, a settlement along x): a load that
+    // then carries nothing the calculation takes would act as nothing and
+    // is refused; one that acts with part of its values is named.
+    for (size_t i = 0; i < m_loads.size(); ++i) {
+        const CLoadDef& l = m_loads[i];
+        if (!KernelHandlesLoadType(l.m_iLoadType) || l.m_iLoadType == LOAD_SELF_WEIGHT) continue;
+        const std::vector<int> read = KernelReadSlots(l);
+        bool acts = false;
+        std::string unread;
+        for (int k = 0; k < 6; ++k) {
+            const double v = l.m_val[k].GetValue();
+            if (v == 0.0) continue;
+            if (std::find(read.begin(), read.end(), k) != read.end()) {
+                acts = true;
+                continue;
+            }
+            unread += (unread.empty() ? "" : ", ") + winsys::FormatC("val%d = ", k) +
+                      winsys::FormatDoubleC("%g", v);
+        }
+        if (unread.empty()) continue;
+        const std::string name = GetLoadTypeName(l.m_iLoadType);
+        const std::string kind = name.empty() ? winsys::FormatC("%d", l.m_iLoadType) : name;
+        list.AddGridMessage(
+            acts ? PLAU_WARNING : PLAU_ERROR,
+            acts ? TrFormat("Kapitel 'Lasten': Last %d (%s, Richtung %d) trägt Werte, die die Berechnung für diese "
+                            "Lastart nicht liest und nicht ansetzt: %s.",
+                            static_cast<int>(i + 1), kind.c_str(), l.m_iDirection, unread.c_str())
+                 : TrFormat("Kapitel 'Lasten': Last %d (%s, Richtung %d) trägt ihre Werte nur an Stellen, die die "
+                            "Berechnung für diese Lastart nicht liest (%s); sie würde nicht wirken.",
+                            static_cast<int>(i + 1), kind.c_str(), l.m_iDirection, unread.c_str()),
+            6, loadGrid, static_cast<int>(i + 1), 11);
     }
     for (const CLoadDef& l : takeOverLoads) {
         if (KernelHandlesLoadType(l.m_iLoadType)) continue;

@@ -123,6 +123,53 @@ TEST_F(ModuleDataTest, ALoadKindTheCalculationDoesNotHandleIsRefusedWithItsRow) 
     }
 }
 
+// A value where the calculation does not read it for the load's kind (a
+// component of a load written without a direction: a uniform load's z in
+// "val2", a point moment's My in "val4"; a settlement along x) acts as
+// nothing. A load that then carries nothing the calculation reads is
+// refused with its row; one that acts with part of its values is named.
+TEST_F(ModuleDataTest, LoadValuesTheCalculationDoesNotReadAreNamedAndALoadOfOnlySuchIsRefused) {
+    struct Case {
+        const char* what;
+        int type, direction;
+        std::vector<std::pair<int, double>> values;  // slot, value
+        const char* message;                          // nullptr: none
+        bool refused;
+    } cases[] = {
+        {"uniform load in val2", 0, 2, {{2, 10.0}}, "val2 = 10); sie würde nicht wirken", true},
+        {"point moment My in val4", 10, 2, {{4, -100.0}}, "val4 = -100); sie würde nicht wirken", true},
+        {"settlement along x", 5, 0, {{0, 1.5}}, "val0 = 1.5); sie würde nicht wirken", true},
+        {"uniform load with a further component", 0, 2, {{0, 10.0}, {1, 3.0}},
+         "nicht liest und nicht ansetzt: val1 = 3.", false},
+        {"point force and moment", 10, 2, {{0, 5.0}, {1, 3.0}}, nullptr, false},
+        {"trapezoid", 1, 2, {{0, 5.0}, {1, 3.0}}, nullptr, false},
+        {"settlement along z", 5, 2, {{0, 1.5}}, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CModuleData d;
+        MakeBeam(d, {6.0}, 5.0, 10.0);
+        CLoadDef& l = d.m_loads[1];
+        l.m_iLoadType = c.type;
+        l.m_iDirection = c.direction;
+        for (CFormulaValue& v : l.m_val) v.SetValue(0.0);
+        for (const auto& [slot, value] : c.values) l.m_val[slot].SetValue(value);
+        CPlauMessageList list;
+        const bool passed = d.CheckInput(list, 0);
+        const auto it = std::find_if(list.m_messages.begin(), list.m_messages.end(), [](const CPlauMessage& m) {
+            return m.text.find("Kapitel 'Lasten': Last 2 (") != std::string::npos;
+        });
+        if (!c.message) {
+            EXPECT_EQ(it, list.m_messages.end()) << it->text;
+            continue;
+        }
+        ASSERT_NE(it, list.m_messages.end()) << ::testing::PrintToString(Texts(list));
+        EXPECT_NE(it->text.find(c.message), std::string::npos) << it->text;
+        EXPECT_EQ(it->type, c.refused ? PLAU_ERROR : PLAU_WARNING);
+        if (c.refused) EXPECT_FALSE(passed);
+    }
+}
+
 TEST_F(ModuleDataTest, FreeTwistEndsTheCheck) {
     CModuleData d;
     MakeBeam(d, {6.0}, 5.0, 10.0);
@@ -675,6 +722,16 @@ TEST_F(ImperfectionCheck, TheAmplitudeInUseFollowsTheKind) {
     CPlauMessageList list;
     d.CheckInput(list, 0);
     EXPECT_EQ(ImperfectionWarnings(list).size(), 1u);
+    // A negative amplitude bows the member the other way; its size is what
+    // the code's demand is compared with (-2.4 cm is a bow of 2.4 cm).
+    v.m_vorvType = 1;
+    v.m_w0Direkt = 0;
+    v.m_v0 = -2.4;
+    EXPECT_EQ(d.ImperfectionInUse(), 2.4);
+    v.m_vorvType = 2;
+    v.m_ausmitteDirekt = 0;
+    v.m_ausmitte = -1.5;
+    EXPECT_EQ(d.ImperfectionInUse(), 1.5);
 }
 
 TEST_F(ImperfectionCheck, TheAidStartsFromTheLongestSpanAndTheSectionsOwnRatio) {
