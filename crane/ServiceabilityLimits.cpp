@@ -71,10 +71,19 @@ double DeflectionReferenceLength(const CModuleData& d, double x, bool yDirection
 CraneLimitState GetCraneLimitState(const CModuleData& d, CraneLimit limit) {
     const CCraneSettings& s = d.m_craneSettings;
     using S = CraneLimitState;
+    // The switches of the control page ("Vertikale Verformungen",
+    // "Horizontale Verformungen" and the three differences) leave a limit
+    // out; the verdict names it as not investigated.
     switch (limit) {
-    case CraneLimit::HorizontalRelative: return IsLimit(s.m_maxRelDefY) ? S::Checked : S::NoLimit;
-    case CraneLimit::VerticalAbsolute: return IsLimit(s.m_maxAbsDefZ) ? S::Checked : S::NoLimit;
-    case CraneLimit::VerticalRelative: return IsLimit(s.m_maxRelDefZ) ? S::Checked : S::NoLimit;
+    case CraneLimit::HorizontalRelative:
+        if (s.m_SLSCheckEnabled[3] == 0) return S::SwitchedOff;
+        return IsLimit(s.m_maxRelDefY) ? S::Checked : S::NoLimit;
+    case CraneLimit::VerticalAbsolute:
+        if (s.m_SLSCheckEnabled[0] == 0) return S::SwitchedOff;
+        return IsLimit(s.m_maxAbsDefZ) ? S::Checked : S::NoLimit;
+    case CraneLimit::VerticalRelative:
+        if (s.m_SLSCheckEnabled[0] == 0) return S::SwitchedOff;
+        return IsLimit(s.m_maxRelDefZ) ? S::Checked : S::NoLimit;
     default: break;
     }
     // The differences between the girders belong to a runway of two.

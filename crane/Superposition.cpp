@@ -776,8 +776,12 @@ void SuperposeCraneResults(CModuleData& d, int check, int mode, int loadCases, i
 
     // 8. Deflection utilisations of the serviceability check.
     if (check == 3) {
-        const double ratioZ = d.m_craneSettings.m_maxRelDefZ.GetValue(), absZ = d.m_craneSettings.m_maxAbsDefZ.GetValue();
-        const double ratioY = d.m_craneSettings.m_maxRelDefY.GetValue();
+        // A limit switched off forms no utilisation (0 is no limit).
+        const bool vertical = GetCraneLimitState(d, CraneLimit::VerticalRelative) != CraneLimitState::SwitchedOff;
+        const bool horizontal = GetCraneLimitState(d, CraneLimit::HorizontalRelative) != CraneLimitState::SwitchedOff;
+        const double ratioZ = vertical ? d.m_craneSettings.m_maxRelDefZ.GetValue() : 0.0;
+        const double absZ = vertical ? d.m_craneSettings.m_maxAbsDefZ.GetValue() : 0.0;
+        const double ratioY = horizontal ? d.m_craneSettings.m_maxRelDefY.GetValue() : 0.0;
         for (int i = 0; i < nodes; ++i) {
             // The span between restraints; a cantilever's own length over
             // the setting "decDefCantilever". The tip's movement counts both

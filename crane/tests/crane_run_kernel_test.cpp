@@ -454,6 +454,26 @@ TEST_F(CraneRunKernel, ServiceabilityLimitsNotCheckedAreNamed) {
          "Gebrauchstauglichkeit: nicht untersucht (abgeschaltet): Deltaverformung Y-Richtung, Deltaverformung "
          "Z-Richtung (Träger), Deltaverformung Z-Richtung (Kranbrücke)",
          true},
+        // The switches of the vertical and the horizontal deflections act as
+        // the others do: a limit the wheel of 10 kN far exceeds (l / 100000 =
+        // 0.08 mm) is not checked when its switch is off.
+        {"vertical deflections switched off",
+         [](CCraneSettings& s) {
+             s.m_maxRelDefZ.SetValue(100000.0);
+             s.m_maxAbsDefZ.SetValue(0.05);
+             s.m_SLSCheckEnabled[0] = 0;
+         },
+         "Gebrauchstauglichkeit: nicht untersucht (abgeschaltet): Deltaverformung Y-Richtung, Verformung "
+         "Z-Richtung (absolut), Verformung Z-Richtung (l/n)",
+         true},
+        {"horizontal deflections switched off",
+         [](CCraneSettings& s) {
+             s.m_maxRelDefY.SetValue(100000.0);
+             s.m_SLSCheckEnabled[3] = 0;
+         },
+         "Gebrauchstauglichkeit: nicht untersucht (abgeschaltet): Verformung Y-Richtung (l/n), Deltaverformung "
+         "Y-Richtung",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
