@@ -575,8 +575,14 @@ void CModuleData::WriteRtfLoads() {
             t.SetTextCell(0, 1, Tr("Lasttext"), kRtfHeaderLeft);
             t.SetTextCell(1, 0, "", kRtfHeaderLeft);
             t.SetTextCell(1, 1, "", kRtfHeaderLeft);
+            // The moment of a point load acts about the axis the
+            // calculation gives it: a load of direction z carries My, one of
+            // direction y Mz, one of direction x Mx.
+            const char momentAxis = dir == 2 ? 'Y' : dir == 1 ? 'Z' : 'X';
             for (size_t c = 0; c < kind.cols.size(); ++c) {
-                const std::string title = report_text::FormatRaw(Tr(kind.cols[c].title), letter);
+                const bool moment = std::string(kind.cols[c].title) == "M%c";
+                const std::string title =
+                    report_text::FormatRaw(Tr(kind.cols[c].title), moment ? momentAxis : letter);
                 t.SetTextCell(0, 2 + static_cast<int>(c), title, kRtfHeader);
                 t.SetTextCell(1, 2 + static_cast<int>(c), kind.cols[c].unit, kRtfHeader);
             }

@@ -18,11 +18,17 @@ double SpringValue(const CSupport& s, int index) {
 void WriteSupportTable(const CModuleData& md, const SupportTableStyle& style) {
     auto tr = [&](const std::string& text) { return report_text::Translate(style.area, text); };
     bool stiffness = false;
-    for (const CSupport& s : md.m_supports)
+    // A warping spring (a document may hold one; the window offers only
+    // fixed or free) is printed with its stiffness like the other springs:
+    // printed as "fest" it would show a system other than the one calculated.
+    bool warpingSpring = false;
+    for (const CSupport& s : md.m_supports) {
         for (int k = 0; k < 6; ++k) {
             const double v = SpringValue(s, k);
             if (v != 0.0 && v != kRigidSpring) stiffness = true;
         }
+        if (SpringValue(s, 6) > 0.0) warpingSpring = stiffness = true;
+    }
     CRtfTable t;
     t.SetSize(stiffness ? 2 : 1, 9, 16.0);
     t.SetColumnWidth(0, 15);
@@ -34,7 +40,8 @@ void WriteSupportTable(const CModuleData& md, const SupportTableStyle& style) {
         t.SetTextCell(1, 1, "[m]", kRtfHeader);
         for (int c = 2; c < 5; ++c) t.SetTextCell(1, c, "[kN/m]", kRtfHeader);
         for (int c = 5; c < 8; ++c) t.SetTextCell(1, c, style.rotationUnit, kRtfHeader);
-        if (style.warpingUnitCell) t.SetTextCell(1, 8, "", kRtfHeader);
+        if (warpingSpring) t.SetTextCell(1, 8, "[kNm{\\super 3}]", kRtfHeader);
+        else if (style.warpingUnitCell) t.SetTextCell(1, 8, "", kRtfHeader);
     }
     const std::string fixed = tr("fest");
     double x = 0.0;
@@ -57,7 +64,7 @@ void WriteSupportTable(const CModuleData& md, const SupportTableStyle& style) {
         for (int k = 0; k < 7; ++k) {
             const double v = SpringValue(s, k);
             if (v == 0.0) t.SetTextCell(r, 2 + k, "-", style.textFlags);
-            else if (v == kRigidSpring || k == 6) t.SetTextCell(r, 2 + k, fixed, style.textFlags);
+            else if (v == kRigidSpring || (k == 6 && v < 0.0)) t.SetTextCell(r, 2 + k, fixed, style.textFlags);
             else t.SetDoubleCell(r, 2 + k, v, "", 1, 3, kRtfRight);
         }
     }

@@ -10,8 +10,9 @@ class CModuleData;
 
 // The supports table: "A", "B", ... for the supports with at least one
 // restraint (x still advances over the others), x, the six springs Cx .. CMz
-// ("fest", "-" or the stiffness in exponent form) and CMw ("fest" or "-").
-// The units row is written only when some support has a stiffness.
+// ("fest", "-" or the stiffness in exponent form) and CMw (the same, a
+// warping spring in kNm³). The units row is written only when some support
+// has a stiffness.
 struct SupportTableStyle {
     const char* area;                 // translation area of the report
     std::vector<std::string> titles;  // nine column titles

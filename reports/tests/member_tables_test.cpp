@@ -81,6 +81,27 @@ TEST_F(MemberTables, SupportsSkipFreeOnesAndShowUnitsOnlyWithStiffness) {
     EXPECT_FALSE(doc.tables[0][1].header);
 }
 
+// A document may hold a warping spring (the window offers fixed or free
+// only); the kernel calculates with the spring, so the table must not print
+// it as fixed.
+TEST_F(MemberTables, AWarpingSpringIsPrintedWithItsStiffnessNotAsFixed) {
+    d.m_fieldLengths = {CFormulaValue(0.0), CFormulaValue(6.0)};
+    d.m_supports.assign(2, CSupport());
+    d.m_supports[0] = ForkSupport(true);
+    d.m_supports[1] = ForkSupport(false);
+    d.m_supports[0].m_cwoelb.SetValue(300.0);
+    d.m_supports[1].m_cwoelb.SetValue(kRigidSpring);
+    Document doc = report_test::WriteAndRead([&] { d.WriteRtfSupportConditions(); });
+    ASSERT_TRUE(doc.ok) << doc.error;
+    ASSERT_EQ(doc.tables.size(), 1u);
+    const auto& rows = doc.tables[0];
+    ASSERT_EQ(rows.size(), 4u) << "titles, units, two supports";
+    EXPECT_EQ(rows[1].cells[8], "[kNm3]");
+    EXPECT_EQ(rows[2].cells[8], "300.000");
+    EXPECT_EQ(rows[3].cells[8], "fest");
+    EXPECT_EQ(rows[3].cells[5], "fest");
+}
+
 TEST_F(MemberTables, MaterialsOncePerNameWithTheFactorsOfTheNorm) {
     d.m_fieldLengths = {CFormulaValue(0.0), CFormulaValue(3.0), CFormulaValue(3.0)};
     d.m_sections.push_back(d.m_sections[0]);  // the same material twice
@@ -184,6 +205,27 @@ TEST_F(MemberTables, LoadsByDirectionWithTheSelfWeightOfEachField) {
     EXPECT_NEAR(std::stod(sw.cells[6]), q * 6.0, 0.006);
     EXPECT_EQ(doc.tables[2][0].cells[5], "PY");
     EXPECT_EQ(doc.tables[2][2].cells[5], "2.50");
+    // The moment of a point load of direction y acts about z (and one of
+    // direction z about y): the column names the axis it acts about.
+    EXPECT_EQ(doc.tables[2][0].cells[6], "MZ");
+}
+
+// A point moment given with direction z is a moment My (bending in the x-z
+// plane), as the calculation takes it: the load table must say "MY".
+TEST_F(MemberTables, PointMomentsAreHeadedByTheAxisTheyActAbout) {
+    d.m_loads.clear();
+    CLoadDef moment;
+    moment.m_iLoadCase = 1;
+    moment.m_iLoadType = LOAD_POINT_FORCE_MOMENT;
+    moment.m_iDirection = 2;
+    moment.m_val[1].SetValue(-100.0);
+    d.m_loads.push_back(moment);
+    Document doc = report_test::WriteAndRead([&] { d.WriteRtfLoads(); });
+    ASSERT_TRUE(doc.ok) << doc.error;
+    ASSERT_GE(doc.tables.size(), 1u);
+    EXPECT_EQ(doc.tables[0][0].cells[5], "PZ");
+    EXPECT_EQ(doc.tables[0][0].cells[6], "MY");
+    EXPECT_EQ(doc.tables[0][2].cells[6], "-100.00");
 }
 
 TEST_F(MemberTables, SpanSharesAreListedWithTheirOwnLoadCases) {
