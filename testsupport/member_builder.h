@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -90,6 +91,11 @@ public:
         q.pz0 = q.pz1 = static_cast<float>(pz);
         q.ez0 = q.ez1 = static_cast<float>(ezCm);
         m.StreckenL.Append(q);
+        return *this;
+    }
+    // Any further input, given by the caller.
+    Member& Apply(const std::function<void(Member&)>& add) {
+        add(*this);
         return *this;
     }
     Member& Temperature(double dT0, double dTy, double dTz) {

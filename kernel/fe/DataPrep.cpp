@@ -396,6 +396,11 @@ public:
                 ReduceAndTurn(sec, Interp(q.ey0, q.ey1, xa, xe, mid), Interp(q.ez0, q.ez1, xa, xe, mid), ey, ez);
                 r.v[slot::kLinEy] = ey;
                 r.v[slot::kLinEz] = ez;
+                // The axial load's lever about the centroid.
+                double eyc = Interp(q.ey0, q.ey1, xa, xe, mid) * 0.01, ezc = Interp(q.ez0, q.ez1, xa, xe, mid) * 0.01;
+                RotatePair(alpha, eyc, ezc);
+                r.v[slot::kLinEyc] = eyc;
+                r.v[slot::kLinEzc] = ezc;
                 st.lines.push_back(r);
             });
         }
@@ -813,6 +818,23 @@ int32_t ElementLoads(const RunState& run, const FeState& st, const ElementValues
             const double ma = r.ey * r.pza - r.ez * r.pya;
             const double mb = r.ey * r.pzb - r.ez * r.pyb;
             AddTorque(ev, ma, mb, fixedEnd);
+            // An axial load off the centroid bends the member as a point
+            // load's does (My = ezc Px, Mz = -eyc Px): distributed moments
+            // my = px ezc and mz = -px eyc, linear along the element, as
+            // consistent nodal loads (with theta_y = -w', theta_z = v').
+            const double eyc = v[slot::kLinEyc], ezc = v[slot::kLinEzc];
+            if (eyc != 0.0 || ezc != 0.0) {
+                const double mya = pxa * ezc, myb = pxb * ezc;
+                fixedEnd[kW] += (mya + myb) / 2;
+                fixedEnd[7 + kW] -= (mya + myb) / 2;
+                fixedEnd[kPhiY] += l * (mya - myb) / 12;
+                fixedEnd[7 + kPhiY] += l * (myb - mya) / 12;
+                const double mza = -pxa * eyc, mzb = -pxb * eyc;
+                fixedEnd[kV] -= (mza + mzb) / 2;
+                fixedEnd[7 + kV] += (mza + mzb) / 2;
+                fixedEnd[kPhiZ] += l * (mza - mzb) / 12;
+                fixedEnd[7 + kPhiZ] += l * (mzb - mza) / 12;
+            }
         }
     }
     if (Z(e) < st.tempsOfElement.size()) {

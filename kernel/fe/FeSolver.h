@@ -50,8 +50,9 @@ inline constexpr int kPtPx = 1, kPtPy = 2, kPtPz = 3, kPtEy = 4, kPtEz = 5, kPtE
 // moments: Mx, My, Mz (My, Mz in the principal axes)
 inline constexpr int kMomMx = 1, kMomMy = 2, kMomMz = 3;
 // line-load pieces: px start, end; py start, end; pz start, end (principal
-// axes); ey, ez from the shear centre for the element's middle (principal axes)
-inline constexpr int kLinPx = 1, kLinPy = 3, kLinPz = 5, kLinEy = 7, kLinEz = 8;
+// axes); ey, ez from the shear centre for the element's middle (principal
+// axes); eyc, ezc of the axial load from the centroid (m, principal axes)
+inline constexpr int kLinPx = 1, kLinPy = 3, kLinPz = 5, kLinEy = 7, kLinEz = 8, kLinEyc = 9, kLinEzc = 10;
 // temperature-table pieces: line moment start, end; dT0, dT1, dT2
 inline constexpr int kTmpMa = 1, kTmpMb = 2, kTmpT0 = 3, kTmpT1 = 4, kTmpT2 = 5;
 // prescribed displacements: du, dv, dw (m), dphi, dpsi, dtet (rad)

@@ -50,6 +50,21 @@ struct CaseRow {
 
 double Pi() { return std::acos(-1.0); }
 
+// A uniform axial line load px (kN/m) over the whole first field with its
+// eccentricities from the centroid (cm).
+std::function<void(Member&)> AxialLine(double px, double eyCm, double ezCm) {
+    return [=](Member& b) {
+        LineLoad q;
+        q.LCGen = 1;
+        q.node = 1;
+        q.length = b.m.Feld_L[0];
+        q.px0 = q.px1 = static_cast<float>(px);
+        q.ey0 = q.ey1 = static_cast<float>(eyCm);
+        q.ez0 = q.ez1 = static_cast<float>(ezCm);
+        b.m.StreckenL.Append(q);
+    };
+}
+
 std::vector<CaseRow> FirstOrderRows() {
     const double exact = 1e-6;
     auto ss = [](Member& b) -> Member& { return b.Spans({6}, 10).Support(0, Fork(true)).Support(1, Fork(false)); };
@@ -99,6 +114,37 @@ std::vector<CaseRow> FirstOrderRows() {
          [&](Member& b) { return b.Spans({6}, 10).Support(0, Fixed()).Moment(6, 1.0, 0, 0).Analyse(0); },
          {{"tip twist", [](Member& b) { return b.Disp(b.Service(), 6, kTheta); }, 0.29002, 5e-4},
           {"root bimoment", [](Member& b) { return std::fabs(b.Force(b.Service(), 0, kPsi)); }, 1.27349, 5e-4}}},
+        // An axial line load px off the centroid bends the member with the
+        // distributed moment m = px e (as an axial point load with its lever
+        // does): on a cantilever of L = 3 m with px = 10 kN/m, e = 10 cm,
+        // m = 1 kNm/m, the root moment m L = 3 kNm, the tip deflection
+        // m L^3 / (3 EI) and no shear.
+        {"cantilever, axial line load 10 cm off the centroid in z",
+         [&](Member& b) { return b.Spans({3}, 12).Support(0, Fixed()).Apply(AxialLine(10.0, 0.0, 10.0)).Analyse(0); },
+         {{"root moment My", [](Member& b) { return std::fabs(b.Force(b.Service(), 0, kPhiY)); }, 3.0, 1e-6},
+          {"moment My at 1 m", [](Member& b) { return std::fabs(b.Force(b.Service(), 1, kPhiY)); }, 2.0, 1e-6},
+          {"tip deflection (mm)", [](Member& b) { return std::fabs(b.Disp(b.Service(), 3, kW)) * 1000; },
+           27.0 / (3 * EIy) * 1000, 1e-6},
+          {"shear Vz at 1.5 m", [](Member& b) { return std::fabs(b.Force(b.Service(), 1.5, kW)) + 1.0; }, 1.0, 1e-9},
+          {"same sense as the axial point load's moment",
+           [](Member& b) {
+               Member p;
+               p.Spans({3}, 12).Support(0, Fixed()).Point(3, 10, 0, 0, 0, 10).Analyse(0);
+               return b.Disp(b.Service(), 3, kW) * p.Disp(p.Service(), 3, kW) > 0 ? 1.0 : -1.0;
+           },
+           1.0, 0.0}}},
+        {"cantilever, axial line load 10 cm off the centroid in y",
+         [&](Member& b) { return b.Spans({3}, 12).Support(0, Fixed()).Apply(AxialLine(10.0, 10.0, 0.0)).Analyse(0); },
+         {{"root moment Mz", [](Member& b) { return std::fabs(b.Force(b.Service(), 0, kPhiZ)); }, 3.0, 1e-6},
+          {"tip deflection (mm)", [](Member& b) { return std::fabs(b.Disp(b.Service(), 3, kV)) * 1000; },
+           27.0 / (3 * EIz) * 1000, 1e-6},
+          {"same sense as the axial point load's moment",
+           [](Member& b) {
+               Member p;
+               p.Spans({3}, 12).Support(0, Fixed()).Point(3, 10, 0, 0, 10, 0).Analyse(0);
+               return b.Disp(b.Service(), 3, kV) * p.Disp(p.Service(), 3, kV) > 0 ? 1.0 : -1.0;
+           },
+           1.0, 0.0}}},
         {"beam on elastic bedding, point load",
          [&](Member& b) {
              return b.Spans({20}, 20).Support(0, SupportType{-1, -1, 0, -1, 0, 0, 0}).Support(1, SupportType{0, -1, 0, -1, 0, 0, 0})
