@@ -40,7 +40,8 @@ std::string WLine(double ya, double za, double ye, double ze, double t, double r
 // 7.5 x 20 mm, web 900 x 7.5 mm between the flanges; a mono-symmetric I of
 // 635 mm: top flange 300 x 20, web 600 x 8, bottom flange 150 x 15) and the angle L 150x75x10 along its
 // centre lines (corner at the origin, the long leg along z, the short one
-// along y).
+// along y), and a channel U 200x75x8x10 on its centre lines (web 8 mm at
+// y = 0, flanges 10 mm towards +y).
 std::string UserProfileFile() {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root><skwdb version=\"1\"><folder name=\"Eigene\">"
            "<profile name=\"IPE 300 eigen\">" +
@@ -53,6 +54,8 @@ std::string UserProfileFile() {
            "</profile><profile name=\"I 635 einfachsymmetrisch\">" + WLine(-15.0, 1.0, 15.0, 1.0, 2.0) +
            WLine(-7.5, 62.75, 7.5, 62.75, 1.5) + WLine(0, 1.0, 0, 62.75, 0.8) +
            "</profile><profile name=\"L 150x75x10\">" + WLine(0, 0, 0, 14.5, 1.0) + WLine(0, 0, 7.0, 0, 1.0) +
+           "</profile><profile name=\"U 200x75x8x10\">" + WLine(0, -9.5, 0, 9.5, 0.8) +
+           WLine(0, -9.5, 7.1, -9.5, 1.0) + WLine(0, 9.5, 7.1, 9.5, 1.0) +
            "</profile></folder></skwdb></root>\n";
 }
 
@@ -374,3 +377,54 @@ TEST_F(HostSections, AnAngleIsJudgedAndReportedInTheMembersAxes) {
     EXPECT_NE(o.out.find("Das Auflager am Knoten 2 hält y und z verschieden"), std::string::npos) << o.out;
     EXPECT_NE(o.out.find("um 14.99° gegen y und z gedreht"), std::string::npos) << o.out;
 }
+
+namespace {
+
+// A strut of the channel U 200x75x8x10 (own profile, centre lines): 3 m on
+// forks, N_k = 110 kN at its end (N_Ed = 148.5 kN), a bow of 2 cm affine to
+// its buckling mode, flexure in the plane of symmetry (y). By hand: A =
+// 29.4 cm², centroid 1.715 cm from the web, Iz = 152.98 cm4, N_cr = pi² E Iz
+// / L² = 352.3 kN; the unfavourable bow points towards the shear centre
+// (behind the web), which puts the flange tips (5.385 cm from the centroid,
+// against 2.115 cm of the web's back) on the concave side:
+//   sigma = N / A + N e0 / (1 - N / N_cr) c / Iz
+//         = 5.05 + 148.5 x 2.0 / 0.5785 x 5.385 / 152.98 = 23.12 kN/cm²,
+//   u = 23.12 / (23.5 / 1.1) = 1.082.
+// Bowed the other way the tips are relieved: 0.61, "erfüllt". A small
+// transverse load in +y (0.02 kN/m, a tenth of the channel's weight) gave
+// the bow the direction of its deflection and with it the favourable one
+// (0.62 "erfüllt"); by hand with it 1.074.
+TEST_F(HostSections, AChannelStrutIsBowedTheUnfavourableWay) {
+    std::string text = WithSection(Example("Einfeldtraeger.vkx"), "Eigene", "U 200x75x8x10");
+    text = Replaced(text, "<field_1 length=\"6\">", "<field_1 length=\"3\">");
+    text = Replaced(text, "ausmitte=\"2.4\"", "ausmitte=\"2\"");
+    const size_t a = text.find("<loads numOfLoads=\"2\">"), b = text.find("</loads>");
+    ASSERT_NE(a, std::string::npos);
+    ASSERT_NE(b, std::string::npos);
+    const std::string strut =
+        "<load_0 lc=\"1\" LCGen=\"1\" desc=\"N\" ltype=\"10\" node=\"0\" direction=\"0\" bHasDirection=\"1\" "
+        "offset=\"3\" length=\"0\" ey=\"0\" ez=\"0\" val0=\"-110\" val1=\"0\" val2=\"0\" val3=\"0\" val4=\"0\" "
+        "val5=\"0\" />";
+    const std::string sideways =
+        "<load_1 lc=\"1\" LCGen=\"1\" desc=\"q\" ltype=\"0\" node=\"0\" direction=\"1\" bHasDirection=\"1\" "
+        "offset=\"0\" length=\"3\" ey=\"0\" ez=\"0\" val0=\"0.02\" val1=\"0\" val2=\"0\" val3=\"0\" val4=\"0\" "
+        "val5=\"0\" />";
+    struct Case {
+        const char* name;
+        std::string loads;
+        double hand;
+    } cases[] = {{"Strut.vkx", "<loads numOfLoads=\"1\">" + strut, 1.082},
+                 {"StrutSideways.vkx", "<loads numOfLoads=\"2\">" + strut + sideways, 1.074}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string doc = text;
+        doc.replace(a, b - a, c.loads);
+        const fs::path file = Work(c.name);
+        WriteAll(file, doc);
+        const test_support::HostProcessRun r = Calc(file);
+        EXPECT_EQ(r.code, host::ExitNotFulfilled) << r.out;
+        EXPECT_NEAR(Utilisation(r.out, "Tragsicherheit"), c.hand, 0.01 * c.hand) << r.out;
+    }
+}
+
+}  // namespace

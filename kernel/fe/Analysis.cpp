@@ -597,10 +597,58 @@ int32_t Analyse(RunState& run, FeState& st, FeResults& results, int32_t modus, i
     return 0;
 }
 
+// The largest utilisation of a case's stress results (the fifth of the
+// five values of each element end).
+double LargestUtilisation(const FeCaseResult& r) {
+    double u = 0.0;
+    for (size_t i = 4; i < r.stresses.size(); i += 5) u = std::max(u, r.stresses[i]);
+    return u;
+}
+
+// Whether the direction of the imperfection is the program's to choose and
+// can matter: a bow affine to the buckling mode, or a sway along it, of a
+// member whose section has its shear centre off the centroid. For such a
+// section neither the first-order deflection nor the side of the shear
+// centre tells the unfavourable direction in general: a small transverse
+// load bows a channel strut towards its flange tips, which relieves them,
+// and an angle's farther fibre lies at its heel, on the side of the shear
+// centre. A doubly symmetric section is bowed towards its first-order
+// deflection, which amplifies it, and without one either way gives the same.
+bool ImperfectionBothWays(const RunState& run, const FeState& st, const FeCaseResult& r) {
+    const ModelRecord& m = run.cdltr;
+    const bool programs = m.vorvType == 2 || (m.vorvType == 0 && m.psiDirekt != 0);
+    if (!programs || r.noPositiveEigen || !r.eigenFound) return false;
+    return std::fabs(st.firstOrder.yM) > 1e-6 || std::fabs(st.firstOrder.zM) > 1e-6;
+}
+
+// The second-order analysis of ultimate case k with the imperfection in its
+// unfavourable direction (EN 1993-1-1 5.3.2 (11)): where the direction is
+// open (ImperfectionBothWays), the case is analysed both ways and keeps the
+// results of the larger utilisation. A way that cannot be proven (no
+// convergence, instability) decides the case: its code is returned.
+int32_t SecondOrderUnfavourable(RunState& run, FeState& st, FeResults& results, int32_t k) {
+    int32_t code = Analyse(run, st, results, kSecondOrder, k);
+    if (code != 0 || k < 0 || static_cast<size_t>(k) >= results.ultimate.size()) return code;
+    FeCaseResult& r = results.ultimate[Z(k)];
+    if (!ImperfectionBothWays(run, st, r)) return code;
+    FeCaseResult first = r;
+    const std::vector<double> firstEndForces = st.lastEndForces;
+    for (double& v : r.imperfection) v = -v;
+    code = Analyse(run, st, results, kSecondOrder, k);
+    if (code != 0) return code;
+    // Equal both ways (or no stress points): the first way stays.
+    if (LargestUtilisation(r) <= LargestUtilisation(first)) {
+        r = std::move(first);
+        st.lastEndForces = firstEndForces;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int32_t RechneDltr3D(RunState& run, int32_t modus, int32_t k) {
     FeState& st = State(run);
+    if (modus == kSecondOrder) return SecondOrderUnfavourable(run, st, st.results, k);
     return Analyse(run, st, st.results, modus, k);
 }
 
@@ -642,7 +690,7 @@ void UltimateCombination(RunState& run, FeState& w, FeResults& results, int32_t 
     w.deferred = &out.imperfectionLines;
     SetImperfection(run, w, results, k);
     w.deferred = &out.secondOrderLines;
-    out.secondOrderCode = Analyse(run, w, results, kSecondOrder, k);
+    out.secondOrderCode = SecondOrderUnfavourable(run, w, results, k);
     w.deferred = nullptr;
 }
 

@@ -647,13 +647,13 @@ TEST(FeImperfection, AffineToModeWithReferenceNodeFallback) {
 
 // A column in pure compression has no first-order deflection or twist to
 // give the bow its direction. The bow in the plane of symmetry of a
-// mono-symmetric section must point towards the shear centre: the nearer
-// extreme fibre lies on that side (the back of a channel), so the farther one
-// (the flange tips) comes to lie on the concave, more compressed side, the
-// unfavourable direction of EN 1993-1-1 5.3.2 (11). Here the IPE 300's values
-// with the shear centre moved 3 cm off the centroid in y: the weak-axis mode
-// (v) stays uncoupled from the twist, and its bow of 2 cm at midspan must
-// have the sign of yM. Without an offset the bow keeps its size.
+// mono-symmetric section is first set towards the shear centre (for a
+// channel the unfavourable way: its flange tips come to lie on the concave
+// side; the analysis also tries the other way and keeps the worse, which a
+// section without stress points cannot tell apart). Here the IPE 300's
+// values with the shear centre moved 3 cm off the centroid in y: the
+// weak-axis mode (v) stays uncoupled from the twist, and its bow of 2 cm at
+// midspan has the sign of yM. Without an offset the bow keeps its size.
 TEST(FeImperfection, BowOfAColumnInPureCompressionPointsToTheShearCentre) {
     for (double yM : {0.03, -0.03, 0.0}) {
         Member b;
