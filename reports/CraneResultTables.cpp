@@ -263,7 +263,7 @@ void CModuleData::WriteBeddingsAndSprings() {
     Header(beds, 0,
            {Tr("Von x="), Tr("Länge"), "e{\\sub y}", "e{\\sub z}", "C{\\sub x}", "CM{\\sub x}", "C{\\sub y}",
             "C{\\sub z}"});
-    Header(beds, 1, {"[m]", "[m]", "[cm]", "[cm]", "[kN/m/m]", "[kN/rad/m]", "[kN/m/m]", "[kN/m/m]"});
+    Header(beds, 1, {"[m]", "[m]", "[cm]", "[cm]", "[kN/m/m]", "[kNm/rad/m]", "[kN/m/m]", "[kN/m/m]"});
     CRtfTable springs;
     springs.SetSize(2, 5, 12.0);
     for (int c = 0; c < 5; ++c) springs.SetColumnWidth(c, 20);

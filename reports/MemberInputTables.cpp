@@ -246,7 +246,7 @@ void CModuleData::WriteRtfBeddingsAndSprings() {
         CRtfTable t;
         t.SetSize(2, 8, 16.0);
         HeaderRow(t, 0, {"Von x=", "Länge", "ey", "ez", "Cx", "CMx", "Cy", "Cz"});
-        HeaderRow(t, 1, {"[m]", "[m]", "[cm]", "[cm]", "[kN/m/m]", "[kN/rad/m]", "[kN/m/m]", "[kN/m/m]"}, false);
+        HeaderRow(t, 1, {"[m]", "[m]", "[cm]", "[cm]", "[kN/m/m]", "[kNm/rad/m]", "[kN/m/m]", "[kN/m/m]"}, false);
         t.SetTextCell(1, 0, "[m]", kRtfHeader);
         for (const CSupport& s : m_springs) {
             if (s.m_length.GetValue() == 0.0) continue;

@@ -25,7 +25,7 @@ void WriteSupportTable(const CModuleData& md, const SupportTableStyle& style) {
     for (const CSupport& s : md.m_supports) {
         for (int k = 0; k < 6; ++k) {
             const double v = SpringValue(s, k);
-            if (v != 0.0 && v != kRigidSpring) stiffness = true;
+            if (v > 0.0) stiffness = true;
         }
         if (SpringValue(s, 6) > 0.0) warpingSpring = stiffness = true;
     }
@@ -64,7 +64,9 @@ void WriteSupportTable(const CModuleData& md, const SupportTableStyle& style) {
         for (int k = 0; k < 7; ++k) {
             const double v = SpringValue(s, k);
             if (v == 0.0) t.SetTextCell(r, 2 + k, "-", style.textFlags);
-            else if (v == kRigidSpring || (k == 6 && v < 0.0)) t.SetTextCell(r, 2 + k, fixed, style.textFlags);
+            // The calculation holds a degree of freedom whose value is below
+            // 0 (not only -1) fixed.
+            else if (v < 0.0) t.SetTextCell(r, 2 + k, fixed, style.textFlags);
             else t.SetDoubleCell(r, 2 + k, v, "", 1, 3, kRtfRight);
         }
     }

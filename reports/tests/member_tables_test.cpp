@@ -94,12 +94,17 @@ TEST_F(MemberTables, AWarpingSpringIsPrintedWithItsStiffnessNotAsFixed) {
     Document doc = report_test::WriteAndRead([&] { d.WriteRtfSupportConditions(); });
     ASSERT_TRUE(doc.ok) << doc.error;
     ASSERT_EQ(doc.tables.size(), 1u);
-    const auto& rows = doc.tables[0];
+    const auto rows = doc.tables[0];
     ASSERT_EQ(rows.size(), 4u) << "titles, units, two supports";
     EXPECT_EQ(rows[1].cells[8], "[kNm3]");
     EXPECT_EQ(rows[2].cells[8], "300.000");
     EXPECT_EQ(rows[3].cells[8], "fest");
     EXPECT_EQ(rows[3].cells[5], "fest");
+    // A value below 0 other than -1 holds the degree of freedom as well.
+    d.m_supports[1].m_cz.SetValue(-2.0);
+    doc = report_test::WriteAndRead([&] { d.WriteRtfSupportConditions(); });
+    ASSERT_EQ(doc.tables.size(), 1u);
+    EXPECT_EQ(doc.tables[0][3].cells[4], "fest");
 }
 
 TEST_F(MemberTables, MaterialsOncePerNameWithTheFactorsOfTheNorm) {
