@@ -1152,7 +1152,18 @@ void CModuleData::JudgeImperfectionAfterCalc(ZVELEM result) {
             flexural = true;
         }
     }
-    const double used = ImperfectionInUse();
+    double used = ImperfectionInUse();
+    const CImperfectionSettings& v = m_vorvSettings;
+    if (flexural && v.m_vorvType == 1 && !v.m_w0Direkt) {
+        // The bow of flexural buckling is demanded about the weak axis: a bow
+        // given per direction counts with its component in that plane (v0 in
+        // y for bending about z, w0 in z for bending about y); a bow in the
+        // stiff plane alone does not cover it.
+        CSection weak = m_sections[static_cast<size_t>(longest - 1)];
+        SektGqs g{};
+        SektSqs q{};
+        if (SectionDimensions(weak, g, q)) used = std::fabs(g.Azz <= g.Ayy ? v.m_v0 : v.m_w0);
+    }
     if (!(used < required - 0.005)) return;
     std::string text = TrFormat(flexural ? "Vorverformung: Die angesetzte Vorverformung von %s cm ist kleiner als %s "
                                            "cm, die %s für das längste Feld (L = %s m) beim Biegeknicken fordert"
@@ -1744,6 +1755,27 @@ bool CModuleData::CheckInput(CPlauMessageList& list, int) {
                                      static_cast<int>(i + 1), winsys::FormatDoubleC("%.3f", offset).c_str(),
                                      l.m_iNode + 1),
                             6, loadGrid, static_cast<int>(i + 1), 2);
+    }
+
+    // A settlement moves the support at its node in its direction (y or z):
+    // where no support holds the node that way (free there) it moves nothing
+    // and would act as nothing.
+    for (size_t i = 0; i < m_loads.size(); ++i) {
+        const CLoadDef& l = m_loads[i];
+        if (l.m_iLoadType != LOAD_IMPOSED_DEFORMATION || l.m_val[0].GetValue() == 0.0) continue;
+        if (l.m_iDirection != 1 && l.m_iDirection != 2) continue;  // refused above as a value not read
+        const int node = l.m_iNode;
+        bool held = false;
+        if (node >= 0 && static_cast<size_t>(node) < m_supports.size()) {
+            const CSupport& s = m_supports[static_cast<size_t>(node)];
+            held = (l.m_iDirection == 1 ? s.m_cy : s.m_cz).GetValue() != 0.0;
+        }
+        if (held) continue;
+        list.AddGridMessage(PLAU_ERROR,
+                            TrFormat("Kapitel 'Lasten': Last %d ist eine Zwangsverformung in %c-Richtung am Knoten %d, "
+                                     "den dort kein Auflager in dieser Richtung hält; sie würde nicht wirken.",
+                                     static_cast<int>(i + 1), l.m_iDirection == 1 ? 'Y' : 'Z', node + 1),
+                            6, loadGrid, static_cast<int>(i + 1), 5);
     }
 
     // The analysis releases a field's end only: a hinge acts at its node.

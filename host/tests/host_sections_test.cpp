@@ -41,7 +41,8 @@ std::string WLine(double ya, double za, double ye, double ze, double t, double r
 // 635 mm: top flange 300 x 20, web 600 x 8, bottom flange 150 x 15) and the angle L 150x75x10 along its
 // centre lines (corner at the origin, the long leg along z, the short one
 // along y), and a channel U 200x75x8x10 on its centre lines (web 8 mm at
-// y = 0, flanges 10 mm towards +y).
+// y = 0, flanges 10 mm towards +y), and a wide tee T 300x100x15x10 whose
+// weak axis is y (Iy about 300 cm4 against Iz about 3380 cm4).
 std::string UserProfileFile() {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root><skwdb version=\"1\"><folder name=\"Eigene\">"
            "<profile name=\"IPE 300 eigen\">" +
@@ -56,6 +57,7 @@ std::string UserProfileFile() {
            "</profile><profile name=\"L 150x75x10\">" + WLine(0, 0, 0, 14.5, 1.0) + WLine(0, 0, 7.0, 0, 1.0) +
            "</profile><profile name=\"U 200x75x8x10\">" + WLine(0, -9.5, 0, 9.5, 0.8) +
            WLine(0, -9.5, 7.1, -9.5, 1.0) + WLine(0, 9.5, 7.1, 9.5, 1.0) +
+           "</profile><profile name=\"T 300x100x15x10\">" + WLine(-15, 0, 15, 0, 1.5) + WLine(0, 0, 0, 10, 1.0) +
            "</profile></folder></skwdb></root>\n";
 }
 
@@ -425,6 +427,47 @@ TEST_F(HostSections, AChannelStrutIsBowedTheUnfavourableWay) {
         EXPECT_EQ(r.code, host::ExitNotFulfilled) << r.out;
         EXPECT_NEAR(Utilisation(r.out, "Tragsicherheit"), c.hand, 0.01 * c.hand) << r.out;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The wide tee's weak axis is y: it buckles in z, and the bow of flexural
+// buckling (EC3 NA (DE) NDP to 5.3.2 (3), curve d: L/150 = 2.00 cm for 3 m)
+// is demanded in z. A bow given per direction counts with its component in
+// z (w0); one of 2 cm in y alone (v0) was taken for it, and the strut under
+// N_Ed = 270 kN passed at 0.350 ("erfüllt") with no bow in its weak plane.
+TEST_F(HostSections, ATeeStrutNeedsItsBowInItsWeakPlane) {
+    std::string text = WithSection(Example("Einfeldtraeger.vkx"), "Eigene", "T 300x100x15x10");
+    text = Replaced(text, "<field_1 length=\"6\">", "<field_1 length=\"3\">");
+    const size_t a = text.find("<loads numOfLoads=\"2\">"), b = text.find("</loads>");
+    ASSERT_NE(a, std::string::npos);
+    ASSERT_NE(b, std::string::npos);
+    text.replace(a, b - a,
+                 "<loads numOfLoads=\"1\"><load_0 lc=\"1\" LCGen=\"1\" desc=\"N\" ltype=\"10\" node=\"0\" "
+                 "direction=\"0\" bHasDirection=\"1\" offset=\"3\" length=\"0\" ey=\"0\" ez=\"0\" val0=\"-200\" "
+                 "val1=\"0\" val2=\"0\" val3=\"0\" val4=\"0\" val5=\"0\" />");
+    const size_t v = text.find("<vorvSettings "), e = text.find("/>", v);
+    ASSERT_NE(v, std::string::npos);
+    auto withBow = [&](const char* v0, const char* w0) {
+        std::string t = text;
+        t.replace(v, e - v,
+                  std::string("<vorvSettings vorvType=\"1\" psiDirekt=\"0\" w0Direkt=\"0\" ausmitteDirekt=\"0\" ") +
+                      "psiY=\"0.5\" psiZ=\"0.5\" psiGlobal=\"0.5\" v0=\"" + v0 + "\" w0=\"" + w0 +
+                      "\" wGlobal=\"2\" ausmitte=\"2\" ausmitteGlobal=\"2\" ausmitteKnoten=\"0\" ");
+        return t;
+    };
+    const fs::path stiff = Work("TeeBowInY.vkx");
+    WriteAll(stiff, withBow("2", "0"));
+    const test_support::HostProcessRun r = Calc(stiff);
+    EXPECT_EQ(r.code, host::ExitNotFulfilled) << r.out;
+    EXPECT_NE(r.out.find("nicht nachgewiesen: Vorverformung 0.00 cm < 2.00 cm"), std::string::npos) << r.out;
+    const fs::path weak = Work("TeeBowInZ.vkx");
+    WriteAll(weak, withBow("0", "2"));
+    const test_support::HostProcessRun w = Calc(weak);
+    EXPECT_EQ(w.out.find("nicht nachgewiesen: Vorverformung"), std::string::npos) << w.out;
+    EXPECT_EQ(w.out.find("beim Biegeknicken fordert"), std::string::npos) << w.out;
 }
 
 }  // namespace

@@ -170,6 +170,37 @@ TEST_F(ModuleDataTest, LoadValuesTheCalculationDoesNotReadAreNamedAndALoadOfOnly
     }
 }
 
+// A settlement moves the support at its node: at a node no support holds in
+// the settlement's direction it moves nothing (and the position was
+// calculated "erfüllt" without it). Refused with its row; at a held node
+// (fixed or on a spring) it stands.
+TEST_F(ModuleDataTest, ASettlementWhereNoSupportHoldsTheNodeIsRefused) {
+    struct Case {
+        const char* what;
+        int node, direction;
+        double cz;  // of the support at node 1
+        bool refused;
+    } cases[] = {{"z at a fixed support", 1, 2, -1.0, false}, {"z at a spring", 1, 2, 5000.0, false},
+                 {"z where the support is free in z", 1, 2, 0.0, true}, {"y at a support held in y", 0, 1, -1.0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Two spans: the middle support (node 2) may be free in z.
+        CModuleData d;
+        MakeBeam(d, {6.0, 6.0}, 5.0, 10.0);
+        d.m_supports[1].m_cz.SetValue(c.cz);
+        CLoadDef& l = d.m_loads[1];
+        l.m_iLoadType = LOAD_IMPOSED_DEFORMATION;
+        l.m_iNode = c.node;
+        l.m_iDirection = c.direction;
+        for (CFormulaValue& v : l.m_val) v.SetValue(0.0);
+        l.m_val[0].SetValue(1.0);
+        CPlauMessageList list;
+        d.CheckInput(list, 0);
+        const std::string part = "Kapitel 'Lasten': Last 2 ist eine Zwangsverformung in ";
+        EXPECT_EQ(Contains(list, part), c.refused) << ::testing::PrintToString(Texts(list));
+    }
+}
+
 TEST_F(ModuleDataTest, FreeTwistEndsTheCheck) {
     CModuleData d;
     MakeBeam(d, {6.0}, 5.0, 10.0);
