@@ -138,7 +138,10 @@ int32_t Reader::Read() {
     r_.psiGlobal = static_cast<float>(GetDbl(vorv, "psiGlobal") * 0.01);
     r_.ausmitteDirekt = GetInt(vorv, "ausmitteDirekt");
     r_.ausmitte = GetFlt(vorv, "ausmitte");
-    r_.ausmitteKnoten = GetInt(vorv, "ausmitteKnoten");
+    // The reference node is the index of the window's choice and of the
+    // report's place (0 the member's start); the record counts input nodes
+    // from 1, as the loads' nodes.
+    r_.ausmitteKnoten = GetInt(vorv, "ausmitteKnoten") + 1;
     r_.ausmitteGlobal = GetFlt(vorv, "ausmitteGlobal");
     r_.w0Direkt = GetInt(vorv, "w0Direkt");
     r_.v0 = GetFlt(vorv, "v0");

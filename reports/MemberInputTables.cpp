@@ -303,7 +303,7 @@ void CModuleData::WriteRtfImperfections() {
             if (v.m_psiDirekt) {
                 kind = TrF("Globale Schiefstellung, die in Richtung der gemittelten extr. Verformungen v und w "
                            "angesetzt wird: %.2lf %%",
-                           v.m_psiGlobal * 100.0);
+                           v.m_psiGlobal);  // the module keeps it in per cent, as psi-Y and psi-Z
             } else {
                 kind = Tr("Globale Schiefstellung in Y, in Z oder in Y und Z. Diese wird dann in allen "
                           "Lastkollektiven nach TH. II Ordnung gleich angesetzt.");

@@ -150,7 +150,7 @@ TEST(CraneHeadline, NamesTheLargestValuePrinted) {
 }
 
 // A kernel warning stops the crane run through calc with its reason: the
-// imperfection's reference node at the left support (deflection 0) is
+// imperfection's reference node at a support (the span's end, deflection 0) is
 // replaced by the kernel. The console names why the run stopped and the
 // warning once, and the run ends with exit 1 (nothing calculated).
 TEST_F(CraneInputRules, KernelWarningStopsTheRunWithItsReason) {

@@ -748,8 +748,9 @@ TEST_F(CraneRunKernel, PlateBucklingWithoutUltimateCheckIsNotProven) {
 }
 
 // A kernel warning stops a crane run with its reason said. The imperfection
-// affine to the buckling mode is scaled at a reference node given as the
-// left support (node 1), where the deflection is 0, and the kernel takes the
+// affine to the buckling mode is scaled at a reference node given as a
+// support (the second node, the single span's end), where the deflection is
+// 0, and the kernel takes the
 // mode's largest deflection instead ("Wird umgesetzt in max. Verformung der
 // Eigenform!"): it calculates the position otherwise than the input says.
 // The run stops (status 0, nothing calculated), and the message names where

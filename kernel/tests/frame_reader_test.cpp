@@ -251,6 +251,23 @@ TEST_F(FrameReaderTest, SwayAnglesOfTheModuleAreReadInTheirUnits) {
     EXPECT_FLOAT_EQ(r.psiZ, 0.4f);
 }
 
+// The reference node of the bow affine to the mode is stored as the index
+// of the window's choice (0: the member's start, which the report gives as
+// "Bei x = 0.00 m"); the record counts input nodes from 1. The document's 1
+// (the second node, x = 4 m) was taken as the first.
+TEST_F(FrameReaderTest, TheBowsReferenceNodeIsTheWindowsChoice) {
+    PositionDoc d("Pos1.vkx");
+    d.AddField(4.0);
+    d.AddField(3.0);
+    ZEVUD_SetInt(d.vorv, "vorvType", 2);
+    ZEVUD_SetInt(d.vorv, "ausmitteDirekt", 1);
+    ZEVUD_SetInt(d.vorv, "ausmitteKnoten", 1);
+    ASSERT_EQ(Read(d), 0);
+    const ModelRecord& r = run->cdltr;
+    EXPECT_EQ(r.ausmitteKnoten, 2);
+    EXPECT_NEAR(r.KnotenPos[static_cast<size_t>(r.ausmitteKnoten - 1)], 4.0, 1e-6);
+}
+
 TEST_F(FrameReaderTest, CombinationsUltimateFirstThenServiceability) {
     PositionDoc d("Pos1.vkx");
     d.AddField(4.0);

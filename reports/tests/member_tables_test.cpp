@@ -514,6 +514,19 @@ TEST_F(MemberTables, ImperfectionsBeddingsAndSprings) {
         ASSERT_EQ(doc.tables[0].size(), 2u);
         EXPECT_EQ(doc.tables[0][1].cells[1], c.value) << c.type;
     }
+    // The common sway angle is kept in per cent, as psi-Y and psi-Z: 0.5 %
+    // (it was printed as 50.00 %).
+    d.m_vorvSettings.m_vorvType = 0;
+    d.m_vorvSettings.m_psiDirekt = 1;
+    d.m_vorvSettings.m_psiGlobal = 0.5;
+    {
+        const Document sway = report_test::WriteAndRead([&] { d.WriteRtfImperfections(); });
+        ASSERT_EQ(sway.tables.size(), 1u);
+        ASSERT_EQ(sway.tables[0].size(), 2u);
+        EXPECT_NE(sway.tables[0][1].cells[0].find("angesetzt wird: 0.50 %"), std::string::npos)
+            << sway.tables[0][1].cells[0];
+    }
+    d.m_vorvSettings.m_psiDirekt = 0;
     d.m_vorvSettings.m_vorvType = 5;  // unknown kind: no data row
     Document doc = report_test::WriteAndRead([&] { d.WriteRtfImperfections(); });
     EXPECT_EQ(doc.tables[0].size(), 1u);
