@@ -606,7 +606,7 @@ double LargestUtilisation(const FeCaseResult& r) {
 }
 
 // Whether the direction of the imperfection is the program's to choose and
-// can matter: a bow affine to the buckling mode, or a sway along it, of a
+// can matter: a bow affine to the buckling mode, or a sway or bow along it, of a
 // member whose section has its shear centre off the centroid. For such a
 // section neither the first-order deflection nor the side of the shear
 // centre tells the unfavourable direction in general: a small transverse
@@ -616,7 +616,8 @@ double LargestUtilisation(const FeCaseResult& r) {
 // deflection, which amplifies it, and without one either way gives the same.
 bool ImperfectionBothWays(const RunState& run, const FeState& st, const FeCaseResult& r) {
     const ModelRecord& m = run.cdltr;
-    const bool programs = m.vorvType == 2 || (m.vorvType == 0 && m.psiDirekt != 0);
+    const bool programs = m.vorvType == 2 || (m.vorvType == 0 && m.psiDirekt != 0) ||
+                          (m.vorvType == 1 && m.w0Direkt != 0);
     if (!programs || r.noPositiveEigen || !r.eigenFound) return false;
     return std::fabs(st.firstOrder.yM) > 1e-6 || std::fabs(st.firstOrder.zM) > 1e-6;
 }

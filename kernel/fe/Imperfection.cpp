@@ -117,6 +117,40 @@ void SetImperfection(RunState& run, FeState& st, FeResults& results, int32_t k) 
     imp.assign(Z(4 * nn), 0.0);
     auto X = [&](int32_t i) { return m.fe.KnotenX[Z(i)]; };
 
+    // The direction of the resultant deformation, a unit vector (dy, dz):
+    // the lateral direction of this case's first buckling mode at its
+    // largest deflection, signed like the mode imperfection (towards the
+    // linear deflection); without a mode that of the linear deflection;
+    // false when neither gives a direction.
+    auto resultantDirection = [&](double& dy, double& dz) {
+        const std::vector<double>& ev = res.eigenVectors;
+        double best = 0.0;
+        int32_t at = -1;
+        for (int32_t i = 0; i < nn && Z(7 * i + 2) < ev.size(); ++i) {
+            const double d = std::hypot(ev[Z(7 * i + 1)], ev[Z(7 * i + 2)]);
+            if (d > best) {
+                best = d;
+                at = i;
+            }
+        }
+        const FirstOrderRecord& fo = st.firstOrder;
+        if (at >= 0 && best > 1e-8) {
+            const double vref = ev[Z(7 * at + 1)], wref = ev[Z(7 * at + 2)];
+            double sy, sz;
+            ImperfectionSigns(fo, vref, wref, sy, sz);
+            dy = sy * vref / best;
+            dz = sz * wref / best;
+            return true;
+        }
+        if (std::hypot(fo.vL, fo.wL) > 1e-12) {
+            const double r = std::hypot(fo.vL, fo.wL);
+            dy = fo.vL / r;
+            dz = fo.wL / r;
+            return true;
+        }
+        return false;
+    };
+
     if (res.noPositiveEigen) {
         // No positive critical factor: the member does not buckle under
         // this combination (a tie, a member in torsion only). The
@@ -144,28 +178,7 @@ void SetImperfection(RunState& run, FeState& st, FeResults& results, int32_t k) 
         if (m.psiDirekt) {
             const double psi = m.psiGlobal;
             double dy = 0.0, dz = 0.0;
-            const std::vector<double>& ev = res.eigenVectors;
-            double best = 0.0;
-            int32_t at = -1;
-            for (int32_t i = 0; i < nn && Z(7 * i + 2) < ev.size(); ++i) {
-                const double d = std::hypot(ev[Z(7 * i + 1)], ev[Z(7 * i + 2)]);
-                if (d > best) {
-                    best = d;
-                    at = i;
-                }
-            }
-            const FirstOrderRecord& fo = st.firstOrder;
-            if (at >= 0 && best > 1e-8) {
-                const double vref = ev[Z(7 * at + 1)], wref = ev[Z(7 * at + 2)];
-                double sy, sz;
-                ImperfectionSigns(fo, vref, wref, sy, sz);
-                dy = sy * vref / best;
-                dz = sz * wref / best;
-            } else if (std::hypot(fo.vL, fo.wL) > 1e-12) {
-                const double r = std::hypot(fo.vL, fo.wL);
-                dy = fo.vL / r;
-                dz = fo.wL / r;
-            } else {
+            if (!resultantDirection(dy, dz)) {
                 dy = M_SQRT1_2;
                 dz = -M_SQRT1_2;
             }
@@ -181,11 +194,20 @@ void SetImperfection(RunState& run, FeState& st, FeResults& results, int32_t k) 
         }
     } else if (m.vorvType == 1) {
         // Bow: w0Direkt = one amplitude (wGlobal) in the direction of the
-        // resultant, else v0 and w0 in y and z.
+        // resultant deformation, as the sway's common angle: in full in that
+        // direction (a member bending in z gets its whole bow in z). Only
+        // when nothing gives a direction is it split, the resultant keeping
+        // its size; split always, the decisive direction kept only 71 % of
+        // the bow the demand was compared with. Else v0 and w0 in y and z.
+        double dy = 0.0, dz = 0.0;
+        const bool directed = m.w0Direkt && resultantDirection(dy, dz);
         for (int32_t i = 0; i < nn; ++i) {
             double a, b;
             ImperfectionShape(run, X(i), a, b);
-            if (m.w0Direkt) {
+            if (directed) {
+                imp[Z(4 * i)] = m.wGlobal * a * dy * 0.01;
+                imp[Z(4 * i + 1)] = m.wGlobal * b * dz * 0.01;
+            } else if (m.w0Direkt) {
                 double r = std::sqrt(a * a + b * b);
                 const double big = std::max(std::fabs(a), std::fabs(b));
                 if ((std::fabs(a) < 1e-8 && std::fabs(b) < 1e-8) || big == 0.0) r = 1.0;

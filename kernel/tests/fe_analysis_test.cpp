@@ -668,6 +668,24 @@ TEST(FeImperfection, BowOfAColumnInPureCompressionPointsToTheShearCentre) {
     }
 }
 
+// The global bow "in the direction of the resultant deformation" (kind 1,
+// w0Direkt) acts in full in that direction, as the common sway angle does:
+// an IPE 300 column of 6 m buckles about its weak axis (in y), and its bow
+// of 2 cm stands in y at midspan, nothing in z. It was split at 45 degrees:
+// 1.41 cm in y, while the demanded bow was compared with the 2 cm given.
+TEST(FeImperfection, TheGlobalBowActsInFullAlongTheMode) {
+    Member b;
+    b.m.vorvType = 1;
+    b.m.w0Direkt = 1;
+    b.m.wGlobal = 2;
+    b.Spans({6}, 10).Support(0, Fork(true)).Support(1, Fork(false)).Point(6, -100, 0, 0);
+    ASSERT_EQ(b.Ultimate(), 0);
+    const auto& imp = b.Ult().imperfection;
+    const size_t mid = static_cast<size_t>(b.Node(3));
+    EXPECT_NEAR(std::fabs(imp[4 * mid]), 0.02, 1e-9);
+    EXPECT_NEAR(imp[4 * mid + 1], 0.0, 1e-9);
+}
+
 TEST(FeImperfection, SwayLoadsOnlyWithCompression) {
     Member b;
     b.Spans({6}, 2).Support(0, Fork(true)).Support(1, Fork(false));
