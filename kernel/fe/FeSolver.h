@@ -90,12 +90,12 @@ struct FirstOrderRecord {
 // record: the direction of the first-order twist where that dominates, else
 // of the first-order deflection in each direction. Where neither gives a
 // direction (a member in pure compression), a section whose shear centre
-// lies off its centroid is bowed towards the shear centre: its nearer
-// extreme fibre lies on that side (the back of a channel's web, a tee's
-// flange, the larger flange of an I), so the farther fibre comes to lie on
-// the concave, more compressed side, the unfavourable direction (EN 1993-1-1
-// 5.3.2 (11)); bowed the other way the farther fibre is relieved. A doubly
-// symmetric section is bowed as before (either way gives the same).
+// lies off its centroid is bowed towards the shear centre first (for a
+// channel or a tee the unfavourable way, not for an angle); the
+// second-order analysis then tries such a section both ways and keeps the
+// worse (SecondOrderUnfavourable), so that this sign decides only where both
+// ways give the same. A doubly symmetric section is bowed as before
+// (either way gives the same).
 void ImperfectionSigns(const FirstOrderRecord& fo, double vref, double wref, double& sy, double& sz);
 
 struct FeEnvelope {
