@@ -54,7 +54,10 @@ bool TopFlangeStresses(int h, const ferrum::OnTheFlySection& s, int place, const
     out.tau = std::fabs(r.tauOxz);
     if (place == 2) {
         const double tw = 10.0 * g.tw, tf = 10.0 * g.tf, b = 10.0 * (g.yMax - g.yMin);
-        const double hw = 10.0 * (g.zWebBottom - g.zWebTop);
+        // The web's depth between the flanges: the web line of the section
+        // runs between the flanges' centre lines.
+        const ferrum::LocalGeometry bottom = ferrum::FindLocalGeometry(s, 2);
+        const double hw = 10.0 * (g.zWebBottom - g.zWebTop - 0.5 * g.tf - (bottom.ok ? 0.5 * bottom.tf : 0.0));
         const double ey = 0.25 * 10.0 * in.railKOrLoadDist;  // EN 1991-3 2.5.2.1(2)
         const double It = b * tf * tf * tf / 3.0;
         double additional[FER_H_MAX_ADDITIONAL] = {};

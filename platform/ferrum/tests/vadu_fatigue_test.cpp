@@ -92,18 +92,19 @@ TEST(VaduFatigue, LambdaTable) {
     EXPECT_EQ(ls, 0.0);
 }
 
-// Rail on the top flange: flange 300 x 25 mm, web 12 mm, web depth 625 mm
-// (centre lines), loose flat rail 80 x 30 mm (k 80 mm), wheel 50 kN, two
+// Rail on the top flange: flange 300 x 25 mm, web 12 mm, 625 mm between the
+// flanges' centre lines (600 mm between the flanges), loose flat rail 80 x 30 mm (k 80 mm), wheel 50 kN, two
 // axles, panel a = 2.5 m.
 //   leff = 3.25 ((180 000 + 175 781) / 12)^(1/3) = 100.59 mm (Table 5.1)
 //   sigma_oz = 50 000 / (100.59 x 12) = 41.423, tau_oxz = 8.285 (5.7.1, 5.7.2)
 //   5.7.3: ey = 0.25 x 80 = 20 mm, T = 1.0e6 Nmm, It = 300 x 25³/3 = 1 562 500 mm⁴,
-//     pi hw / a = 0.7854, sinh²/(sinh 2x - 2x) = 1.03297,
-//     eta = (0.75 x 2500 x 1728 / 1 562 500 x 1.03297)^0.5 = 1.46355,
-//     sigma_T = 6 x 1.0e6 / (2500 x 144) x 1.46355 x tanh 1.46355 = 21.913
+//     hw = 600 mm (the web between the flanges), pi hw / a = 0.75398,
+//     sinh²/(sinh 2x - 2x) = 1.06968,
+//     eta = (0.75 x 2500 x 1728 / 1 562 500 x 1.06968)^0.5 = 1.48932,
+//     sigma_T = 6 x 1.0e6 / (2500 x 144) x 1.48932 x tanh 1.48932 = 22.419
 //   two wheels: lambda_rad = 2^(1/3) = 1.25992 (sigma), 2^(1/5) = 1.14870 (tau)
-//   place 2, S7, category 71, gamma_Mf 1.0: sigma_z = 63.335,
-//     Delta sigma_E,z = 79.798 -> 1.1239; interaction 1.4197
+//   place 2, S7, category 71, gamma_Mf 1.0: sigma_z = 63.842,
+//     Delta sigma_E,z = 80.436 -> 1.1329; interaction 1.4541
 //   place 2, S7 shear, category 80: 1.14870 x 8.285 = 9.516 -> 0.11896
 //   place 1 (rail connection): no web bending: 1.25992 x 41.423 = 52.19 -> 0.7351
 struct LocalCase {
@@ -112,8 +113,8 @@ struct LocalCase {
     double util, sigmaZWeb;
 };
 const LocalCase kLocal[] = {
-    {"web top, normal", 2, 71, 0, 1.12391, 21.913},
-    {"web top, shear", 2, 80, 1, 0.118955, 21.913},
+    {"web top, normal", 2, 71, 0, 1.13291, 22.419},
+    {"web top, shear", 2, 80, 1, 0.118955, 22.419},
     {"rail connection", 1, 71, 0, 0.735065, 0.0},
 };
 
@@ -156,10 +157,10 @@ TEST(VaduFatigue, LocalWheelStressesOnTheWeb) {
         EXPECT_NEAR(v.lambdaSigmaWheel, std::cbrt(2.0), 1e-12);
         EXPECT_NEAR(v.lambdaTauWheel, std::pow(2.0, 0.2), 1e-12);
     }
-    // Interaction of the first case: 1.12391³.
+    // Interaction of the first case: 1.13291³.
     FER_VaduFatResult r{};
     FER_hCalcVaduFat(g.h, 0, 0, 0, 0, 1.0, 2, 7, 71, 0, 0, 0, &in, nullptr, &r);
-    EXPECT_NEAR(r.interaction, 1.41971, 5e-4);
+    EXPECT_NEAR(r.interaction, 1.45405, 5e-4);
     // A one-axle crane: the local lambda is the global one.
     FER_VaduLocalInput one = in;
     one.nAxles = 1;
