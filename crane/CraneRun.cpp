@@ -1266,8 +1266,12 @@ std::string KernelFailureReason(const std::string& kernelText, const std::string
         if (starts || lines.empty()) lines.push_back(line);
         else lines.back() += " " + line.substr(first);
     }
-    // An error of the kernel is its own reason.
-    if (error) return kernelText;
+    // An error of the kernel is its own reason; where it stopped (the check,
+    // its buckling run, the crane position) follows it, since the kernel's
+    // load-case numbers are those of that one run.
+    if (error)
+        return where.empty() ? kernelText
+                             : kernelText + "{\\par \\pard}" + TrFormat("Angehalten bei: %s", where);
     const std::string at = where.empty() ? std::string() : " (" + where + ")";
     if (lines.empty())
         return TrFormat("Die Berechnung wurde angehalten%s: Der Rechenkern hat die Kranstellung nicht berechnet und "

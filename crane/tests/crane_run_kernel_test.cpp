@@ -848,7 +848,7 @@ TEST_F(CraneRunKernel, KernelWarningStopsTheRunWithItsReason) {
 }
 
 // The reason of a stopped position from the kernel's text: an error is the
-// kernel's own reason (kept as it stands); warnings only are said once each
+// kernel's own reason (kept as it stands, where it stopped after it); warnings only are said once each
 // after the reason; a heading without any line says that no reason was
 // given; a text of another form is kept.
 TEST(CraneKernelFailure, ReasonFromTheKernelsText) {
@@ -859,7 +859,7 @@ TEST(CraneKernelFailure, ReasonFromTheKernelsText) {
         std::string kernel, expected;
     } const cases[] = {
         {head + "FEHLER:  Gleichungssystem instabil im LK 3\nWARNUNG: a\n ",
-         head + "FEHLER:  Gleichungssystem instabil im LK 3\nWARNUNG: a\n "},
+         head + "FEHLER:  Gleichungssystem instabil im LK 3\nWARNUNG: a\n {\\par \\pard}Angehalten bei: " + where},
         {head + "WARNUNG: Last 3 liegt außerhalb\nWARNUNG: Last 3 liegt außerhalb\nWARNUNG: b\n  weiter\n ",
          stopped + "Der Rechenkern hat Warnungen gemeldet, er rechnet die Kranstellung also nicht so, wie die "
                    "Eingabe sie angibt. Eine Kranbahn wird nur ohne Warnungen berechnet; bitte die Eingabe so "
