@@ -357,6 +357,18 @@ void CModuleData::DefineVariables() {
 
     m_moduleVars.RemoveAll();
     m_moduleVars.SetParent(&m_varTable);
+    // Every formula of the position's records reads the module's variables
+    // and, through them, the position's: the ones the input check evaluates
+    // a field's formula with. A formula without its table would give the
+    // number the document stored beside it, a value of an earlier state of
+    // the variables (or 0 in a document written by hand).
+    for (CSupport& s : m_supports) s.SetVariableTable(&m_moduleVars);
+    if (IsCraneRunway()) {
+        for (CCrane& c : m_cranes) c.SetVariableTable(&m_moduleVars);
+        m_rail.SetVariableTable(&m_moduleVars);
+        m_craneSettings.SetVariableTable(&m_moduleVars);
+        for (CNotchCase& p : m_notchCases) p.SetVariableTable(&m_moduleVars);
+    }
     // The rows of the variable definitions do not see the module's own
     // variables; a message about such a name says whose it is.
     SetUnseenVariables(&m_varDefs.GetVariableTable(), &m_moduleVars);
@@ -406,6 +418,10 @@ void CModuleData::DefineVariables() {
     for (CLoadDef& l : m_spanShareLoads) l.SetVariableTable(&m_moduleVars);
     for (CHinge& h : m_hinges) h.SetVariableTable(&m_moduleVars);
     m_craneSettings.m_loadDistOnBottomFlange.SetVariableTable(&m_moduleVars);
+    // The cranes' wheel loads of the load groups follow their input as the
+    // variables now give it.
+    if (IsCraneRunway())
+        for (CCrane& c : m_cranes) c.GenerateLoads();
 }
 
 CVariableTable& CModuleData::FormulaTableFor(const std::string& field) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,77 @@ TEST_F(HostFormula, EveryFormulaGivesItsValueOrIsRefusedWithItsName) {
         }
         std::error_code ec;
         for (const char* ext : {".rtf", ".err"}) fs::remove(winsys::SideFileName(file.string(), ext), ec);
+    }
+}
+
+// The records beyond loads and spans take their formulas' values too: a
+// field support's spring, a crane's wheel loads, the rail's pad and the
+// crane settings' additional self weight. Each document below stores a
+// number beside its formula that the variables no longer give (as a
+// position does after a row was changed, or one written by hand); the
+// calculation takes the formula's value, so its utilisations are those of
+// the same position with the plain numbers, and not those of the stored
+// ones.
+TEST_F(HostFormula, FormulasOfSupportsCranesAndTheRailTakeTheVariablesValues) {
+    const std::string crane = ReadAll(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Kranbahntraeger.vkx");
+    ASSERT_FALSE(crane.empty());
+    const std::string rightSupport = "<support cx=\"0\" cy=\"-1\" cz=\"-1\"";
+    const std::string craneRows = VarDef({{"Qh", "Hublast", "", 30, false, "kN"},
+                                          {"dp", "Zwischenlage", "", 8, false, "mm"},
+                                          {"ga", "Zusatzlast", "", 0.5, false, "kN/m"}});
+    auto craneWith = [&](const std::string& hoist, const std::string& pad, const std::string& extra,
+                         bool formulas) {
+        std::string t = Replaced(crane, "axisVal_0_3=\"23.75\"", "axisVal_0_3=\"" + hoist + "\"");
+        t = Replaced(t, "axisVal_1_3=\"23.75\"", "axisVal_1_3=\"" + hoist + "\"");
+        t = Replaced(t, "connection=\"0\" b=\"220\" h=\"12\" d=\"0\"", "connection=\"0\" b=\"220\" h=\"12\" d=\"" + pad + "\"");
+        t = Replaced(t, "craneAddLoad=\"0\"", "craneAddLoad=\"" + extra + "\"");
+        if (!formulas) return t;
+        t = Replaced(t, "<calcSettings", craneRows + "<calcSettings");
+        const size_t at = t.find("<crane_0 ");
+        const size_t end = at == std::string::npos ? at : t.find("/>", at);
+        if (end == std::string::npos || t.find('>', at) < end) return std::string();
+        t.replace(end, 2, "><axisVal_0_3 exp=\"Qh\" /><axisVal_1_3 exp=\"Qh\" /></crane_0>");
+        t = Replaced(t, "SchweissnahtUnterbrochenL=\"0\">", "SchweissnahtUnterbrochenL=\"0\"><d exp=\"dp\" />");
+        const size_t s = t.find("craneAddLoad=\"");
+        const size_t close = s == std::string::npos ? s : t.find('>', s);
+        if (close == std::string::npos || t[close - 1] == '/') return std::string();
+        t.insert(close + 1, "<craneAddLoad exp=\"ga\" />");
+        return t;
+    };
+    // The right support's vertical spring as the formula "cs" (its element
+    // has children: the formula goes first among them).
+    auto springAs = [&](std::string t) {
+        const size_t at = t.find(rightSupport);
+        const size_t close = at == std::string::npos ? at : t.find('>', at);
+        if (close == std::string::npos || t[close - 1] == '/') return std::string();
+        return t.insert(close + 1, "<cz exp=\"cs\" />");
+    };
+    struct Case {
+        const char* what;
+        std::string formulas, plain, stored;
+    } const cases[] = {
+        {"a field support's spring", springAs(WithRows(example_, {{"cs", "Feder", "", 500, false, "kN/m"}})),
+         Replaced(example_, rightSupport, "<support cx=\"0\" cy=\"-1\" cz=\"500\""), example_},
+        {"a crane's wheel loads, the rail's pad and the additional self weight", craneWith("23.75", "0", "0", true),
+         craneWith("30", "8", "0.5", false), crane},
+    };
+    auto utilisations = [&](const std::string& text) {
+        const fs::path file = dir_ / "Pos.vkx";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+        const HostRun r = RunHost({"calc", file.string()});
+        std::string lines;
+        std::istringstream in(r.out);
+        for (std::string line; std::getline(in, line);)
+            if (line.find("Ausn") != std::string::npos) lines += line + "\n";
+        return std::to_string(r.code) + "\n" + lines;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.formulas.empty());
+        const std::string formulas = utilisations(c.formulas), plain = utilisations(c.plain);
+        EXPECT_EQ(formulas, plain);
+        EXPECT_NE(plain, utilisations(c.stored)) << "the case shows no difference";
+        EXPECT_NE(plain.find("Ausn"), std::string::npos) << plain;
     }
 }
 
