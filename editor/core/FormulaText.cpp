@@ -813,11 +813,22 @@ void EvaluateTextFunctions(std::vector<CFormulaRecord>& records, int index, int 
             const std::string error = ZOZUDEDA_GetLastError(session);
             // A macro that is not there, fails or is stopped gives no value:
             // the 0 the engine answers then is nobody's number.
-            if (!error.empty()) {
+            // So does a call that returned no number (nil, a text alone, a
+            // table) or one that is no finite number: the line defines
+            // nothing.
+            std::string problem = error;
+            const bool valued = r.kind == CFormulaRecord::Definition || r.kind == CFormulaRecord::Evaluation ||
+                                r.kind == CFormulaRecord::DefinitionWithResult;
+            if (problem.empty() && valued && !ZOZUDEDA_LastCallGaveNumber(session))
+                problem = "Das Makro '" + name + "' hat keine Zahl zurückgegeben.";
+            else if (problem.empty() && !std::isfinite(v))
+                problem = "Das Makro '" + name + "' hat keinen endlichen Wert zurückgegeben.";
+            if (!problem.empty()) {
                 r.evaluationFailed = true;
+                if (!std::isfinite(v)) value = "0";
                 if (r.messageText.empty() || r.messageCode == kFormulaOverwritten) {
                     r.messageCode = 0;
-                    r.messageText = error;
+                    r.messageText = problem;
                 }
             }
             const std::string text = ZOZUDEDA_GetStrResult(session);

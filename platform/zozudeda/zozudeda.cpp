@@ -67,6 +67,7 @@ struct Session {
     std::string error;
     int errorLine = -1;
     std::string strResult;
+    bool gaveNumber = false;  // the last command's call returned a number
     std::string callName;             // the function or macro text of the current call
     Clock::time_point deadline{};     // the current call stops here
     const char* deadlineMessage = "";  // the limit that set the deadline (call or session)
@@ -1506,7 +1507,8 @@ double RunCall(Session& s, const Call& call) {
         return 0;
     }
     double result = 0;
-    if (lua_type(L, base + 1) == LUA_TNUMBER) result = lua_tonumber(L, base + 1);
+    s.gaveNumber = lua_type(L, base + 1) == LUA_TNUMBER;
+    if (s.gaveNumber) result = lua_tonumber(L, base + 1);
     if (lua_type(L, base + 2) == LUA_TSTRING) {
         size_t len = 0;
         const char* text = lua_tolstring(L, base + 2, &len);
@@ -1576,6 +1578,7 @@ double ZOZUDEDA_Execute(int session, const std::string& command) {
     if (!s || !s->L) return 0;
     ClearError(*s);
     s->strResult.clear();
+    s->gaveNumber = false;
     bool empty = true;
     for (char c : command) empty = empty && IsBlank(c);
     if (empty) return 0;
@@ -1586,6 +1589,12 @@ double ZOZUDEDA_Execute(int session, const std::string& command) {
         return 0;
     }
     return RunCall(*s, *call);
+}
+
+bool ZOZUDEDA_LastCallGaveNumber(int session) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    Session* s = Find(session);
+    return s && s->gaveNumber;
 }
 
 std::string ZOZUDEDA_GetStrResult(int session) {

@@ -72,6 +72,9 @@ ZOZUDEDA_API int ZOZUDEDA_AddMacro(int session, const std::string& text);
 // Runs one command; its number (0 on an error or when none was returned).
 // An empty command does nothing and gives 0.
 ZOZUDEDA_API double ZOZUDEDA_Execute(int session, const std::string& command);
+// Whether the last command's call returned a number (its first number is
+// the value of the call; a call that returned none has no value).
+ZOZUDEDA_API bool ZOZUDEDA_LastCallGaveNumber(int session);
 // The string result of the last command ("" when none).
 ZOZUDEDA_API std::string ZOZUDEDA_GetStrResult(int session);
 // The error of the last call of the session, "" when it succeeded. line and

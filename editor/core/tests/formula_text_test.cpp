@@ -286,13 +286,18 @@ TEST(FormulaLines, ScriptFunctionsAndGreekLetters) {
 }
 
 // A line whose formula does not evaluate to its end, names a macro that is
-// not there, or whose macro fails, has no value and defines nothing: the
+// not there, whose macro fails or returns no finite number, has no value
+// and defines nothing: the
 // number its formula starts with ("2*3)" gave 2, "3 4" gave 3) and the 0 of
 // a failed macro never stand for it. A formula that uses the name is told
 // which line failed and why; an older value of the name goes as well.
 TEST(FormulaLines, ALineWithoutAValueDefinesNothing) {
     const int session = ZOZUDEDA_StartSession();
-    ASSERT_EQ(ZOZUDEDA_AddMacro(session, "function Last(x) return x end\nfunction Kaputt(x) error('kaputt') end\n"), 1);
+    ASSERT_EQ(ZOZUDEDA_AddMacro(session, "function Last(x) return x end\nfunction Kaputt(x) error('kaputt') end\n"
+                                         "function Text(x) return 'abc' end\nfunction Nichts(x) return nil end\n"
+                                         "function Tabelle(x) return {} end\nfunction Leer(x) end\n"
+                                         "function Nan(x) return 0/0 end\nfunction Inf(x) return 1/0 end\n"),
+              1);
     struct Case {
         const char* formula;
         const char* says;
@@ -300,6 +305,13 @@ TEST(FormulaLines, ALineWithoutAValueDefinesNothing) {
         {"2*3)", "Unerwartete Zeichen"}, {"2**3", "Unerwartetes Symbol"}, {"2*(3", "erwartet"},
         {"3 4", "Unerwartete Zeichen"},  {"@Lastt(4)", "Lastt"},          {"@Kaputt(4)", "kaputt"},
         {"@Last(2*3))", "Unerwartete Zeichen"},
+        // A call that returns no number has no value (it gave 0).
+        {"@Text(3)", "Das Makro 'Text' hat keine Zahl zurückgegeben."},
+        {"@Nichts(3)", "Das Makro 'Nichts' hat keine Zahl zurückgegeben."},
+        {"@Tabelle(3)", "Das Makro 'Tabelle' hat keine Zahl zurückgegeben."},
+        {"1 + @Leer(3)", "Das Makro 'Leer' hat keine Zahl zurückgegeben."},
+        {"@Nan(3)", "Das Makro 'Nan' hat keinen endlichen Wert zurückgegeben."},
+        {"@Inf(3)", "Das Makro 'Inf' hat keinen endlichen Wert zurückgegeben."},
     };
     for (const Case& c : cases) {
         const std::string line = std::string("qk = ") + c.formula + " = #.##";
