@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 
@@ -136,7 +138,7 @@ int CImportValue::ImportData()
     m_nSourceState = 0;
     const CImportPath path = SplitImportPath(m_strSourcePath);
     if (path.fileName.empty()) return 0;
-    bool stale = false;
+    bool stale = false, notANumber = false;
 
     int result = 0;
     {
@@ -159,10 +161,23 @@ int CImportValue::ImportData()
                 if (!next && last) next = FindValueByQualifiedDesc(current, path.descriptions[i]);
                 current = next;
             }
-            if (!current) {
+            // The value must be a number: a damaged or missing one (or the
+            // "exports" element itself, for a path of only the file name)
+            // gives none, and the value keeps its last one, said as a value
+            // that is not there.
+            std::optional<double> number;
+            if (current && ZEVUD_HasAttr(current, "val")) {
+                const std::string text = zevud::GetString(current, "val");
+                size_t used = 0;
+                number = winsys::ParseDouble(text, &used);
+                while (used < text.size() && std::isspace(static_cast<unsigned char>(text[used]))) ++used;
+                if (number && (used != text.size() || !std::isfinite(*number))) number.reset();
+            }
+            if (!number) {
                 result = 2;
+                notANumber = current != 0;
             } else {
-                m_dValue = ZEVUD_GetDouble(current, "val");
+                m_dValue = *number;
                 m_strUnit = zevud::GetString(current, "unit");
             }
         }
@@ -173,6 +188,11 @@ int CImportValue::ImportData()
         const char* format = "Datei '%s' nicht gefunden (alter Wert %s=%.2lf %s).";
         m_strMessage = lingo::FormatTranslated(format, TranslateImport(format), path.fileName, m_strVarName,
                                                m_dValue, m_strUnit);
+    } else if (result == 2 && notANumber) {
+        const char* format = "Datei '%s': Wert '%s' ist keine Zahl (alter Wert:%.2lf %s).";
+        const std::string lastDesc = path.descriptions.empty() ? std::string() : path.descriptions.back();
+        m_strMessage = lingo::FormatTranslated(format, TranslateImport(format), path.fileName, lastDesc, m_dValue,
+                                               m_strUnit);
     } else if (result == 2) {
         const char* format = "Datei '%s': Variable '%s' nicht gefunden (alter Wert:%.2lf %s).";
         const std::string lastDesc = path.descriptions.empty() ? std::string() : path.descriptions.back();

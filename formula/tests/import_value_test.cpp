@@ -213,6 +213,41 @@ TEST_F(ImportProject, FailuresSayWhatIsMissingAndKeepTheOldValue)
     EXPECT_TRUE(sink.messages.empty());
 }
 
+// A value that is no number (its "val" missing, a text, a number followed
+// by text, one beyond the range of a double) gives none: the old value stays
+// and the message says so (it became 0). So does a path of only the file
+// name when the exports element holds no value of its own.
+TEST_F(ImportProject, AValueThatIsNoNumberKeepsTheOldValue)
+{
+    struct Case {
+        const char* val;  // nullptr: no "val"
+    } const cases[] = {{nullptr}, {"vier"}, {"3abc"}, {"1e999"}, {"nan"}, {""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.val ? c.val : "(none)");
+        ZVDOC doc = ZEVUD_CreateDoc("15E.vkx");
+        ASSERT_NE(doc, 0u);
+        ZVELEM exports = ZEVUD_AddChildElement(ZEVUD_GetRootElement(doc), "exports");
+        ZVELEM v = ZEVUD_AddChildElement(exports, "value");
+        ZEVUD_SetString(v, "desc", "Max Az");
+        if (c.val) ZEVUD_SetString(v, "val", c.val);
+        ZEVUD_SetString(v, "unit", "kN");
+        ASSERT_EQ(ZEVUD_SaveDoc(doc), 1);
+        ZEVUD_CloseDoc(doc);
+        CImportValue r = Record("15E\\Max Az", 35, "kN");
+        EXPECT_EQ(r.ImportData(), 2);
+        EXPECT_DOUBLE_EQ(r.m_dValue, 35);
+        EXPECT_EQ(r.m_strMessage, "Datei '15E.vkx': Wert 'Max Az' ist keine Zahl (alter Wert:35.00 kN).");
+        CImportValue whole = Record("15E", 35, "kN");
+        EXPECT_EQ(whole.ImportData(), 2);
+        EXPECT_DOUBLE_EQ(whole.m_dValue, 35);
+    }
+    // A number with blanks around it is a number.
+    WriteSource("12B");
+    CImportValue plain = Record("12B\\N", 35, "kN");
+    EXPECT_EQ(plain.ImportData(), 0);
+    EXPECT_DOUBLE_EQ(plain.m_dValue, 3);
+}
+
 TEST_F(ImportProject, AnEmptyFileNameChangesNothing)
 {
     CImportValue v = Record("", 5, "m");
