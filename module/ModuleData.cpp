@@ -2248,20 +2248,36 @@ CRecalcResult CModuleData::Recalc(int bReport, int bRedraw) {
 // A count attribute of the document: a count below 0 or above kMaxListCount
 // (as the file writes it) is reported and -1 returned; a calculation without
 // a user is then refused with the element and attribute named.
-int32_t CModuleData::ReadCount(ZVELEM element, const char* name) {
+int32_t CModuleData::ReadCount(ZVELEM element, const char* name, const char* entryPrefix) {
     // The count as the file writes it: a text beyond the range of an int is
     // read clamped and judged by its own value.
     const int32_t n = ZEVUD_GetInt(element, name);
     const std::string stored = ZEVUD_HasAttr(element, name) ? zevud::GetString(element, name) : std::to_string(n);
-    if (n >= 0 && n <= kMaxListCount) return n;
+    // An entry numbered beyond the count ("load_1" under a count of 1): the
+    // count is damaged, and reading it would drop that entry without a word
+    // (an imposed load, a crane, a field left out).
+    std::string beyond;
+    if (n >= 0 && n <= kMaxListCount && entryPrefix) {
+        const size_t len = std::strlen(entryPrefix);
+        for (ZVELEM c = ZEVUD_GetFirstChild(element); c && beyond.empty(); c = ZEVUD_GetNextChild(c)) {
+            const std::string entry = zevud::GetElementName(c);
+            if (entry.size() <= len || entry.compare(0, len, entryPrefix) != 0 || entry.size() - len > 9) continue;
+            if (entry.find_first_not_of("0123456789", len) != std::string::npos) continue;
+            if (std::stol(entry.substr(len)) >= n) beyond = entry;
+        }
+    }
+    if (n >= 0 && n <= kMaxListCount && beyond.empty()) return n;
     // A negative count was read as none: the records of the list were lost
     // without a word (springs left out change the system).
     std::string path;
     for (ZVELEM p = element; p && ZEVUD_GetParentElement(p); p = ZEVUD_GetParentElement(p))
         path = path.empty() ? zevud::GetElementName(p) : zevud::GetElementName(p) + "\\" + path;
     const std::string reason =
-        TrFormat("ist keine gültige Anzahl (0 bis %ld) (Element \"%s\", Attribut \"%s\")",
-                 static_cast<long>(kMaxListCount), path.c_str(), name);
+        !beyond.empty()
+            ? TrFormat("ist keine gültige Anzahl: die Liste enthält \"%s\" (Element \"%s\", Attribut \"%s\")",
+                       beyond.c_str(), path.c_str(), name)
+            : TrFormat("ist keine gültige Anzahl (0 bis %ld) (Element \"%s\", Attribut \"%s\")",
+                       static_cast<long>(kMaxListCount), path.c_str(), name);
     if (IsBatchRun()) RefuseInput(Tr("Anzahl"), stored, reason);
     winsys::MessageBox(TrFormat("Die Position ist beschädigt: \"%s\" = %s ist keine gültige Anzahl. Die "
                                 "Angaben werden nicht gelesen.",

@@ -818,7 +818,7 @@ private:
     // kMaxListCount (as the file writes it) is reported and -1 returned; a
     // calculation without a user is then refused with the element and
     // attribute named.
-    int32_t ReadCount(ZVELEM element, const char* name);
+    int32_t ReadCount(ZVELEM element, const char* name, const char* entryPrefix = nullptr);
     // The take-over loads in the calculation's form (GetTakeOverLoads); what
     // cannot be calculated is left out and named in problems.
     // records (when given) receives, per load, the index of its take-over.

@@ -546,7 +546,7 @@ void CModuleData::ReadModulePart(ZVELEM root) {
     if (m_fieldLengths.size() <= static_cast<size_t>(kMaxFields) + 1) CompleteSectionFile();
 
     if (ZVELEM springs = ZEVUD_FindFirstChild(input, "springs")) {
-        const int32_t n = ReadCount(springs, "numOfSprings");
+        const int32_t n = ReadCount(springs, "numOfSprings", "spring_");
         if (n >= 0) {
             m_springs.assign(static_cast<size_t>(n), CSupport());
             for (int32_t i = 0; i < n; ++i)
@@ -559,7 +559,7 @@ void CModuleData::ReadModulePart(ZVELEM root) {
         }
     }
     if (ZVELEM gelenke = ZEVUD_FindFirstChild(input, "gelenke")) {
-        const int32_t n = ReadCount(gelenke, "numOfGelenke");
+        const int32_t n = ReadCount(gelenke, "numOfGelenke", "gelenk_");
         if (n >= 0) {
             m_hinges.assign(static_cast<size_t>(n), CHinge());
             for (int32_t i = 0; i < n; ++i) {
@@ -574,7 +574,7 @@ void CModuleData::ReadModulePart(ZVELEM root) {
     }
     if (!crane) {
         if (ZVELEM loads = ZEVUD_FindFirstChild(input, "loads")) {
-            const int32_t n = ReadCount(loads, "numOfLoads");
+            const int32_t n = ReadCount(loads, "numOfLoads", "load_");
             if (n >= 0) {
                 m_loads.clear();
                 m_spanShareLoads.clear();
@@ -623,7 +623,7 @@ void CModuleData::ReadModulePart(ZVELEM root) {
         }
     } else {
         if (ZVELEM cranes = ZEVUD_FindFirstChild(input, "cranes")) {
-            const int32_t n = ReadCount(cranes, "numOfCranes");
+            const int32_t n = ReadCount(cranes, "numOfCranes", "crane_");
             if (n >= 0) {
                 m_cranes.assign(static_cast<size_t>(n), CCrane());
                 for (int32_t i = 0; i < n; ++i) {
@@ -701,7 +701,7 @@ void CModuleData::ReadSystem(ZVELEM system) {
                        winsys::FormatC("Einzelpunkt %d", static_cast<int>(m_notchCases.size() + 1)));
             m_notchCases.push_back(n);
         }
-    int32_t n = ReadCount(system, "numOfFields");
+    int32_t n = ReadCount(system, "numOfFields", "field_");
     // The kernel calculates kMaxFields fields and the calculation refuses a
     // member of more, naming their number (up to a thousand fields); a count
     // beyond that is no member anyone entered, and reading each field's

@@ -662,6 +662,13 @@ TEST_F(HostileDocument, MemberKindsSettingsAndCountsOutsideTheirRangesAreRefused
          {"Anzahl: '-1'", "(Element \"input\\springs\", Attribut \"numOfSprings\")"}},
         {"lasten2hoch31", "numOfLoads=\"2\"", "numOfLoads=\"2147483648\"",
          {"Anzahl: '2147483648'", "(Element \"input\\loads\", Attribut \"numOfLoads\")"}},
+        // A count below its list's entries dropped the entries beyond it: the
+        // imposed load left out gave 0.226 "erfüllt" where the example gives
+        // 0.676; a field left out calculated a shorter member.
+        {"lasten1", "numOfLoads=\"2\"", "numOfLoads=\"1\"",
+         {"Anzahl: '1'", "die Liste enthält \"load_1\"", "(Element \"input\\loads\", Attribut \"numOfLoads\")"}},
+        {"felder1", "numOfFields=\"2\"", "numOfFields=\"1\"",
+         {"Anzahl: '1'", "die Liste enthält \"field_1\"", "(Element \"input\\system\", Attribut \"numOfFields\")"}},
         // A design code outside the list was calculated as EC3 NA (DE).
         {"norm99", "norm=\"31\"", "norm=\"99\"",
          {"Steuerung, Vorschrift: '99'", "ist keiner der zulässigen Werte", "31 DIN EN 1993 / NA",

@@ -277,7 +277,9 @@ TEST_F(ModuleDocumentTest, DamagedCountsKeepTheDataUsable) {
     } cases[] = {
         // A count below 0 is damage as one beyond the bound is: it was read
         // as none without a word (the springs of a list left out).
-        {"system", "numOfFields", -3, true},  {"system", "numOfFields", 0, false},
+        // A count of 0 over the fields the list holds is damage too: the
+        // fields beyond it were dropped without a word.
+        {"system", "numOfFields", -3, true},  {"system", "numOfFields", 0, true},
         {"system", "numOfFields", 2000000000, true}, {"loads", "numOfLoads", -1, true},
         {"loads", "numOfLoads", 1 << 30, true},     {"springs", "numOfSprings", 99999999, true},
         {"gelenke", "numOfGelenke", -7, true},      {"springs", "numOfSprings", -1, true},
@@ -303,13 +305,26 @@ TEST_F(ModuleDocumentTest, DamagedCountsKeepTheDataUsable) {
         ZVDOC again = NewDoc(std::string("again_") + c.count + std::to_string(c.value) + ".vkx");
         back.m_hDoc = again;
         back.WriteData(again);
-        if (std::string(c.count) == "numOfFields" && c.value == 0) {
-            EXPECT_TRUE(back.m_fieldLengths.empty());
-            EXPECT_TRUE(back.m_sections.empty());
-        }
         if (std::string(c.count) == "numOfFields" && c.value <= 0)
             EXPECT_EQ(list.GetAt(0).text, "Kapitel 'System': Es wurden keine Felder eingegeben");
     }
+    // A count of 0 over a list without entries is no damage: no fields.
+    ZVDOC doc = NewDoc("no_fields.vkx");
+    CModuleData d;
+    MakeBeam(d, {6.0}, 1.0, 1.0);
+    d.m_hDoc = doc;
+    d.WriteData(doc);
+    ZVELEM system = ZEVUD_FindFirstChild(Input(doc), "system");
+    for (ZVELEM f; (f = ZEVUD_FindFirstChild(system, "field_0")) || (f = ZEVUD_FindFirstChild(system, "field_1"));)
+        ZEVUD_DeleteElement(f);
+    ZEVUD_SetInt(system, "numOfFields", 0);
+    sink.Clear();
+    CModuleData back;
+    back.m_hDoc = doc;
+    back.ReadData(doc);
+    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_TRUE(back.m_fieldLengths.empty());
+    EXPECT_TRUE(back.m_sections.empty());
 }
 
 TEST_F(ModuleDocumentTest, SectionFileKeepsTheCaseOfThePath) {
