@@ -202,12 +202,20 @@ void CVariableTable::Define(const std::string& path, const std::string& descript
         m_messages.push_back(
             {kFormulaOverwritten, winsys::FormatC("%s wird überschrieben mit %.2lf", name.c_str(), value)});
     }
+    m_defined.insert(name);
     CVariableEntry& e = m_entries[name];
     e.m_strName = name;
     e.m_strPath = path;
     e.m_strDescription = description;
     e.m_strUnit = unit;
     e.m_dValue = value;
+}
+
+std::vector<std::string> CVariableTable::OwnNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& [name, e] : m_entries) names.push_back(name);
+    return names;
 }
 
 const CVariableEntry* CVariableTable::FindOwn(const std::string& shortName) const

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <utility>
@@ -72,6 +73,12 @@ public:
     // The variable of that short name in this table itself (the parent chain
     // is not searched); null when there is none.
     const CVariableEntry* FindOwn(const std::string& shortName) const;
+    // The short names of this table itself, sorted.
+    std::vector<std::string> OwnNames() const;
+    // The short names defined (Define) since the log was started, sorted;
+    // StartDefinitionLog empties it.
+    void StartDefinitionLog() { m_defined.clear(); }
+    std::vector<std::string> DefinedSinceLog() const { return {m_defined.begin(), m_defined.end()}; }
 
     // A definition that gave no value (a line of the free text whose formula
     // does not evaluate): the name is taken out of this table, so that no
@@ -92,6 +99,7 @@ private:
     CVariableTable* m_pParent = nullptr;
     std::map<std::string, CVariableEntry> m_entries;  // by short name
     std::map<std::string, std::string> m_failed;      // failed definitions by short name: why
+    std::set<std::string> m_defined;                  // short names defined since StartDefinitionLog
     std::vector<CFormulaMessage> m_messages;
     // Changes with every change of the variables or of the parent; no two
     // states of any tables of the process share one.

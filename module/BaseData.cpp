@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <set>
 
 #include <sys/stat.h>
 
@@ -138,7 +140,22 @@ void CBaseData::DefineVariables() {
     m_varDefs.CollectVariables(names, descriptions, units, values, false);
     for (size_t i = 0; i < names.size() && i < descriptions.size() && i < units.size() && i < values.size(); ++i)
         m_varTable.Define(names[i], descriptions[i], units[i], values[i]);
-    if (bQuill && m_pEditor) m_pEditor->DefineVariables(m_varTable);
+    m_textRedefinedNames.clear();
+    if (bQuill && m_pEditor) {
+        // The rows' values before the text: a name the text gives another
+        // value (the text also enters the values it takes over, with theirs)
+        // has two.
+        std::map<std::string, double> rows;
+        for (const std::string& name : m_varTable.OwnNames())
+            if (const CVariableEntry* e = m_varTable.FindOwn(name)) rows[name] = e->m_dValue;
+        m_varTable.StartDefinitionLog();
+        m_pEditor->DefineVariables(m_varTable);
+        for (const std::string& name : m_varTable.DefinedSinceLog()) {
+            const auto row = rows.find(name);
+            const CVariableEntry* e = m_varTable.FindOwn(name);
+            if (row != rows.end() && e && e->m_dValue != row->second) m_textRedefinedNames.push_back(name);
+        }
+    }
 }
 
 // ---- files and fingerprints ----------------------------------------------------
@@ -484,12 +501,37 @@ void CBaseData::RefuseUnevaluableFormulas() {
     // rows above it, the imported and the global values).
     std::vector<CVarDefProblem> problems;
     m_varDefs.CheckFormulas(problems, moduleOwn);
+    std::set<std::string> said;
     for (const CVarDefProblem& p : problems) {
         std::string field = rigel::TranslateFormat(rigel::kSectionCommon, kArea, "Variablendefinitionen, Zeile %d",
                                                    p.row);
         if (!p.name.empty()) field += " (" + p.name + ")";
         RefuseInput(field, p.formula.empty() ? p.name : p.formula, p.reason);
+        said.insert(p.name);
     }
+    // A name has one value: one the free text defines that a variable
+    // definition or the module defines as well would give the text one
+    // value and the fields another (which one, decided by the names' paths).
+    for (const std::string& name : m_textRedefinedNames) {
+        if (!said.insert(name).second) continue;
+        RefuseInput(rigel::TranslateFormat(rigel::kSectionCommon, kArea, "Freitext, Variable '%s'", name.c_str()),
+                    name,
+                    rigel::TranslateFormat(rigel::kSectionCommon, kArea,
+                                           "'%s' ist schon in den Variablendefinitionen definiert; ein Name kann "
+                                           "nur einen Wert haben",
+                                           name.c_str()));
+    }
+    if (moduleOwn)
+        for (const std::string& name : moduleOwn->OwnNames()) {
+            if (!m_varTable.FindOwn(name) || !said.insert(name).second) continue;
+            const CVariableEntry* e = moduleOwn->FindOwn(name);
+            RefuseInput(rigel::TranslateFormat(rigel::kSectionCommon, kArea, "Freitext, Variable '%s'", name.c_str()),
+                        name,
+                        rigel::TranslateFormat(rigel::kSectionCommon, kArea,
+                                               "'%s' ist schon eine Variable des Moduls (%s); ein Name kann nur "
+                                               "einen Wert haben",
+                                               name.c_str(), e ? e->m_strDescription.c_str() : ""));
+        }
 
     // Every other formula of the input in the table its value is read with.
     std::vector<std::pair<ZVELEM, ZVELEM>> formulas;

@@ -311,6 +311,9 @@ protected:
     // "system\field_1\length") is read with at the calculation.
     virtual CVariableTable& FormulaTableFor(const std::string& /*field*/) { return FormulaTable(); }
     std::vector<std::string> m_inputRefusals;
+    // Names the free text defined that a variable definition already defines
+    // (a name has one value): refused with the input.
+    std::vector<std::string> m_textRedefinedNames;
     std::string m_strReportFailure;
     // The program record of the position, or null.
     CProgDBEntry* FindProgramRecord() const;

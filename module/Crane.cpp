@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <new>
 
 #include "module/ModuleData.h"
@@ -408,6 +409,13 @@ double CCrane::AxleDefault(int axis, int kind)
 {
     static const CCrane record;
     return axis < record.m_numOfAxis ? record.GetAxisValue(axis, kind) : 0.0;
+}
+
+bool CCrane::HasFormulas() const
+{
+    auto formula = [](const CFormulaValue& v) { return !v.IsPlain(); };
+    return std::any_of(std::begin(m_phi), std::end(m_phi), formula) || formula(m_eta) ||
+           std::any_of(m_axisVal.begin(), m_axisVal.end(), formula);
 }
 
 void CCrane::SetVariableTable(CVariableTable* table)

@@ -70,6 +70,8 @@ public:
     // The generator kind handed over for a group (15 for the fatigue group
     // while the owner's settings want the horizontal fatigue forces).
     int GetGeneratorKind(int group) const;
+    // Whether a dynamic factor, eta or an axle value is a formula.
+    bool HasFormulas() const;
     void SetVariableTable(CVariableTable* table);
 
     // What reading takes for axle value k of axle a when the file lacks it:

@@ -418,10 +418,11 @@ void CModuleData::DefineVariables() {
     for (CLoadDef& l : m_spanShareLoads) l.SetVariableTable(&m_moduleVars);
     for (CHinge& h : m_hinges) h.SetVariableTable(&m_moduleVars);
     m_craneSettings.m_loadDistOnBottomFlange.SetVariableTable(&m_moduleVars);
-    // The cranes' wheel loads of the load groups follow their input as the
-    // variables now give it.
+    // The wheel loads of the load groups of a crane whose input holds
+    // formulas follow it as the variables now give it.
     if (IsCraneRunway())
-        for (CCrane& c : m_cranes) c.GenerateLoads();
+        for (CCrane& c : m_cranes)
+            if (c.HasFormulas()) c.GenerateLoads();
 }
 
 CVariableTable& CModuleData::FormulaTableFor(const std::string& field) {

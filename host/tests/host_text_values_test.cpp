@@ -174,6 +174,9 @@ TEST_F(HostTextValues, ATextLineWithoutAValueDefinesNothingAndItsLoadIsRefused) 
         {"@Last(4)", "function Last(x) error('Last kaputt') end\n", {"Last kaputt"}},
         {"@Last(4)", good + "function Anders(x) return x +* 1 end\n", {"Last"}},
         {"@Last(4)", "function Last(x) while true do end end\n", {"Last"}},
+        // A macro's call without a number gave 0 (0.353 "erfüllt" for 0.676).
+        {"@Last(4)", "function Last(x) return 'vier' end\n", {"Das Makro 'Last' hat keine Zahl zurückgegeben."}},
+        {"@Last(4)", "function Last(x) return nil end\n", {"Das Makro 'Last' hat keine Zahl zurückgegeben."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.formula) + " / " + c.macro);
@@ -201,6 +204,55 @@ TEST_F(HostTextValues, ATextLineWithoutAValueDefinesNothingAndItsLoadIsRefused) 
         EXPECT_NE(r.out.find("Gebrauchstauglichkeit: max. Ausnutzung 0.337"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("Tragsicherheit: max. Ausnutzung 0.676"), std::string::npos) << r.out;
     }
+}
+
+// A name has one value: the free text defining a name that a variable
+// definition or the module defines as well (tl, the total length) is
+// refused. The text's tl = 1 was taken for the loads' tl/2 and tl*2 (0.203
+// "erfüllt" where tl = 6 m gives 13.8); its q = 4 over the row's q = 8 gave
+// 0.676 "erfüllt" where the row's 8 gives 1.56, and the row's 8 when the
+// text is not calculated.
+TEST_F(HostTextValues, ATextNameThatARowOrTheModuleDefinesIsRefused) {
+    auto row = [](ZVELEM input) {
+        ZVELEM vardef = ZEVUD_AddChildElement(input, "vardef");
+        ZEVUD_SetDouble(vardef, "version", 1.1);
+        ZEVUD_SetInt(vardef, "numOfEntries", 1);
+        ZEVUD_SetInt(vardef, "bPageBreak", 0);
+        ZVELEM e = ZEVUD_AddChildElement(vardef, "entry");
+        ZEVUD_SetInt(e, "idx", 0);
+        ZEVUD_SetInt(e, "type", 0);
+        ZEVUD_SetString(e, "desc", "Nutzlast");
+        ZEVUD_SetString(e, "varName", "q");
+        ZEVUD_SetDouble(e, "val", 8);
+        ZEVUD_SetString(e, "unit", "kN/m");
+        ZEVUD_SetInt(e, "bExported", 0);
+    };
+    struct Case {
+        const char* what;
+        fs::path file;
+        std::string says;
+    } const cases[] = {
+        {"the module's tl", Position("Tl.vkx", "tl*2/3", WindowPage("tl = 1")),
+         "Freitext, Variable 'tl': 'tl' - 'tl' ist schon eine Variable des Moduls (Gesamtlänge); ein Name kann nur "
+         "einen Wert haben"},
+        {"a row's q", Position("Q.vkx", "q", WindowPage("q = 4"), "", row),
+         "Freitext, Variable 'q': 'q' - 'q' ist schon in den Variablendefinitionen definiert; ein Name kann nur "
+         "einen Wert haben"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = ReadAll(c.file);
+        const test_support::HostCalcRun r = Run(c.file);
+        const std::string all = r.out + r.err;
+        EXPECT_EQ(r.code, host::ExitCalcFailed) << all;
+        EXPECT_NE(all.find(c.says), std::string::npos) << all;
+        EXPECT_EQ(r.out.find("max. Ausnutzung"), std::string::npos) << all;
+        EXPECT_EQ(ReadAll(c.file), before);
+    }
+    // A name of the text's own, used by the load: the example's values.
+    const test_support::HostCalcRun r = Run(Position("Eigen.vkx", "qt", WindowPage("qt = 4")));
+    ASSERT_EQ(r.code, host::ExitOk) << r.out << r.err;
+    EXPECT_NE(r.out.find("Tragsicherheit: max. Ausnutzung 0.676"), std::string::npos) << r.out;
 }
 
 // A line that fails after the name had a value takes that value away: the
