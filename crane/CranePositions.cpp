@@ -328,7 +328,11 @@ void GenerateCranePositions(CModuleData& d) {
     const int n = static_cast<int>(d.m_cranes.size());
     // No crane, or more cranes than the position rules know (one to three):
     // no positions, so no calculation stands on a stale list.
-    if (n == 0 || n > 3 || d.m_fieldLengths.size() < 2) {
+    // Nor for more fields than the kernel calculates: the calculation
+    // refuses them, and the search over a runway of a thousand fields took
+    // minutes before that.
+    if (n == 0 || n > 3 || d.m_fieldLengths.size() < 2 ||
+        d.m_fieldLengths.size() > static_cast<size_t>(CModuleData::kMaxFields) + 1) {
         d.m_cranePositions.clear();
         return;
     }

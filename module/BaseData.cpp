@@ -572,6 +572,17 @@ std::vector<ImportCycleFound> FindImportCycles(const CVarDefList& list, ZVDOC do
 const char* const kImportCycleReason =
     "die Wertübernahme führt im Kreis zurück (%s): ihr Wert hinge davon ab, wie oft die Positionen berechnet "
     "werden. Die Position wird nicht berechnet; bitte die Wertübernahme entfernen.";
+// A chain the search gave up on (its names end with "…") is too long, not a
+// cycle.
+const char* const kImportChainTooLongReason =
+    "die Kette der Wertübernahmen ist länger als 64 Positionen (%s): so weit werden Wertübernahmen nicht "
+    "verfolgt. Die Position wird nicht berechnet.";
+const char* ImportChainReason(const std::string& chain) {
+    const std::string ellipsis = "…";
+    const bool tooLong =
+        chain.size() >= ellipsis.size() && chain.compare(chain.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0;
+    return tooLong ? kImportChainTooLongReason : kImportCycleReason;
+}
 }  // namespace
 
 std::vector<std::string> CBaseData::ImportCycleTexts() const {
@@ -579,7 +590,7 @@ std::vector<std::string> CBaseData::ImportCycleTexts() const {
     for (const ImportCycleFound& f : FindImportCycles(m_varDefs, m_hDoc))
         texts.push_back(rigel::TranslateFormat(rigel::kSectionCommon, kArea, "Wertübernahme '%s' (%s): ",
                                                f.value.m_strVarName.c_str(), f.value.m_strSourcePath.c_str()) +
-                        rigel::TranslateFormat(rigel::kSectionCommon, kArea, kImportCycleReason, f.chain.c_str()));
+                        rigel::TranslateFormat(rigel::kSectionCommon, kArea, ImportChainReason(f.chain), f.chain.c_str()));
     return texts;
 }
 
@@ -588,7 +599,7 @@ void CBaseData::RefuseImportCycles() {
         RefuseInput(rigel::TranslateFormat(rigel::kSectionCommon, kArea, "Wertübernahme '%s'",
                                            f.value.m_strVarName.c_str()),
                     f.value.m_strSourcePath,
-                    rigel::TranslateFormat(rigel::kSectionCommon, kArea, kImportCycleReason, f.chain.c_str()));
+                    rigel::TranslateFormat(rigel::kSectionCommon, kArea, ImportChainReason(f.chain), f.chain.c_str()));
 }
 
 bool CBaseData::WriteInputRefusal() {

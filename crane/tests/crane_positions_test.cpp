@@ -526,3 +526,26 @@ TEST(CranePositions, AHugeRunwayIsCountedNotEnumerated) {
 }
 
 }  // namespace
+
+namespace {
+
+// More fields than the kernel calculates: no positions (the calculation
+// refuses the runway by its field count), and no search over them (a
+// thousand fields took minutes before the refusal). The largest count the
+// kernel takes still gets its positions.
+TEST(CranePositions, NoneForMoreFieldsThanTheKernelCalculates) {
+    for (const int fields : {CModuleData::kMaxFields, CModuleData::kMaxFields + 1}) {
+        SCOPED_TRACE(fields);
+        CModuleData d;
+        OneField(d, 6.0, {0.0});
+        while (static_cast<int>(d.m_fieldLengths.size()) - 1 < fields) {
+            d.m_fieldLengths.push_back(d.m_fieldLengths.back());
+            d.m_sections.push_back(d.m_sections.back());
+            d.m_supports.push_back(d.m_supports.back());
+        }
+        GenerateCranePositions(d);
+        EXPECT_EQ(d.m_cranePositions.empty(), fields > CModuleData::kMaxFields);
+    }
+}
+
+}  // namespace

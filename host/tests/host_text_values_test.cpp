@@ -363,6 +363,34 @@ TEST_F(HostTextValues, AValueTakenOverInACycleIsRefusedWithItsChain) {
     }
 }
 
+// A chain of values taken over without a cycle: up to 64 positions (the
+// position itself included) it is followed; one more and it is refused as
+// too long, not as a cycle (it was said to lead back in a circle).
+TEST_F(HostTextValues, AChainOfValuesTakenOverLongerThan64PositionsIsRefusedAsTooLong) {
+    for (const int positions : {64, 65}) {
+        SCOPED_TRACE(positions);
+        const std::string folder = "kette" + std::to_string(positions);
+        fs::create_directories(Work(folder));
+        for (int i = 0; i < positions; ++i) {
+            const std::string source = i + 1 < positions ? "p" + std::to_string(i + 1) : std::string();
+            Position(folder + "/p" + std::to_string(i) + ".vkx", "", "", "", [&](ZVELEM input) {
+                if (!source.empty()) AddImportRow(input, source + "\\Auflager 1\\z-z\\Extremal(Char.)\\Max Az", "T");
+            });
+        }
+        const test_support::HostCalcRun r = Run(Work(folder + "/p0.vkx"));
+        const std::string all = r.out + r.err;
+        EXPECT_EQ(all.find("Kreis"), std::string::npos) << all;
+        if (positions > 64) {
+            EXPECT_EQ(r.code, host::ExitCalcFailed) << all;
+            EXPECT_NE(all.find("die Kette der Wertübernahmen ist länger als 64 Positionen (Pos. p0 → p1"),
+                      std::string::npos)
+                << all;
+        } else {
+            EXPECT_EQ(all.find("länger als"), std::string::npos) << all;
+        }
+    }
+}
+
 // The older element of values the text took over ("Quill"/"importValues")
 // becomes a value of the variable definitions once: the first calculation's
 // save converts it, and the next calculation neither refuses a name defined
