@@ -534,6 +534,8 @@ void CBaseData::RefuseUnevaluableFormulas() {
         }
 
     // Every other formula of the input in the table its value is read with.
+    ZVELEM quill = ZEVUD_FindFirstChild(input, "Quill");
+    const bool textOff = !Setting("bQuill", 0) && quill && ZEVUD_GetIntWithDefault(quill, "isEmpty", 1) == 0;
     std::vector<std::pair<ZVELEM, ZVELEM>> formulas;
     CollectFormulas(input, formulas, 0);
     for (const auto& [owner, child] : formulas) {
@@ -547,8 +549,15 @@ void CBaseData::RefuseUnevaluableFormulas() {
         // Stored formulas use "." for decimals; a "," there separates arguments.
         std::replace(text.begin(), text.end(), ',', ';');
         CVariableTable& table = FormulaTableFor(field);
-        const std::string why = WhyNoValue(table, text, &table != &module ? moduleOwn : nullptr);
+        std::string why = WhyNoValue(table, text, &table != &module ? moduleOwn : nullptr);
         if (why.empty()) continue;
+        // A name the position's free text may define, while the text is not
+        // calculated (the user's setting): said, so that the name is not
+        // looked for elsewhere.
+        if (textOff && why.find("nicht definiert") != std::string::npos)
+            why += rigel::TranslateFormat(rigel::kSectionCommon, kArea,
+                                          "; der Freitext der Position wird nicht berechnet (Einstellung "
+                                          "\"Freitext-Editor (Formeln, Makros) auf der ersten Seite\" ist aus)");
         RefuseInput(field, zevud::GetString(child, "exp"), why);
     }
 }

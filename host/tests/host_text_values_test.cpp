@@ -135,15 +135,21 @@ protected:
     }
 };
 
-// A value taken over as a variable-definition row (kind 6).
-void AddImportRow(ZVELEM input, const std::string& varPath, const std::string& varName) {
+// The variable definitions of one row of the given kind: the row.
+ZVELEM AddOneRow(ZVELEM input, int kind) {
     ZVELEM vardef = ZEVUD_AddChildElement(input, "vardef");
     ZEVUD_SetDouble(vardef, "version", 1.1);
     ZEVUD_SetInt(vardef, "numOfEntries", 1);
     ZEVUD_SetInt(vardef, "bPageBreak", 0);
     ZVELEM e = ZEVUD_AddChildElement(vardef, "entry");
     ZEVUD_SetInt(e, "idx", 0);
-    ZEVUD_SetInt(e, "type", 6);
+    ZEVUD_SetInt(e, "type", kind);
+    return e;
+}
+
+// A value taken over as a variable-definition row (kind 6).
+void AddImportRow(ZVELEM input, const std::string& varPath, const std::string& varName) {
+    ZVELEM e = AddOneRow(input, 6);
     ZEVUD_SetInt(e, "format", 0);
     ZEVUD_SetInt(e, "textHeight", 0);
     ZEVUD_SetInt(e, "digits", 2);
@@ -214,13 +220,7 @@ TEST_F(HostTextValues, ATextLineWithoutAValueDefinesNothingAndItsLoadIsRefused) 
 // text is not calculated.
 TEST_F(HostTextValues, ATextNameThatARowOrTheModuleDefinesIsRefused) {
     auto row = [](ZVELEM input) {
-        ZVELEM vardef = ZEVUD_AddChildElement(input, "vardef");
-        ZEVUD_SetDouble(vardef, "version", 1.1);
-        ZEVUD_SetInt(vardef, "numOfEntries", 1);
-        ZEVUD_SetInt(vardef, "bPageBreak", 0);
-        ZVELEM e = ZEVUD_AddChildElement(vardef, "entry");
-        ZEVUD_SetInt(e, "idx", 0);
-        ZEVUD_SetInt(e, "type", 0);
+        ZVELEM e = AddOneRow(input, 0);
         ZEVUD_SetString(e, "desc", "Nutzlast");
         ZEVUD_SetString(e, "varName", "q");
         ZEVUD_SetDouble(e, "val", 8);
@@ -361,6 +361,25 @@ TEST_F(HostTextValues, AValueTakenOverInACycleIsRefusedWithItsChain) {
             EXPECT_EQ(ReadAll(c.file), before) << "refused at every calculation, the file kept";
         }
     }
+}
+
+// With the free text not calculated (the user's setting), a load that uses
+// a name of the text is refused, and the message says that the text is not
+// calculated (it said only "'qk' nicht definiert").
+TEST_F(HostTextValues, ANameOfATextThatIsNotCalculatedSaysSo) {
+    ASSERT_TRUE(winsys::RegSetString(winsys::Hive::CurrentUser, "software\\VKT\\velor2005", "bQuill", "0"));
+    const fs::path file = Position("Aus.vkx", "qk", WindowPage("qk = 4"));
+    const test_support::HostCalcRun r = Run(file);
+    const std::string all = r.out + r.err;
+    EXPECT_EQ(r.code, host::ExitCalcFailed) << all;
+    EXPECT_NE(all.find("'qk' nicht definiert; der Freitext der Position wird nicht berechnet (Einstellung "
+                       "\"Freitext-Editor (Formeln, Makros) auf der ersten Seite\" ist aus)"),
+              std::string::npos)
+        << all;
+    // Without a text the message stays as it was.
+    const test_support::HostCalcRun plain = Run(Position("Ohne.vkx", "qk", ""));
+    EXPECT_EQ(plain.code, host::ExitCalcFailed);
+    EXPECT_EQ((plain.out + plain.err).find("Freitext der Position"), std::string::npos) << plain.out << plain.err;
 }
 
 // A chain of values taken over without a cycle: up to 64 positions (the
