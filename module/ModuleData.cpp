@@ -2257,32 +2257,67 @@ int32_t CModuleData::ReadCount(ZVELEM element, const char* name, const char* ent
     // An entry numbered beyond the count ("load_1" under a count of 1): the
     // count is damaged, and reading it would drop that entry without a word
     // (an imposed load, a crane, a field left out).
-    std::string beyond;
+    // So is an entry that stands twice: only the first was read.
+    std::string beyond, twice;
     if (n >= 0 && n <= kMaxListCount && entryPrefix) {
         const size_t len = std::strlen(entryPrefix);
-        for (ZVELEM c = ZEVUD_GetFirstChild(element); c && beyond.empty(); c = ZEVUD_GetNextChild(c)) {
+        std::set<long> seen;
+        for (ZVELEM c = ZEVUD_GetFirstChild(element); c && beyond.empty() && twice.empty(); c = ZEVUD_GetNextChild(c)) {
             const std::string entry = zevud::GetElementName(c);
             if (entry.size() <= len || entry.compare(0, len, entryPrefix) != 0 || entry.size() - len > 9) continue;
             if (entry.find_first_not_of("0123456789", len) != std::string::npos) continue;
-            if (std::stol(entry.substr(len)) >= n) beyond = entry;
+            const long k = std::stol(entry.substr(len));
+            if (k >= n) beyond = entry;
+            else if (!seen.insert(k).second) twice = entry;
         }
     }
-    if (n >= 0 && n <= kMaxListCount && beyond.empty()) return n;
+    if (n >= 0 && n <= kMaxListCount && beyond.empty() && twice.empty()) return n;
     // A negative count was read as none: the records of the list were lost
     // without a word (springs left out change the system).
     std::string path;
     for (ZVELEM p = element; p && ZEVUD_GetParentElement(p); p = ZEVUD_GetParentElement(p))
         path = path.empty() ? zevud::GetElementName(p) : zevud::GetElementName(p) + "\\" + path;
     const std::string reason =
-        !beyond.empty()
+        !twice.empty()
+            ? TrFormat("die Liste enthält \"%s\" mehr als einmal (Element \"%s\", Attribut \"%s\")", twice.c_str(),
+                       path.c_str(), name)
+        : !beyond.empty()
             ? TrFormat("ist keine gültige Anzahl: die Liste enthält \"%s\" (Element \"%s\", Attribut \"%s\")",
                        beyond.c_str(), path.c_str(), name)
             : TrFormat("ist keine gültige Anzahl (0 bis %ld) (Element \"%s\", Attribut \"%s\")",
                        static_cast<long>(kMaxListCount), path.c_str(), name);
     if (IsBatchRun()) RefuseInput(Tr("Anzahl"), stored, reason);
-    winsys::MessageBox(TrFormat("Die Position ist beschädigt: \"%s\" = %s ist keine gültige Anzahl. Die "
-                                "Angaben werden nicht gelesen.",
-                                name, winsys::ShortenForMessage(stored).c_str()),
-                       "", winsys::Buttons::Ok, winsys::Icon::Error);
+    if (!twice.empty())
+        winsys::MessageBox(TrFormat("Die Position ist beschädigt: die Liste \"%s\" enthält \"%s\" mehr als einmal. "
+                                    "Die Angaben werden nicht gelesen.",
+                                    path.c_str(), twice.c_str()),
+                           "", winsys::Buttons::Ok, winsys::Icon::Error);
+    else
+        winsys::MessageBox(TrFormat("Die Position ist beschädigt: \"%s\" = %s ist keine gültige Anzahl. Die "
+                                    "Angaben werden nicht gelesen.",
+                                    name, winsys::ShortenForMessage(stored).c_str()),
+                           "", winsys::Buttons::Ok, winsys::Icon::Error);
     return -1;
+}
+
+bool CModuleData::RefuseRepeatedInputParts(ZVELEM input) {
+    // The parts of the input each document holds once: a second one was
+    // not read (its loads, its fields, its free text left out without a
+    // word).
+    static const char* const kOnce[] = {"system",      "loads", "springs",  "gelenke",          "cranes",
+                                        "rail",        "vardef", "Quill",   "craneSettings",    "calcSettings",
+                                        "vorvSettings", "lastUeberlagerung"};
+    bool refused = false;
+    for (const char* part : kOnce) {
+        ZVELEM first = ZEVUD_FindFirstChild(input, part);
+        if (!first || !ZEVUD_FindNextChild(first, part)) continue;
+        refused = true;
+        const std::string reason = TrFormat("kommt mehr als einmal vor (Element \"input\\%s\")", part);
+        if (IsBatchRun()) RefuseInput(Tr("Dokument"), part, reason);
+        winsys::MessageBox(TrFormat("Die Position ist beschädigt: das Element \"input\\%s\" kommt mehr als einmal "
+                                    "vor. Nur das erste wird gelesen.",
+                                    part),
+                           "", winsys::Buttons::Ok, winsys::Icon::Error);
+    }
+    return refused;
 }

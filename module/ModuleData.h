@@ -819,6 +819,8 @@ private:
     // calculation without a user is then refused with the element and
     // attribute named.
     int32_t ReadCount(ZVELEM element, const char* name, const char* entryPrefix = nullptr);
+    // Refuses (and says) a part of the input a document holds once that stands twice.
+    bool RefuseRepeatedInputParts(ZVELEM input);
     // The take-over loads in the calculation's form (GetTakeOverLoads); what
     // cannot be calculated is left out and named in problems.
     // records (when given) receives, per load, the index of its take-over.

@@ -669,6 +669,19 @@ TEST_F(HostileDocument, MemberKindsSettingsAndCountsOutsideTheirRangesAreRefused
          {"Anzahl: '1'", "die Liste enthält \"load_1\"", "(Element \"input\\loads\", Attribut \"numOfLoads\")"}},
         {"felder1", "numOfFields=\"2\"", "numOfFields=\"1\"",
          {"Anzahl: '1'", "die Liste enthält \"field_1\"", "(Element \"input\\system\", Attribut \"numOfFields\")"}},
+        // An entry or a part of the input that stands twice: only the first
+        // was read (a second load_0 of 30 kN/m, a second "loads" or "system"
+        // left out without a word).
+        {"last0zweimal", "<load_1 ",
+         "<load_0 lc=\"1\" LCGen=\"1\" desc=\"x\" ltype=\"0\" node=\"0\" direction=\"2\" bHasDirection=\"0\" "
+         "offset=\"0\" length=\"6\" ey=\"0\" ez=\"0\" val0=\"30\" val1=\"0\" val2=\"0\" val3=\"0\" val4=\"0\" "
+         "val5=\"0\" />\n<load_1 ",
+         {"Anzahl: '2'", "die Liste enthält \"load_0\" mehr als einmal (Element \"input\\loads\""}},
+        {"lastenzweimal", "<cranes",
+         "<loads numOfLoads=\"0\" /><cranes", {"Dokument: 'loads' - kommt mehr als einmal vor (Element \"input\\loads\")"}},
+        {"systemzweimal", "<springs",
+         "<system bSectionConst=\"1\" numOfFields=\"0\" /><springs",
+         {"Dokument: 'system' - kommt mehr als einmal vor (Element \"input\\system\")"}},
         // A design code outside the list was calculated as EC3 NA (DE).
         {"norm99", "norm=\"31\"", "norm=\"99\"",
          {"Steuerung, Vorschrift: '99'", "ist keiner der zulässigen Werte", "31 DIN EN 1993 / NA",
