@@ -23,6 +23,18 @@ int AccidentalAction(int crane, int group) {
     return index == 0 ? 2 : 5 + index;
 }
 
+bool CranesAccompanyTheCollision(const CModuleData& d) {
+    if (d.m_cranes.size() < 2) return false;
+    for (size_t c = 0; c < d.m_cranes.size() && c < 3; ++c) {
+        const CCrane& crane = d.m_cranes[c];
+        for (int g = 8; g <= 9; ++g)
+            for (int a = 0; a < crane.m_numOfAxis; ++a)
+                for (int k = 0; k < 3; ++k)
+                    if (std::fabs(crane.GetWheelLoad(a, g, k)) > kNoLoad) return true;
+    }
+    return false;
+}
+
 void AppendCraneLoads(CModuleData& d, int c, std::vector<CLoadDef>& loads, int checkMask, int actionOrdinary,
                       int& nextLoadCase, std::vector<std::string>& names, std::vector<double>& ratios, double ey,
                       double ez) {

@@ -49,6 +49,14 @@ int AccidentalActionCount(int cranes);
 // buffer forces take action 2, every other group the actions after the
 // three crane actions (6, 7, ...); -1 for any other group.
 int AccidentalAction(int crane, int group);
+// Whether the accidental check holds the other cranes beside the one that
+// collides: two cranes or more, and an accidental load group with loads.
+// The cranes (at most three) then act in the check with their ultimate
+// groups as accompanying crane actions (EN 1990 6.4.3.3, 6.11b: G + A_d +
+// psi_1 Q_k,1 + psi_2 Q_k,i), each one left out of the combinations of its
+// own collision (an alternative group of its accidental and its ordinary
+// action).
+bool CranesAccompanyTheCollision(const CModuleData& d);
 // The user's system points in the slots of the local check's record
 // (nothing while the points are placed automatically).
 void FillFER_VaduLocalResultWithPOI(CModuleData& d, FER_VaduLocalSection& record);

@@ -77,6 +77,20 @@ void DefineCraneActions(CModuleData& d, int bit) {
         bit == 2 ? AccidentalActionCount(static_cast<int>(d.m_cranes.size())) - 1 : 0;
     for (int i = 1; i <= extraAccidental; ++i)
         lk.m_actions.push_back(MakeAction(5 + i, accidentalName(static_cast<size_t>(i)), 3, 0));
+    // With other cranes beside the one that collides, crane c's collisions
+    // and its crane action form alternative group c + 1: the colliding crane
+    // acts through its accidental group alone, the others as accompanying
+    // crane actions.
+    lk.m_bOwnAltGroups = bit == 2 && CranesAccompanyTheCollision(d);
+    if (lk.m_bOwnAltGroups)
+        for (int c = 0; c < std::min(static_cast<int>(d.m_cranes.size()), 3); ++c) {
+            lk.m_actions[static_cast<size_t>(c) + 2].m_nAltGroup = c + 1;
+            for (int g = 8; g <= 9; ++g) {
+                const int a = AccidentalAction(c, g);
+                if (a >= 1 && a <= static_cast<int>(lk.m_actions.size()))
+                    lk.m_actions[static_cast<size_t>(a) - 1].m_nAltGroup = c + 1;
+            }
+        }
     // Fundamental, accidental, (seismic,) characteristic combinations.
     lk.m_bChecks[0] = bit == 1;
     lk.m_bChecks[1] = bit == 2;
@@ -245,7 +259,11 @@ void PrepareLoadCases(CModuleData& d, int check, int& nextLoadCase, std::vector<
             ez = level;
         }
         crane.ClearUnusedLoadKinds();
-        AppendCraneLoads(d, static_cast<int>(c), d.m_loads, mask, static_cast<int>(c) + 3, nextLoadCase, names,
+        // The accidental check: the crane's ultimate groups as its
+        // accompanying crane action when other cranes stand beside the one
+        // that collides (CranesAccompanyTheCollision).
+        const int groups = check == 1 && d.LK().m_bOwnAltGroups && c < 3 ? mask | 1 : mask;
+        AppendCraneLoads(d, static_cast<int>(c), d.m_loads, groups, static_cast<int>(c) + 3, nextLoadCase, names,
                          d.m_loadCaseRatios, ey, ez);
         double qc = 0.0, qh = 0.0;
         crane.SumMaxWheelLoads(qc, qh);

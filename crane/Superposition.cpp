@@ -194,6 +194,21 @@ bool MakeSet(const CResultTable& w, int slot, int second, int32_t id, CResultSet
     return !set.IsAllZero();
 }
 
+// Whether combination factors (by load case - 1) hold an accidental load
+// group of a crane, or hold no crane load at all.
+bool HoldsCollision(const CModuleData& d, const std::vector<double>& factors) {
+    auto acts = [&](int lc) {
+        return lc >= 1 && static_cast<size_t>(lc) <= factors.size() && factors[static_cast<size_t>(lc - 1)] > 0.01;
+    };
+    bool crane = false;
+    for (const CCrane& c : d.m_cranes)
+        for (int g = 0; g < CCrane::kGroups; ++g) {
+            if ((g == 8 || g == 9) && acts(c.m_loadCaseNr[g])) return true;
+            crane = crane || acts(c.m_loadCaseNr[g]) || acts(c.m_mirrorLoadCaseNr[g]);
+        }
+    return !crane;
+}
+
 // Group of each load case by its name: 1, 2 or 3 for the load cases of
 // cranes 1 to 3 (the last prefix found counts), else 0.
 std::vector<int> ReactionGroups(const std::vector<std::string>& names) {
@@ -709,6 +724,10 @@ void SuperposeCraneResults(CModuleData& d, int check, int mode, int loadCases, i
         // only, every one with all permanent actions. The values per load
         // case, where they are asked for, are taken from the load cases.
         if (characteristic && check <= 2 && type != "AK") continue;
+        // The accidental check with cranes beside the colliding one: a state
+        // of the cranes in operation without a collision is no state of
+        // this check (the ultimate check holds it).
+        if (check == 1 && reactionState && d.LK().m_bOwnAltGroups && !HoldsCollision(d, factors)) continue;
         if (check == 3) {
             bool everyCrane = true;
             for (const CCrane& c : d.m_cranes) {

@@ -69,6 +69,7 @@ CLKData& CLKData::operator=(const CLKData& o) {
     m_bShowCategory = o.m_bShowCategory;
     m_bAltLoads = o.m_bAltLoads;
     m_bAltGroups = o.m_bAltGroups;
+    m_bOwnAltGroups = o.m_bOwnAltGroups;
     m_nAltGroupCount = o.m_nAltGroupCount;
     m_bAllowGroupType5 = o.m_bAllowGroupType5;
     m_bAllowGroupType6 = o.m_bAllowGroupType6;

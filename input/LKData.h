@@ -162,6 +162,11 @@ public:
     bool m_bShowCategory = true;
     bool m_bAltLoads = false;
     bool m_bAltGroups = false;
+    // The alternative groups are the program's own (the crane run's: a
+    // crane's collision with its end stop and the same crane in operation),
+    // not the user's: they hold whatever the switch above says, an
+    // accidental action's included. Not stored.
+    bool m_bOwnAltGroups = false;
     int32_t m_nAltGroupCount = 9;
     bool m_bAllowGroupType5 = false;
     bool m_bAllowGroupType6 = false;

@@ -168,8 +168,14 @@ bool CLKData::Generate(int /*unused*/) {
     // action, or actions that cannot occur together, never act together).
     // A group a take-over made always holds, whatever the switch for the
     // user's own groups says: its two actions are the extremes of one source
-    // action. The user's own groups hold while the switch is on.
+    // action. The user's own groups hold while the switch is on; the
+    // program's own ones always, with the accidental actions in them.
     for (const CActionRecord& a : m_actions) {
+        if (m_bOwnAltGroups) {
+            if (a.m_nNumber > 0 && a.m_nAltGroup >= 1 && a.m_nFullGroup >= 1 && a.m_nFullGroup <= 3)
+                COMBOR_SetEinwAlternativGruppe(m_hSession, a.m_nNumber, a.m_nAltGroup);
+            continue;
+        }
         if (a.m_nNumber <= 0 || a.m_nAltGroup < 1 || (a.m_nFullGroup != 1 && a.m_nFullGroup != 2)) continue;
         const bool byTakeOver = std::any_of(m_actions.begin(), m_actions.end(), [&](const CActionRecord& o) {
             return o.m_nAltGroup == a.m_nAltGroup && o.m_nLudaIndex > 0;

@@ -568,6 +568,55 @@ TEST_F(CraneTravelEnds, BufferForceTowardTheStopAtBothEnds) {
     EXPECT_NEAR(MinAtX(*my, 1.2 + kSpan), right, 0.01 * std::fabs(right));
 }
 
+// Two cranes on a span of 6 m, the accidental check alone: one crane runs
+// into its end stop (buffer force HB = 1.25 x 0.8 = 1.0 kN per wheel, with
+// its group's wheel loads Qc + Qh = P = 35 kN, EN 1991-3 Table 2.2 group
+// 9), the other stands beside it in operation, an accompanying crane action
+// with psi1 = 0.9 (EN 1990 6.11b, EN 1991-3 Table A.2; its largest ultimate
+// wheel load phi1 Qc + phi2 Qh = Pu, group 1; all partial factors 1.0).
+// The span holds one position: crane 1 at the left stop (wheels at 0 and
+// 2.5), crane 2 closed up 1 m behind it (wheels at 3.5 and 6.0). The
+// reaction at A, influence line 1 - x / 6, with crane 1 or crane 2
+// colliding:
+//   Az = g L / 2 + P (1 + 3.5 / 6) + 0.9 Pu (2.5 / 6)   (crane 1 collides)
+//   Az = g L / 2 + 0.9 Pu (1 + 3.5 / 6) + P (2.5 / 6)   (crane 2 collides)
+//   phi2 = 1.0, Pu = 35 kN: 3.511 + 55.417 + 13.125 = 72.05 kN (crane 1),
+//   phi2 = 1.2, Pu = 40 kN: 3.511 + 57.000 + 14.583 = 75.09 kN (crane 2),
+// the buffer forces' couples (2 x 1.0 x 0.15 kNm) changing it by 0.05 kN
+// at most. A crane in operation beside its own collision would add 0.9 Pu
+// (1 + 3.5 / 6) more; the other crane left out gives 58.93 kN. The
+// reactions the position keeps for the supports are characteristic, every
+// action of the state with 1.0 (EN 1990 6.14b): 73.51 and 81.43 kN; both
+// cranes in operation without a collision (83.51 kN with Pu = 40 kN) are a
+// state of the ultimate check, not of this one.
+TEST_F(CraneTravelEnds, TheOtherCraneAccompaniesACollision) {
+    for (const double phi2 : {1.0, 1.2}) {
+        SCOPED_TRACE(phi2);
+        Runway r;
+        r.fields = {kSpan};
+        r.supported = {true, true};
+        r.cranes = 2;
+        r.buffer = 0.8;
+        r.checks = {1};
+        const Calculated c = Calculate([&](CModuleData& d) {
+            MakeGeneralRunway(d, r);
+            for (CCrane& k : d.m_cranes) k.m_phi[1].SetValue(phi2);
+        });
+        const double pu = 10.0 + phi2 * 25.0;
+        const double g = kG * kSpan / 2, near = 1.0 + 3.5 / kSpan, far = 2.5 / kSpan;
+        auto reaction = [&](double psi) { return g + std::max(kP * near + psi * pu * far, psi * pu * near + kP * far); };
+        // The summary's design value: "Az max  72.10  kN ..." of the check.
+        const size_t check = c.out.find("Tragsicherheit A\t");
+        ASSERT_NE(check, std::string::npos) << c.out;
+        const size_t az = c.out.find("Az max\t", check);
+        ASSERT_NE(az, std::string::npos) << c.out;
+        EXPECT_NEAR(std::stod(c.out.substr(az + 7)), reaction(0.9), 0.15) << c.out;
+        const CResultSet* characteristic = FindSet(c, "Tragsicherheit A\\Auflagerreaktion\\Az");
+        ASSERT_NE(characteristic, nullptr) << c.out;
+        EXPECT_NEAR(MaxAtX(*characteristic, 0.0), reaction(1.0), 0.15);
+    }
+}
+
 // Four spans of 6 m with two cranes at the step of the template (0.5 m):
 // the envelopes' extremes lie between the step's positions. The hand
 // values: every position of the two cranes on a grid of 0.05 m (each

@@ -140,11 +140,12 @@ COMBOR_API int COMBOR_SetFeldanteil(COMBOR_HANDLE s, int lfShare, int lf, int sp
 // load case of an alternative one) can be arranged; beyond that the run is
 // refused with its reason.
 COMBOR_API int COMBOR_SetEinwFeldweise(COMBOR_HANDLE s, int einw, int flag);
-// Puts variable action einw into alternative group `group` (1 and above; 0
-// takes it out). Actions of one alternative group exclude each other: no
-// combination holds two of them (EN 1990 6.4.3.2: the extreme values of one
-// action, or actions that cannot occur together, are alternatives). 1 = ok;
-// 0 for a negative group.
+// Puts action einw into alternative group `group` (1 and above; 0 takes it
+// out). Actions of one alternative group exclude each other: no combination
+// holds two of them (EN 1990 6.4.3.2: the extreme values of one action, or
+// actions that cannot occur together, are alternatives). An accidental
+// action of a group leaves the variable actions of its group out of its
+// combinations. 1 = ok; 0 for a negative group.
 COMBOR_API int COMBOR_SetEinwAlternativGruppe(COMBOR_HANDLE s, int einw, int group);
 
 // ---- generation and results -----------------------------------------------

@@ -170,6 +170,9 @@ struct Builder {
     const Input& in;
     size_t n;  // load cases
     std::vector<std::vector<double>> out;
+    // The alternative group of the accidental action that acts (0: none):
+    // the variable actions of its group stay absent with it.
+    int eventGroup = 0;
 
     void Add(std::vector<double>& f, const std::vector<int>& lcs, double factor) const {
         for (int lc : lcs) f[static_cast<size_t>(lc - 1)] += factor;
@@ -193,7 +196,7 @@ struct Builder {
             const Act& a = in.variable[i];
             // An action whose alternative group already acts through another
             // action stays absent (EN 1990 6.4.3.2).
-            bool excluded = false;
+            bool excluded = a.altGroup > 0 && a.altGroup == eventGroup;
             for (size_t j = 0; j < i && a.altGroup > 0 && !excluded; ++j)
                 excluded = state[j] >= 0 && in.variable[j].altGroup == a.altGroup;
             if (a.favourable || excluded) {
@@ -524,6 +527,7 @@ bool Generate(Session& s) {
                 for (const auto& a : in.accidental) events.push_back(&a);
                 if (events.empty()) events.push_back(nullptr);
                 for (const Act* ev : events) {
+                    b.eventGroup = ev ? ev->altGroup : 0;
                     b.ForEachPermanent(1.0, 1.0, false, [&](std::vector<double>& base) {
                         if (ev)
                             for (const auto& v : ev->variants) b.Add(base, v, 1.0);
@@ -567,6 +571,7 @@ bool Generate(Session& s) {
                 std::vector<const Act*> events{nullptr};
                 for (const auto& a : in.accidental) events.push_back(&a);
                 for (const Act* ev : events) {
+                    b.eventGroup = ev ? ev->altGroup : 0;
                     b.ForEachPermanent(1.0, 1.0, false, [&](std::vector<double>& base) {
                         if (ev)
                             for (const auto& v : ev->variants) b.Add(base, v, 1.0);

@@ -315,6 +315,40 @@ TEST(ComborAccidental, OneAccidentalActionWithPsi1OfTheLeadingAction) {
     for (const auto& f : acc) EXPECT_EQ(f[3], 1000000);
 }
 
+// Two cranes (variable actions 2 and 3, category A: psi1 0.5, psi2 0.3),
+// each with an accidental action of its own (4 and 5, its collision with
+// the end stop) in the crane's alternative group: a crane that collides
+// does not act a second time as an accompanying action, the other one does
+// (EN 1990 6.11b: G + Ad + psi1 Q1). The characteristic states of all
+// actions (6.14b) hold each collision with the other crane only; without a
+// collision both cranes act.
+TEST(ComborAccidental, AnAccidentalActionLeavesTheVariableActionsOfItsGroupOut) {
+    Session s("EC_NAD");
+    s.Action(1, 0, 0, true, {1});
+    s.Action(2, 1, 0, true, {2});
+    s.Action(3, 1, 0, true, {3});
+    s.Action(4, 3, 0, false, {4});
+    s.Action(5, 3, 0, false, {5});
+    COMBOR_SetEinwAlternativGruppe(s.h(), 2, 1);
+    COMBOR_SetEinwAlternativGruppe(s.h(), 4, 1);
+    COMBOR_SetEinwAlternativGruppe(s.h(), 3, 2);
+    COMBOR_SetEinwAlternativGruppe(s.h(), 5, 2);
+    s.Only({1, 13});
+    const auto combos = s.Calc();
+    EXPECT_EQ(Of(combos, "Ed,A"), Expect({{1, 0, 0, 1, 0}, {1, 0, 0.5, 1, 0}, {1, 0, 0, 0, 1}, {1, 0.5, 0, 0, 1}}));
+    EXPECT_EQ(Of(combos, "AK"), Expect({{1, 0, 0, 0, 0},
+                                        {1, 1, 0, 0, 0},
+                                        {1, 0, 1, 0, 0},
+                                        {1, 1, 1, 0, 0},
+                                        {1, 0, 0, 1, 0},
+                                        {1, 0, 1, 1, 0},
+                                        {1, 0, 0, 0, 1},
+                                        {1, 1, 0, 0, 1}}));
+    // The two variable actions are of different groups: both act together.
+    s.Only({0});
+    EXPECT_TRUE(Of(s.Calc(), "Ed").count(Q({1.35, 1.5, 1.05, 0, 0})));
+}
+
 TEST(ComborCharacteristic, AllActionsAndEachActionAlone) {
     Session s("EC_NAD");
     s.Action(1, 0, 0, true, {1});
