@@ -10,6 +10,7 @@
 
 #include "platform/lingo/lingo.h"
 #include "platform/winsys/winsys.h"
+#include "platform/zevud/conveniences.h"
 #include "platform/zevud/results_tie.h"
 
 namespace {
@@ -166,13 +167,8 @@ int CImportValue::ImportData()
             // gives none, and the value keeps its last one, said as a value
             // that is not there.
             std::optional<double> number;
-            if (current && ZEVUD_HasAttr(current, "val")) {
-                const std::string text = zevud::GetString(current, "val");
-                size_t used = 0;
-                number = winsys::ParseDouble(text, &used);
-                while (used < text.size() && std::isspace(static_cast<unsigned char>(text[used]))) ++used;
-                if (number && (used != text.size() || !std::isfinite(*number))) number.reset();
-            }
+            if (current && ZEVUD_HasAttr(current, "val") && zevud::IsCompleteNumber(zevud::GetString(current, "val")))
+                number = ZEVUD_GetDouble(current, "val");
             if (!number) {
                 result = 2;
                 notANumber = current != 0;

@@ -512,25 +512,25 @@ void CBaseData::RefuseUnevaluableFormulas() {
     // A name has one value: one the free text defines that a variable
     // definition or the module defines as well would give the text one
     // value and the fields another (which one, decided by the names' paths).
+    auto refuseTextName = [&](const std::string& name, const std::string& reason) {
+        RefuseInput(rigel::TranslateFormat(rigel::kSectionCommon, kArea, "Freitext, Variable '%s'", name.c_str()),
+                    name, reason);
+    };
     for (const std::string& name : m_textRedefinedNames) {
         if (!said.insert(name).second) continue;
-        RefuseInput(rigel::TranslateFormat(rigel::kSectionCommon, kArea, "Freitext, Variable '%s'", name.c_str()),
-                    name,
-                    rigel::TranslateFormat(rigel::kSectionCommon, kArea,
-                                           "'%s' ist schon in den Variablendefinitionen definiert; ein Name kann "
-                                           "nur einen Wert haben",
-                                           name.c_str()));
+        refuseTextName(name, rigel::TranslateFormat(rigel::kSectionCommon, kArea,
+                                                    "'%s' ist schon in den Variablendefinitionen definiert; ein Name "
+                                                    "kann nur einen Wert haben",
+                                                    name.c_str()));
     }
     if (moduleOwn)
         for (const std::string& name : moduleOwn->OwnNames()) {
             if (!m_varTable.FindOwn(name) || !said.insert(name).second) continue;
             const CVariableEntry* e = moduleOwn->FindOwn(name);
-            RefuseInput(rigel::TranslateFormat(rigel::kSectionCommon, kArea, "Freitext, Variable '%s'", name.c_str()),
-                        name,
-                        rigel::TranslateFormat(rigel::kSectionCommon, kArea,
-                                               "'%s' ist schon eine Variable des Moduls (%s); ein Name kann nur "
-                                               "einen Wert haben",
-                                               name.c_str(), e ? e->m_strDescription.c_str() : ""));
+            refuseTextName(name, rigel::TranslateFormat(rigel::kSectionCommon, kArea,
+                                                        "'%s' ist schon eine Variable des Moduls (%s); ein Name "
+                                                        "kann nur einen Wert haben",
+                                                        name.c_str(), e ? e->m_strDescription.c_str() : ""));
         }
 
     // Every other formula of the input in the table its value is read with.

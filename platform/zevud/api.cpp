@@ -1,5 +1,6 @@
 // The exported routines of the document library.
 #include "platform/zevud/zevud.h"
+#include "platform/zevud/conveniences.h"
 #include "platform/zevud/holds.h"
 
 #include "platform/winsys/guarded_write.h"
@@ -1105,3 +1106,5 @@ ZEVUD_API int ZEVUD_GetFingerPrintOfFile(const char* fileName, unsigned char out
     std::memcpy(out, canon.digest, 16);
     return 1;
 }
+
+bool zevud::IsCompleteNumber(std::string_view text) { return impl::IsCompleteNumber(text); }

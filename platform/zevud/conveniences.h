@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -75,6 +76,11 @@ inline double Double(ZVELEM e, const char* attr, double def = 0.0) {
 inline std::string String(ZVELEM e, const char* attr, const std::string& def = std::string()) {
     return ZEVUD_HasAttr(e, attr) ? GetString(e, attr) : def;
 }
+
+// True when the whole text (blanks around it allowed) is one finite number,
+// as the library reads a stored number: "1.07abc", "", "nan", "inf" and
+// "1e999" are not.
+__attribute__((visibility("default"))) bool IsCompleteNumber(std::string_view text);
 
 // ---- arrays in binary attributes ----------------------------------------------------
 
