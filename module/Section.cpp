@@ -304,17 +304,24 @@ std::string CSection::MaterialRangeProblem(std::string& value) const
     GetMateHandler().FindObject(m, GetMaterialCategory(), GetMaterialSubcategory(), GetMaterialNorm(), m_strMaterial);
     if (m.IsEmpty() || !m.GetUserFlag()) return {};
     // The partial factors of EN 1993-1-1 6.1 (and of EN 1993-1-9 Table 3.1
-    // for fatigue) lie between 1.0 and 2.0; strength and modulus must be
-    // positive numbers. A value of 0, below 1, not a number or empty would
-    // make the stress rows vanish or the utilisation meaningless.
+    // for fatigue) lie between 1.0 and 2.0; strengths, moduli and the unit
+    // weight must be positive numbers. A value of 0, below 1, not a number
+    // or empty would make the stress rows vanish or the utilisation
+    // meaningless. Strengths and moduli above those of any structural steel
+    // (fy,k up to 960 N/mm² for S960, fu up to 1150, E 210000 and G 81000
+    // N/mm², EN 1993-1-1 3.2.6, EN 1993-1-12) are an input error, most often
+    // a unit (kg/cm² for N/mm²), that would prove any girder.
     struct Rule {
         const char* key;
         const char* name;
         bool factor;
+        double most;  // 0: no upper bound
     };
-    static const Rule rules[] = {{"gamma_m", "gamma_M0", true},   {"gamma_m1", "gamma_M1", true},
-                                 {"gamma_mf", "gamma_Mf", true}, {"fyk", "fy,k", false},
-                                 {"fo", "fo", false},             {"E", "E", false}};
+    static const Rule rules[] = {{"gamma_m", "gamma_M0", true, 0.0},   {"gamma_m1", "gamma_M1", true, 0.0},
+                                 {"gamma_mf", "gamma_Mf", true, 0.0}, {"fyk", "fy,k", false, 1000.0},
+                                 {"fo", "fo", false, 1000.0},         {"fuk", "fu,k", false, 1200.0},
+                                 {"fu", "fu", false, 1200.0},         {"E", "E", false, 250000.0},
+                                 {"G", "G", false, 100000.0},         {"gamma", "gamma", false, 0.0}};
     for (const Rule& r : rules) {
         if (m.Values().count(r.key) == 0) continue;  // absent values are judged elsewhere
         value = m.GetValue(r.key);
@@ -324,6 +331,8 @@ std::string CSection::MaterialRangeProblem(std::string& value) const
                 return std::string(r.name) + ": ein Teilsicherheitsbeiwert muss zwischen 1.0 und 2.0 liegen";
         } else if (!v || !std::isfinite(*v) || !(*v > 0.0)) {
             return std::string(r.name) + ": muss eine positive endliche Zahl sein";
+        } else if (r.most > 0.0 && *v > r.most) {
+            return std::string(r.name) + winsys::FormatC(": höchstens %g N/mm² (mehr hat kein Baustahl; Einheit prüfen)", r.most);
         }
     }
     value.clear();

@@ -224,6 +224,47 @@ TEST_F(HostSteelGrade, UsersGradeLackingAValueIsRefusedByTheProperty) {
     }
 }
 
+// A user's grade whose strength or modulus no structural steel reaches
+// (fy,k above 1000 N/mm², S960 has 960; E above 250000, G above 100000
+// N/mm²; most often a unit such as kg/cm²) proved any girder: fy,k = 1e30
+// gave the utilisation 0 and "erfüllt". It is refused by name like a
+// missing value, and so is a unit weight of 0 (no self weight). S960's
+// fy,k = 960 N/mm² is calculated: 105.34 / (960 / 1.1) = 0.121.
+TEST_F(HostSteelGrade, UsersGradeBeyondAnyStructuralSteelIsRefused) {
+    struct Case {
+        const char* key;
+        const char* from;
+        const char* to;
+        const char* says;  // empty: calculated
+    } cases[] = {{"fy,k", "200", "1e30", "höchstens 1000 N/mm²"},
+                 {"fy,k", "200", "2400", "höchstens 1000 N/mm²"},
+                 {"E", "210000", "2.1e6", "höchstens 250000 N/mm²"},
+                 {"G", "81000", "810000", "höchstens 100000 N/mm²"},
+                 {"gamma", "78.5", "0", "muss eine positive endliche Zahl sein"},
+                 {"fy,k", "200", "960", ""}};
+    const std::string bytes = WithCode(Tie(), "31", false, "Flusseisen");
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.to);
+        const std::string key = std::string(c.key) == "fy,k" ? "fyk" : c.key;
+        UserDatabase(Replaced(UserGrades("EC3 NA (DE)"), "Kurzname=\"" + key + "\" Wert01=\"" + c.from + "\"",
+                              "Kurzname=\"" + key + "\" Wert01=\"" + c.to + "\""));
+        const std::string file = "Grenze" + std::to_string(i++) + ".vkx";
+        const CalcRun r = Run(file, bytes);
+        if (*c.says == '\0') {
+            EXPECT_EQ(r.code, host::ExitOk) << r.out << r.err;
+            EXPECT_NEAR(Utilisation(r.out, "Tragsicherheit"), kSigma / (960.0 / 1.1), 0.0015) << r.out;
+            continue;
+        }
+        EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
+        EXPECT_NE(r.err.find(std::string("Feld 1, Stahlgüte 'Flusseisen', ") + c.key + ": '" + c.to + "' - " + c.says),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.out.find("erfüllt"), std::string::npos) << r.out;
+        EXPECT_EQ(host_test::ReadAll(Work(file)), bytes);
+    }
+}
+
 // The runway takes the tensile strength, gamma_M2 (its welds) and gamma_Mf
 // (fatigue) as well: a user's grade lacking one of them, or E (the runway's
 // stiffness was halved: 0.180 where 0.361 followed), is refused by name.
