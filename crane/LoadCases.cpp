@@ -10,6 +10,7 @@
 #include "crane/CraneOperations.h"
 #include "module/Crane.h"
 #include "module/ModuleData.h"
+#include "platform/combor/combor.h"
 #include "platform/lingo/lingo.h"
 
 namespace {
@@ -335,7 +336,19 @@ void PrepareLoadCases(CModuleData& d, int check, int& nextLoadCase, std::vector<
     Switch(lk, 7) = check == 4 || (check == 3 && k == 3);
     Switch(lk, 15) = check <= 2;
     Switch(lk, 16) = false;
+    // The crane actions' groups as the generator takes them (it files the
+    // actions under their visible groups afterwards).
+    int craneGroups[3] = {0, 0, 0};
+    for (size_t a = 2; a < 5 && a < lk.m_actions.size(); ++a) craneGroups[a - 2] = lk.m_actions[a].m_nFullGroup;
     lk.Generate(1);
+    // The crane actions' combination factors as the generator applies them
+    // (psi2 the permanent share above, or the value the settings keep), for
+    // the load protocol: psi0, psi1, psi2 per action.
+    for (size_t a = 2; a < 5 && a < lk.m_actions.size() && 3 * a + 2 < d.m_combinationFactors.size(); ++a) {
+        double psi[3];
+        if (COMBOR_GetPsi(lk.GetSession(), craneGroups[a - 2], lk.m_actions[a].m_nCategory, psi))
+            std::copy(psi, psi + 3, d.m_combinationFactors.begin() + static_cast<std::ptrdiff_t>(3 * a));
+    }
 
     // Every load case on its own, with the factor 1.00.
     const int count = std::max(0, nextLoadCase - 1);

@@ -339,6 +339,14 @@ TEST(CraneLoadCases, CranePsi2IsThePermanentShare) {
             ++craneRows;
         }
     EXPECT_EQ(craneRows, 3);  // ordinary, fatigue and test-load crane categories
+    // The load protocol's factors of the crane actions are those applied:
+    // psi0 1.0, psi1 0.9 (EN 1991-3 Table A.2) and this psi2 (it said 0.9).
+    ASSERT_GE(d.m_combinationFactors.size(), 15u);
+    for (size_t a = 2; a < 5; ++a) {
+        EXPECT_DOUBLE_EQ(d.m_combinationFactors[3 * a], 1.0) << a;
+        EXPECT_DOUBLE_EQ(d.m_combinationFactors[3 * a + 1], 0.9) << a;
+        EXPECT_DOUBLE_EQ(d.m_combinationFactors[3 * a + 2], 0.3) << a;
+    }
     // Zero maximum wheel loads: no share, the value stays.
     for (CCrane& k : d.m_cranes)
         for (int a = 0; a < 2; ++a) {

@@ -327,9 +327,11 @@ TEST_F(CraneTables, LoadSuperpositionChapter) {
         EXPECT_EQ(rows[2].cells, (std::vector<std::string>{"Tragsicherheit S/V", "ständig", "1.35", "---", "---",
                                                           "---", "---", "---"}));
         // The crane's action: gamma_Q 1.35 (1.5 with the French annex),
-        // psi 1.0, 0.9, 0.9; e_y 0, e_z = -(30 / 2 + 4) cm above the centre.
+        // psi0 1.0, psi1 0.9 and psi2 the permanent share of the crane's
+        // wheel loads, Qc / (Qc + Qh) = 11.25 / 35 = 0.32 (EN 1991-3 Table
+        // A.2); e_y 0, e_z = -(30 / 2 + 4) cm above the centre.
         const std::string gamma = country ? "1.50" : "1.35";
-        EXPECT_EQ(rows[4].cells, (std::vector<std::string>{"", "Kran 1 alternativ", gamma, "1.00", "0.90", "0.90",
+        EXPECT_EQ(rows[4].cells, (std::vector<std::string>{"", "Kran 1 alternativ", gamma, "1.00", "0.90", "0.32",
                                                           "0.0", "-19.0"}))
             << country;
         // No action of a crane the runway does not have.
