@@ -23,6 +23,19 @@ int AccidentalAction(int crane, int group) {
     return index == 0 ? 2 : 5 + index;
 }
 
+int MirroredAccidentalAction(int crane, int group, int cranes) {
+    const int n = std::clamp(cranes, 0, 3);
+    if (crane < 0 || crane >= n || (group != 8 && group != 9)) return -1;
+    return 5 + AccidentalActionCount(n) + 2 * crane + (group - 8);
+}
+
+bool HasAccidentalForceAcross(const CCrane& crane, int group) {
+    if (group != 8 && group != 9) return false;
+    for (int a = 0; a < crane.m_numOfAxis; ++a)
+        if (std::fabs(crane.GetWheelLoad(a, group, 1)) > kNoLoad) return true;
+    return false;
+}
+
 bool CranesAccompanyTheCollision(const CModuleData& d) {
     if (d.m_cranes.size() < 2) return false;
     for (size_t c = 0; c < d.m_cranes.size() && c < 3; ++c) {
@@ -44,18 +57,26 @@ void AppendCraneLoads(CModuleData& d, int c, std::vector<CLoadDef>& loads, int c
     std::vector<std::string> groupNames, ids;
     GetCraneLoadGroupNames(groupNames, ids, c + 1);
     const std::string posVar = "pos" + std::to_string(c);
-    // The group's loads, with the horizontal forces reversed when mirrored.
+    const int cranes = static_cast<int>(d.m_cranes.size());
+    // The group's loads, with the horizontal forces reversed when mirrored
+    // (of an accidental group only the force across the girder: its buffer
+    // force along the girder points toward the end stop the crane runs
+    // into, SetCurrentCranePosition).
     auto append = [&](int g, const std::string& text, bool mirrored) {
+        const bool accidental = g == 8 || g == 9;
         bool any = false;
         for (int a = 0; a < crane.m_numOfAxis; ++a) {
             // Every group starts at the crane's first axle again.
             const std::string position = posVar + winsys::FormatDoubleC("+%.3lf", crane.GetAxisOffset(a));
             for (int k = 0; k < 3; ++k) {
-                const double value = crane.GetWheelLoad(a, g, k) * (mirrored && k < 2 ? -1.0 : 1.0);
+                const bool reversed = mirrored && (accidental ? k == 1 : k < 2);
+                const double value = crane.GetWheelLoad(a, g, k) * (reversed ? -1.0 : 1.0);
                 if (std::fabs(value) <= kNoLoad) continue;
                 CLoadDef load;
                 load.SetVariableTable(&d.m_varTable);
-                load.m_iLoadCase = (g == 8 || g == 9) ? AccidentalAction(c, g) : actionOrdinary;
+                load.m_iLoadCase = !accidental ? actionOrdinary
+                                   : mirrored  ? MirroredAccidentalAction(c, g, cranes)
+                                               : AccidentalAction(c, g);
                 load.m_iLoadType = LOAD_POINT_FORCE_MOMENT;
                 load.m_iNode = 0;
                 load.m_iDirection = k;
@@ -87,9 +108,17 @@ void AppendCraneLoads(CModuleData& d, int c, std::vector<CLoadDef>& loads, int c
         if (crane.m_loadCaseNr[g] < 0) continue;
         // A crane accelerates and brakes, and skews, either way (EN 1991-3
         // 2.7): a group with horizontal forces acts a second time with them
-        // reversed, an alternative of the same crane action. Not so the
-        // accidental groups (their actions act with all their load cases at
-        // once) and the fatigue group (its passage is a load case of its own).
+        // reversed, an alternative of the same crane action. The crab's
+        // buffer force and the tilting force act either way across the
+        // girder (2.11.2, 2.11.3): an accidental group with a force across
+        // acts a second time with it reversed, an accidental action of its
+        // own (an accidental action acts with all its load cases at once).
+        // Not so the fatigue group (its passage is a load case of its own).
+        if (g == 8 || g == 9) {
+            if (HasAccidentalForceAcross(crane, g) && MirroredAccidentalAction(c, g, cranes) > 0)
+                crane.m_mirrorLoadCaseNr[g] = append(g, text + "-H", true);
+            continue;
+        }
         const bool mirrorable = g <= 7 || (g >= 10 && g <= 17);
         bool horizontal = false;
         for (int a = 0; a < crane.m_numOfAxis; ++a)

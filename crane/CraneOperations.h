@@ -49,6 +49,14 @@ int AccidentalActionCount(int cranes);
 // buffer forces take action 2, every other group the actions after the
 // three crane actions (6, 7, ...); -1 for any other group.
 int AccidentalAction(int crane, int group);
+// The action of accidental load group g of crane c with its forces across
+// the girder reversed (the crab's buffer force and the tilting force act
+// either way across the runway, EN 1991-3 2.11.2, 2.11.3): an accidental
+// action of its own after all the others of a run with `cranes` cranes
+// (at most three); -1 for any other group.
+int MirroredAccidentalAction(int crane, int group, int cranes);
+// Whether accidental group g of crane c has a force across the girder.
+bool HasAccidentalForceAcross(const CCrane& crane, int group);
 // Whether the accidental check holds the other cranes beside the one that
 // collides: two cranes or more, and an accidental load group with loads.
 // The cranes (at most three) then act in the check with their ultimate

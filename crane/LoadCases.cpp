@@ -78,19 +78,31 @@ void DefineCraneActions(CModuleData& d, int bit) {
         bit == 2 ? AccidentalActionCount(static_cast<int>(d.m_cranes.size())) - 1 : 0;
     for (int i = 1; i <= extraAccidental; ++i)
         lk.m_actions.push_back(MakeAction(5 + i, accidentalName(static_cast<size_t>(i)), 3, 0));
+    // Then the accidental groups with their forces across the girder
+    // reversed (MirroredAccidentalAction), named where the group has such a
+    // force (an action without loads takes no part and is not listed).
+    const int mirroredAccidental = extraAccidental > 0 ? AccidentalActionCount(static_cast<int>(d.m_cranes.size())) : 0;
+    for (int i = 0; i < mirroredAccidental; ++i) {
+        const size_t c = static_cast<size_t>(i / 2);
+        const int g = 8 + i % 2;
+        const bool across = c < d.m_cranes.size() && HasAccidentalForceAcross(d.m_cranes[c], g);
+        lk.m_actions.push_back(MakeAction(6 + extraAccidental + i,
+                                          across ? accidentalName(static_cast<size_t>(i)) + "-H" : std::string(), 3, 0));
+    }
     // With other cranes beside the one that collides, crane c's collisions
     // and its crane action form alternative group c + 1: the colliding crane
     // acts through its accidental group alone, the others as accompanying
     // crane actions.
     lk.m_bOwnAltGroups = bit == 2 && CranesAccompanyTheCollision(d);
+    lk.m_actionPsi2.clear();
     if (lk.m_bOwnAltGroups)
         for (int c = 0; c < std::min(static_cast<int>(d.m_cranes.size()), 3); ++c) {
             lk.m_actions[static_cast<size_t>(c) + 2].m_nAltGroup = c + 1;
-            for (int g = 8; g <= 9; ++g) {
-                const int a = AccidentalAction(c, g);
-                if (a >= 1 && a <= static_cast<int>(lk.m_actions.size()))
-                    lk.m_actions[static_cast<size_t>(a) - 1].m_nAltGroup = c + 1;
-            }
+            for (int g = 8; g <= 9; ++g)
+                for (const int a : {AccidentalAction(c, g),
+                                    MirroredAccidentalAction(c, g, static_cast<int>(d.m_cranes.size()))})
+                    if (a >= 1 && a <= static_cast<int>(lk.m_actions.size()))
+                        lk.m_actions[static_cast<size_t>(a) - 1].m_nAltGroup = c + 1;
         }
     // Fundamental, accidental, (seismic,) characteristic combinations.
     lk.m_bChecks[0] = bit == 1;
@@ -128,8 +140,9 @@ void DefineCraneActions(CModuleData& d, int bit) {
     // The further accidental actions: gamma_A = 1.0 (EN 1990 Table A1.3), no
     // combination factors.
     if (extraAccidental > 0) {
-        d.m_partialFactors.insert(d.m_partialFactors.end(), static_cast<size_t>(extraAccidental), 1.0);
-        d.m_combinationFactors.insert(d.m_combinationFactors.end(), 3 * static_cast<size_t>(extraAccidental), 0.0);
+        const size_t more = static_cast<size_t>(extraAccidental + mirroredAccidental);
+        d.m_partialFactors.insert(d.m_partialFactors.end(), more, 1.0);
+        d.m_combinationFactors.insert(d.m_combinationFactors.end(), 3 * more, 0.0);
     }
 }
 
@@ -268,6 +281,10 @@ void PrepareLoadCases(CModuleData& d, int check, int& nextLoadCase, std::vector<
                          d.m_loadCaseRatios, ey, ez);
         double qc = 0.0, qh = 0.0;
         crane.SumMaxWheelLoads(qc, qh);
+        // psi2 of the crane's action: its own permanent share (EN 1991-3
+        // Table A.2), where it has crane load.
+        if (c < 3 && qc + qh > 0.0 && std::isfinite(qc / (qc + qh)))
+            d.LK().m_actionPsi2[static_cast<int32_t>(c) + 3] = qc / (qc + qh);
         if (qc > permanent) {
             permanent = qc;
             hoist = qh;
@@ -312,8 +329,9 @@ void PrepareLoadCases(CModuleData& d, int check, int& nextLoadCase, std::vector<
         else if (text.find(name) == std::string::npos) text += ", " + name;
     }
 
-    // psi2 of the crane loads: the permanent share of the crane with the
-    // largest permanent load, Q_c / (Q_c + Q_h) (EN 1991-3, Table A.2).
+    // psi2 of the crane loads as the settings keep it: the permanent share
+    // of the crane with the largest permanent load, Q_c / (Q_c + Q_h) (EN
+    // 1991-3, Table A.2); each crane's action takes its own share above.
     // Without crane load there is no share: the value stays.
     if (permanent + hoist > 0.0) {
         const double psi2 = permanent / (permanent + hoist);
@@ -346,8 +364,10 @@ void PrepareLoadCases(CModuleData& d, int check, int& nextLoadCase, std::vector<
     // the load protocol: psi0, psi1, psi2 per action.
     for (size_t a = 2; a < 5 && a < lk.m_actions.size() && 3 * a + 2 < d.m_combinationFactors.size(); ++a) {
         double psi[3];
-        if (COMBOR_GetPsi(lk.GetSession(), craneGroups[a - 2], lk.m_actions[a].m_nCategory, psi))
-            std::copy(psi, psi + 3, d.m_combinationFactors.begin() + static_cast<std::ptrdiff_t>(3 * a));
+        if (!COMBOR_GetPsi(lk.GetSession(), craneGroups[a - 2], lk.m_actions[a].m_nCategory, psi)) continue;
+        if (auto own = lk.m_actionPsi2.find(lk.m_actions[a].m_nNumber); own != lk.m_actionPsi2.end())
+            psi[2] = own->second;
+        std::copy(psi, psi + 3, d.m_combinationFactors.begin() + static_cast<std::ptrdiff_t>(3 * a));
     }
 
     // Every load case on its own, with the factor 1.00.

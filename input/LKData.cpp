@@ -70,6 +70,7 @@ CLKData& CLKData::operator=(const CLKData& o) {
     m_bAltLoads = o.m_bAltLoads;
     m_bAltGroups = o.m_bAltGroups;
     m_bOwnAltGroups = o.m_bOwnAltGroups;
+    m_actionPsi2 = o.m_actionPsi2;
     m_nAltGroupCount = o.m_nAltGroupCount;
     m_bAllowGroupType5 = o.m_bAllowGroupType5;
     m_bAllowGroupType6 = o.m_bAllowGroupType6;

@@ -167,6 +167,10 @@ public:
     // not the user's: they hold whatever the switch above says, an
     // accidental action's included. Not stored.
     bool m_bOwnAltGroups = false;
+    // Actions with a psi2 of their own in place of their category's (action
+    // number -> psi2; a crane action: its own crane's permanent share, set
+    // by the crane run). Not stored.
+    std::map<int32_t, double> m_actionPsi2;
     int32_t m_nAltGroupCount = 9;
     bool m_bAllowGroupType5 = false;
     bool m_bAllowGroupType6 = false;

@@ -183,6 +183,8 @@ bool CLKData::Generate(int /*unused*/) {
         if (m_bAltGroups || byTakeOver) COMBOR_SetEinwAlternativGruppe(m_hSession, a.m_nNumber, a.m_nAltGroup);
     }
 
+    for (const auto& [number, psi2] : m_actionPsi2) COMBOR_SetEinwPsi2(m_hSession, number, psi2);
+
     if (passed == 0) return false;
     if (m_actions.empty()) {
         rigel::ShowCommonMessage(kArea, "Es ist keine Einwirkung definiert worden");

@@ -473,7 +473,11 @@ void CModuleData::SetCurrentCranePosition() {
         const double x = m_cranePositions[static_cast<size_t>(m_nCurCranePos) * n + i];
         const double sign = x < middle ? -1.0 : 1.0;
         for (CLoadDef& l : m_loads) {
-            if (l.m_iLoadType != LOAD_POINT_FORCE_MOMENT || l.m_iDirection != 0 || l.m_strDesc != buffer) continue;
+            // The group's load case and its twin with the force across
+            // reversed ("-H").
+            if (l.m_iLoadType != LOAD_POINT_FORCE_MOMENT || l.m_iDirection != 0 ||
+                (l.m_strDesc != buffer && l.m_strDesc != buffer + "-H"))
+                continue;
             l.m_val[0].SetValue(sign * std::fabs(l.m_val[0].GetValue()));
         }
     }
@@ -1962,9 +1966,26 @@ bool CModuleData::CheckInput(CPlauMessageList& list, int) {
             if (!KernelHandlesLoadType(m_loads[i].m_iLoadType)) continue;
             double a = 0.0, b = 0.0;
             m_loads[i].GetRange(nodes, a, b);
-            if (a < -0.01 || b > end + 0.01)
-                list.AddGridMessage(PLAU_WARNING, Tr("Kapitel 'Lasten': Eine Last liegt ausserhalb des Systems!"), 6,
-                                    loadGrid, static_cast<int>(i + 1), 2);
+            if (!(a < -0.01 || b > end + 0.01)) continue;
+            // A load with no part on the member would act as nothing: the
+            // calculation leaves it out. It is refused with its row; one
+            // reaching beyond an end acts with its part on the member, said.
+            const bool nowhere = b < -0.01 || a > end + 0.01;
+            auto m = [](double v) { return winsys::FormatDoubleC("%.2f", v); };
+            const std::string where = (a == b ? "x = " + m(a) : "x = " + m(a) + " bis " + m(b)) + " m, System 0 bis " +
+                                      m(end) + " m";
+            if (nowhere && !IsCraneRunway())
+                list.AddGridMessage(PLAU_ERROR,
+                                    TrFormat("Kapitel 'Lasten': Last %d liegt ausserhalb des Systems (%s); sie würde "
+                                             "nicht wirken.",
+                                             static_cast<int>(i + 1), where.c_str()),
+                                    6, loadGrid, static_cast<int>(i + 1), 2);
+            else
+                list.AddGridMessage(PLAU_WARNING,
+                                    TrFormat("Kapitel 'Lasten': Last %d reicht über das System hinaus (%s); nur ihr "
+                                             "Teil auf dem Träger wirkt.",
+                                             static_cast<int>(i + 1), where.c_str()),
+                                    6, loadGrid, static_cast<int>(i + 1), 2);
         }
     }
 

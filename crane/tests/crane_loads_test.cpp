@@ -118,6 +118,10 @@ TEST(CraneLoads, AppendCraneLoadsFollowTheAxles) {
         {"pos0+2.000", 0, 3, 5, 3.0, "K1.ULS2"},       {"pos0+2.000", 1, 3, 5, 12.0, "K1.ULS2"},
         {"pos0+2.000", 0, 3, 6, -3.0, "K1.ULS2-H"},    {"pos0+2.000", 1, 3, 6, -12.0, "K1.ULS2-H"},
         {"pos0+-2.000", 1, 2, 7, 5.0, "K1.ACC9"},      {"pos0+-2.000", 2, 2, 7, 30.0, "K1.ACC9"},
+        // The force across acts either way (the crab's buffer force,
+        // EN 1991-3 2.11.2): the group's twin in an accidental action of
+        // its own.
+        {"pos0+-2.000", 1, 7, 8, -5.0, "K1.ACC9-H"},   {"pos0+-2.000", 2, 7, 8, 30.0, "K1.ACC9-H"},
     };
     ASSERT_EQ(loads.size(), std::size(e));
     for (size_t i = 0; i < std::size(e); ++i) {
@@ -134,16 +138,16 @@ TEST(CraneLoads, AppendCraneLoadsFollowTheAxles) {
         EXPECT_DOUBLE_EQ(l.m_ey.GetValue(), 1.5);
         EXPECT_DOUBLE_EQ(l.m_ez.GetValue(), -3.0);
     }
-    EXPECT_EQ(next, 8);
-    EXPECT_EQ(names, (std::vector<std::string>{"K1.ULS1", "K1.ULS2", "K1.ULS2-H", "K1.ACC9"}));
+    EXPECT_EQ(next, 9);
+    EXPECT_EQ(names, (std::vector<std::string>{"K1.ULS1", "K1.ULS2", "K1.ULS2-H", "K1.ACC9", "K1.ACC9-H"}));
     EXPECT_EQ(c.m_loadCaseNr[0], 4);
     EXPECT_EQ(c.m_mirrorLoadCaseNr[0], -1);
     EXPECT_EQ(c.m_loadCaseNr[1], 5);
     EXPECT_EQ(c.m_mirrorLoadCaseNr[1], 6);
     EXPECT_EQ(c.m_loadCaseNr[8], 7);
-    EXPECT_EQ(c.m_mirrorLoadCaseNr[8], -1);
+    EXPECT_EQ(c.m_mirrorLoadCaseNr[8], 8);
     EXPECT_EQ(c.m_loadCaseNr[10], -1);
-    EXPECT_EQ(ratios, std::vector<double>(24, 1.0));  // not reduced
+    EXPECT_EQ(ratios, std::vector<double>(30, 1.0));  // not reduced
     // The offsets evaluate with the crane's position variable.
     d.m_varTable.Define("pos0", "", "m", 5.0);
     EXPECT_DOUBLE_EQ(loads[0].m_offset.GetValue(), 3.0);

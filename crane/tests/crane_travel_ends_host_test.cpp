@@ -617,6 +617,31 @@ TEST_F(CraneTravelEnds, TheOtherCraneAccompaniesACollision) {
     }
 }
 
+// The crab's buffer force (EN 1991-3 2.11.2: the crab runs into its end
+// stop on either side of the bridge) acts either way across the girder:
+// 1.25 x 4 kN = 5 kN per wheel (load group 9, phi7 = 1.25), one crane on a
+// span of 6 m. The lateral reaction at A, influence line 1 - x / 6, is
+// largest with the crane at the left stop (wheels at 0 and 2.5):
+//   Ay = +-5 (1 + 3.5 / 6) = +-7.917 kN,
+// the largest and the smallest (before, the smallest was 0: the force
+// acted one way only).
+TEST_F(CraneTravelEnds, TheCrabsBufferForceActsEitherWayAcross) {
+    Runway r;
+    r.fields = {kSpan};
+    r.supported = {true, true};
+    r.buffer = 0.8;
+    r.checks = {1};
+    const Calculated c = Calculate([&](CModuleData& d) {
+        MakeGeneralRunway(d, r);
+        for (int a = 0; a < 2; ++a) d.m_cranes[0].AxisValue(a, 14)->SetValue(4.0);  // Anpralllast in Trägerquerrichtung
+    });
+    const CResultSet* ay = FindSet(c, "Tragsicherheit A\\Auflagerreaktion\\Ay");
+    ASSERT_NE(ay, nullptr) << c.out;
+    const double want = 5.0 * (1.0 + 3.5 / kSpan);
+    EXPECT_NEAR(MaxAtX(*ay, 0.0), want, 0.01 * want);
+    EXPECT_NEAR(MinAtX(*ay, 0.0), -want, 0.01 * want);
+}
+
 // Four spans of 6 m with two cranes at the step of the template (0.5 m):
 // the envelopes' extremes lie between the step's positions. The hand
 // values: every position of the two cranes on a grid of 0.05 m (each

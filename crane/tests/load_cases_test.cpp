@@ -7,6 +7,7 @@
 
 #include "crane/CraneOperations.h"
 #include "crane_fixture.h"
+#include "platform/combor/combor.h"
 
 namespace {
 
@@ -36,12 +37,16 @@ TEST(CraneActions, ActionsAndFactorsPerCheck) {
         MakeGirder(d, 10.0);
         d.m_info.m_nCountryCode = k.country;
         d.LK().m_bChecks[2] = true;
+        d.m_cranes[0].GenerateLoads();
         DefineCraneActions(d, k.bit);
         const CLKData& lk = d.LK();
         EXPECT_EQ(lk.GetNorm(), k.norm) << k.bit;
         // The accidental check has one accidental action per accidental
-        // group and crane: the girder's one crane adds its tilting force's.
-        ASSERT_EQ(lk.m_actions.size(), k.bit == 2 ? 6u : 5u);
+        // group and crane: the girder's one crane adds its tilting force's,
+        // then the two of the groups with their force across the girder
+        // reversed (the crab's buffer force of the crane's defaults, 6 kN:
+        // named; no tilting force: nameless).
+        ASSERT_EQ(lk.m_actions.size(), k.bit == 2 ? 8u : 5u);
         const char* names[5] = {"ständig", "aussergewöhnlich", "Kran 1 alternativ", "Kran 2 alternativ",
                                 "Kran 3 alternativ"};
         const int groups[5] = {0, 3, 2, 2, 2};
@@ -63,15 +68,21 @@ TEST(CraneActions, ActionsAndFactorsPerCheck) {
             EXPECT_EQ(r.m_strDesc, "aussergewöhnlich K1.ACC10");
             EXPECT_EQ(r.m_nGroup, 3);
             EXPECT_EQ(r.m_nCategory, 0);
+            EXPECT_EQ(lk.m_actions[6].m_strDesc, "aussergewöhnlich K1.ACC9-H");
+            EXPECT_EQ(lk.m_actions[7].m_strDesc, "");
+            for (size_t a : {6u, 7u}) {
+                EXPECT_EQ(lk.m_actions[a].m_nNumber, static_cast<int>(a) + 1);
+                EXPECT_EQ(lk.m_actions[a].m_nGroup, 3);
+            }
         }
         for (int s = 0; s < 4; ++s) EXPECT_EQ(lk.m_bChecks[s], k.kinds[s]) << k.bit << " kind " << s;
         std::vector<double> gamma = k.gamma;
-        if (k.bit == 2) gamma.push_back(1.0);  // gamma_A = 1.0 (EN 1990 Table A1.3)
+        if (k.bit == 2) gamma.insert(gamma.end(), 3, 1.0);  // gamma_A = 1.0 (EN 1990 Table A1.3)
         EXPECT_EQ(d.m_partialFactors, gamma) << k.bit << " country " << k.country;
         // psi0, psi1, psi2: none for the permanent and accidental actions;
         // crane actions 1.0, 0.9 (EN 1991-3 Table A.2).
         std::vector<double> psi = {0, 0, 0, 0, 0, 0, 1.0, 0.9, 0.9, 1.0, 0.9, 0.9, 1.0, 0.9, 0.9};
-        if (k.bit == 2) psi.insert(psi.end(), {0, 0, 0});
+        if (k.bit == 2) psi.insert(psi.end(), 9, 0.0);
         EXPECT_EQ(d.m_combinationFactors, psi);
     }
 }
@@ -99,7 +110,13 @@ TEST(CraneActions, AccidentalGroupsAreActionsOfTheirOwn) {
         std::vector<std::string> names;
         PrepareLoadCases(d, 1, next, names);
         const CLKData& lk = d.LK();
-        ASSERT_EQ(lk.m_actions.size(), 5u + 2u * static_cast<size_t>(cranes) - 1u) << cranes;
+        // 5 + 2 n - 1 actions, then the 2 n of the groups with their force
+        // across reversed (here none has one: nameless, without loads).
+        ASSERT_EQ(lk.m_actions.size(), 5u + 4u * static_cast<size_t>(cranes) - 1u) << cranes;
+        for (size_t a = 5 + 2 * static_cast<size_t>(cranes) - 1; a < lk.m_actions.size(); ++a) {
+            EXPECT_EQ(lk.m_actions[a].m_nGroup, 3) << a;
+            EXPECT_TRUE(lk.m_actions[a].m_strDesc.empty()) << a;
+        }
         // Every accidental group's loads lie in an accidental action (group
         // 3) that holds no other load case.
         std::map<int, std::set<std::string>> casesOfAction;
@@ -124,6 +141,49 @@ TEST(CraneActions, AccidentalGroupsAreActionsOfTheirOwn) {
             accidentalNames.insert(desc);
         }
         EXPECT_EQ(accidentalNames.size(), casesOfAction.size());
+    }
+    // A force across the girder (the crab's buffer force, EN 1991-3 2.11.2)
+    // acts either way: the group's twin "-H" with that force reversed and
+    // the force along the girder and the wheel load kept, in an accidental
+    // action of its own after all the others.
+    for (int cranes = 1; cranes <= 2; ++cranes) {
+        SCOPED_TRACE(cranes);
+        CModuleData d;
+        MakeGirder(d, 10.0);
+        const CCrane first = d.m_cranes[0];
+        d.m_cranes.assign(static_cast<size_t>(cranes), first);
+        for (CCrane& c : d.m_cranes) {
+            SetWheelLoad(c, 0, 8, 0, 7.0);
+            SetWheelLoad(c, 0, 8, 1, 3.0);
+            SetWheelLoad(c, 0, 8, 2, 50.0);
+            SetWheelLoad(c, 0, 9, 2, 50.0);
+        }
+        int next = 1;
+        std::vector<std::string> names;
+        PrepareLoadCases(d, 1, next, names);
+        const CLKData& lk = d.LK();
+        for (int c = 0; c < cranes; ++c) {
+            const std::string id = "K" + std::to_string(c + 1) + ".ACC9";
+            const int mirrored = MirroredAccidentalAction(c, 8, cranes);
+            EXPECT_EQ(mirrored, 5 + 2 * cranes + 2 * c);
+            ASSERT_LE(mirrored, static_cast<int>(lk.m_actions.size()));
+            EXPECT_EQ(lk.m_actions[static_cast<size_t>(mirrored - 1)].m_strDesc, "aussergewöhnlich " + id + "-H");
+            EXPECT_TRUE(lk.m_actions[static_cast<size_t>(MirroredAccidentalAction(c, 9, cranes) - 1)].m_strDesc.empty());
+            std::map<int, double> plain, twin;  // direction -> value
+            for (const CLoadDef& l : d.m_loads) {
+                if (l.m_strDesc == id) {
+                    EXPECT_EQ(l.m_iLoadCase, AccidentalAction(c, 8));
+                    plain[l.m_iDirection] = l.m_val[0].GetValue();
+                } else if (l.m_strDesc == id + "-H") {
+                    EXPECT_EQ(l.m_iLoadCase, mirrored);
+                    twin[l.m_iDirection] = l.m_val[0].GetValue();
+                }
+            }
+            EXPECT_EQ(plain, (std::map<int, double>{{0, 7.0}, {1, 3.0}, {2, 50.0}}));
+            EXPECT_EQ(twin, (std::map<int, double>{{0, 7.0}, {1, -3.0}, {2, 50.0}}));
+            EXPECT_GT(d.m_cranes[static_cast<size_t>(c)].m_mirrorLoadCaseNr[8], 0);
+            EXPECT_EQ(d.m_cranes[static_cast<size_t>(c)].m_mirrorLoadCaseNr[9], -1);
+        }
     }
 }
 
@@ -339,13 +399,17 @@ TEST(CraneLoadCases, CranePsi2IsThePermanentShare) {
             ++craneRows;
         }
     EXPECT_EQ(craneRows, 3);  // ordinary, fatigue and test-load crane categories
-    // The load protocol's factors of the crane actions are those applied:
-    // psi0 1.0, psi1 0.9 (EN 1991-3 Table A.2) and this psi2 (it said 0.9).
+    // Each crane's action takes its own crane's share: the second crane
+    // 5 / (5 + 5) = 0.5; the load protocol's factors are those applied:
+    // psi0 1.0, psi1 0.9 (EN 1991-3 Table A.2) and the psi2 (it said 0.9),
+    // the third action (no crane) the settings' 0.3.
+    EXPECT_EQ(lk.m_actionPsi2, (std::map<int32_t, double>{{3, 0.3}, {4, 0.5}}));
     ASSERT_GE(d.m_combinationFactors.size(), 15u);
+    const double psi2[3] = {0.3, 0.5, 0.3};
     for (size_t a = 2; a < 5; ++a) {
         EXPECT_DOUBLE_EQ(d.m_combinationFactors[3 * a], 1.0) << a;
         EXPECT_DOUBLE_EQ(d.m_combinationFactors[3 * a + 1], 0.9) << a;
-        EXPECT_DOUBLE_EQ(d.m_combinationFactors[3 * a + 2], 0.3) << a;
+        EXPECT_DOUBLE_EQ(d.m_combinationFactors[3 * a + 2], psi2[a - 2]) << a;
     }
     // Zero maximum wheel loads: no share, the value stays.
     for (CCrane& k : d.m_cranes)
@@ -359,6 +423,52 @@ TEST(CraneLoadCases, CranePsi2IsThePermanentShare) {
     EXPECT_DOUBLE_EQ(d.m_dCranePsi2, 0.3);
     EXPECT_DOUBLE_EQ(d.LK().m_dCranePsi2, 0.3);
     EXPECT_FALSE(std::isnan(d.LK().m_dCranePsi2));
+}
+
+// Three cranes in the accidental check (EN 1990 6.11b: G + A_d + psi1
+// Q_k,1 + psi2 Q_k,i): crane 2 collides, crane 1 accompanies as the leading
+// crane action with psi1 = 0.9, crane 3 with the psi2 of its own crane,
+// Qc / (Qc + Qh) = 19 / (19 + 5) (EN 1991-3 Table A.2), not the share of
+// the crane with the largest permanent load (crane 1: 20 / 60).
+TEST(CraneLoadCases, EachAccompanyingCraneTakesItsOwnPsi2) {
+    CModuleData d;
+    MakeGirder(d, 10.0);
+    d.LK().SetNorm(4);
+    d.LK().RefreshFactors();
+    const double qc[3] = {20.0, 10.0, 19.0}, qh[3] = {40.0, 20.0, 5.0};
+    const CCrane first = d.m_cranes[0];
+    d.m_cranes.assign(3, first);
+    for (int c = 0; c < 3; ++c) {
+        CCrane& k = d.m_cranes[static_cast<size_t>(c)];
+        for (int a = 0; a < 2; ++a) {
+            k.AxisValue(a, 1)->SetValue(qc[c] / 2);
+            k.AxisValue(a, 3)->SetValue(qh[c] / 2);
+        }
+        k.GenerateLoads();
+        SetWheelLoad(k, 0, 8, 2, 30.0);  // a collision (accidental group 9)
+    }
+    int next = 1;
+    std::vector<std::string> names;
+    PrepareLoadCases(d, 1, next, names);
+    const COMBOR_HANDLE h = d.LK().GetSession();
+    const int collision = d.m_cranes[1].m_loadCaseNr[8], lead = d.m_cranes[0].m_loadCaseNr[0],
+              other = d.m_cranes[2].m_loadCaseNr[0], own = d.m_cranes[1].m_loadCaseNr[0];
+    ASSERT_GT(collision, 0);
+    ASSERT_GT(lead, 0);
+    ASSERT_GT(other, 0);
+    bool found = false;
+    for (int k = 0; k < COMBOR_GetNumOfKombi(h); ++k) {
+        if (combor::GetKombiTypStr(h, k) != "Ed,A") continue;
+        const std::vector<double> f = combor::GetKombi(h, k);
+        auto at = [&](int lc) { return lc >= 1 && static_cast<size_t>(lc) <= f.size() ? f[static_cast<size_t>(lc - 1)] : 0.0; };
+        if (at(collision) <= 0.0) continue;
+        EXPECT_EQ(at(own), 0.0) << combor::GetKombiStr(h, k);  // never beside its own collision
+        if (std::fabs(at(lead) - 0.9) < 1e-9 && at(other) > 0.0) {
+            EXPECT_NEAR(at(other), 19.0 / 24.0, 0.005) << combor::GetKombiStr(h, k);
+            found = true;
+        }
+    }
+    EXPECT_TRUE(found);
 }
 
 TEST(CraneLoadCases, ServiceabilityAndFatigue) {

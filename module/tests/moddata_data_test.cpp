@@ -315,6 +315,9 @@ TEST_F(ModuleDataTest, SpringsAndLoadsOutsideTheMember) {
         d.CheckInput(list, 0);
         EXPECT_EQ(Contains(list, "Eine Feder/Bettung liegt ausserhalb des Systems!"), c.reported) << c.springEnd;
     }
+    // A load reaching beyond the member's end acts with its part on the
+    // member: said, with its row and place. One with no part on the member
+    // would act as nothing (the calculation leaves it out): refused.
     CModuleData d;
     MakeBeam(d, {6.0}, 5.0, 10.0);
     d.m_loads[1].m_length.SetValue(6.5);
@@ -322,7 +325,26 @@ TEST_F(ModuleDataTest, SpringsAndLoadsOutsideTheMember) {
     EXPECT_TRUE(d.CheckInput(list, 0));  // only a warning
     ASSERT_EQ(list.GetSize(), 1);
     EXPECT_EQ(list.GetAt(0).type, PLAU_WARNING);
-    EXPECT_EQ(list.GetAt(0).text, "Kapitel 'Lasten': Eine Last liegt ausserhalb des Systems!");
+    EXPECT_EQ(list.GetAt(0).text, "Kapitel 'Lasten': Last 2 reicht über das System hinaus (x = 0.00 bis 6.50 m, "
+                                  "System 0 bis 6.00 m); nur ihr Teil auf dem Träger wirkt.");
+    for (const double offset : {8.0, -1.0}) {
+        SCOPED_TRACE(offset);
+        CModuleData p;
+        MakeBeam(p, {6.0}, 5.0, 10.0);
+        CLoadDef point = p.m_loads[1];
+        point.m_iLoadType = LOAD_POINT_FORCE_MOMENT;
+        point.m_offset.SetValue(offset);
+        point.m_length.SetValue(0.0);
+        p.m_loads.push_back(point);
+        CPlauMessageList refused;
+        EXPECT_FALSE(p.CheckInput(refused, 0));
+        ASSERT_EQ(refused.GetSize(), 1);
+        EXPECT_EQ(refused.GetAt(0).type, PLAU_ERROR);
+        EXPECT_EQ(refused.GetAt(0).text, "Kapitel 'Lasten': Last 3 liegt ausserhalb des Systems (x = " +
+                                             winsys::FormatDoubleC("%.2f", offset) +
+                                             " m, System 0 bis 6.00 m); sie würde nicht wirken.");
+        EXPECT_EQ(refused.GetAt(0).row, 3);
+    }
 }
 
 // A distributed load of length 0 acts nowhere (said as a warning), one of

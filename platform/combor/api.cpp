@@ -1,6 +1,7 @@
 // The exported calls: a handle table of sessions and thin wrappers over the
 // session state, the norm tables and the generation run.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -186,6 +187,7 @@ COMBOR_API int COMBOR_ClearLFEW(COMBOR_HANDLE h) {
     s->spanShares.clear();
     s->spanWise.clear();
     s->altGroups.clear();
+    s->actionPsi2.clear();
     s->combinations.clear();
     s->factorCount = 0;
     s->lastError.clear();
@@ -230,6 +232,16 @@ COMBOR_API int COMBOR_SetEinwAlternativGruppe(COMBOR_HANDLE h, int einw, int gro
         s->altGroups.erase(einw);
     else
         s->altGroups[einw] = group;
+    return 1;
+}
+
+COMBOR_API int COMBOR_SetEinwPsi2(COMBOR_HANDLE h, int einw, double psi2) {
+    LOCKED_SESSION(h, 0);
+    if (!std::isfinite(psi2)) return 0;
+    if (psi2 < 0.0)
+        s->actionPsi2.erase(einw);
+    else
+        s->actionPsi2[einw] = psi2;
     return 1;
 }
 

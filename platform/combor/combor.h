@@ -147,6 +147,11 @@ COMBOR_API int COMBOR_SetEinwFeldweise(COMBOR_HANDLE s, int einw, int flag);
 // action of a group leaves the variable actions of its group out of its
 // combinations. 1 = ok; 0 for a negative group.
 COMBOR_API int COMBOR_SetEinwAlternativGruppe(COMBOR_HANDLE s, int einw, int group);
+// Gives variable action einw a psi2 of its own in place of its category's
+// (a crane action: the permanent share of its own crane, EN 1991-3 Table
+// A.2); a negative value takes it back. 1 = ok; 0 for a value that is no
+// finite number.
+COMBOR_API int COMBOR_SetEinwPsi2(COMBOR_HANDLE s, int einw, double psi2);
 
 // ---- generation and results -----------------------------------------------
 // Generates the combinations. 1 = done; 0 = refused, with the reason in

@@ -53,6 +53,7 @@ struct Act {
     const Category* category = nullptr;
     bool favourable = true;
     int altGroup = 0;                        // 1 and above: excludes the other actions of its group
+    double psi2 = -1.0;                      // its own psi2 (0 and above), else its category's
     std::vector<std::vector<int>> variants;  // load-case sets that can act
 };
 
@@ -181,6 +182,7 @@ struct Builder {
     double Psi(const Act& a, int k) const {
         double psi[3];
         EffectivePsi(s, *a.category, psi);
+        if (k == 2 && a.psi2 >= 0.0 && !s.noGammaPsi) return a.psi2;
         return psi[k];
     }
 
@@ -411,6 +413,7 @@ bool Generate(Session& s) {
         a.type = g.type;
         a.favourable = def.favourable;
         if (auto alt = s.altGroups.find(number); alt != s.altGroups.end()) a.altGroup = alt->second;
+        if (auto own = s.actionPsi2.find(number); own != s.actionPsi2.end()) a.psi2 = own->second;
         if (def.category < 0 || def.category >= static_cast<int>(g.categories.size())) {
             s.lastError = winsys::FormatC("Einwirkung %d: unzulässige Lastkategorie %d.", number, def.category);
             return false;

@@ -82,6 +82,7 @@ struct Session {
     std::map<int, SpanShare> spanShares;  // share load case -> its load case and span
     std::set<int> spanWise;               // actions arranged span by span
     std::map<int, int> altGroups;         // action -> its alternative group (1 and above)
+    std::map<int, double> actionPsi2;     // action -> its own psi2 in place of its category's
     bool checks[32] = {};
     std::vector<Combination> combinations;
     int factorCount = 0;

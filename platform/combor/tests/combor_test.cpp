@@ -349,6 +349,28 @@ TEST(ComborAccidental, AnAccidentalActionLeavesTheVariableActionsOfItsGroupOut) 
     EXPECT_TRUE(Of(s.Calc(), "Ed").count(Q({1.35, 1.5, 1.05, 0, 0})));
 }
 
+// An action's own psi2 takes the place of its category's (category A:
+// psi 0.7 / 0.5 / 0.3): the accidental combinations (EN 1990 6.11b) give
+// the accompanying action that is not leading its own psi2 (0.25 for
+// action 3), the quasi-permanent ones (6.16b) every action its own. A
+// negative value gives the category's back.
+TEST(ComborAccidental, AnActionsOwnPsi2) {
+    Session s("EC_NAD");
+    s.Action(1, 0, 0, true, {1});
+    s.Action(2, 1, 0, true, {2});
+    s.Action(3, 1, 0, true, {3});
+    s.Action(4, 3, 0, false, {4});
+    EXPECT_EQ(COMBOR_SetEinwPsi2(s.h(), 3, 0.25), 1);
+    EXPECT_EQ(COMBOR_SetEinwPsi2(s.h(), 3, std::nan("")), 0);
+    s.Only({1, 4});
+    const auto combos = s.Calc();
+    EXPECT_TRUE(Of(combos, "Ed,A").count(Q({1, 0.5, 0.25, 1})));
+    EXPECT_TRUE(Of(combos, "Ed,A").count(Q({1, 0.3, 0.5, 1})));
+    EXPECT_TRUE(Of(combos, "Ed,perm").count(Q({1, 0.3, 0.25, 0})));
+    COMBOR_SetEinwPsi2(s.h(), 3, -1.0);
+    EXPECT_TRUE(Of(s.Calc(), "Ed,perm").count(Q({1, 0.3, 0.3, 0})));
+}
+
 TEST(ComborCharacteristic, AllActionsAndEachActionAlone) {
     Session s("EC_NAD");
     s.Action(1, 0, 0, true, {1});
