@@ -36,6 +36,27 @@ bool HasAccidentalForceAcross(const CCrane& crane, int group) {
     return false;
 }
 
+bool BufferMeetsBothStops(const CModuleData& d, int c) {
+    const size_t n = d.m_cranes.size();
+    if (c < 0 || static_cast<size_t>(c) >= n) return false;
+    const CCrane& crane = d.m_cranes[static_cast<size_t>(c)];
+    bool along = false;
+    for (int a = 0; a < crane.m_numOfAxis; ++a)
+        along = along || std::fabs(crane.GetWheelLoad(a, CCrane::kBufferGroup, 0)) > kNoLoad;
+    if (!along) return false;
+    double left = 0.0, right = 0.0;
+    d.GetCraneTravelRange(left, right);
+    for (size_t p = static_cast<size_t>(c); p < d.m_cranePositions.size(); p += n)
+        if (IsTravelMiddle(d.m_cranePositions[p], left, right)) return true;
+    return false;
+}
+
+bool HasAccidentalTwin(const CModuleData& d, int c, int g) {
+    if (c < 0 || static_cast<size_t>(c) >= d.m_cranes.size()) return false;
+    return HasAccidentalForceAcross(d.m_cranes[static_cast<size_t>(c)], g) ||
+           (g == static_cast<int>(CCrane::kBufferGroup) && BufferMeetsBothStops(d, c));
+}
+
 bool CranesAccompanyTheCollision(const CModuleData& d) {
     if (d.m_cranes.size() < 2) return false;
     for (size_t c = 0; c < d.m_cranes.size() && c < 3; ++c) {
@@ -115,7 +136,7 @@ void AppendCraneLoads(CModuleData& d, int c, std::vector<CLoadDef>& loads, int c
         // own (an accidental action acts with all its load cases at once).
         // Not so the fatigue group (its passage is a load case of its own).
         if (g == 8 || g == 9) {
-            if (HasAccidentalForceAcross(crane, g) && MirroredAccidentalAction(c, g, cranes) > 0)
+            if (HasAccidentalTwin(d, c, g) && MirroredAccidentalAction(c, g, cranes) > 0)
                 crane.m_mirrorLoadCaseNr[g] = append(g, text + "-H", true);
             continue;
         }

@@ -57,6 +57,15 @@ int AccidentalAction(int crane, int group);
 int MirroredAccidentalAction(int crane, int group, int cranes);
 // Whether accidental group g of crane c has a force across the girder.
 bool HasAccidentalForceAcross(const CCrane& crane, int group);
+// Whether crane c (from 0) has a position in the middle of the travel
+// range with a buffer force along the girder: there it may run into either
+// end stop (a travel range as long as the crane: both at once).
+bool BufferMeetsBothStops(const CModuleData& d, int crane);
+// Whether accidental group g of crane c acts a second time as its twin
+// "-H" (MirroredAccidentalAction): with its force across the girder
+// reversed, and in the middle of the travel range with its buffer force
+// toward the other end stop (SetCurrentCranePosition).
+bool HasAccidentalTwin(const CModuleData& d, int crane, int group);
 // Whether the accidental check holds the other cranes beside the one that
 // collides: two cranes or more, and an accidental load group with loads.
 // The cranes (at most three) then act in the check with their ultimate

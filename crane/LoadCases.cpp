@@ -85,7 +85,7 @@ void DefineCraneActions(CModuleData& d, int bit) {
     for (int i = 0; i < mirroredAccidental; ++i) {
         const size_t c = static_cast<size_t>(i / 2);
         const int g = 8 + i % 2;
-        const bool across = c < d.m_cranes.size() && HasAccidentalForceAcross(d.m_cranes[c], g);
+        const bool across = HasAccidentalTwin(d, static_cast<int>(c), g);
         lk.m_actions.push_back(MakeAction(6 + extraAccidental + i,
                                           across ? accidentalName(static_cast<size_t>(i)) + "-H" : std::string(), 3, 0));
     }

@@ -472,16 +472,19 @@ void CModuleData::SetCurrentCranePosition() {
         const std::string& buffer = ids[CCrane::kBufferGroup];
         const double x = m_cranePositions[static_cast<size_t>(m_nCurCranePos) * n + i];
         const double sign = x < middle ? -1.0 : 1.0;
+        // In the middle the crane may run into either stop: the group's
+        // twin ("-H", its force across reversed as well) pushes the other way.
+        const bool middleOfRange = IsTravelMiddle(x, left, right);
         for (CLoadDef& l : m_loads) {
-            // The group's load case and its twin with the force across
-            // reversed ("-H").
-            if (l.m_iLoadType != LOAD_POINT_FORCE_MOMENT || l.m_iDirection != 0 ||
-                (l.m_strDesc != buffer && l.m_strDesc != buffer + "-H"))
-                continue;
-            l.m_val[0].SetValue(sign * std::fabs(l.m_val[0].GetValue()));
+            if (l.m_iLoadType != LOAD_POINT_FORCE_MOMENT || l.m_iDirection != 0) continue;
+            const bool twin = l.m_strDesc == buffer + "-H";
+            if (l.m_strDesc != buffer && !twin) continue;
+            l.m_val[0].SetValue((twin && middleOfRange ? -sign : sign) * std::fabs(l.m_val[0].GetValue()));
         }
     }
 }
+
+bool IsTravelMiddle(double x, double left, double right) { return std::fabs(x - 0.5 * (left + right)) <= 1e-6; }
 
 void CModuleData::GetCraneTravelRange(double& left, double& right) const {
     const int last = static_cast<int>(m_fieldLengths.size()) - 1;

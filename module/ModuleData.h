@@ -856,3 +856,7 @@ void UpdateSectionMaterialForNorm(CSection& section, int norm, int existingBuild
 
 // The number of objects that hold a claim on the section file (tests).
 int GetSectionFileClaims(const std::string& path);
+
+// Whether a crane's x lies in the middle of the travel range [left, right]
+// (to 1e-6 m): its buffer force may point toward either end stop there.
+bool IsTravelMiddle(double x, double left, double right);

@@ -642,6 +642,30 @@ TEST_F(CraneTravelEnds, TheCrabsBufferForceActsEitherWayAcross) {
     EXPECT_NEAR(MinAtX(*ay, 0.0), -want, 0.01 * want);
 }
 
+// A travel range as long as the crane (a span of 6 m, buffers 0 and 3.5 m:
+// the one position has the axles at 0 and 2.5 m, the crane's centre in the
+// middle of the range) touches both end stops: the buffer force HB = 1.25 x
+// 20 = 25 kN per wheel acts toward either. The girder is held along at A:
+//   Ax = +-2 x 25 = +-50 kN
+// (before, only the force toward the right stop: Ax min 0). A range 0.1 m
+// longer has two positions, one in each half: the same +-50 kN.
+TEST_F(CraneTravelEnds, ACraneInTheMiddleOfItsRangeRunsIntoEitherStop) {
+    for (const double right : {3.5, 3.4}) {
+        SCOPED_TRACE(right);
+        Runway r;
+        r.fields = {kSpan};
+        r.supported = {true, true};
+        r.right = right;
+        r.buffer = 20.0;
+        r.checks = {1};
+        const Calculated c = Calculate([&](CModuleData& d) { MakeGeneralRunway(d, r); });
+        const CResultSet* ax = FindSet(c, "Tragsicherheit A\\Auflagerreaktion\\Ax");
+        ASSERT_NE(ax, nullptr) << c.out;
+        EXPECT_NEAR(MaxAtX(*ax, 0.0), 50.0, 0.05);
+        EXPECT_NEAR(MinAtX(*ax, 0.0), -50.0, 0.05);
+    }
+}
+
 // Four spans of 6 m with two cranes at the step of the template (0.5 m):
 // the envelopes' extremes lie between the step's positions. The hand
 // values: every position of the two cranes on a grid of 0.05 m (each
