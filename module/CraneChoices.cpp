@@ -287,6 +287,16 @@ std::vector<CCraneChoiceProblem> FindCraneChoiceProblems(const CModuleData& data
                            ChoiceCheck::Where(settings, "craneAddLoad"),
                        -1, input ? settings : 0, "craneAddLoad"});
     }
+    // The largest distance between crane positions: 0 switches the
+    // refinement off; a value below 0 was taken as 0 without a word.
+    if (const double step = s.m_craneMaxDist.GetValue(); step < 0.0) {
+        std::string stored = winsys::FormatDoubleC("%g", step);
+        if (input && settings && ZEVUD_HasAttr(settings, "craneMaxDist")) stored = zevud::GetString(settings, "craneMaxDist");
+        out.push_back({control + ", " + Tr("Max. Abstand der Kranstellungen"), stored,
+                       Tr("ist kleiner als 0; ein Abstand ist nie negativ (0 schaltet die Verfeinerung aus)") +
+                           ChoiceCheck::Where(settings, "craneMaxDist"),
+                       -1, input ? settings : 0, "craneMaxDist"});
+    }
     check.Check(kMinUtilForLtb, s.m_iMinUtilForLTB, control, settings);
     for (int k = 0; k < CCraneSettings::kChecks; ++k) {
         const std::string key = kResultType.key + std::to_string(k);

@@ -564,7 +564,8 @@ TEST_F(DocumentDefaults, SwitchesOutsideTheirValuesAreRefusedByName) {
 // A crane runway's settings switches outside 0/1 (a switched-off check
 // turned on by -1 or 1e308) are refused by name, as the records' are; so
 // are crane loads below 0 where a crane's data cannot be negative: axle
-// spacings, vertical wheel loads, the test load, the additional load.
+// spacings, vertical wheel loads, the test load, the additional load, and
+// the step of the crane positions.
 TEST_F(DocumentDefaults, CraneSwitchesAndNegativeCraneLoadsAreRefusedByName) {
     struct Case {
         const char* element;
@@ -580,6 +581,9 @@ TEST_F(DocumentDefaults, CraneSwitchesAndNegativeCraneLoadsAreRefusedByName) {
         {"input\\cranes\\crane_0", "axisVal_1_3", "-1", "Kran 1, Achse 2, Max.vert.Radlast aus Hub: '-1'"},
         {"input\\cranes\\crane_0", "axisVal_0_12", "-1", "Kran 1, Achse 1, Prüflast: '-1'"},
         {"input\\craneSettings", "craneAddLoad", "-1", "Steuerung, Zusatzlast: '-1' - ist kleiner als 0"},
+        // The step of the crane positions was taken as 0 (no refinement).
+        {"input\\craneSettings", "craneMaxDist", "-0.5",
+         "Steuerung, Max. Abstand der Kranstellungen: '-0.5' - ist kleiner als 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + c.stored);
