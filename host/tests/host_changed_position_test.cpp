@@ -123,7 +123,7 @@ TEST_F(ChangedPosition, APositionChangedDuringTheCalculationIsNotOverwritten) {
             });
             r = RunHost({"calc", file.string()});
             ASSERT_FALSE(sink.texts.empty()) << "the calculation said nothing: " << r.err;
-            EXPECT_NE(sink.texts.front().find("ausserhalb des Systems"), std::string::npos) << sink.texts.front();
+            EXPECT_NE(sink.texts.front().find("reicht über das System hinaus"), std::string::npos) << sink.texts.front();
         }
         EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
         EXPECT_NE(r.err.find("Die Position wurde während der Berechnung geändert; "), std::string::npos) << r.err;
