@@ -278,25 +278,21 @@ std::vector<CCraneChoiceProblem> FindCraneChoiceProblems(const CModuleData& data
     ZVELEM settings = Child(held, "craneSettings");
     const std::string control = Tr("Steuerung");
     check.Check(kCraneType, s.m_craneTyp, control, settings);
-    // The additional vertical load on the girder acts downwards.
-    if (const double add = s.m_craneAddLoad.GetValue(); add < 0.0) {
-        std::string stored = winsys::FormatDoubleC("%g", add);
-        if (input && settings && ZEVUD_HasAttr(settings, "craneAddLoad")) stored = zevud::GetString(settings, "craneAddLoad");
-        out.push_back({control + ", " + Tr("Zusatzlast"), stored,
-                       Tr("ist kleiner als 0; die Zusatzlast wirkt nach unten") +
-                           ChoiceCheck::Where(settings, "craneAddLoad"),
-                       -1, input ? settings : 0, "craneAddLoad"});
-    }
-    // The largest distance between crane positions: 0 switches the
-    // refinement off; a value below 0 was taken as 0 without a word.
-    if (const double step = s.m_craneMaxDist.GetValue(); step < 0.0) {
-        std::string stored = winsys::FormatDoubleC("%g", step);
-        if (input && settings && ZEVUD_HasAttr(settings, "craneMaxDist")) stored = zevud::GetString(settings, "craneMaxDist");
-        out.push_back({control + ", " + Tr("Max. Abstand der Kranstellungen"), stored,
-                       Tr("ist kleiner als 0; ein Abstand ist nie negativ (0 schaltet die Verfeinerung aus)") +
-                           ChoiceCheck::Where(settings, "craneMaxDist"),
-                       -1, input ? settings : 0, "craneMaxDist"});
-    }
+    // A setting that is never negative: refused by name with the text the
+    // document holds.
+    auto negative = [&](const CFormulaValue& value, const char* key, const std::string& caption, const char* why) {
+        if (!(value.GetValue() < 0.0)) return;
+        std::string stored = winsys::FormatDoubleC("%g", value.GetValue());
+        if (input && settings && ZEVUD_HasAttr(settings, key)) stored = zevud::GetString(settings, key);
+        out.push_back({control + ", " + caption, stored, Tr(why) + ChoiceCheck::Where(settings, key), -1,
+                       input ? settings : 0, key});
+    };
+    // The additional vertical load on the girder acts downwards; the largest
+    // distance between crane positions is a distance (0 switches the
+    // refinement off; a value below 0 was taken as 0 without a word).
+    negative(s.m_craneAddLoad, "craneAddLoad", Tr("Zusatzlast"), "ist kleiner als 0; die Zusatzlast wirkt nach unten");
+    negative(s.m_craneMaxDist, "craneMaxDist", Tr("Max. Abstand der Kranstellungen"),
+             "ist kleiner als 0; ein Abstand ist nie negativ (0 schaltet die Verfeinerung aus)");
     check.Check(kMinUtilForLtb, s.m_iMinUtilForLTB, control, settings);
     for (int k = 0; k < CCraneSettings::kChecks; ++k) {
         const std::string key = kResultType.key + std::to_string(k);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "crane/CraneOperations.h"
 #include "crane_fixture.h"
@@ -91,6 +92,20 @@ TEST(CraneActions, ActionsAndFactorsPerCheck) {
 // own (EN 1990 6.4.3.3: one accidental action per combination), for up to
 // three cranes: crane 1's buffer forces in action 2, the others after the
 // crane actions.
+// A girder of 10 m with `cranes` copies of its crane, each with the
+// accidental groups' wheel loads given (group, component, value), and the
+// load cases of the accidental check prepared.
+void PrepareAccidentalCheck(CModuleData& d, int cranes, const std::vector<std::tuple<int, int, double>>& loads) {
+    MakeGirder(d, 10.0);
+    const CCrane first = d.m_cranes[0];
+    d.m_cranes.assign(static_cast<size_t>(cranes), first);
+    for (CCrane& c : d.m_cranes)
+        for (const auto& [g, k, v] : loads) SetWheelLoad(c, 0, g, k, v);
+    int next = 1;
+    std::vector<std::string> names;
+    PrepareLoadCases(d, 1, next, names);
+}
+
 TEST(CraneActions, AccidentalGroupsAreActionsOfTheirOwn) {
     const int expected[3][2] = {{2, 6}, {7, 8}, {9, 10}};
     for (int c = 0; c < 3; ++c)
@@ -99,16 +114,7 @@ TEST(CraneActions, AccidentalGroupsAreActionsOfTheirOwn) {
     EXPECT_EQ(AccidentalAction(3, 8), -1);
     for (int cranes = 1; cranes <= 3; ++cranes) {
         CModuleData d;
-        MakeGirder(d, 10.0);
-        const CCrane first = d.m_cranes[0];
-        d.m_cranes.assign(static_cast<size_t>(cranes), first);
-        for (CCrane& c : d.m_cranes) {
-            SetWheelLoad(c, 0, 8, 2, 50.0);
-            SetWheelLoad(c, 0, 9, 2, 50.0);
-        }
-        int next = 1;
-        std::vector<std::string> names;
-        PrepareLoadCases(d, 1, next, names);
+        PrepareAccidentalCheck(d, cranes, {{8, 2, 50.0}, {9, 2, 50.0}});
         const CLKData& lk = d.LK();
         // 5 + 2 n - 1 actions, then the 2 n of the groups with their force
         // across reversed (here none has one: nameless, without loads).
@@ -149,18 +155,7 @@ TEST(CraneActions, AccidentalGroupsAreActionsOfTheirOwn) {
     for (int cranes = 1; cranes <= 2; ++cranes) {
         SCOPED_TRACE(cranes);
         CModuleData d;
-        MakeGirder(d, 10.0);
-        const CCrane first = d.m_cranes[0];
-        d.m_cranes.assign(static_cast<size_t>(cranes), first);
-        for (CCrane& c : d.m_cranes) {
-            SetWheelLoad(c, 0, 8, 0, 7.0);
-            SetWheelLoad(c, 0, 8, 1, 3.0);
-            SetWheelLoad(c, 0, 8, 2, 50.0);
-            SetWheelLoad(c, 0, 9, 2, 50.0);
-        }
-        int next = 1;
-        std::vector<std::string> names;
-        PrepareLoadCases(d, 1, next, names);
+        PrepareAccidentalCheck(d, cranes, {{8, 0, 7.0}, {8, 1, 3.0}, {8, 2, 50.0}, {9, 2, 50.0}});
         const CLKData& lk = d.LK();
         for (int c = 0; c < cranes; ++c) {
             const std::string id = "K" + std::to_string(c + 1) + ".ACC9";
