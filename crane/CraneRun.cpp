@@ -631,6 +631,54 @@ bool CheckRatedAnything(const CModuleData& data, int c) {
     return rated;
 }
 
+// The bow the code demands of the lateral-torsional buckling run, judged
+// from the crane position whose kernel run the document holds: its
+// governing combination's critical factor and largest My,Ed ("alphaCrMaxLK",
+// "MyEdMaxLK") give lambda_LT (EN 1993-1-1 6.3.2.2 (1)), and DIN EN
+// 1993-1-1/NA, NDP to 5.3.4 (3), doubles the bow of an I-section for
+// 0.7 <= lambda_LT <= 1.3. lambda_LT takes the moment of resistance the
+// run's check uses: the elastic one, the plastic one with the
+// elastic-plastic check switched on (the bows of the annex's table are
+// those of either method as well). A position without a critical factor
+// is judged without the doubling. The largest demand over the positions is
+// kept, with the bow the run uses.
+void NoteBowDemand(CModuleData& data) {
+    ZVELEM result = ZEVUD_FindFirstChild(ZEVUD_GetRootElement(data.m_hDoc), "result");
+    double alpha = 0.0, myEd = 0.0;
+    if (result && ZEVUD_HasAttr(result, "alphaCrMaxLK") && ZEVUD_HasAttr(result, "MyEdMaxLK")) {
+        alpha = ZEVUD_GetDouble(result, "alphaCrMaxLK");
+        myEd = ZEVUD_GetDouble(result, "MyEdMaxLK");
+    }
+    const bool plastic = data.m_craneSettings.m_plasticLTB != 0;
+    const double lambda = data.LateralTorsionalSlenderness(alpha, myEd, plastic ? 1 : 3);
+    double required = 0.0;
+    std::string rule;
+    if (!data.DemandedImperfection(lambda, required, rule, plastic ? 0 : 1)) return;
+    data.m_craneBowUsed = data.ImperfectionInUse();
+    if (required <= data.m_craneBowRequired) return;
+    data.m_craneBowRequired = required;
+    data.m_craneBowRule = rule;
+    data.m_craneBowLambda = lambda;
+}
+
+// The verdict line of a lateral-torsional buckling run on a bow below the
+// one the code demands: its utilisations are those of that bow and prove
+// nothing; empty when the bow suffices.
+std::string BowShortReason(const CModuleData& data) {
+    if (!data.m_craneSettings.m_LTBEnabled || !(data.m_craneBowRequired > 0.0) ||
+        data.m_craneBowUsed >= data.m_craneBowRequired - 0.005)
+        return {};
+    std::string why = TrFormat("die angesetzte Vorverformung von %s cm ist kleiner als %s cm, die %s für das "
+                               "längste Feld (L = %s m) fordert",
+                               winsys::FormatDoubleC("%.2f", data.m_craneBowUsed).c_str(),
+                               winsys::FormatDoubleC("%.2f", data.m_craneBowRequired).c_str(),
+                               data.m_craneBowRule.c_str(),
+                               winsys::FormatDoubleC("%.2f", data.LongestLateralSpan()).c_str());
+    if (data.m_craneBowLambda > 0.0)
+        why += TrFormat(" (lambda_LT = %s)", winsys::FormatDoubleC("%.2f", data.m_craneBowLambda).c_str());
+    return why;
+}
+
 // The verdict lines of what an enabled check could not prove: a check that
 // rated nothing, the serviceability limits it cannot check; and the line
 // naming the serviceability limits switched off.
@@ -652,6 +700,8 @@ void StoreUnprovenChecks(const CModuleData& data, ZVELEM result) {
         if (CheckRatedAnything(data, c)) continue;
         unproven.push_back(name + ": " + Tr("nicht erfüllt - nicht nachgewiesen: keine Ausnutzung ermittelt"));
     }
+    if (const std::string why = BowShortReason(data); !why.empty())
+        unproven.push_back(Tr("Biegedrillknicken") + ": " + Tr("nicht erfüllt - nicht nachgewiesen") + ": " + why);
     // A rail weld that cannot be shown to carry a wheel of an ultimate load
     // group fails the design with its reason and clause.
     CRailWeldRow weld;
@@ -1760,6 +1810,7 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
                 if (!runs) continue;
                 if (!run(p)) return SeriesEnd::Failed;
                 steps.superpose(data, c, mode, loadCases, p, names, runLog);
+                if (mode == 3) NoteBowDemand(data);
                 reduceSets(c);
                 if (cancelled()) return SeriesEnd::Cancelled;
             }
@@ -1802,6 +1853,7 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
                 Restore<ZVDOC> own(data.m_hDoc, job->doc);
                 ReadUserPointNames(data);
                 steps.superpose(data, c, mode, loadCases, p, names, runLog);
+                if (mode == 3) NoteBowDemand(data);
                 reduceSets(c);
                 workers.Retire(std::move(latest));
                 latest = std::move(job);
@@ -1812,6 +1864,7 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
                 documents.Restart();
                 if (!run(p)) return SeriesEnd::Failed;
                 steps.superpose(data, c, mode, loadCases, p, names, runLog);
+                if (mode == 3) NoteBowDemand(data);
                 reduceSets(c);
                 workers.Retire(std::move(latest));
             }
@@ -1841,6 +1894,8 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
     bool fatigueDone = false;
     FatigueSide firstSide;
     data.m_dFatigueEccSide = 1.0;
+    data.m_craneBowRequired = data.m_craneBowUsed = data.m_craneBowLambda = 0.0;
+    data.m_craneBowRule.clear();
     for (int c = 0; c < CModuleData::kCraneChecks; ++c) {
         const int sides = c == 4 && fatigueBothSides ? 2 : 1;
         for (int side = 0; side < sides; ++side) {

@@ -920,6 +920,8 @@ void WriteResultsToDom(RunState& run, ZVDOC doc, const std::string& errorText, c
         if (!plasticVariant && !crane) {
             SetBin(result, "tragSVRelKol", d.caseOfMax);
             ZEVUD_SetInt(result, "tragSVMaxLK", d.globalMaxCase);
+        }
+        if (!plasticVariant && result) {
             // The governing combination's critical load factor and its
             // largest bending moment My along the member: together the
             // critical moment Mcr = alpha_cr * My,Ed from which the module
@@ -949,7 +951,9 @@ void WriteResultsToDom(RunState& run, ZVDOC doc, const std::string& errorText, c
                     ZEVUD_SetDouble(result, "MyEdMaxLK", myEd);
                 }
             }
-            if (proofs.WriteElasticProofRtf && d.globalMaxCase >= 0)
+            // A crane runway's run by crane position judges its bow from the
+            // same two values; it has no proof text of its own.
+            if (!crane && proofs.WriteElasticProofRtf && d.globalMaxCase >= 0)
                 proofs.WriteElasticProofRtf(run, d, d.globalMaxCase, d.globalMaxPoint, result);
         }
         if (!crane && result) {

@@ -1078,11 +1078,12 @@ int CModuleData::SectionBucklingCurve(std::string& table, bool strongAxis) {
     return worst < 0 ? 3 : worst;
 }
 
-bool CModuleData::DemandedImperfection(double lambdaLT, double& required, std::string& rule) {
+bool CModuleData::DemandedImperfection(double lambdaLT, double& required, std::string& rule, int elastic) {
     const int norm = m_info.m_nNorm;
     if (norm != kNormDin18800 && norm != kNormEc3 && norm != kNormEc3Na) return false;
     if (m_fieldLengths.size() < 2 || !(LongestLateralSpan() > 0.0)) return false;
     CImperfectionInput code = ImperfectionAidInput();
+    if (elastic >= 0) code.elastic = elastic;
     code.kind = 1;
     code.ltb = 1;
     std::string table;
@@ -1199,25 +1200,17 @@ void CModuleData::NoteUnfactoredAfterCalc(ZVELEM result) {
     if (m_calcSettings.m_bNoGammaPsi != 0) ZEVUD_SetInt(result, "gammaPsiEins", 1);
 }
 
-void CModuleData::JudgeImperfectionAfterCalc(ZVELEM result) {
-    if (!result || IsCraneRunway()) return;
-    for (const char* key :
-         {"vorvHinweis", "vorvNichtNachgewiesen", "vorvAngesetzt", "vorvGefordert", "vorvRegel", "vorvEinheit"})
-        ZEVUD_DeleteAttr(result, key);
+// lambda_LT = sqrt(Wy fy / Mcr) (EN 1993-1-1 6.3.2.2 (1)) of the longest
+// laterally unrestrained span's section with Mcr = alpha_cr My,Ed of a
+// combination, My,Ed its largest along the member; Wy = Wpl,y for a
+// cross-section of class 1 or 2, Wel,y for class 3, the smaller of the two
+// flanges' for a section that is not symmetric about y. 0 when it cannot be
+// told.
+double CModuleData::LateralTorsionalSlenderness(double alpha, double myEd, int cls) {
     int longest = 0;
     LongestLateralSpan(&longest);
-    if (longest < 1 || static_cast<size_t>(longest) > m_sections.size()) return;
-    // lambda_LT = sqrt(Wy fy / Mcr) (EN 1993-1-1 6.3.2.2 (1)) with
-    // Mcr = alpha_cr My,Ed of the governing combination, My,Ed its largest
-    // along the member; Wy = Wpl,y for a cross-section of class 1 or 2,
-    // Wel,y for class 3 (6.3.2.2 (1), the class the calculation found,
-    // "iClass"), the smaller of the two flanges' for a section that is not
-    // symmetric about y.
+    if (longest < 1 || static_cast<size_t>(longest) > m_sections.size()) return 0.0;
     double lambdaLT = 0.0;
-    // The critical factor of the governing combination's moments (without
-    // its normal forces where it has compression: "alphaCrOhneN").
-    const double alpha = ZEVUD_HasAttr(result, "alphaCrMaxLK") ? ZEVUD_GetDouble(result, "alphaCrMaxLK") : 0.0;
-    const double myEd = ZEVUD_HasAttr(result, "MyEdMaxLK") ? ZEVUD_GetDouble(result, "MyEdMaxLK") : 0.0;
     CSection section = m_sections[static_cast<size_t>(longest - 1)];
     section.TakeMaterialValues();
     SektGqs gross{};
@@ -1233,7 +1226,6 @@ void CModuleData::JudgeImperfectionAfterCalc(ZVELEM result) {
             zc = (aTop * sq.to / 2.0 + aBottom * (sq.hs - sq.tu / 2.0) + aWeb * (sq.to + hw / 2.0)) /
                  (aTop + aBottom + aWeb);
         double wy = gross.Ayy / std::max(zc, sq.hs - zc);  // Wel,y,min in cm3
-        const int cls = ZEVUD_HasAttr(result, "iClass") ? ZEVUD_GetInt(result, "iClass") : 3;
         if (cls >= 1 && cls <= 2 && sq.Ptyp == 0 && std::fabs(sq.bo - sq.bu) < 1e-9 && std::fabs(sq.to - sq.tu) < 1e-9) {
             const double shape = IShapeFactor(sq.hs, sq.bo, sq.to, sq.ts, sq.ro, gross.Ayy);
             if (shape > 0.0) wy *= shape;
@@ -1242,6 +1234,24 @@ void CModuleData::JudgeImperfectionAfterCalc(ZVELEM result) {
         const double mcr = alpha * myEd;
         lambdaLT = std::sqrt(mRk / mcr);
     }
+    return lambdaLT;
+}
+
+void CModuleData::JudgeImperfectionAfterCalc(ZVELEM result) {
+    if (!result || IsCraneRunway()) return;
+    for (const char* key :
+         {"vorvHinweis", "vorvNichtNachgewiesen", "vorvAngesetzt", "vorvGefordert", "vorvRegel", "vorvEinheit"})
+        ZEVUD_DeleteAttr(result, key);
+    int longest = 0;
+    LongestLateralSpan(&longest);
+    if (longest < 1 || static_cast<size_t>(longest) > m_sections.size()) return;
+    // lambda_LT of the governing combination, from its critical factor
+    // (of its moments alone where it has compression: "alphaCrOhneN") and
+    // the class the calculation found ("iClass").
+    const double alpha = ZEVUD_HasAttr(result, "alphaCrMaxLK") ? ZEVUD_GetDouble(result, "alphaCrMaxLK") : 0.0;
+    const double myEd = ZEVUD_HasAttr(result, "MyEdMaxLK") ? ZEVUD_GetDouble(result, "MyEdMaxLK") : 0.0;
+    const int cls = ZEVUD_HasAttr(result, "iClass") ? ZEVUD_GetInt(result, "iClass") : 3;
+    const double lambdaLT = LateralTorsionalSlenderness(alpha, myEd, cls);
     double required = 0.0;
     std::string rule;
     if (!DemandedImperfection(lambdaLT, required, rule)) return;

@@ -246,7 +246,9 @@ public:
     // sections' own buckling curve and, under the national annex, the
     // doubling for 0.7 <= lambda_LT <= 1.3 when lambdaLT is given (> 0);
     // false when the code gives none. rule names the rule.
-    bool DemandedImperfection(double lambdaLT, double& required, std::string& rule);
+    // elastic 1 or 0 picks the bows of an elastic or elastic-plastic
+    // check (-1: the member's own).
+    bool DemandedImperfection(double lambdaLT, double& required, std::string& rule, int elastic = -1);
     // The bow of flexural buckling the code demands for the longest field of
     // a member in compression (nEd: its largest compression, kN, negative);
     // false when the member is not in compression beyond N_Ed / N_cr = 0.04
@@ -256,6 +258,10 @@ public:
     // the length the bow refers to.
     bool FlexuralBowDemand(double nEd, double& required, std::string& rule, bool strongAxis = false,
                            double* span = nullptr);
+    // lambda_LT = sqrt(Wy fy / Mcr) of the longest laterally unrestrained
+    // span's section, Mcr = alpha * myEd (kNm), Wy plastic for class 1 or 2
+    // (cls), elastic else; 0 when it cannot be told.
+    double LateralTorsionalSlenderness(double alpha, double myEd, int cls);
     // After a calculation: lambda_LT from the governing combination's
     // critical factor and the entered imperfection against the one
     // demanded. Below the demand the result carries the reason
@@ -440,6 +446,14 @@ public:
     // section the steel-design library could not build), with the reason.
     bool m_bBucklingUnproven = false;
     std::string m_bucklingUnprovenReason;
+    // The crane runway's lateral-torsional buckling run: the bow the code
+    // demands (cm, the largest over the crane positions the run took; 0
+    // before a run), its rule and lambda_LT, and the bow the run used.
+    // Not stored: the verdict lines carry it.
+    double m_craneBowRequired = 0.0;
+    double m_craneBowUsed = 0.0;
+    double m_craneBowLambda = 0.0;
+    std::string m_craneBowRule;
 
     // ---- crane report: check chapters (defined in reports/) ----------------------
     // The summary of every enabled check: mode 0 into the open report, any
