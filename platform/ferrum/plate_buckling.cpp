@@ -219,7 +219,11 @@ void ReducedStress(const PlateCase& pc, double E, double fy, double gM1, FER_Pla
     if (sz > 0 && pc.leff > 0)
         rhoZ = ColumnLike(ferrum::PlateReduction(lambdaP, 1.0, false), pc.Fcr / (pc.leff * pc.twMm), E, pc.t,
                           pc.hwColumn, fy);
-    const double chiW = ferrum::ShearReduction(lambdaP);
+    // eta of 5.1(2) in Table 5.1 belongs to a web between flanges; an
+    // outstand (a flange's half) takes chi_w without it, at most 1: shear up
+    // to fy / sqrt(3) (eta raised a stocky flange's shear resistance by a
+    // fifth), 0.83 / lambda_p beyond lambda_p 0.83.
+    const double chiW = pc.outstand ? std::min(1.0, ferrum::ShearReduction(lambdaP)) : ferrum::ShearReduction(lambdaP);
     r.rhoX = rhoX;
     r.rhoZ = rhoZ;
     r.chiW = chiW;

@@ -155,6 +155,17 @@ TEST(PlateBuckling, FlangeIsAnOutstand) {
     EXPECT_EQ(r.utilFib, 0.0);
 }
 
+// Shear in a flange: eta = 1.2 of EN 1993-1-5 5.1(2) raises the shear
+// resistance of a web only. Flange 300 x 20 mm, tau 100 N/mm² alone (no
+// sigma_x, no shear buckling of an outstand: lambda_p 0): chi_w = 1, u =
+// sqrt(3) x 100 x 1.1 / 355 = 0.53669 (with eta it read 0.44724).
+TEST(PlateBuckling, ShearInAFlangeTakesNoEta) {
+    Girder g;
+    const FER_PlateBucklingResult r = Check(g.h, 0, 0.0, 100.0, nullptr);
+    EXPECT_EQ(r.chiW, 1.0);
+    EXPECT_NEAR(r.utilisation, 0.53669, 0.00005);
+}
+
 TEST(PlateBuckling, ReductionFactorsAtTheirLimits) {
     // 4.4(2): rho 1 up to lambda_p = 0.5 + sqrt(0.085 - 0.055 psi) (0.673
     // for psi 1); Table 5.1: chi_w = eta = 1.2 below 0.83/1.2; buckling
