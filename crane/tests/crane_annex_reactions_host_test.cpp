@@ -14,16 +14,7 @@ namespace {
 
 using namespace runwayhost;
 
-class CraneAnnexReactions : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { UseBuildRoot(); }
-    void SetUp() override { dir_ = Scratch(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
-    void TearDown() override {
-        std::error_code ec;
-        if (!HasFailure()) fs::remove_all(dir_, ec);
-    }
-    fs::path dir_;
-};
+class CraneAnnexReactions : public RunwayHostTest {};
 
 }  // namespace
 

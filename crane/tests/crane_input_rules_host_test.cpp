@@ -17,16 +17,7 @@ namespace {
 
 using namespace runwayhost;
 
-class CraneInputRules : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { UseBuildRoot(); }
-    void SetUp() override { dir_ = Scratch(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
-    void TearDown() override {
-        std::error_code ec;
-        if (!HasFailure()) fs::remove_all(dir_, ec);
-    }
-    fs::path dir_;
-};
+class CraneInputRules : public RunwayHostTest {};
 
 // The number of times text occurs in s.
 size_t Count(const std::string& s, const std::string& text) {

@@ -12,14 +12,8 @@ namespace {
 
 using namespace runwayhost;
 
-class CraneLtbBow : public ::testing::Test {
+class CraneLtbBow : public RunwayHostTest {
 protected:
-    static void SetUpTestSuite() { UseBuildRoot(); }
-    void SetUp() override { dir_ = Scratch(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
-    void TearDown() override {
-        std::error_code ec;
-        if (!HasFailure()) fs::remove_all(dir_, ec);
-    }
     // A single span of HEB 300 under the plain crane, the S/V check with its
     // buckling run at every crane position, a bow of `bow` cm affine to the
     // buckling mode.
@@ -34,7 +28,6 @@ protected:
             d.m_vorvSettings.m_ausmitte = bow;
         });
     }
-    fs::path dir_;
 };
 
 const char* const kShort = "Biegedrillknicken: nicht erfüllt - nicht nachgewiesen: die angesetzte Vorverformung von ";

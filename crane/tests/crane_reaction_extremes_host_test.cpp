@@ -17,16 +17,7 @@ namespace {
 
 using namespace runwayhost;
 
-class CraneReactionExtremes : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { UseBuildRoot(); }
-    void SetUp() override { dir_ = Scratch(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
-    void TearDown() override {
-        std::error_code ec;
-        if (!HasFailure()) fs::remove_all(dir_, ec);
-    }
-    fs::path dir_;
-};
+class CraneReactionExtremes : public RunwayHostTest {};
 
 // The rows of the ".supports.csv" of check 0 for the support at x:
 // extreme name -> the value in column `column` (2 Ax, 3 Ay, 4 Az ...).

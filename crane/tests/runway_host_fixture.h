@@ -203,6 +203,19 @@ inline Calculated CalculatePosition(const fs::path& dir, const std::string& name
     return c;
 }
 
+// A test with a scratch folder of its own (dir_, removed when the test
+// passed) and the build's host program.
+class RunwayHostTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { UseBuildRoot(); }
+    void SetUp() override { dir_ = Scratch(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
+    void TearDown() override {
+        std::error_code ec;
+        if (!HasFailure()) fs::remove_all(dir_, ec);
+    }
+    fs::path dir_;
+};
+
 // The number a console line "<head><number>..." gives; NaN without it.
 inline double NumberAfter(const std::string& text, const std::string& head) {
     const size_t at = text.find(head);
