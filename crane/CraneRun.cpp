@@ -654,7 +654,15 @@ void NoteBowDemand(CModuleData& data) {
     double required = 0.0;
     std::string rule;
     if (!data.DemandedImperfection(lambda, required, rule, plastic ? 0 : 1)) return;
-    data.m_craneBowUsed = data.ImperfectionInUse();
+    // A bow affine to the mode is compared as entered, with its sign: the
+    // kernel bows the girder toward its first-order deflection by a positive
+    // amplitude and away from it, relieving it, by a negative one (-1.5 cm
+    // gave 0.574 where 0 gave 0.616 and +1.5 cm 0.662). The run negates the
+    // bow of an underslung crane; the entered sign is the one judged.
+    const CImperfectionSettings& v = data.m_vorvSettings;
+    const double runSign = data.m_craneSettings.m_craneTyp != 0 ? -1.0 : 1.0;
+    data.m_craneBowUsed = v.m_vorvType == 2 ? runSign * (v.m_ausmitteDirekt ? v.m_ausmitteGlobal : v.m_ausmitte)
+                                            : data.ImperfectionInUse();
     if (required <= data.m_craneBowRequired) return;
     data.m_craneBowRequired = required;
     data.m_craneBowRule = rule;
@@ -1801,6 +1809,13 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
             progress.SetText(TrFormat(format, checkName, static_cast<long>(p + 1)));
             progress.StepPart();
         };
+        // The run of position p that the document holds, taken into the
+        // check's envelopes (and, in the buckling run, its bow judged).
+        auto take = [&](int p) {
+            steps.superpose(data, c, mode, loadCases, p, names, runLog);
+            if (mode == 3) NoteBowDemand(data);
+            reduceSets(c);
+        };
         int count = 0;
         for (const auto& item : items) count += item.second ? 1 : 0;
         const int threads = workersReady ? CranePositionThreads(count) : 1;
@@ -1809,9 +1824,7 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
                 step(p);
                 if (!runs) continue;
                 if (!run(p)) return SeriesEnd::Failed;
-                steps.superpose(data, c, mode, loadCases, p, names, runLog);
-                if (mode == 3) NoteBowDemand(data);
-                reduceSets(c);
+                take(p);
                 if (cancelled()) return SeriesEnd::Cancelled;
             }
             return SeriesEnd::Done;
@@ -1852,9 +1865,7 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
                 data.SetCurrentCranePosition();
                 Restore<ZVDOC> own(data.m_hDoc, job->doc);
                 ReadUserPointNames(data);
-                steps.superpose(data, c, mode, loadCases, p, names, runLog);
-                if (mode == 3) NoteBowDemand(data);
-                reduceSets(c);
+                take(p);
                 workers.Retire(std::move(latest));
                 latest = std::move(job);
             } else {
@@ -1863,9 +1874,7 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
                 // the kernel writes into it: the next copy is written whole.
                 documents.Restart();
                 if (!run(p)) return SeriesEnd::Failed;
-                steps.superpose(data, c, mode, loadCases, p, names, runLog);
-                if (mode == 3) NoteBowDemand(data);
-                reduceSets(c);
+                take(p);
                 workers.Retire(std::move(latest));
             }
             if (cancelled()) return SeriesEnd::Cancelled;

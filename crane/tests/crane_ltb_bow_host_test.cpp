@@ -38,7 +38,8 @@ const char* const kShort = "Biegedrillknicken: nicht erfüllt - nicht nachgewies
 // flange is about 900 kNm (uniform moment at the shear centre: 1104 kNm), so
 // lambda_LT = sqrt(Wel,y fy / Mcr) = sqrt(1678 cm3 x 23.5 kN/cm2 / 900 kNm)
 // = 0.66 lies below 0.7: the annex's bow for the elastic check is L/500 =
-// 1.20 cm, not doubled. 1.10 cm is too small, 1.20 cm suffices.
+// 1.20 cm, not doubled. 1.10 cm is too small, and so is -1.50 cm; 1.20 cm
+// suffices.
 TEST_F(CraneLtbBow, ABowBelowLOver500IsNoProofOfTheRunway) {
     const Calculated small = Run("klein.vkx", 6.0, 1.1);
     EXPECT_NE(small.out.find(std::string(kShort) + "1.10 cm ist kleiner als 1.20 cm, die EC3 NA (DE), NDP zu 5.3.4 (3), "
@@ -48,6 +49,13 @@ TEST_F(CraneLtbBow, ABowBelowLOver500IsNoProofOfTheRunway) {
         << small.out;
     EXPECT_NE(small.out.find("Ergebnis: Nachweis nicht erfüllt"), std::string::npos) << small.out;
     EXPECT_NE(small.code, 0) << small.out;
+
+    // A negative amplitude bows the girder against its first-order
+    // deflection and relieves it: it is no bow of the code's at all.
+    const Calculated negative = Run("negativ.vkx", 6.0, -1.5);
+    EXPECT_NE(negative.out.find(std::string(kShort) + "-1.50 cm ist kleiner als 1.20 cm"), std::string::npos)
+        << negative.out;
+    EXPECT_NE(negative.out.find("Ergebnis: Nachweis nicht erfüllt"), std::string::npos) << negative.out;
 
     const Calculated enough = Run("genug.vkx", 6.0, 1.2);
     EXPECT_EQ(enough.out.find("Biegedrillknicken: nicht erfüllt"), std::string::npos) << enough.out;
