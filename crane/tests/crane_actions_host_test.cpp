@@ -37,6 +37,7 @@ namespace {
 
 using namespace moddatatest;
 using runwayhost::kEI;  // kN m²
+using runwayhost::RunwayHostTest;
 using runwayhost::WritePosition;
 
 constexpr double kSpan = 6.0, kAxles = 2.5, kQc = 11.25, kQh = 23.75;
@@ -102,15 +103,8 @@ struct Calculated {
     std::string supports;  // the .supports.csv
 };
 
-class CraneActionsByHand : public ::testing::Test {
+class CraneActionsByHand : public RunwayHostTest {
 protected:
-    static void SetUpTestSuite() { UseBuildRoot(); }
-    void SetUp() override { dir_ = Scratch(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
-    void TearDown() override {
-        std::error_code ec;
-        if (!HasFailure()) fs::remove_all(dir_, ec);
-    }
-
     Calculated Calculate(const std::function<void(CModuleData&)>& make) {
         Calculated c;
         const fs::path file = dir_ / "Kran.vkx";
@@ -138,7 +132,6 @@ protected:
         return c;
     }
 
-    fs::path dir_;
 };
 
 const CResultSet* FindSet(const Calculated& c, const std::string& title) {

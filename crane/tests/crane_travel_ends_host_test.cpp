@@ -41,6 +41,7 @@ namespace {
 using namespace moddatatest;
 using runwayhost::CollectExports;
 using runwayhost::kEI;
+using runwayhost::RunwayHostTest;
 using runwayhost::kG;
 using runwayhost::WritePosition;
 
@@ -105,15 +106,8 @@ struct Calculated {
     std::string message;
 };
 
-class CraneTravelEnds : public ::testing::Test {
+class CraneTravelEnds : public RunwayHostTest {
 protected:
-    static void SetUpTestSuite() { UseBuildRoot(); }
-    void SetUp() override { dir_ = Scratch(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
-    void TearDown() override {
-        std::error_code ec;
-        if (!HasFailure()) fs::remove_all(dir_, ec);
-    }
-
     Calculated Calculate(const std::function<void(CModuleData&)>& make) {
         Calculated c;
         const fs::path file = dir_ / "Kran.vkx";
@@ -139,7 +133,6 @@ protected:
         return c;
     }
 
-    fs::path dir_;
 };
 
 // The result set of the title: its curve as (x, maximum, minimum).

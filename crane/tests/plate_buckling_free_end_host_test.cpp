@@ -60,16 +60,7 @@ double WheelUtilisation(bool typeC, double a, double c) {
     return kFEd / (kFy * chiF * l * kTw / kGammaM1);   // (6.1), (6.2)
 }
 
-class PlateBucklingFreeEnd : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { UseBuildRoot(); }
-    void SetUp() override { dir_ = Scratch(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
-    void TearDown() override {
-        std::error_code ec;
-        if (!HasFailure()) fs::remove_all(dir_, ec);
-    }
-    fs::path dir_;
-};
+class PlateBucklingFreeEnd : public RunwayHostTest {};
 
 }  // namespace
 

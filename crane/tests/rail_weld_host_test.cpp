@@ -50,14 +50,8 @@ double WeldUtilisation(double a, double fu, double betaW) {
     return std::max(sigmaW / (fu / (betaW * 1.25)), perp / (0.9 * fu / 1.25));
 }
 
-class RailWeldHost : public ::testing::Test {
+class RailWeldHost : public RunwayHostTest {
 protected:
-    static void SetUpTestSuite() { UseBuildRoot(); }
-    void SetUp() override { dir_ = Scratch(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
-    void TearDown() override {
-        std::error_code ec;
-        if (!HasFailure()) fs::remove_all(dir_, ec);
-    }
     static void Runway(CModuleData& d, double right, double left, const std::string& grade = "S235") {
         MakePlainRunway(d, {4.0}, {0});
         AddWeldedFlatRail(d, 60.0, 40.0, right, left);
@@ -76,7 +70,6 @@ protected:
         }
         return top;
     }
-    fs::path dir_;
 };
 
 }  // namespace
