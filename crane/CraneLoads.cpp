@@ -13,6 +13,15 @@ namespace {
 
 constexpr double kNoLoad = 0.0001;
 
+// Whether some axle of the crane carries a wheel-load component k of group g,
+// first <= k < last (0 along, 1 across, 2 vertical).
+bool GroupHasLoad(const CCrane& crane, int g, int first, int last) {
+    for (int a = 0; a < crane.m_numOfAxis; ++a)
+        for (int k = first; k < last; ++k)
+            if (std::fabs(crane.GetWheelLoad(a, g, k)) > kNoLoad) return true;
+    return false;
+}
+
 }  // namespace
 
 int AccidentalActionCount(int cranes) { return 2 * std::clamp(cranes, 0, 3); }
@@ -30,20 +39,14 @@ int MirroredAccidentalAction(int crane, int group, int cranes) {
 }
 
 bool HasAccidentalForceAcross(const CCrane& crane, int group) {
-    if (group != 8 && group != 9) return false;
-    for (int a = 0; a < crane.m_numOfAxis; ++a)
-        if (std::fabs(crane.GetWheelLoad(a, group, 1)) > kNoLoad) return true;
-    return false;
+    return (group == 8 || group == 9) && GroupHasLoad(crane, group, 1, 2);
 }
 
 bool BufferMeetsBothStops(const CModuleData& d, int c) {
     const size_t n = d.m_cranes.size();
     if (c < 0 || static_cast<size_t>(c) >= n) return false;
-    const CCrane& crane = d.m_cranes[static_cast<size_t>(c)];
-    bool along = false;
-    for (int a = 0; a < crane.m_numOfAxis; ++a)
-        along = along || std::fabs(crane.GetWheelLoad(a, CCrane::kBufferGroup, 0)) > kNoLoad;
-    if (!along) return false;
+    if (!GroupHasLoad(d.m_cranes[static_cast<size_t>(c)], static_cast<int>(CCrane::kBufferGroup), 0, 1))
+        return false;
     double left = 0.0, right = 0.0;
     d.GetCraneTravelRange(left, right);
     for (size_t p = static_cast<size_t>(c); p < d.m_cranePositions.size(); p += n)
@@ -59,13 +62,9 @@ bool HasAccidentalTwin(const CModuleData& d, int c, int g) {
 
 bool CranesAccompanyTheCollision(const CModuleData& d) {
     if (d.m_cranes.size() < 2) return false;
-    for (size_t c = 0; c < d.m_cranes.size() && c < 3; ++c) {
-        const CCrane& crane = d.m_cranes[c];
+    for (size_t c = 0; c < d.m_cranes.size() && c < 3; ++c)
         for (int g = 8; g <= 9; ++g)
-            for (int a = 0; a < crane.m_numOfAxis; ++a)
-                for (int k = 0; k < 3; ++k)
-                    if (std::fabs(crane.GetWheelLoad(a, g, k)) > kNoLoad) return true;
-    }
+            if (GroupHasLoad(d.m_cranes[c], g, 0, 3)) return true;
     return false;
 }
 
@@ -141,9 +140,6 @@ void AppendCraneLoads(CModuleData& d, int c, std::vector<CLoadDef>& loads, int c
             continue;
         }
         const bool mirrorable = g <= 7 || (g >= 10 && g <= 17);
-        bool horizontal = false;
-        for (int a = 0; a < crane.m_numOfAxis; ++a)
-            for (int k = 0; k < 2; ++k) horizontal = horizontal || std::fabs(crane.GetWheelLoad(a, g, k)) > kNoLoad;
-        if (mirrorable && horizontal) crane.m_mirrorLoadCaseNr[g] = append(g, text + "-H", true);
+        if (mirrorable && GroupHasLoad(crane, g, 0, 2)) crane.m_mirrorLoadCaseNr[g] = append(g, text + "-H", true);
     }
 }
