@@ -137,6 +137,8 @@ int CImportValue::ImportData()
 {
     m_strMessage.clear();
     m_nSourceState = 0;
+    m_bNotANumber = false;
+    m_strUnprovenCombinations.clear();
     const CImportPath path = SplitImportPath(m_strSourcePath);
     if (path.fileName.empty()) return 0;
     bool stale = false, notANumber = false;
@@ -156,6 +158,7 @@ int CImportValue::ImportData()
             // belong to other input than the position holds are the source's
             // last values: they are taken, and said to be old.
             stale = path.descriptions.size() > 1 && StaleResults(doc);
+            if (path.descriptions.size() > 1) m_strUnprovenCombinations = SourceUnprovenCombinations(doc);
             for (size_t i = 0; current && i < path.descriptions.size(); ++i) {
                 const bool last = i + 1 == path.descriptions.size();
                 ZVELEM next = FindChildByDesc(current, last ? "value" : "folder", path.descriptions[i]);
@@ -178,7 +181,8 @@ int CImportValue::ImportData()
             }
         }
     }
-    m_nSourceState = result != 0 ? result : stale ? 3 : 0;
+    m_bNotANumber = result == 2 && notANumber;
+    m_nSourceState = result != 0 ? result : stale ? 3 : !m_strUnprovenCombinations.empty() ? 4 : 0;
 
     if (result == 1) {
         const char* format = "Datei '%s' nicht gefunden (alter Wert %s=%.2lf %s).";
@@ -198,6 +202,22 @@ int CImportValue::ImportData()
     return result;
 }
 
+std::string SourceUnprovenCombinations(ZVDOC doc)
+{
+    const ZVELEM root = doc ? ZEVUD_GetRootElement(doc) : 0;
+    const ZVELEM result = root ? ZEVUD_FindFirstChild(root, "result") : 0;
+    if (!result || ZEVUD_GetInt(result, "tragSVFailed") == 0) return {};
+    std::string numbers = zevud::GetString(result, "tragSVFailedLK");
+    while (!numbers.empty() && numbers.back() == ' ') numbers.pop_back();
+    return numbers.empty() ? "?" : numbers;
+}
+
+std::string UnprovenSourceReason(const std::string& combinations)
+{
+    const char* format = "LK %s ohne Nachweis: ihre Werte fehlen in den Ergebnissen der Quelle";
+    return lingo::FormatTranslated(format, TranslateImport(format), combinations);
+}
+
 std::string FormatSourceNote(const CSourceNote& note)
 {
     std::string text = "Pos. '" + note.source + "': " + note.reason;
@@ -213,9 +233,11 @@ bool ImportSourceNote(const CImportValue& value, CSourceNote& note)
     if (value.m_nSourceState == 1) {
         note.reason = TranslateImport(kSourceMissing);
     } else if (value.m_nSourceState == 2) {
-        const char* format = "Wert '%s' nicht mehr verfügbar";
+        const char* format = value.m_bNotANumber ? "Wert '%s' ist keine Zahl" : "Wert '%s' nicht mehr verfügbar";
         note.reason = lingo::FormatTranslated(format, TranslateImport(format),
                                               path.descriptions.empty() ? std::string() : path.descriptions.back());
+    } else if (value.m_nSourceState == 4) {
+        note.reason = UnprovenSourceReason(value.m_strUnprovenCombinations);
     } else {
         note.reason = TranslateImport(kSourceChanged);
     }

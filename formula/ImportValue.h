@@ -37,9 +37,15 @@ public:
     // What the last refresh found at the source: 0 the value as calculated
     // from the source's present input, 1 the source file does not open,
     // 2 the value is not there, 3 the value read from results that no longer
-    // belong to the source's input (changed, not calculated again). Not
-    // copied, not stored.
+    // belong to the source's input (changed, not calculated again), 4 the
+    // value read from results that lack combinations the source could not
+    // prove (their values are in none of its extremes). Not copied, not
+    // stored.
     int m_nSourceState = 0;
+    // With state 2: the value is there but is no number. With state 4: the
+    // source's combinations without a proof ("2 4").
+    bool m_bNotANumber = false;
+    std::string m_strUnprovenCombinations;
 };
 
 // A value taken over from another position that is not that position's
@@ -52,6 +58,13 @@ struct CSourceNote {
 };
 inline constexpr const char* kSourceMissing = "fehlt";
 inline constexpr const char* kSourceChanged = "seit der Berechnung geändert: neu berechnen";
+// The combinations a calculated member position could not prove (unstable,
+// not converged, critical load factor at or below 1), as its result names
+// them ("2 4"); empty when it proved every one. Its exported reactions and
+// extremes leave those combinations out, so they are not all it carries.
+std::string SourceUnprovenCombinations(ZVDOC doc);
+// The note's reason for such a source: "LK 2 4 ohne Nachweis: ...".
+std::string UnprovenSourceReason(const std::string& combinations);
 // "Pos. 'source': reason - values".
 std::string FormatSourceNote(const CSourceNote& note);
 // The note of an imported value after its refresh; false when its source

@@ -237,7 +237,7 @@ int SummariseResult(ZVDOC doc, const fs::path& file, std::ostream& out, std::ost
     }
     // Values taken over from positions that did not give their present
     // values: the source, why, and what the calculation used instead. The
-    // verdict below stays the calculation's.
+    // verdict below says that they leave the design unproven.
     if (const std::vector<std::string> notes = source_notes::Read(root); !notes.empty()) {
         out << source_notes::kHeading << "\n";
         for (const std::string& line : notes) out << "  " << line << "\n";

@@ -1117,6 +1117,7 @@ int LUData::CheckSource(ZVDOC source) {
     }
     m_bSourceUncalculated = !anyFolder;
     if (!support) return kSupportMissing;
+    m_strSourceUnproven = SourceUnprovenCombinations(source);
     // Results that belong to other input than the source holds are still
     // its last values: they are taken, and said to be old.
     return zevud::ResultsOfOtherInput(source) ? kSourceChanged : kSourceCurrent;
@@ -1153,7 +1154,7 @@ std::string DescribeLoad(const CLoadDef& l, bool line) {
 }  // namespace
 
 bool LUData::SourceNote(CSourceNote& note) const {
-    if (!m_bAktiv || m_nSourceState == kSourceCurrent) return false;
+    if (!m_bAktiv || (m_nSourceState == kSourceCurrent && m_strSourceUnproven.empty())) return false;
     note.source = m_strPosition;
     switch (m_nSourceState) {
     case kSourceMissing: {
@@ -1182,6 +1183,7 @@ bool LUData::SourceNote(CSourceNote& note) const {
     case kSourceUnnamed:
         note.reason = m_strPosition.empty() ? Tr("keine Position angegeben") : Tr("kein Auflager angegeben");
         break;
+    case kSourceCurrent: note.reason = UnprovenSourceReason(m_strSourceUnproven); break;
     default: note.reason = Tr(::kSourceChanged); break;
     }
     if (m_nSourceState == kSourceInCycle || m_nSourceState == kSourceUnnamed) {
@@ -1258,6 +1260,7 @@ std::string LUData::RefusalText() const {
 void LUData::Calc() {
     m_nSourceState = kSourceCurrent;
     m_bSourceUncalculated = false;
+    m_strSourceUnproven.clear();
     if (m_strPosition.empty() || !m_pDest || !m_pDest->GetDocument()) return;
     // The source is opened once per calculation and closed at its end. A
     // source that does not open keeps the loads the document stored; the

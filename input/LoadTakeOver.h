@@ -147,6 +147,9 @@ public:
     // it did (or the record is inactive).
     bool SourceNote(CSourceNote& note) const;
     int m_nSourceState = kSourceCurrent;
+    // The combinations the source could not prove ("2 4"; its reactions
+    // leave them out), from the last calculation; empty when it proved all.
+    std::string m_strSourceUnproven;
     // The source exports no values at all (it has not been calculated): its
     // support is then not missing, the source's results are.
     bool m_bSourceUncalculated = false;

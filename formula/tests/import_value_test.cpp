@@ -237,6 +237,10 @@ TEST_F(ImportProject, AValueThatIsNoNumberKeepsTheOldValue)
         EXPECT_EQ(r.ImportData(), 2);
         EXPECT_DOUBLE_EQ(r.m_dValue, 35);
         EXPECT_EQ(r.m_strMessage, "Datei '15E.vkx': Wert 'Max Az' ist keine Zahl (alter Wert:35.00 kN).");
+        // The position's notes say the same: the value is there, but no number.
+        CSourceNote note;
+        ASSERT_TRUE(ImportSourceNote(r, note));
+        EXPECT_EQ(note.reason, "Wert 'Max Az' ist keine Zahl");
         CImportValue whole = Record("15E", 35, "kN");
         EXPECT_EQ(whole.ImportData(), 2);
         EXPECT_DOUBLE_EQ(whole.m_dValue, 35);

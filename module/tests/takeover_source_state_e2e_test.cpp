@@ -4,8 +4,8 @@
 // calculated again, changed and not calculated, and at last missing. The
 // girder always calculates with the beam's last values; while they are not
 // the beam's present results, the console summary and the report name the
-// beam and the reason, the verdict and the exit code stay the calculation's,
-// and loads stored in the girder are kept byte for byte. A point load stored
+// beam and the reason, the verdict says the design is not proven (exit code
+// 4), and loads stored in the girder are kept byte for byte. A point load stored
 // with a kind the calculation does not handle is refused with its row.
 #include <gtest/gtest.h>
 
@@ -206,7 +206,7 @@ TEST_F(TakeOverSourceState, GirderCalculatesWithTheBeamsLastValuesAndSaysWhy) {
     ChangeWithoutCalculation(beam, [](CModuleData& d) { d.m_loads[1].m_val[0].SetValue(9.0); });
     const int third = RunHostCalc(girder, out);
     if (std::getenv("TAKEOVER_DUMP")) std::printf("%s\n", out.c_str());
-    EXPECT_EQ(third, second) << out;
+    EXPECT_EQ(third, 4) << out;
     expectLoads(ReadGirder(girder), q1b, "source changed, not calculated");
     EXPECT_NE(out.find(kHeading), std::string::npos) << out;
     const std::string changed = "Pos. 'balken': seit der Berechnung geändert: neu berechnen - ";
@@ -214,7 +214,13 @@ TEST_F(TakeOverSourceState, GirderCalculatesWithTheBeamsLastValuesAndSaysWhy) {
               std::string::npos)
         << out;
     EXPECT_NE(out.find(changed + "balken_A2_maxAz_extr_c = "), std::string::npos) << out;
-    EXPECT_EQ(Verdict(), verdictB) << out;
+    // A line of its own after the girder's limit states says that values
+    // not current leave the design unproven.
+    const std::string unproven = "Übernommene Werte: nicht erfüllt - nicht nachgewiesen: gerechnet mit den zuletzt "
+                                 "gültigen Werten, nicht mit den aktuellen der Quellen (siehe Hinweise)\n";
+    EXPECT_NE(last_.out.find(unproven + "Ergebnis: Nachweis nicht erfüllt\n"), std::string::npos) << out;
+    EXPECT_NE(ReadFileBytes(dir_ / "traeger.rtf").find("nicht nachgewiesen: gerechnet mit den zuletzt"),
+              std::string::npos);
     // The verdict stays last: the notes stand before it.
     EXPECT_LT(last_.out.find(kHeading), last_.out.find("Ergebnis:"));
     const std::string report = ReadFileBytes(dir_ / "traeger.rtf");
@@ -228,7 +234,7 @@ TEST_F(TakeOverSourceState, GirderCalculatesWithTheBeamsLastValuesAndSaysWhy) {
     fs::rename(beam, dir_ / "balken.weg");
     const int fourth = RunHostCalc(girder, out);
     if (std::getenv("TAKEOVER_DUMP")) std::printf("%s\n", out.c_str());
-    EXPECT_EQ(fourth, second) << out;
+    EXPECT_EQ(fourth, 4) << out;
     const GirderState after = ReadGirder(girder);
     EXPECT_EQ(after.storedLoads, before.storedLoads);
     EXPECT_NE(after.storedLoads.find("ltype=\"10\""), std::string::npos) << after.storedLoads;
@@ -237,14 +243,47 @@ TEST_F(TakeOverSourceState, GirderCalculatesWithTheBeamsLastValuesAndSaysWhy) {
               std::string::npos)
         << out;
     EXPECT_NE(out.find("Pos. 'balken': fehlt - balken_A2_maxAz_extr_c = "), std::string::npos) << out;
-    EXPECT_EQ(Verdict(), verdictB) << out;
+    EXPECT_NE(last_.out.find(unproven + "Ergebnis: Nachweis nicht erfüllt\n"), std::string::npos) << out;
     EXPECT_NE(ReadFileBytes(dir_ / "traeger.rtf").find("fehlt"), std::string::npos);
 
     // 5. Back and calculated: the notes are gone.
     fs::rename(dir_ / "balken.weg", beam);
     ASSERT_EQ(RunHostCalc(beam, out), 0) << out;
-    RunHostCalc(girder, out);
+    EXPECT_EQ(RunHostCalc(girder, out), second) << out;
     EXPECT_EQ(out.find(kHeading), std::string::npos) << out;
+    EXPECT_EQ(out.find("Übernommene Werte: nicht erfüllt"), std::string::npos) << out;
+}
+
+// A beam whose calculation could not prove some combinations (IPE 300 over
+// 6 m under g = q = 10 kN/m: the critical load factor of the combinations
+// with the imposed load lies below 1) leaves them out of its reactions and
+// extremes: its design Az comes out 1.35 x 30 = 40.5 kN where g and q give
+// 1.35 x 30 + 1.5 x 30 = 85.5 kN. A girder taking them over, as a record
+// and as a value, names the combinations and is not proven; before, it
+// took the 40.5 kN without a word.
+TEST_F(TakeOverSourceState, ReactionsOfASourceWithUnprovenCombinationsLeaveTheTakerUnproven) {
+    const fs::path beam = dir_ / "balken.vkx", girder = dir_ / "traeger.vkx";
+    std::string out;
+    WritePosition(beam, [](CModuleData& d) { MakeBeam(d, {6.0}, 10.0, 10.0); });
+    ASSERT_EQ(RunHostCalc(beam, out), 4) << out;
+    ASSERT_NE(out.find("nicht nachgewiesen in LK"), std::string::npos) << out;
+    const std::string importPath = ExportPath(beam, "A2_maxAz_extr_c");
+    ASSERT_FALSE(importPath.empty());
+    WritePosition(girder, [&](CModuleData& d) { MakeGirder(d, importPath); });
+    RunHostCalc(girder, out);
+    EXPECT_EQ(last_.code, 4) << out;
+    const std::string reason = "ohne Nachweis: ihre Werte fehlen in den Ergebnissen der Quelle";
+    EXPECT_NE(out.find(reason + " - Lastübernahme Auflager 'Auflager 2'"), std::string::npos) << out;
+    EXPECT_NE(out.find(reason + " - balken_A2_maxAz_extr_c = "), std::string::npos) << out;
+    EXPECT_NE(out.find("Übernommene Werte: nicht erfüllt - nicht nachgewiesen"), std::string::npos) << out;
+
+    // The beam under a fifth of the loads: every combination proven, nothing
+    // noted.
+    WritePosition(beam, [](CModuleData& d) { MakeBeam(d, {6.0}, 2.0, 2.0); });
+    ASSERT_EQ(RunHostCalc(beam, out), 0) << out;
+    RunHostCalc(girder, out);
+    EXPECT_EQ(out.find(reason), std::string::npos) << out;
+    EXPECT_EQ(out.find("Übernommene Werte: nicht erfüllt"), std::string::npos) << out;
 }
 
 // A point load stored with kind 8, which the kernel's reader makes nothing
