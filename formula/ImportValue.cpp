@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "formula/SourceStamps.h"
 #include "platform/lingo/lingo.h"
 #include "platform/winsys/winsys.h"
 #include "platform/zevud/conveniences.h"
@@ -139,6 +140,9 @@ int CImportValue::ImportData()
     m_nSourceState = 0;
     m_bNotANumber = false;
     m_strUnprovenCombinations.clear();
+    m_strOutOfDate.clear();
+    m_strReadFile.clear();
+    m_strReadStamp.clear();
     const CImportPath path = SplitImportPath(m_strSourcePath);
     if (path.fileName.empty()) return 0;
     bool stale = false, notANumber = false;
@@ -158,7 +162,12 @@ int CImportValue::ImportData()
             // belong to other input than the position holds are the source's
             // last values: they are taken, and said to be old.
             stale = path.descriptions.size() > 1 && StaleResults(doc);
-            if (path.descriptions.size() > 1) m_strUnprovenCombinations = SourceUnprovenCombinations(doc);
+            if (path.descriptions.size() > 1) {
+                m_strUnprovenCombinations = SourceUnprovenCombinations(doc);
+                m_strOutOfDate = source_stamps::OutOfDate(doc);
+                m_strReadFile = source_stamps::RealFile(doc);
+                m_strReadStamp = source_stamps::RecordedStamp(doc);
+            }
             for (size_t i = 0; current && i < path.descriptions.size(); ++i) {
                 const bool last = i + 1 == path.descriptions.size();
                 ZVELEM next = FindChildByDesc(current, last ? "value" : "folder", path.descriptions[i]);
@@ -182,7 +191,11 @@ int CImportValue::ImportData()
         }
     }
     m_bNotANumber = result == 2 && notANumber;
-    m_nSourceState = result != 0 ? result : stale ? 3 : !m_strUnprovenCombinations.empty() ? 4 : 0;
+    m_nSourceState = result != 0                         ? result
+                      : stale                             ? 3
+                      : !m_strUnprovenCombinations.empty() ? 4
+                      : !m_strOutOfDate.empty()           ? 5
+                                                          : 0;
 
     if (result == 1) {
         const char* format = "Datei '%s' nicht gefunden (alter Wert %s=%.2lf %s).";
@@ -238,6 +251,8 @@ bool ImportSourceNote(const CImportValue& value, CSourceNote& note)
                                               path.descriptions.empty() ? std::string() : path.descriptions.back());
     } else if (value.m_nSourceState == 4) {
         note.reason = UnprovenSourceReason(value.m_strUnprovenCombinations);
+    } else if (value.m_nSourceState == 5) {
+        note.reason = source_stamps::Reason(note.source, value.m_strOutOfDate);
     } else {
         note.reason = TranslateImport(kSourceChanged);
     }

@@ -39,13 +39,19 @@ public:
     // 2 the value is not there, 3 the value read from results that no longer
     // belong to the source's input (changed, not calculated again), 4 the
     // value read from results that lack combinations the source could not
-    // prove (their values are in none of its extremes). Not copied, not
-    // stored.
+    // prove (their values are in none of its extremes), 5 the value read from
+    // results resting on values that no longer hold. Not copied, not stored.
     int m_nSourceState = 0;
     // With state 2: the value is there but is no number. With state 4: the
-    // source's combinations without a proof ("2 4").
+    // source's combinations without a proof ("2 4"). State 5: the source's
+    // results rest on values that no longer hold (the source itself, or the
+    // position m_strOutOfDate it took them from, changed since).
     bool m_bNotANumber = false;
     std::string m_strUnprovenCombinations;
+    std::string m_strOutOfDate;
+    // The source as the last refresh read it (its file and the stamp of its
+    // calculation), for the list a calculation keeps with its results.
+    std::string m_strReadFile, m_strReadStamp;
 };
 
 // A value taken over from another position that is not that position's

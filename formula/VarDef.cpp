@@ -673,6 +673,15 @@ void CVarDefList::CollectSourceNotes(std::vector<CSourceNote>& notes) const
     }
 }
 
+void CVarDefList::CollectSourceStamps(std::vector<source_stamps::Source>& sources) const
+{
+    for (const auto& slot : m_entries) {
+        if (!slot || slot->m_nType != VARDEF_IMPORT) continue;
+        const CImportValue& v = static_cast<const CVarDefImport*>(slot.get())->m_import;
+        if (!v.m_strReadFile.empty()) sources.push_back({v.m_strReadFile, v.m_strReadStamp});
+    }
+}
+
 void CVarDefList::RefreshImportedValues()
 {
     std::vector<std::string> lines;

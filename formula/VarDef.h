@@ -13,6 +13,7 @@
 #include "formula/Exports.h"
 #include "formula/FormulaValue.h"
 #include "formula/ImportValue.h"
+#include "formula/SourceStamps.h"
 #include "formula/VariableTable.h"
 #include "platform/zevud/zevud.h"
 
@@ -285,6 +286,9 @@ public:
     // The imported values whose last refresh did not find their source's
     // present value (missing, gone, or from results of changed input).
     void CollectSourceNotes(std::vector<CSourceNote>& notes) const;
+    // The sources the imported values' last refresh read, with the stamps of
+    // their calculations.
+    void CollectSourceStamps(std::vector<source_stamps::Source>& sources) const;
 
     // Exported values into the "exports" element: one "value" per exported
     // variable or sum row, found by its "desc" among the direct "value"

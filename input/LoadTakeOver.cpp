@@ -1118,6 +1118,8 @@ int LUData::CheckSource(ZVDOC source) {
     m_bSourceUncalculated = !anyFolder;
     if (!support) return kSupportMissing;
     m_strSourceUnproven = SourceUnprovenCombinations(source);
+    m_strSourceOutOfDate = source_stamps::OutOfDate(source);
+    m_readSource = {source_stamps::RealFile(source), source_stamps::RecordedStamp(source)};
     // Results that belong to other input than the source holds are still
     // its last values: they are taken, and said to be old.
     return zevud::ResultsOfOtherInput(source) ? kSourceChanged : kSourceCurrent;
@@ -1154,7 +1156,9 @@ std::string DescribeLoad(const CLoadDef& l, bool line) {
 }  // namespace
 
 bool LUData::SourceNote(CSourceNote& note) const {
-    if (!m_bAktiv || (m_nSourceState == kSourceCurrent && m_strSourceUnproven.empty())) return false;
+    if (!m_bAktiv ||
+        (m_nSourceState == kSourceCurrent && m_strSourceUnproven.empty() && m_strSourceOutOfDate.empty()))
+        return false;
     note.source = m_strPosition;
     switch (m_nSourceState) {
     case kSourceMissing: {
@@ -1183,7 +1187,10 @@ bool LUData::SourceNote(CSourceNote& note) const {
     case kSourceUnnamed:
         note.reason = m_strPosition.empty() ? Tr("keine Position angegeben") : Tr("kein Auflager angegeben");
         break;
-    case kSourceCurrent: note.reason = UnprovenSourceReason(m_strSourceUnproven); break;
+    case kSourceCurrent:
+        note.reason = !m_strSourceUnproven.empty() ? UnprovenSourceReason(m_strSourceUnproven)
+                                                   : source_stamps::Reason(m_strPosition, m_strSourceOutOfDate);
+        break;
     default: note.reason = Tr(::kSourceChanged); break;
     }
     if (m_nSourceState == kSourceInCycle || m_nSourceState == kSourceUnnamed) {
@@ -1261,6 +1268,8 @@ void LUData::Calc() {
     m_nSourceState = kSourceCurrent;
     m_bSourceUncalculated = false;
     m_strSourceUnproven.clear();
+    m_strSourceOutOfDate.clear();
+    m_readSource = {};
     if (m_strPosition.empty() || !m_pDest || !m_pDest->GetDocument()) return;
     // The source is opened once per calculation and closed at its end. A
     // source that does not open keeps the loads the document stored; the
@@ -1400,6 +1409,11 @@ void LUDataList::WriteData(ZVELEM element) {
     ZVELEM lu = ZEVUD_AddChildElement(element, "lastUebernahme");
     for (auto& rec : m_records) rec->WriteData(lu);
     if (m_pDestLK) m_pDestLK->WriteData(element);
+}
+
+void LUDataList::CollectSourceStamps(std::vector<source_stamps::Source>& sources) const {
+    for (const auto& rec : m_records)
+        if (rec->m_bAktiv && !rec->m_readSource.file.empty()) sources.push_back(rec->m_readSource);
 }
 
 void LUDataList::CollectSourceNotes(std::vector<CSourceNote>& notes) const {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "formula/FormulaValue.h"
+#include "formula/SourceStamps.h"
 #include "input/LKData.h"
 #include "input/PositionParts.h"
 #include "input/LoadDef.h"
@@ -150,6 +151,12 @@ public:
     // The combinations the source could not prove ("2 4"; its reactions
     // leave them out), from the last calculation; empty when it proved all.
     std::string m_strSourceUnproven;
+    // The position whose values the source's results no longer rest on
+    // (source_stamps::OutOfDate); empty when they hold.
+    std::string m_strSourceOutOfDate;
+    // The source as the last calculation read it, for the list kept with the
+    // results; empty when it did not open.
+    source_stamps::Source m_readSource;
     // The source exports no values at all (it has not been calculated): its
     // support is then not missing, the source's results are.
     bool m_bSourceUncalculated = false;
@@ -289,6 +296,7 @@ public:
     void SetOwner(CLoadDestination* owner) override;
     void Recalc() override;
     void CollectSourceNotes(std::vector<CSourceNote>& notes) const override;
+    void CollectSourceStamps(std::vector<source_stamps::Source>& sources) const override;
     // Follows the take-overs from source to source by file identity, before
     // anything is taken over: a record whose source is this very position
     // (under any name) or that leads back into a cycle of positions is

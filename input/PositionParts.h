@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formula/ImportValue.h"
+#include "formula/SourceStamps.h"
 #include "platform/zevud/zevud.h"
 
 class CVariableTable;
@@ -36,6 +37,8 @@ public:
     // The take-overs whose source did not give its present values at the
     // last Recalc (missing, changed since its calculation, ...).
     virtual void CollectSourceNotes(std::vector<CSourceNote>& notes) const { (void)notes; }
+    // The sources the last Recalc read, with the stamps of their calculations.
+    virtual void CollectSourceStamps(std::vector<source_stamps::Source>& sources) const { (void)sources; }
 };
 
 // The position that takes loads over: its document, the variable table its

@@ -335,6 +335,14 @@ CRecalcResult CBaseData::Recalc(int bReport, int bRedraw) {
             if (res) {
                 result.bCalculated = ZEVUD_GetIntWithDefault(res, "abbruch", 0) == 0;
                 if (result.bCalculated) AfterCalculation(res);
+                // The sources of the values taken over, each with the stamp
+                // of the calculation they came from: a position taking over
+                // from this one tells from them whether its results still
+                // rest on values that hold.
+                std::vector<source_stamps::Source> sources;
+                if (m_pLUData) m_pLUData->CollectSourceStamps(sources);
+                m_varDefs.CollectSourceStamps(sources);
+                source_stamps::Write(res, sources, zevud::GetCompleteFileName(m_hDoc));
             } else {
                 result.bCalculated = 0;
                 result.bNoResult = 1;

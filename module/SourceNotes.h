@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "formula/SourceStamps.h"
 #include "platform/zevud/conveniences.h"
 #include "platform/zevud/zevud.h"
 
 namespace source_notes {
 
-inline constexpr const char* kElement = "uebernahmeHinweise";
+inline constexpr const char* kElement = source_stamps::kNotesElement;
 inline constexpr const char* kNote = "hinweis";
 // The heading above the notes.
 inline constexpr const char* kHeading =

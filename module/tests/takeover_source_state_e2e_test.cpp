@@ -286,6 +286,63 @@ TEST_F(TakeOverSourceState, ReactionsOfASourceWithUnprovenCombinationsLeaveTheTa
     EXPECT_EQ(out.find("Übernommene Werte: nicht erfüllt"), std::string::npos) << out;
 }
 
+// A chain: the beam gives its support to the girder, the girder its own to a
+// column head ("stuetze", a third position taking the girder's support 2
+// over). The beam changes and is calculated again; the girder is not. The
+// girder's results still belong to its input, but rest on the beam's old
+// reaction: the third position names the girder and the beam and is not
+// proven. Before, it took the girder's reaction without a word and passed.
+TEST_F(TakeOverSourceState, AChainWhoseMiddlePositionIsOutOfDateLeavesTheLastUnproven) {
+    const fs::path beam = dir_ / "balken.vkx", girder = dir_ / "traeger.vkx", head = dir_ / "stuetze.vkx";
+    std::string out;
+    WritePosition(beam, [](CModuleData& d) { MakeBeamSource(d, kQ1); });
+    ASSERT_EQ(RunHostCalc(beam, out), 0) << out;
+    const std::string importPath = ExportPath(beam, "A2_maxAz_extr_c");
+    ASSERT_FALSE(importPath.empty());
+    WritePosition(girder, [&](CModuleData& d) { MakeGirder(d, importPath); });
+    RunHostCalc(girder, out);
+    ASSERT_TRUE(last_.code == 0 || last_.code == 4) << out;
+    WritePosition(head, [](CModuleData& d) {
+        MakeBeam(d, {4.0}, 1.0, 1.0);
+        auto rec = std::make_unique<LUData>();
+        rec->m_strPosition = "traeger";
+        rec->m_strAuflager = "Auflager 2";
+        rec->m_iEinwModus = 1;
+        rec->m_xa.SetValue(2.0);
+        d.TakeOvers().m_records.push_back(std::move(rec));
+        d.TakeOvers().SetOwner(&d);
+        d.TakeOvers().Recalc();
+    });
+    const char* unproven = "Übernommene Werte: nicht erfüllt - nicht nachgewiesen";
+    const std::string outOfDate = "Pos. 'traeger': übernimmt Werte von Pos. 'balken', die seither neu berechnet, "
+                                  "geändert oder entfernt wurde: neu berechnen - Lastübernahme Auflager 'Auflager 2'";
+    RunHostCalc(head, out);
+    EXPECT_EQ(out.find(unproven), std::string::npos) << out;
+    const int current = last_.code;
+
+    // The beam changed and calculated again, the girder not.
+    WritePosition(beam, [](CModuleData& d) { MakeBeamSource(d, 4.0); });
+    ASSERT_EQ(RunHostCalc(beam, out), 0) << out;
+    EXPECT_EQ(RunHostCalc(head, out), 4) << out;
+    EXPECT_NE(out.find(outOfDate), std::string::npos) << out;
+    EXPECT_NE(out.find(unproven), std::string::npos) << out;
+
+    // The girder calculated as well: the chain holds again.
+    RunHostCalc(girder, out);
+    EXPECT_EQ(RunHostCalc(head, out), current) << out;
+    EXPECT_EQ(out.find("übernimmt Werte von Pos."), std::string::npos) << out;
+    EXPECT_EQ(out.find(unproven), std::string::npos) << out;
+
+    // The girder calculated while the beam is changed and not calculated:
+    // the girder is not proven itself, and the third position names it.
+    ChangeWithoutCalculation(beam, [](CModuleData& d) { d.m_loads[1].m_val[0].SetValue(5.0); });
+    EXPECT_EQ(RunHostCalc(girder, out), 4) << out;
+    EXPECT_EQ(RunHostCalc(head, out), 4) << out;
+    EXPECT_NE(out.find("Pos. 'traeger': selbst mit nicht aktuellen übernommenen Werten berechnet: neu berechnen"),
+              std::string::npos)
+        << out;
+}
+
 // A point load stored with kind 8, which the kernel's reader makes nothing
 // of, is refused by the plausibility check with its row; the file stays.
 TEST_F(TakeOverSourceState, APointLoadOfKind8IsRefusedWithItsRow) {

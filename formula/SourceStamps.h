@@ -1,0 +1,58 @@
+// Which calculation of another position a position took its values from.
+// A position that takes loads or values over records, with its results, each
+// source it read and the stamp of that source's calculation (the source's
+// stored input fingerprint). A later reader of the position (a third
+// position taking over from it) compares the stamps with the sources as they
+// are now: a source calculated anew, changed since, or gone means the
+// position's own results rest on values that no longer hold, even though
+// they belong to its own input.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/zevud/zevud.h"
+
+namespace source_stamps {
+
+// The element of a position's input that lists the values it took over that
+// were not their sources' present results (the position's notes).
+inline constexpr const char* kNotesElement = "uebernahmeHinweise";
+
+// A source as it was read: its file (absolute) and the stamp of its
+// calculation.
+struct Source {
+    std::string file;
+    std::string stamp;
+};
+
+// The stamp of a source document's calculation: its stored input
+// fingerprint in hex; empty when it holds none or holds results of other
+// input.
+std::string Stamp(ZVDOC doc);
+
+// The file a document was read from, absolute, through its links.
+std::string RealFile(ZVDOC doc);
+
+// Writes the list into the result element ("uebernahmeQuellen", one child
+// "quelle" per source with "datei", the file relative to ownFile's folder,
+// and "stempel"), replacing any list there; nothing when sources is empty.
+void Write(ZVELEM result, const std::vector<Source>& sources, const std::string& ownFile);
+
+// The stamp to record for a source as read: its stamp, or "-" (matching no
+// stamp) when its results belong to other input.
+std::string RecordedStamp(ZVDOC doc);
+
+// The first position, doc itself or one of its sources or theirs (up to 64
+// positions deep), whose values doc's results no longer rest on: doc or a
+// source calculated with values that were not current (their notes), or a
+// source calculated anew, changed since, or gone: "A" (the file's name
+// without its extension); empty when there is none, or when doc keeps no
+// list (written before such lists, or taking nothing over).
+std::string OutOfDate(ZVDOC doc);
+
+// The reason a position taking over from source gives when OutOfDate(source)
+// named label.
+std::string Reason(const std::string& source, const std::string& label);
+
+}  // namespace source_stamps
