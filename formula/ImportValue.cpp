@@ -166,7 +166,7 @@ int CImportValue::ImportData()
                 m_strUnprovenCombinations = SourceUnprovenCombinations(doc);
                 m_strOutOfDate = source_stamps::OutOfDate(doc);
                 m_strReadFile = source_stamps::RealFile(doc);
-                m_strReadStamp = source_stamps::RecordedStamp(doc);
+                m_strReadStamp = source_stamps::Stamp(doc);
             }
             for (size_t i = 0; current && i < path.descriptions.size(); ++i) {
                 const bool last = i + 1 == path.descriptions.size();

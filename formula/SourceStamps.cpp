@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/lingo/lingo.h"
+#include "platform/winsys/winsys.h"
 #include "platform/zevud/conveniences.h"
 #include "platform/zevud/results_tie.h"
 
@@ -79,8 +80,10 @@ std::string Walk(ZVDOC doc, int depth, std::set<std::string>& visited) {
 std::string Stamp(ZVDOC doc) {
     const ZVELEM root = doc ? ZEVUD_GetRootElement(doc) : 0;
     const ZVELEM info = root ? ZEVUD_FindFirstChild(root, "info") : 0;
-    if (!info || !zevud::ResultsBelongToInput(doc)) return {};
-    return Hex(zevud::GetBinData(info, "input_fingerprint"));
+    const std::vector<unsigned char> stored = info ? zevud::GetBinData(info, "input_fingerprint") : std::vector<unsigned char>();
+    // A position of a program that keeps no fingerprint is not judged.
+    if (stored.size() != 16) return {};
+    return zevud::ResultsBelongToInput(doc) ? Hex(stored) : "-";
 }
 
 std::string RealFile(ZVDOC doc) { return doc ? Real(zevud::GetCompleteFileName(doc)).string() : std::string(); }
@@ -104,11 +107,6 @@ void Write(ZVELEM result, const std::vector<Source>& sources, const std::string&
     }
 }
 
-std::string RecordedStamp(ZVDOC doc) {
-    const std::string stamp = Stamp(doc);
-    return stamp.empty() ? "-" : stamp;
-}
-
 std::string OutOfDate(ZVDOC doc) {
     if (!doc) return {};
     if (HasNotes(doc)) return fs::path(zevud::GetCompleteFileName(doc)).stem().string();
@@ -117,7 +115,8 @@ std::string OutOfDate(ZVDOC doc) {
 }
 
 std::string Reason(const std::string& source, const std::string& label) {
-    if (label == source) {
+    // The source as a take-over names it may carry a folder ("../Q/A").
+    if (label == fs::path(winsys::ToSlashPath(source)).filename().string() || label == source) {
         const char* text = "selbst mit nicht aktuellen übernommenen Werten berechnet: neu berechnen";
         return lingo::Translate("VKT Eingabe", "velor_i_common", "ImportData", text);
     }

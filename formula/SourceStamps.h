@@ -27,8 +27,9 @@ struct Source {
 };
 
 // The stamp of a source document's calculation: its stored input
-// fingerprint in hex; empty when it holds none or holds results of other
-// input.
+// fingerprint in hex; "-" when its results belong to other input (zeros
+// after a stopped calculation, or input changed since); empty when it keeps
+// no fingerprint (a program that stores none: not judged).
 std::string Stamp(ZVDOC doc);
 
 // The file a document was read from, absolute, through its links.
@@ -38,10 +39,6 @@ std::string RealFile(ZVDOC doc);
 // "quelle" per source with "datei", the file relative to ownFile's folder,
 // and "stempel"), replacing any list there; nothing when sources is empty.
 void Write(ZVELEM result, const std::vector<Source>& sources, const std::string& ownFile);
-
-// The stamp to record for a source as read: its stamp, or "-" (matching no
-// stamp) when its results belong to other input.
-std::string RecordedStamp(ZVDOC doc);
 
 // The first position, doc itself or one of its sources or theirs (up to 64
 // positions deep), whose values doc's results no longer rest on: doc or a

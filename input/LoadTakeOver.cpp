@@ -1119,7 +1119,7 @@ int LUData::CheckSource(ZVDOC source) {
     if (!support) return kSupportMissing;
     m_strSourceUnproven = SourceUnprovenCombinations(source);
     m_strSourceOutOfDate = source_stamps::OutOfDate(source);
-    m_readSource = {source_stamps::RealFile(source), source_stamps::RecordedStamp(source)};
+    m_readSource = {source_stamps::RealFile(source), source_stamps::Stamp(source)};
     // Results that belong to other input than the source holds are still
     // its last values: they are taken, and said to be old.
     return zevud::ResultsOfOtherInput(source) ? kSourceChanged : kSourceCurrent;
