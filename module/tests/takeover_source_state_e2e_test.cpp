@@ -158,6 +158,16 @@ protected:
         const size_t at = last_.out.find("Ergebnis:");
         return at == std::string::npos ? std::string() : last_.out.substr(at);
     }
+    // The beam (q1 = kQ1) calculated, and the girder that takes its support
+    // 2 over as a record and its largest end reaction as a value, written.
+    void BeamAndGirder(const fs::path& beam, const fs::path& girder) {
+        std::string out;
+        WritePosition(beam, [](CModuleData& d) { MakeBeamSource(d, kQ1); });
+        ASSERT_EQ(RunHostCalc(beam, out), 0) << out;
+        const std::string importPath = ExportPath(beam, "A2_maxAz_extr_c");
+        ASSERT_FALSE(importPath.empty());
+        WritePosition(girder, [&](CModuleData& d) { MakeGirder(d, importPath); });
+    }
     test_support::HostCalcRun last_;
     winsys::ScopedRecordingSink sink;
 };
@@ -165,11 +175,7 @@ protected:
 TEST_F(TakeOverSourceState, GirderCalculatesWithTheBeamsLastValuesAndSaysWhy) {
     const fs::path beam = dir_ / "balken.vkx", girder = dir_ / "traeger.vkx";
     std::string out;
-    WritePosition(beam, [](CModuleData& d) { MakeBeamSource(d, kQ1); });
-    ASSERT_EQ(RunHostCalc(beam, out), 0) << out;
-    const std::string importPath = ExportPath(beam, "A2_maxAz_extr_c");
-    ASSERT_FALSE(importPath.empty());
-    WritePosition(girder, [&](CModuleData& d) { MakeGirder(d, importPath); });
+    ASSERT_NO_FATAL_FAILURE(BeamAndGirder(beam, girder));
 
     // Hand values: the beam's end reaction R = w L1 / 2 per action; the
     // largest end reaction is (g1 + q1) L1 / 2.
@@ -295,11 +301,7 @@ TEST_F(TakeOverSourceState, ReactionsOfASourceWithUnprovenCombinationsLeaveTheTa
 TEST_F(TakeOverSourceState, AChainWhoseMiddlePositionIsOutOfDateLeavesTheLastUnproven) {
     const fs::path beam = dir_ / "balken.vkx", girder = dir_ / "traeger.vkx", head = dir_ / "stuetze.vkx";
     std::string out;
-    WritePosition(beam, [](CModuleData& d) { MakeBeamSource(d, kQ1); });
-    ASSERT_EQ(RunHostCalc(beam, out), 0) << out;
-    const std::string importPath = ExportPath(beam, "A2_maxAz_extr_c");
-    ASSERT_FALSE(importPath.empty());
-    WritePosition(girder, [&](CModuleData& d) { MakeGirder(d, importPath); });
+    ASSERT_NO_FATAL_FAILURE(BeamAndGirder(beam, girder));
     RunHostCalc(girder, out);
     ASSERT_TRUE(last_.code == 0 || last_.code == 4) << out;
     WritePosition(head, [](CModuleData& d) {
