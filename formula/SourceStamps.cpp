@@ -14,7 +14,6 @@ namespace source_stamps {
 
 namespace {
 
-constexpr const char* kList = "uebernahmeQuellen";
 constexpr const char* kEntry = "quelle";
 constexpr int kDepth = 64;
 
@@ -54,8 +53,7 @@ bool HasNotes(ZVDOC doc) {
 std::string Walk(ZVDOC doc, int depth, std::set<std::string>& visited) {
     if (!doc || depth >= kDepth) return {};
     const ZVELEM root = ZEVUD_GetRootElement(doc);
-    const ZVELEM result = root ? ZEVUD_FindFirstChild(root, "result") : 0;
-    const ZVELEM list = result ? ZEVUD_FindFirstChild(result, kList) : 0;
+    const ZVELEM list = root ? ZEVUD_FindFirstChild(root, kListElement) : 0;
     if (!list) return {};
     const fs::path folder = Real(zevud::GetCompleteFileName(doc)).parent_path();
     for (ZVELEM e : zevud::Children(list, kEntry)) {
@@ -88,13 +86,13 @@ std::string Stamp(ZVDOC doc) {
 
 std::string RealFile(ZVDOC doc) { return doc ? Real(zevud::GetCompleteFileName(doc)).string() : std::string(); }
 
-void Write(ZVELEM result, const std::vector<Source>& sources, const std::string& ownFile) {
-    if (!result) return;
-    while (ZVELEM old = ZEVUD_FindFirstChild(result, kList))
+void Write(ZVELEM root, const std::vector<Source>& sources, const std::string& ownFile) {
+    if (!root) return;
+    while (ZVELEM old = ZEVUD_FindFirstChild(root, kListElement))
         if (!ZEVUD_DeleteElement(old)) break;
     if (sources.empty()) return;
     const fs::path folder = Real(ownFile).parent_path();
-    ZVELEM list = ZEVUD_AddChildElement(result, kList);
+    ZVELEM list = ZEVUD_AddChildElement(root, kListElement);
     std::set<std::string> written;
     for (const Source& s : sources) {
         if (s.file.empty() || !written.insert(s.file).second) continue;

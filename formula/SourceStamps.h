@@ -1,5 +1,5 @@
 // Which calculation of another position a position took its values from.
-// A position that takes loads or values over records, with its results, each
+// A position that takes loads or values over records, beside its results, each
 // source it read and the stamp of that source's calculation (the source's
 // stored input fingerprint). A later reader of the position (a third
 // position taking over from it) compares the stamps with the sources as they
@@ -35,10 +35,15 @@ std::string Stamp(ZVDOC doc);
 // The file a document was read from, absolute, through its links.
 std::string RealFile(ZVDOC doc);
 
-// Writes the list into the result element ("uebernahmeQuellen", one child
+// The list's element: a child of the document's root beside the results
+// (not inside "result", whose children are all result series), deleted
+// with them before a calculation.
+inline constexpr const char* kListElement = "uebernahmeQuellen";
+
+// Writes the list under the document's root (kListElement, one child
 // "quelle" per source with "datei", the file relative to ownFile's folder,
 // and "stempel"), replacing any list there; nothing when sources is empty.
-void Write(ZVELEM result, const std::vector<Source>& sources, const std::string& ownFile);
+void Write(ZVELEM root, const std::vector<Source>& sources, const std::string& ownFile);
 
 // The first position, doc itself or one of its sources or theirs (up to 64
 // positions deep), whose values doc's results no longer rest on: doc or a

@@ -326,7 +326,8 @@ CRecalcResult CBaseData::Recalc(int bReport, int bRedraw) {
         if (valid) {
             CCalcDLL routine(calcLib, calcProc);
             ZVELEM root = Root(m_hDoc);
-            for (const char* name : {"result", "results", "exports"}) DeleteFirstChild(root, name);
+            for (const char* name : {"result", "results", "exports", source_stamps::kListElement})
+                DeleteFirstChild(root, name);
             const int32_t flag = (bReport && rtfLib.empty()) ? 1 : 0;
             routine.Call(m_hDoc, flag);
             root = Root(m_hDoc);
@@ -342,7 +343,7 @@ CRecalcResult CBaseData::Recalc(int bReport, int bRedraw) {
                 std::vector<source_stamps::Source> sources;
                 if (m_pLUData) m_pLUData->CollectSourceStamps(sources);
                 m_varDefs.CollectSourceStamps(sources);
-                source_stamps::Write(res, sources, zevud::GetCompleteFileName(m_hDoc));
+                source_stamps::Write(root, sources, zevud::GetCompleteFileName(m_hDoc));
             } else {
                 result.bCalculated = 0;
                 result.bNoResult = 1;

@@ -58,7 +58,7 @@ protected:
         }
         ZVDOC doc = ZEVUD_OpenDocQuiet(taker.string().c_str());
         ASSERT_NE(doc, 0u);
-        source_stamps::Write(ZEVUD_FindFirstChild(ZEVUD_GetRootElement(doc), "result"), read, taker.string());
+        source_stamps::Write(ZEVUD_GetRootElement(doc), read, taker.string());
         ASSERT_EQ(ZEVUD_SaveDoc(doc), 1);
         ZEVUD_CloseDoc(doc);
     }

@@ -304,6 +304,18 @@ TEST_F(TakeOverSourceState, AChainWhoseMiddlePositionIsOutOfDateLeavesTheLastUnp
     ASSERT_NO_FATAL_FAILURE(BeamAndGirder(beam, girder));
     RunHostCalc(girder, out);
     ASSERT_TRUE(last_.code == 0 || last_.code == 4) << out;
+    {
+        // The girder keeps its sources beside its results: every child of
+        // "result" is a result series, and the list is none.
+        ZVDOC doc = ZEVUD_OpenDocQuiet(girder.string().c_str());
+        ASSERT_NE(doc, 0u);
+        const ZVELEM root = ZEVUD_GetRootElement(doc);
+        const ZVELEM list = ZEVUD_FindFirstChild(root, "uebernahmeQuellen");
+        EXPECT_NE(list, 0u);
+        EXPECT_EQ(zevud::GetString(ZEVUD_FindFirstChild(list, "quelle"), "datei"), "balken.vkx");
+        EXPECT_EQ(ZEVUD_FindFirstChild(ZEVUD_FindFirstChild(root, "result"), "uebernahmeQuellen"), 0u);
+        ZEVUD_CloseDoc(doc);
+    }
     WritePosition(head, [](CModuleData& d) {
         MakeBeam(d, {4.0}, 1.0, 1.0);
         auto rec = std::make_unique<LUData>();
