@@ -373,7 +373,9 @@ void CalcPlateBuckling(CModuleData& d) {
                             if (!(crane.m_groupClass[j] & (1 << c))) continue;
                             for (int i = 0; i < crane.m_numOfAxis; ++i) {
                                 FER_VaduLocalInput in;
-                                FillVaduLocalInput(crane, d, in, j, i, (i + 1) % crane.m_numOfAxis);
+                                // Each axle with the next one, the last with the one before
+                                // (closely spaced wheels, EN 1993-1-5 6.3 (2)).
+                                FillVaduLocalInput(crane, d, in, j, i, i + 1 < crane.m_numOfAxis ? i + 1 : i - 1);
                                 in.F *= gammaQ;
                                 in.Fneighbour *= gammaQ;
                                 // In the span (type (a)), and at each free end

@@ -1151,16 +1151,25 @@ bool CModuleData::FlexuralBowDemand(double nEd, double& required, std::string& r
     CImperfectionInput code = ImperfectionAidInput();
     code.kind = 1;
     code.ltb = 0;
-    code.length = L;
+    // A cantilever is half of a member pinned at its ends of twice its
+    // length, whose bow lies at its middle, the cantilever's free end: a bow
+    // (given or affine to the buckling mode) has that member's (its length the
+    // one of the code's table). Over its own length a cantilever column of 3 m
+    // passed with 1.20 cm where 2 L / 250 = 2.40 cm are demanded. A sway's
+    // top offset keeps the bow of the cantilever's length: its angle is
+    // judged by itself.
+    const bool bowOfTwice = lcr > L && m_vorvSettings.m_vorvType != 0;
+    code.length = bowOfTwice ? lcr : L;
     std::string table;
     code.curve = SectionBucklingCurve(table, strongAxis);
     std::string error;
     if (!CalcImperfection(code, required, error)) return false;
     static const char* const kCurves[4] = {"a", "b", "c", "d"};
     const std::string curve = kCurves[std::clamp(code.curve, 0, 3)];
-    const std::string compression =
+    std::string compression =
         ", Druckglied: N_Ed / N_cr" + std::string(strongAxis ? ",y" : "") + " = " + winsys::FormatDoubleC("%.2f", ratio) +
         " > 0.04";
+    if (bowOfTwice) compression += ", Kragarm: Bezugslänge 2 L = " + winsys::FormatDoubleC("%.2f", lcr) + " m";
     const std::string kind = strongAxis ? "Biegeknicken um die starke Achse" : "Biegeknicken";
     if (norm == kNormDin18800)
         rule = "DIN 18800-2, El. 202 mit Tabelle 3 (" + kind + ", Knickspannungslinie " + curve + " nach " + table +
@@ -1306,6 +1315,19 @@ void CModuleData::JudgeImperfectionAfterCalc(ZVELEM result) {
         strongUsed = strongComponent;
         strongShort = strongUsed < strongRequired - 0.005;
     }
+    // An imperfection affine to the buckling mode bends the member in the
+    // plane its mode lies in, which for a column held sideways more often
+    // than vertically is that of the strong axis: its amplitude is compared
+    // with the larger of the bows of both planes. A column of 10 m held
+    // sideways at its middle buckles about y over 10 m (L/350 = 2.86 cm) and
+    // passed with the 2.00 cm of the weak axis's 5 m.
+    bool modeStrong = false;
+    if (v.m_vorvType == 2 && FlexuralBowDemand(nEd, strongRequired, strongRule, true, &strongSpan) &&
+        strongRequired > required) {
+        strongUsed = used;
+        strongShort = used < strongRequired - 0.005;
+        modeStrong = true;
+    }
     // A sway (kind 0) of a member with a free end is the global sway
     // imperfection of that cantilever: the angle itself is compared with phi
     // = phi0 alpha_h alpha_m of DIN EN 1993-1-1 5.3.2 (3) (alpha_m = 1 for
@@ -1351,7 +1373,7 @@ void CModuleData::JudgeImperfectionAfterCalc(ZVELEM result) {
     }
     const std::string swayRule =
         m_info.m_nNorm == kNormDin18800 ? "DIN 18800-2, El. 205: psi0 = 1/200 r1" : "DIN EN 1993-1-1, 5.3.2 (3): phi = phi0 alpha_h alpha_m";
-    const bool weakShort = used < required - 0.005;
+    const bool weakShort = used < required - 0.005 && !modeStrong;
     if (!weakShort && !strongShort && !swayShort) return;
     std::string text;
     if (weakShort) {
@@ -1372,9 +1394,12 @@ void CModuleData::JudgeImperfectionAfterCalc(ZVELEM result) {
     }
     if (strongShort) {
         if (!text.empty()) text += ". ";
-        text += TrFormat("Vorverformung: Die angesetzte Vorverformung in der Ebene der starken Achse von %s cm ist "
-                         "kleiner als %s cm, die %s für das längste Feld (L = %s m) beim Biegeknicken um die starke "
-                         "Achse fordert",
+        text += TrFormat(modeStrong ? "Vorverformung: Die angesetzte Vorverformung von %s cm ist kleiner als %s cm, "
+                                      "die %s für das längste Feld (L = %s m) beim Biegeknicken um die starke Achse "
+                                      "fordert"
+                                    : "Vorverformung: Die angesetzte Vorverformung in der Ebene der starken Achse von "
+                                      "%s cm ist kleiner als %s cm, die %s für das längste Feld (L = %s m) beim "
+                                      "Biegeknicken um die starke Achse fordert",
                          MessageNumber(strongUsed).c_str(), MessageNumber(strongRequired).c_str(), strongRule.c_str(),
                          MessageNumber(strongSpan).c_str());
     }

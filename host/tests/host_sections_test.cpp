@@ -560,6 +560,79 @@ TEST_F(HostSections, AColumnHeldSidewaysNeedsItsBowInTheStrongAxissPlane) {
     EXPECT_NEAR(Utilisation(w.out, "Tragsicherheit"), 1.020, 0.015) << w.out;
 }
 
+// An imperfection affine to the buckling mode (kind 2) with its amplitude.
+std::string WithModeAmplitude(const std::string& text, const std::string& amplitude) {
+    return Replaced(Replaced(host_test::WithImperfection(text, 1, "0", "0"), "vorvType=\"1\"", "vorvType=\"2\""),
+                    " ausmitte=\"0\" ", " ausmitte=\"" + amplitude + "\" ");
+}
+
+// The bow of a cantilever column is that of the member pinned at its ends of
+// twice its length, of which it is one half (its free end that member's
+// middle). HEB 200, 3 m, fixed at its foot, free at its top, N_Ed = 1.35 x
+// 444.44 = 600 kN, an imperfection affine to the buckling mode: N_cr = pi2 x
+// 21000 x 2003 / 600^2 = 1153.4 kN (N_Ed / N_cr = 0.52), curve c about z
+// (EC3 NA (DE) NDP to 5.3.2 (3), elastic: L/250) over 2 L = 6 m: 2.40 cm.
+// 1.20 cm, the bow of the cantilever's own 3 m, passed at 0.710 "erfüllt"
+// (EN 1993-1-1 6.3.1 with L_cr = 6 m gives 0.887). With 2.40 cm by hand
+// sigma = 600 / 78.08 + 600 x 2.40 / (1 - 600 / 1153.4) / 200.3 = 22.67
+// kN/cm2 against 23.5 / 1.1: 1.061.
+TEST_F(HostSections, ACantileverColumnsBowIsThatOfTwiceItsLength) {
+    std::string text = WithSection(Example("Einfeldtraeger.vkx"), "HEB", "HEB 200");
+    text = Replaced(text, "<field_1 length=\"6\">", "<field_1 length=\"3\">");
+    text = host_test::WithEndSupports(text, host_test::kSupportFixed, host_test::kSupportFree);
+    text = host_test::WithLoads(text, {host_test::LoadRecord(0, 1, 10, 0, "3", "0", "-444.44444444444446")});
+    const fs::path own = Work("KragstuetzeL.vkx");
+    WriteAll(own, WithModeAmplitude(text, "1.2"));
+    const test_support::HostProcessRun r = Calc(own);
+    EXPECT_EQ(r.code, host::ExitNotFulfilled) << r.out;
+    EXPECT_NE(r.out.find("nicht nachgewiesen: Vorverformung 1.20 cm < 2.40 cm"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("N_Ed / N_cr = 0.52 > 0.04, Kragarm: Bezugslänge 2 L = 6.00 m"), std::string::npos) << r.out;
+
+    const fs::path twice = Work("Kragstuetze2L.vkx");
+    WriteAll(twice, WithModeAmplitude(text, "2.4"));
+    const test_support::HostProcessRun w = Calc(twice);
+    EXPECT_EQ(w.code, host::ExitNotFulfilled) << w.out;
+    EXPECT_EQ(w.out.find("nicht nachgewiesen"), std::string::npos) << w.out;
+    EXPECT_NEAR(Utilisation(w.out, "Tragsicherheit"), 1.061, 0.015) << w.out;
+}
+
+// An imperfection affine to the buckling mode lies in the plane the mode
+// does: HEB 200, 10 m between forks, held sideways and against twist at its
+// middle (not vertically), N_Ed = 1.35 x 518.52 = 700 kN. N_cr,y = pi2 x
+// 21000 x 5696 / 1000^2 = 1180.6 kN below N_cr,z = pi2 x 21000 x 2003 /
+// 500^2 = 1660.6 kN: it buckles about y over 10 m, and the bow of that plane
+// (curve b about y, L/350) is 2.86 cm, above the weak axis's 5 m / 250 =
+// 2.00 cm, with which it passed. With 2.86 cm by hand sigma = 700 / 78.08 +
+// 700 x 2.857 / (1 - 700 / 1180.6) / 569.6 = 17.59 kN/cm2: 0.823.
+TEST_F(HostSections, AModeAffineBowIsJudgedInThePlaneOfTheStrongAxisToo) {
+    std::string text = WithSection(Example("Einfeldtraeger.vkx"), "HEB", "HEB 200");
+    const size_t a = text.find("<field_1 length=\"6\">"), b = text.find("</field_1>");
+    ASSERT_NE(a, std::string::npos);
+    ASSERT_NE(b, std::string::npos);
+    const std::string field = text.substr(a, b + std::string("</field_1>").size() - a);
+    std::string first = Replaced(field, "<field_1 length=\"6\">", "<field_1 length=\"5\">");
+    first = Replaced(first, "<support cx=\"0\" cy=\"-1\" cz=\"-1\" cmx=\"-1\" ",
+                     "<support cx=\"0\" cy=\"-1\" cz=\"0\" cmx=\"-1\" ");
+    const std::string second =
+        Replaced(Replaced(field, "<field_1 length=\"6\">", "<field_2 length=\"5\">"), "</field_1>", "</field_2>");
+    text.replace(a, field.size(), first + "\n" + second);
+    text = Replaced(text, "numOfFields=\"2\"", "numOfFields=\"3\"");
+    text = host_test::WithLoads(text, {host_test::LoadRecord(0, 1, 10, 0, "10", "0", "-518.51851851851848")});
+    const fs::path weak = Work("StuetzeSchwach.vkx");
+    WriteAll(weak, WithModeAmplitude(text, "2"));
+    const test_support::HostProcessRun r = Calc(weak);
+    EXPECT_EQ(r.code, host::ExitNotFulfilled) << r.out;
+    EXPECT_NE(r.out.find("nicht nachgewiesen: Vorverformung 2.00 cm < 2.86 cm"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("beim Biegeknicken um die starke Achse fordert"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("N_Ed / N_cr,y = 0.59 > 0.04"), std::string::npos) << r.out;
+
+    const fs::path strong = Work("StuetzeStark.vkx");
+    WriteAll(strong, WithModeAmplitude(text, "2.8571428571428572"));
+    const test_support::HostProcessRun w = Calc(strong);
+    EXPECT_EQ(w.code, host::ExitOk) << w.out;
+    EXPECT_NEAR(Utilisation(w.out, "Tragsicherheit"), 0.823, 0.015) << w.out;
+}
+
 }  // namespace
 
 namespace {

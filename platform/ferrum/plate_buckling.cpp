@@ -350,9 +350,9 @@ int FER_hCalc_PlateBuckling_RedStress(int h, double nPanels, double fy, const do
         // Resistance to the wheel load (6).
         if (Fz > 0 && Fcr > 0 && leff > 0) {
             const double tfMm = 10.0 * fl.tfTop, bfMm = 10.0 * fl.bfTop;
-            const double ss = ssMm;
             const double m1 = bfMm / twMm;  // (6.8), fyf = fyw
-            auto effectiveLength = [&](double m2) {
+            // ly of a load on a stiff bearing ss (6.10), or of type (c).
+            auto effectiveLength = [&](double ss, double m2) {
                 if (!typeC) return std::min(ss + 2.0 * tfMm * (1.0 + std::sqrt(m1 + m2)), aMm);  // (6.10)
                 // Type (c), 6.5(3): le = kF E tw^2 / (2 fyw hw) <= ss + c (6.11),
                 // ly the smaller of (6.12) and (6.13).
@@ -361,15 +361,31 @@ int FER_hCalc_PlateBuckling_RedStress(int h, double nPanels, double fy, const do
                 const double ly13 = le + tfMm * std::sqrt(m1 + m2);
                 return std::min(ly12, ly13);
             };
-            double ly = effectiveLength(0.02 * (hwMm / tfMm) * (hwMm / tfMm));  // (6.9), lambda_F > 0.5
-            double lambdaF = std::sqrt(ly * twMm * fy / Fcr);
-            if (lambdaF <= 0.5) {
-                ly = effectiveLength(0.0);
-                lambdaF = std::sqrt(ly * twMm * fy / Fcr);
-            }
-            const double chiF = lambdaF > 0 ? std::min(1.0, 0.5 / lambdaF) : 1.0;  // (6.3)
-            const double FRd = fy * chiF * ly * twMm / gM1;                          // (6.1), (6.2)
+            // F_Rd = fy chi_F ly tw / gamma_M1 of a load on ss; ly out.
+            auto resistance = [&](double ss, double& ly) {
+                ly = effectiveLength(ss, 0.02 * (hwMm / tfMm) * (hwMm / tfMm));  // (6.9), lambda_F > 0.5
+                double lambdaF = std::sqrt(ly * twMm * fy / Fcr);
+                if (lambdaF <= 0.5) {
+                    ly = effectiveLength(ss, 0.0);
+                    lambdaF = std::sqrt(ly * twMm * fy / Fcr);
+                }
+                const double chiF = lambdaF > 0 ? std::min(1.0, 0.5 / lambdaF) : 1.0;  // (6.3)
+                return fy * chiF * ly * twMm / gM1;                                    // (6.1), (6.2)
+            };
+            double ly = 0;
+            const double FRd = resistance(ssMm, ly);
             if (FRd > 0) result->utilFy = Fz / FRd;
+            // Two wheels whose effective loaded lengths overlap are closely
+            // spaced: besides each alone, their total is checked on the stiff
+            // bearing between the outer loads' centres, at most hw (6.3 (1),
+            // (2)). Wheels at a free end (type (c)) are checked alone.
+            const double spacingMm = 1000.0 * local->spacing;  // m -> mm
+            if (!typeC && local->nAxles > 1 && local->Fneighbour > 0 && spacingMm > 0 && spacingMm < ly) {
+                double lyTotal = 0;
+                const double total = resistance(std::min(spacingMm, hwMm), lyTotal);
+                if (total > 0)
+                    result->utilFy = std::max(result->utilFy, (Fz + 1000.0 * local->Fneighbour) / total);
+            }
         }
     }
     return 0;

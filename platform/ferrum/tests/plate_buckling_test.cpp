@@ -351,6 +351,46 @@ TEST(PlateBucklingSlenderWeb, HandCasesOfTheReducedStressMethod) {
     }
 }
 
+// Two wheels closer than the effective loaded length ly of one (487.58 mm
+// above) are closely spaced (EN 1993-1-5 6.3 (2)): besides each alone their
+// total is checked on ss = the distance of their centres (at most hw):
+//   0.30 m: ly = 300 + 40 (1 + sqrt 87.5) = 714.17 mm, lambda_F = sqrt(714.17
+//     x 8 x 235 / 628 992) = 1.46102, chi_F = 0.34223, FRd = 235 x 0.34223 x
+//     714.17 x 8 / 1.1 = 417.71 kN; 2 x 135 / 417.71 = 0.64638, and with a
+//     neighbour of 100 kN 235 / 417.71 = 0.56259;
+//   0.45 m: ly 864.17, lambda_F 1.60714, chi_F 0.31111, FRd 459.49 kN,
+//     270 / 459.49 = 0.58761;
+//   0.50 m: beyond ly, each wheel alone: 135 / 345.15 = 0.39114 (as with
+//     one axle).
+TEST(PlateBucklingSlenderWeb, CloselySpacedWheelsAreAlsoCheckedTogether) {
+    struct Case {
+        const char* name;
+        int axles;
+        double neighbour, spacing, utilFy;
+    };
+    const Case cases[] = {
+        {"0.30 m", 2, 135, 0.30, 0.64638},   {"0.45 m", 2, 135, 0.45, 0.58761},
+        {"0.50 m", 2, 135, 0.50, 0.39114},   {"0.30 m, lighter neighbour", 2, 100, 0.30, 0.56259},
+        {"one axle", 1, 0, 0.0, 0.39114},
+    };
+    SlenderGirder g;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FER_VaduLocalInput wheel = Wheel();
+        wheel.fy = 235;
+        wheel.F = 135;
+        wheel.nAxles = c.axles;
+        wheel.Fneighbour = c.neighbour;
+        wheel.spacing = c.spacing;
+        const double state[8] = {4.0, kWeb, -153, 153, 0, 200.0, 0, 0};
+        FER_PlateBucklingResult r{};
+        ASSERT_EQ(FER_hCalc_PlateBuckling_RedStress(g.h, 1, 235.0, state, 200.0, 0, 0, &wheel, nullptr, &r), 0);
+        EXPECT_NEAR(r.utilFy, c.utilFy, 1e-5);
+        // The transverse stress of the panel check stays that of one wheel.
+        EXPECT_NEAR(r.utilisation, 0.96365, 1e-5);
+    }
+}
+
 // The web's width is its clear depth whichever way its wall line is drawn:
 // to the flanges' centre lines (the slender girder) or to their faces.
 TEST(PlateBucklingSlenderWeb, ClearDepthWhetherTheWebEndsAtCentreLinesOrFaces) {
