@@ -26,6 +26,40 @@ void SetStr(ZVELEM e, const char* key, const std::string& value)
     ZEVUD_SetString(e, key, value.c_str());
 }
 
+// The slot count of a "vardef" element judged against the "idx" of the
+// entries it reads (in the file's order): the count and why it does not fit
+// them, or no reason.
+CVarDefCountDamage JudgeCount(ZVELEM vardef, const char* attribute, int count, const std::vector<int>& indices)
+{
+    CVarDefCountDamage damage;
+    damage.count = ZEVUD_HasAttr(vardef, attribute) ? zevud::GetString(vardef, attribute) : std::to_string(count);
+    const char* area = "VarDefList";
+    std::string why;
+    if (count < 0 || count > kMaxVarDefSlots) {
+        const char* f = "ist keine gültige Anzahl (0 bis %d)";
+        why = lingo::FormatTranslated(f, Tr(area, f), kMaxVarDefSlots);
+    } else {
+        std::set<int> seen;
+        for (int idx : indices) {
+            if (idx < 0) {
+                const char* f = "die Liste enthält einen Eintrag mit idx=\"%d\"";
+                why = lingo::FormatTranslated(f, Tr(area, f), idx);
+            } else if (idx >= count) {
+                const char* f = "ist keine gültige Anzahl: die Liste enthält den Eintrag idx=\"%d\"";
+                why = lingo::FormatTranslated(f, Tr(area, f), idx);
+            } else if (!seen.insert(idx).second) {
+                const char* f = "die Liste enthält den Eintrag idx=\"%d\" mehr als einmal";
+                why = lingo::FormatTranslated(f, Tr(area, f), idx);
+            }
+            if (!why.empty()) break;
+        }
+    }
+    if (why.empty()) return damage;
+    const char* f = "%s (Element \"input\\vardef\", Attribut \"%s\")";
+    damage.reason = lingo::FormatTranslated(f, f, why, std::string(attribute));
+    return damage;
+}
+
 // A picture's bytes; the length comes from the document, so no more is ever
 // read than the attribute holds.
 void WriteBuffer(ZVELEM e, const std::vector<unsigned char>& buffer)
@@ -470,6 +504,10 @@ void CVarDefList::ReadOldForm(ZVELEM vardef)
     }
     m_entries.clear();
     m_entries.resize(static_cast<size_t>(count));
+    std::vector<int> indices;
+    for (ZVELEM var = ZEVUD_FindFirstChild(vardef, "var"); var; var = ZEVUD_FindNextChild(var, "var"))
+        indices.push_back(ZEVUD_GetInt(var, "idx"));
+    m_countDamage = JudgeCount(vardef, "numOfVars", ZEVUD_GetInt(vardef, "numOfVars"), indices);
     for (ZVELEM var = ZEVUD_FindFirstChild(vardef, "var"); var; var = ZEVUD_FindNextChild(var, "var")) {
         int idx = ZEVUD_GetInt(var, "idx");
         if (idx < 0 || idx >= count) {
@@ -501,6 +539,7 @@ void CVarDefList::ReadOldForm(ZVELEM vardef)
 
 void CVarDefList::ReadData(ZVELEM inputElement)
 {
+    m_countDamage = {};
     ZVELEM vardef = ZEVUD_FindFirstChild(inputElement, "vardef");
     if (!vardef || ZEVUD_FindNextChild(vardef, "vardef")) return;
 
@@ -516,6 +555,10 @@ void CVarDefList::ReadData(ZVELEM inputElement)
         }
         m_entries.clear();
         m_entries.resize(static_cast<size_t>(count));
+        std::vector<int> indices;
+        for (ZVELEM e = ZEVUD_FindFirstChild(vardef, "entry"); e; e = ZEVUD_FindNextChild(e, "entry"))
+            if (CreateVarDefEntry(ZEVUD_GetInt(e, "type"))) indices.push_back(ZEVUD_GetInt(e, "idx"));
+        m_countDamage = JudgeCount(vardef, "numOfEntries", ZEVUD_GetInt(vardef, "numOfEntries"), indices);
         for (ZVELEM e = ZEVUD_FindFirstChild(vardef, "entry"); e; e = ZEVUD_FindNextChild(e, "entry")) {
             std::unique_ptr<CVarDefEntry> entry = CreateVarDefEntry(ZEVUD_GetInt(e, "type"));
             if (!entry) continue;  // a kind this program does not know

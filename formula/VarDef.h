@@ -233,6 +233,16 @@ struct CVarDefProblem {
     std::string reason;    // what is wrong, naming the name concerned
 };
 
+// A slot count of the document that does not fit the entries it numbers:
+// below 0 or above kMaxVarDefSlots, below an entry's "idx", or an "idx" that
+// stands twice. Reading such a list would leave entries out, and saving it
+// would lose them.
+struct CVarDefCountDamage {
+    std::string count;   // the count as the file writes it
+    std::string reason;  // what is wrong, naming the element and attribute; empty: none
+    bool Damaged() const { return !reason.empty(); }
+};
+
 // ---- the list ---------------------------------------------------------------
 
 class CVarDefList {
@@ -260,8 +270,11 @@ public:
     void RemoveAt(int index);
     void RemoveAll();
 
-    // The "vardef" child of the position's "input" element.
+    // The "vardef" child of the position's "input" element. A damaged count
+    // is said and kept in GetCountDamage(); the entries that fit are read.
     void ReadData(ZVELEM inputElement);
+    // The last ReadData's count damage (none when the list was read whole).
+    const CVarDefCountDamage& GetCountDamage() const { return m_countDamage; }
     void WriteData(ZVELEM inputElement) const;
 
     // Defines the variables: a row sees the rows above it, the imported
@@ -315,6 +328,7 @@ private:
 
     std::vector<std::unique_ptr<CVarDefEntry>> m_entries;
     CVariableTable m_table;
+    CVarDefCountDamage m_countDamage;
 };
 
 // Largest slot count read from a document; beyond it the document is taken

@@ -408,6 +408,14 @@ int Calc(const fs::path& given, std::ostream& out, std::ostream& err) {
     ZVDOC doc = OpenPositionDocument(file, err);
     if (!doc) return ExitBadInput;
 
+    // Results that no longer match the fingerprint stored with them (edited
+    // or damaged since their calculation) are calculated anew, and the run
+    // says why.
+    bool altered = false;
+    if (const ZVELEM root = ZEVUD_GetRootElement(doc))
+        altered = (ZEVUD_FindFirstChild(root, "result") || ZEVUD_FindFirstChild(root, "results")) &&
+                  !zevud::ResultsMatchTheirFingerprint(root);
+
     // Only a calculation that ran is saved: the run saves nothing, so a
     // refused or failed run leaves the file byte for byte as it was. The
     // report the run wrote waits beside the position and replaces the old
@@ -444,6 +452,9 @@ int Calc(const fs::path& given, std::ostream& out, std::ostream& err) {
     if (answer == kAnswerNothingCalculated)
         out << "Die Eingabe ist seit der letzten Berechnung unverändert: es wurde nichts berechnet, die gespeicherten "
                "Ergebnisse gelten.\n";
+    else if (altered)
+        out << "Die gespeicherten Ergebnisse stimmten nicht mit ihrem Fingerabdruck überein (nachträglich geändert "
+               "oder beschädigt); die Position wurde neu berechnet.\n";
     int code = SummariseResult(doc, file, out, err, !readOnly);
     if (readOnly) {
         // The verdict stands as calculated; nothing is written.

@@ -512,6 +512,12 @@ int CStdProfile::CopyProfileToDatabase(int series, int profile, const std::strin
     return result;
 }
 
+bool CStdProfile::GetProject(int series, int profile, int pro) {
+    EnsureLoaded();
+    CStdProfileEntry* e = Entry(series, profile);
+    return e && pro > 0 && SEKT_DB_GetProject(e->db, (e->folder + "\\" + e->name).c_str(), pro) >= 0;
+}
+
 void CStdProfile::GetSectionValueTable(int series, int profile, std::vector<std::string>& names,
                                        std::vector<std::string>& symbols, std::vector<double>& values,
                                        std::vector<std::string>& units) {

@@ -64,6 +64,9 @@ public:
     void GetContourPolygon(int series, int profile, std::vector<double>& x, std::vector<double>& y, int arcSteps);
     int CopyProfileToDatabase(int series, int profile, const std::string& targetPath,
                               const std::string& targetFolder, int modeFlag);
+    // The profile as the catalogue holds it now (its wall lines), loaded into
+    // the section project pro; false when the catalogue has no such profile.
+    bool GetProject(int series, int profile, int pro);
     void GetSectionValueTable(int series, int profile, std::vector<std::string>& names,
                               std::vector<std::string>& symbols, std::vector<double>& values,
                               std::vector<std::string>& units);

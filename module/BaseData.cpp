@@ -31,6 +31,9 @@
 namespace {
 
 constexpr const char* kArea = "BaseData";
+// The attribute of "info" holding the fingerprint of the report settings
+// ("output") the report beside the position was written with.
+constexpr const char* kReportSettingsFingerprint = "report_settings_fingerprint";
 
 ZVELEM Root(ZVDOC doc) { return doc ? ZEVUD_GetRootElement(doc) : 0; }
 
@@ -190,6 +193,9 @@ bool CBaseData::IsInputChanged() const {
     // A fingerprint counts only beside complete results: an emptied or cut
     // "result" is calculated again, whatever fingerprint stands beside it.
     if (!design_verdict::ResultsComplete(root)) return true;
+    // Results edited or damaged since their calculation (they no longer
+    // match the fingerprint stored with them) are calculated again.
+    if (!zevud::ResultsMatchTheirFingerprint(root)) return true;
     CFingerprint stored;
     std::vector<unsigned char> bytes = zevud::GetBinData(InfoElement(), "input_fingerprint");
     if (bytes.size() != 16) return true;
@@ -223,6 +229,22 @@ void CBaseData::ClearInputFingerprint() {
     WriteFingerprint("input_fingerprint", zero);
 }
 
+void CBaseData::StoreResultsFingerprint() {
+    ZVELEM info = InfoElement();
+    if (!info) return;
+    if (!KeepsResultsFingerprint()) {
+        DropResultsFingerprint();
+        return;
+    }
+    const zevud::Fingerprint fp = zevud::ResultsFingerprint(Root(m_hDoc));
+    ZEVUD_SetBinData(info, zevud::kResultsFingerprint, 16, fp.bytes, 1);
+}
+
+void CBaseData::DropResultsFingerprint() {
+    ZVELEM info = InfoElement();
+    if (info && ZEVUD_HasAttr(info, zevud::kResultsFingerprint)) ZEVUD_DeleteAttr(info, zevud::kResultsFingerprint);
+}
+
 bool CBaseData::IsOutputChanged() const {
     CFingerprint file;
     const std::string rtf = GetRtfFileName();
@@ -231,7 +253,14 @@ bool CBaseData::IsOutputChanged() const {
     if (bytes.size() != 16) return true;
     CFingerprint stored;
     std::copy(bytes.begin(), bytes.end(), stored.Bytes());
-    return stored != file;
+    if (stored != file) return true;
+    // The report was written with other report settings (chapters, tables,
+    // diagrams chosen since): it is written again. A report stored without
+    // the stamp (by an earlier version) stands as it is.
+    const std::vector<unsigned char> settings = zevud::GetBinData(InfoElement(), kReportSettingsFingerprint);
+    if (settings.empty()) return false;
+    const zevud::Fingerprint now = zevud::FingerPrint(ZEVUD_FindFirstChild(Root(m_hDoc), "output"));
+    return settings.size() != 16 || !std::equal(settings.begin(), settings.end(), now.bytes);
 }
 
 void CBaseData::StoreOutputFingerprint() {
@@ -244,11 +273,16 @@ void CBaseData::StoreOutputFingerprint() {
         }
     }
     WriteFingerprint("output_fingerprint", fp.Bytes());
+    // The report settings it was written with.
+    zevud::Fingerprint settings = zevud::FingerPrint(ZEVUD_FindFirstChild(Root(m_hDoc), "output"));
+    if (ZVELEM info = InfoElement()) ZEVUD_SetBinData(info, kReportSettingsFingerprint, 16, settings.bytes, 1);
 }
 
 void CBaseData::ClearOutputFingerprint() {
     const unsigned char zero[16] = {};
     WriteFingerprint("output_fingerprint", zero);
+    if (ZVELEM info = InfoElement(); info && ZEVUD_HasAttr(info, kReportSettingsFingerprint))
+        ZEVUD_DeleteAttr(info, kReportSettingsFingerprint);
 }
 
 // ---- the calculation run ----------------------------------------------------------
@@ -349,6 +383,10 @@ CRecalcResult CBaseData::Recalc(int bReport, int bRedraw) {
                 result.bNoResult = 1;
             }
             StoreInputFingerprint();
+            // With the results as this run wrote them: a later run (and the
+            // report, and a position taking values over) finds out from it
+            // whether they were changed since.
+            StoreResultsFingerprint();
         } else {
             // The check stopped the calculation: no report of old results.
             // The results still in the document belong to other input; the
@@ -904,6 +942,12 @@ void CBaseData::ReadData(ZVDOC hDoc) {
     m_info.m_bModelHub = ZEVUD_GetInt(info, "ModelHub") != 0;
 
     m_varDefs.ReadData(input);
+    // A variable table whose count does not fit its entries lost some of
+    // them on reading: calculated and saved, the position would be without
+    // them (an exported value gone from the positions that take it over).
+    if (const CVarDefCountDamage& damage = m_varDefs.GetCountDamage(); damage.Damaged() && IsBatchRun())
+        RefuseInput(rigel::TranslateFormat(rigel::kSectionCommon, kArea, "Variablendefinitionen, Anzahl"), damage.count,
+                    damage.reason);
     ZVELEM quill = input ? ZEVUD_FindFirstChild(input, "Quill") : 0;
     if (quill && m_pEditor) m_pEditor->Load(quill);
     if (Setting("bQuill", 0) && m_strProgName != "Quill" && m_strProgName != "REVU" && m_varDefs.GetSize() > 0 &&

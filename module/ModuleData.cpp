@@ -274,12 +274,41 @@ void CModuleData::CompleteSectionFile() {
         SEKT_DB_Close(db);
         return found;
     };
+    // The wall lines of a profile as the file holds it and as the catalogue
+    // holds it now: the same count, kinds, points, thicknesses and radii.
+    auto sameAsCatalogue = [&](int series, int profile, const std::string& name) {
+        const int db = SEKT_DB_Open(file.c_str(), 0);
+        if (db < 0) return false;
+        const int held = SEKT_PRO_Create(), now = SEKT_PRO_Create();
+        bool same = held > 0 && now > 0 && SEKT_DB_GetProject(db, ("\\" + name).c_str(), held) >= 0 &&
+                    GetStdProfile().GetProject(series, profile, now);
+        const int n = same ? SEKT_PRO_GetnWLine(held) : -1;
+        same = same && n >= 0 && n == SEKT_PRO_GetnWLine(now);
+        auto equal = [](double a, double b) { return std::fabs(a - b) <= 1e-9 * (1.0 + std::fabs(a) + std::fabs(b)); };
+        for (int i = 0; same && i < n; ++i) {
+            SektWLine a{}, b{};
+            same = SEKT_PRO_GetWLine(held, i, &a) == 0 && SEKT_PRO_GetWLine(now, i, &b) == 0 && a.type == b.type &&
+                   equal(a.ya, b.ya) && equal(a.za, b.za) && equal(a.ye, b.ye) && equal(a.ze, b.ze) &&
+                   equal(a.ta, b.ta) && equal(a.te, b.te) && equal(a.ra, b.ra) && equal(a.re, b.re);
+        }
+        if (held > 0) SEKT_PRO_Delete(held);
+        if (now > 0) SEKT_PRO_Delete(now);
+        SEKT_DB_Close(db);
+        return same;
+    };
+    auto complete = [&](const CSection& s, int profile, const std::string& name) {
+        if (profile < 0 || name.empty()) return;
+        if (!holds(name)) {
+            GetStdProfile().CopyProfileToDatabase(s.m_iFamily, profile, file, "", 0);
+        } else if (!sameAsCatalogue(s.m_iFamily, profile, name)) {
+            GetStdProfile().CopyProfileToDatabase(s.m_iFamily, profile, file, "", 0);
+            m_bSectionFileRenewed = true;
+        }
+    };
     for (const CSection& s : m_sections) {
         if (s.m_profSelType != 0 || s.m_iFamily < 0) continue;
-        if (s.m_iProfile >= 0 && !s.m_profName.empty() && !holds(s.m_profName))
-            GetStdProfile().CopyProfileToDatabase(s.m_iFamily, s.m_iProfile, file, "", 0);
-        if (s.m_bVoute && s.m_iProfile2 >= 0 && !s.m_profName2.empty() && !holds(s.m_profName2))
-            GetStdProfile().CopyProfileToDatabase(s.m_iFamily, s.m_iProfile2, file, "", 0);
+        complete(s, s.m_iProfile, s.m_profName);
+        if (s.m_bVoute) complete(s, s.m_iProfile2, s.m_profName2);
     }
 }
 
@@ -1773,6 +1802,35 @@ bool CModuleData::CheckInput(CPlauMessageList& list, int) {
                                          winsys::FormatDoubleC("%.2f", least).c_str(), crane.m_hubKlasse + 1),
                                 6, targets.loadGrid, static_cast<int>(c) + 1, 5);
         }
+        // The other factors with a rule of their own, given by the user (a
+        // supplier's value) below it, are calculated as entered with a
+        // warning as well: phi_fat,i = (1 + phi_i) / 2 of the fatigue loads
+        // (EN 1991-3 2.12.1 (7); 0 takes the rule), phi6 = (1 + phi2) / 2 of a
+        // dynamic test (2.10 (4); 1.0 is the static test's).
+        for (size_t c = 0; c < m_cranes.size(); ++c) {
+            const CCrane& crane = m_cranes[c];
+            auto warn = [&](const char* name, double given, double rule, const char* clause) {
+                if (!(given < rule - 0.0005)) return;
+                list.AddGridMessage(PLAU_WARNING,
+                                    TrFormat("Kran \"%s\": Der dynamische Faktor %s = %s ist kleiner als %s = %s "
+                                             "(EN 1991-3, %s). Er wird wie eingegeben angesetzt.",
+                                             crane.m_strDesc.c_str(), name, winsys::FormatDoubleC("%.3f", given).c_str(),
+                                             name, winsys::FormatDoubleC("%.3f", rule).c_str(), clause),
+                                    6, targets.loadGrid, static_cast<int>(c) + 1, 5);
+            };
+            if (m_craneSettings.m_checkEnabled[4]) {
+                for (int k = 1; k <= 2; ++k) {
+                    const double given = crane.m_phi[6 + k].GetValue();
+                    if (given > 0.0)
+                        warn(k == 1 ? "phi_fat,1" : "phi_fat,2", given, 0.5 * (1.0 + crane.m_phi[k - 1].GetValue()),
+                             "2.12.1 (7): (1 + phi) / 2");
+                }
+            }
+            const double phi6 = crane.m_phi[5].GetValue();
+            if (m_craneSettings.m_checkEnabled[2] && phi6 > 1.0 + 0.0005)
+                warn("phi6", phi6, 0.5 * (1.0 + crane.m_phi[1].GetValue()),
+                     "2.10 (4): (1 + phi2) / 2 der dynamischen Prüfung");
+        }
         return true;
     }
     list.RemoveAll();
@@ -2262,6 +2320,13 @@ void CModuleData::CheckLoadActions(CPlauMessageList& list, CPlauGrid* loadGrid) 
 // ---- the calculation -----------------------------------------------------------------
 
 CRecalcResult CModuleData::Recalc(int bReport, int bRedraw) {
+    // Results calculated with a profile the catalogue no longer holds so
+    // (the section file was renewed when the position was read) are
+    // calculated again, even where the input written is the same.
+    if (m_bSectionFileRenewed) {
+        m_bSectionFileRenewed = false;
+        ClearInputFingerprint();
+    }
     if (IsCraneRunway()) {
         if (ICraneRoad* road = GetCraneRoad()) return road->Recalc(*this, bReport, bRedraw);
         // A module built without its crane-runway calculation calculates no

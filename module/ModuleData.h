@@ -149,6 +149,9 @@ public:
 
     // ---- operations ----------------------------------------------------------------
     bool IsCraneRunway() const;
+    // A crane runway's results are written again from the module data with
+    // the position (its own check tells whether they are current).
+    bool KeepsResultsFingerprint() const override { return !IsCraneRunway(); }
     // Whether a document of these program and module names ("progname",
     // "modulename" of its root) is a crane runway, as IsCraneRunway tells.
     static bool IsCraneRunwayProgram(const std::string& progName, const std::string& moduleName);
@@ -273,7 +276,12 @@ public:
     void WriteSectionFile();
     // Adds to this object's section file every catalogue profile of the
     // sections that it does not hold (a profile changed after the file was
-    // extracted), so that the calculation finds each section by name.
+    // extracted), so that the calculation finds each section by name, and
+    // replaces every one it holds with other wall lines than the catalogue
+    // holds now (the user changed a profile of his own in userProfil.skw):
+    // the calculation takes the section as the catalogue gives it, as the
+    // section values written with the input are. Results calculated with
+    // the replaced profile are then calculated again (m_bSectionFileRenewed).
     void CompleteSectionFile();
     // Gives up this object's claim on its section file; the last user of a
     // section file deletes it.
@@ -847,6 +855,10 @@ private:
     CModuleLoadCombination* m_pLK = nullptr;
     LUDataList* m_pLU = nullptr;  // owned by the base data
     std::string m_strSectionFile;  // the section file this object holds a claim on
+    // The section file held a profile of the catalogue with other wall lines
+    // than the catalogue now has, and was renewed: the stored results were
+    // calculated with the old profile.
+    bool m_bSectionFileRenewed = false;
 };
 
 // The extreme values of one support-reaction curve (value id 18..23,

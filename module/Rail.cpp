@@ -146,6 +146,12 @@ void CRail::WriteData(ZVELEM e)
     }
 }
 
+std::string CRail::DisplayName() const
+{
+    if (m_iTyp != 1) return m_sObj;
+    return "Fl " + winsys::FormatDoubleC("%g", m_b.GetValue()) + "x" + winsys::FormatDoubleC("%g", m_h.GetValue());
+}
+
 bool CRail::GetRailValues(CRailValues& v) const
 {
     if (m_iTyp > 1) {

@@ -32,6 +32,10 @@ public:
     // The rail's values; false (values unchanged) when a catalogue rail is
     // not found or the rail kind is not set.
     bool GetRailValues(CRailValues& v) const;
+    // The name the report gives the rail: a flat bar's by its dimensions in
+    // mm ("Fl 50x30"), a catalogue rail's its catalogue name. A flat bar
+    // keeps the name of a catalogue rail chosen before, which is not it.
+    std::string DisplayName() const;
     // Adds the worn rail, standing centrally on the girder's upper edge, to
     // the girder's part-section values (area, centroid, second moments about
     // the common centroid, torsion constant of the open parts). zTop is the z

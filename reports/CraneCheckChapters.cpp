@@ -444,7 +444,7 @@ void CModuleData::WriteFatigueDetail() {
                                   9);
                 }
                 int row = t.AddRow();
-                t.SetTextCell(row, 0, poi ? poi->m_strName : std::string(), 9);
+                t.SetTextCell(row, 0, poi ? report_text::PlainToRtf(poi->m_strName) : std::string(), 9);
                 // Row 0 for the plate, row 1 for the weld: the detail category.
                 row = t.AddRow();
                 t.SetTextCell(row, 0, Tr(kind == 0 ? "Kerbfall" : "Kerbfall SN"), 1);

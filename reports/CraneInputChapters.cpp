@@ -43,10 +43,11 @@ void RawHeader(CRtfTable& t, int row, const std::vector<std::string>& texts, int
         t.SetTextCell(row, static_cast<int>(c), texts[c], c == 0 ? firstFlags : kRtfHeader);
 }
 
+// The profile's name as the report shows it, as RTF text.
 std::string DisplayOf(const std::vector<ProfileEntry>& profiles, const std::string& name) {
     for (const ProfileEntry& p : profiles)
-        if (p.name == name) return p.display;
-    return name;
+        if (p.name == name) return report_text::PlainToRtf(p.display);
+    return report_text::PlainToRtf(name);
 }
 
 }  // namespace
@@ -107,7 +108,7 @@ void CModuleData::WriteSections() {
             x += len;
             t.SetTextCell(r, 2, DisplayOf(profiles, s.m_profName), kRtfRight);
             t.SetTextCell(r, 3, DisplayOf(profiles, s.m_bVoute ? s.m_profName2 : s.m_profName), kRtfRight);
-            t.SetTextCell(r, 4, s.m_strMaterial, kRtfRight);
+            t.SetTextCell(r, 4, report_text::PlainToRtf(s.m_strMaterial), kRtfRight);
             // The plate-buckling panels of the span ("numOfBucklField" of its
             // field), which the buckling check divides the span into.
             const size_t field = k + 1;
@@ -120,7 +121,7 @@ void CModuleData::WriteSections() {
     Heading(-3, Tr("Querschnittswerte"));
     CRailValues rail;
     const bool haveRail = m_rail.GetRailValues(rail);
-    const std::string railName = m_rail.m_sObj;
+    const std::string railName = report_text::PlainToRtf(m_rail.DisplayName());
     if (railOnTop && m_rail.m_iTyp == 0) {
         // No rail: the wheels run on the top flange itself.
         zadevoz::RtfWriteText(0, Tr("Schiene: keine Schiene. Die Räder laufen unmittelbar auf dem Obergurt: die "
@@ -175,7 +176,7 @@ void CModuleData::WriteSections() {
         for (const ProfileEntry& p : profiles) {
             CSection& s = m_sections[p.section];
             const SektGqs g = report_text::SectionGrossValues(s, p.end);
-            valuesRow(p.display, g.A, g.Ayy, g.Azz, g.Ito, g.Itg, g.ym, g.zm, g.phi);
+            valuesRow(report_text::PlainToRtf(p.display), g.A, g.Ayy, g.Azz, g.Ito, g.Itg, g.ym, g.zm, g.phi);
             if (!withRail) continue;
             // The girder's values the kernel adds the worn rail to
             // (EN 1993-6 5.6.2): a catalogue profile's from the catalogue,
@@ -202,7 +203,7 @@ void CModuleData::WriteSections() {
                 part.zmi = cz.empty() ? g.z0 : *std::min_element(cz.begin(), cz.end());
             }
             m_rail.AddRailToSection(part);
-            valuesRow(report_text::FormatRaw("%s+%s", p.display, railName), part.A, part.Ayy, part.Azz, part.Ito,
+            valuesRow(report_text::FormatRaw("%s+%s", report_text::PlainToRtf(p.display), railName), part.A, part.Ayy, part.Azz, part.Ito,
                       part.Itg, part.ym, part.zm, part.phi);
         }
         t.WriteRtf();
@@ -231,7 +232,7 @@ void CModuleData::WriteSections() {
             CMateList m;
             GetMateHandler().FindObject(m, "Stahl", "Baustahl", norm, s.m_strMaterial);
             const int r = t.AddRow();
-            t.SetTextCell(r, 0, s.m_strMaterial, kRtfLeft);
+            t.SetTextCell(r, 0, report_text::PlainToRtf(s.m_strMaterial), kRtfLeft);
             for (int c = 0; c < 9; ++c)
                 t.SetDoubleCell(r, 1 + c, report_text::ParseNumber(m.GetPropertyValue(keys[c])), "", c == 7 ? 1 : 0,
                                 digits[c], kRtfRight);
@@ -252,7 +253,7 @@ void CModuleData::WriteCranes() {
     t.SetTextCell(0, 3, Tr("B.Gruppe"), kRtfHeader);
     for (const CCrane& c : m_cranes) {
         const int r = t.AddRow();
-        t.SetTextCell(r, 0, c.m_strDesc, kRtfLeft);
+        t.SetTextCell(r, 0, report_text::PlainToRtf(c.m_strDesc), kRtfLeft);
         t.SetIntCell(r, 1, c.m_numOfAxis, kRtfRight, "%ld");
         t.SetTextCell(r, 2, report_text::FormatRaw("HC%ld", static_cast<long>(c.m_hubKlasse) + 1), kRtfRight);
         t.SetTextCell(r, 3, report_text::FormatRaw("S%ld", static_cast<long>(c.m_BGruppe)), kRtfRight);
@@ -305,7 +306,7 @@ void CModuleData::WriteLoadProtocolSelfWeight() {
         const double area = m_rail.GetRailValues(rail) ? rail.A : 0.0;
         const double density = m_sections.empty() ? 78.5 : m_sections[0].m_gamma;
         const double p = area * density * 0.0001;
-        row(report_text::FormatRaw(Tr("Schiene %s (\\f2 g\\f1 =%.1lf)"), m_rail.m_sObj, density), 0.0, total, p, p,
+        row(report_text::FormatRaw(Tr("Schiene %s (\\f2 g\\f1 =%.1lf)"), report_text::PlainToRtf(m_rail.DisplayName()), density), 0.0, total, p, p,
             p * total);
     }
     const double add = m_craneSettings.m_craneAddLoad.GetValue();
@@ -479,7 +480,7 @@ void WriteCraneLoadSuperpositionTable(const std::vector<CCraneReportCheck>& chec
             const int r = t.AddRow();
             if (a == 0) t.SetTextCell(r, 0, Tr(check.checkName), kRtfLeft);
             else t.SetTextCell(r, 0, "", kRtfRight);
-            t.SetTextCell(r, 1, act.name, kRtfLeft);
+            t.SetTextCell(r, 1, report_text::PlainToRtf(act.name), kRtfLeft);
             t.SetDoubleCell(r, 2, act.gamma, "", 0, 2, kRtfRight);
             const double psi[3] = {act.psi0, act.psi1, act.psi2};
             for (int p = 0; p < 3; ++p) {

@@ -140,7 +140,7 @@ void CModuleData::WriteCraneSectionPictures(CKurvo2D* graph, int a, int b, int c
     // The outlines are drawn in cm, each in a cell a quarter wider than the
     // largest extent, so that neighbours keep a gap.
     const double cell = 125.0 * std::max(maxWidth, maxHeight);
-    const bool railOnTop = m_craneSettings.m_craneTyp == 0 && m_rail.m_iTyp != 0 && !m_rail.m_sObj.empty();
+    const bool railOnTop = m_craneSettings.m_craneTyp == 0 && m_rail.m_iTyp != 0 && !m_rail.DisplayName().empty();
     std::string title;
     double offset = 0.0;
     for (size_t k = 0; k < profiles.size(); ++k) {
@@ -155,7 +155,7 @@ void CModuleData::WriteCraneSectionPictures(CKurvo2D* graph, int a, int b, int c
         graph->Method39(offset, 0, 1, 0, 0, 1);
         offset += m_sections[p.section].DrawOutline(*graph, cell, &m_rail, m_craneSettings.m_craneTyp, p.end);
         graph->Method15();
-        title += " '" + p.name + (railOnTop ? " + " + m_rail.m_sObj : std::string()) + "'";
+        title += " '" + p.name + (railOnTop ? " + " + m_rail.DisplayName() : std::string()) + "'";
         if ((k + 1) % 4 != 0 && k + 1 != profiles.size()) continue;
         // The numbered plates of the first section (in m, centred on the
         // section) to the right, scaled to cm with the tops level.

@@ -82,7 +82,7 @@ std::string CraneReportHeader(const std::string& name, const std::string& title,
 
 std::string CraneTitle(int k, const CCrane& crane) {
     const std::string title = TrF("Kran %ld", static_cast<long>(k + 1));
-    return crane.m_strDesc.empty() ? title : title + " (" + crane.m_strDesc + ")";
+    return crane.m_strDesc.empty() ? title : title + " (" + report_text::PlainToRtf(crane.m_strDesc) + ")";
 }
 
 std::string CraneReportVersion(const std::string& documentVersion) {

@@ -82,8 +82,9 @@ std::string CraneReportHeader(const std::string& name, const std::string& title,
 // The appendix file of 1-based crane position n beside report file rtf:
 // "P1.rtf" -> "P1.KS003.rtf".
 std::string CraneAppendixFileName(const std::string& rtf, int n);
-// The title of crane k (from 0): "Kran 1", with the crane's name in brackets
-// where it has one ("Kran 1 (Brückenkran 10 t)").
+// The title of crane k (from 0) as RTF text: "Kran 1", with the crane's name
+// in brackets where it has one ("Kran 1 (Brückenkran 10 t)"), shown as
+// entered.
 std::string CraneTitle(int k, const CCrane& crane);
 // The version the report's header shows: the module's, as the member
 // report shows it ("V 1.00"); the document's only without the module's.

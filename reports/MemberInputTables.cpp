@@ -165,9 +165,9 @@ void CModuleData::WriteRtfSectionsAndMaterials() {
             const double x1 = EntryX(m_fieldLengths, static_cast<int>(k) + 1);
             t.SetDoubleCell(r, 0, x0, "", 0, 2, kRtfRight);
             t.SetDoubleCell(r, 1, x1, "", 0, 2, kRtfRight);
-            t.SetTextCell(r, 2, s.m_profName, kRtfRight);
-            t.SetTextCell(r, 3, s.m_bVoute ? s.m_profName2 : s.m_profName, kRtfRight);
-            t.SetTextCell(r, 4, s.m_strMaterial, kRtfRight);
+            t.SetTextCell(r, 2, report_text::PlainToRtf(s.m_profName), kRtfRight);
+            t.SetTextCell(r, 3, report_text::PlainToRtf(s.m_bVoute ? s.m_profName2 : s.m_profName), kRtfRight);
+            t.SetTextCell(r, 4, report_text::PlainToRtf(s.m_strMaterial), kRtfRight);
             t.SetDoubleCell(r, 5, s.m_rotAngle, "", 0, 1, kRtfRight);
             t.SetTextCell(r, 6, Tr(s.m_bMirrorY ? "Ja" : "Nein"), kRtfRight);
             t.SetTextCell(r, 7, Tr(s.m_bMirrorZ ? "Ja" : "Nein"), kRtfRight);
@@ -214,7 +214,7 @@ void CModuleData::WriteRtfSectionsAndMaterials() {
                 return m.GetPropertyValue(key).empty() || std::fabs(v) < 0.0001 ? gm : v;
             };
             const int r = t.AddRow();
-            t.SetTextCell(r, 0, s.m_strMaterial, kRtfLeft);
+            t.SetTextCell(r, 0, report_text::PlainToRtf(s.m_strMaterial), kRtfLeft);
             t.SetDoubleCell(r, 1, value("E"), "", 0, 1, kRtfRight);
             t.SetDoubleCell(r, 2, value("G"), "", 0, 1, kRtfRight);
             t.SetDoubleCell(r, 3, value(alu ? "fo" : "fyk"), "", 0, 1, kRtfRight);
@@ -474,8 +474,8 @@ void CModuleData::WriteRtfCombinations(ZVELEM root) {
             const int flag = static_cast<int>(i) == maxIndex ? (kRtfLeft | kRtfBold) : kRtfLeft;
             const int r = t.AddRow();
             t.SetTextCell(r, 0, std::to_string(i + 1), flag);
-            t.SetTextCell(r, 1, k.m_strType, flag);
-            t.SetTextCell(r, 2, !k.m_strRuleUser.empty() ? k.m_strRuleUser : k.m_strRule, flag);
+            t.SetTextCell(r, 1, report_text::PlainToRtf(k.m_strType), flag);
+            t.SetTextCell(r, 2, report_text::PlainToRtf(!k.m_strRuleUser.empty() ? k.m_strRuleUser : k.m_strRule), flag);
         }
     };
     rows(m_tragSVRelKol, m_tragSVMaxLK);
@@ -534,7 +534,8 @@ void CModuleData::WriteRtfLoads() {
     const std::vector<CLoadDef> taken = GetTakeOverLoads(sources);
     auto takenText = [&](size_t k) {
         const LUData& rec = *m_pLU->m_records[sources[k]];
-        return TrF("Lastübernahme Pos. %s, %s: %s", rec.m_strPosition, rec.m_strAuflager, taken[k].m_strDesc);
+        return TrF("Lastübernahme Pos. %s, %s: %s", report_text::PlainToRtf(rec.m_strPosition),
+                   report_text::PlainToRtf(rec.m_strAuflager), report_text::PlainToRtf(taken[k].m_strDesc));
     };
     bool annotated = false;
     bool eccentricities = false;  // a table with ey, ez was written
@@ -629,7 +630,8 @@ void CModuleData::WriteRtfLoads() {
                         loadCase(r, l);
                         t.SetTextCell(r, 1,
                                       report_text::FormatRaw(Tr("Feld %ld %s (\\f2 g\\f1 =%.1lf)"),
-                                                             static_cast<long>(f + 1), s.m_profName, s.m_gamma),
+                                                             static_cast<long>(f + 1),
+                                                             report_text::PlainToRtf(s.m_profName), s.m_gamma),
                                       kRtfLeft);
                         number(r, 2, EntryX(m_fieldLengths, static_cast<int>(f)));
                         number(r, 3, len);
@@ -641,12 +643,13 @@ void CModuleData::WriteRtfLoads() {
                 }
                 const int r = t.AddRow();
                 loadCase(r, l);
+                // The user's text shows as entered: never as RTF codes.
                 if (share)
-                    t.SetTextCell(r, 1, TrF("Feldanteil: %s", l.m_strDesc), kRtfLeft);
+                    t.SetTextCell(r, 1, TrF("Feldanteil: %s", report_text::PlainToRtf(l.m_strDesc)), kRtfLeft);
                 else if (takenOver)
                     t.SetTextCell(r, 1, takenText(static_cast<size_t>(lp - taken.data())), kRtfLeft);
                 else
-                    t.SetTextCell(r, 1, l.m_strDesc, kRtfLeft);
+                    t.SetTextCell(r, 1, report_text::PlainToRtf(l.m_strDesc), kRtfLeft);
                 const double v0 = l.m_val[0].GetValue(), v1 = l.m_val[1].GetValue();
                 switch (l.m_iLoadType) {
                     case LOAD_UNIFORM:
@@ -711,11 +714,11 @@ void CModuleData::WriteRtfTakeOvers() {
     HeaderRow(t, 0, {"Position", "Auflager", "Richtung", "Einwirkungen", "x [m]", "Faktor"});
     for (const LUData* rec : active) {
         const int r = t.AddRow();
-        t.SetTextCell(r, 0, rec->m_strPosition, kRtfLeft);
-        t.SetTextCell(r, 1, rec->m_strAuflager, kRtfLeft);
+        t.SetTextCell(r, 0, report_text::PlainToRtf(rec->m_strPosition), kRtfLeft);
+        t.SetTextCell(r, 1, report_text::PlainToRtf(rec->m_strAuflager), kRtfLeft);
         const size_t option = static_cast<size_t>(std::max(0, rec->m_iRichtung));
         t.SetTextCell(r, 2,
-                      option < rec->m_optionTexts.size() ? rec->m_optionTexts[option]
+                      option < rec->m_optionTexts.size() ? report_text::PlainToRtf(rec->m_optionTexts[option])
                                                          : std::to_string(rec->m_iRichtung),
                       kRtfLeft);
         std::string mode = Tr(GetLuModeText(rec->m_iEinwModus));

@@ -38,10 +38,10 @@ std::string TrF(const std::string& format, const A&... args) {
 
 void Text(int style, const std::string& text) { zadevoz::RtfWriteText(style, text); }
 
-// The name of a collective: its description, else its rule.
+// The name of a collective as RTF text: its description, else its rule.
 std::string CollectiveName(const CCombinationRecord& k) {
-    if (!k.m_strDesc.empty()) return k.m_strDesc;
-    return !k.m_strRuleUser.empty() ? k.m_strRuleUser : k.m_strRule;
+    if (!k.m_strDesc.empty()) return report_text::PlainToRtf(k.m_strDesc);
+    return report_text::PlainToRtf(!k.m_strRuleUser.empty() ? k.m_strRuleUser : k.m_strRule);
 }
 
 // The writer of one report: the position, its options and the picture.
@@ -387,7 +387,7 @@ void MemberReportWriter::ServiceabilityChapter() {
                 withoutLoads.push_back("'" + md_.GetActionLabel(a) + "'");
                 continue;
             }
-            Text(-3, TrF("Reaktionen aus Einwirkung '%s'", md_.GetActionLabel(a)));
+            Text(-3, TrF("Reaktionen aus Einwirkung '%s'", report_text::PlainToRtf(md_.GetActionLabel(a))));
             Reactions("Gebrauchstauglichkeit\\Char. Auflagerkraft\\EW %ld", "Gebrauchstauglichkeit\\Char. Federkräfte\\EW %ld",
                       "Gebrauchstauglichkeit\\Char. Bettungskräfte\\EW %ld", 150, 190, {static_cast<int>(number)});
         }
@@ -574,12 +574,18 @@ void MemberReportWriter::Summary(ZVELEM root) {
     // Each combination without a proof with its reason and its loads.
     for (const auto& [n, reason] : unproven_) Text(0, UnprovenText(n));
     if (!md_.m_strErrorMsg.empty()) {
-        std::string text;
-        for (char c : md_.m_strErrorMsg) {
-            if (c == '\n')
-                text += "{\\par \\pard}";
-            else if (c != '\r')
-                text += c;
+        // The message quotes what it refers to (a formula, a name): plain
+        // text, line by line.
+        std::string text, line;
+        bool first = true;
+        for (char c : md_.m_strErrorMsg + "\n") {
+            if (c == '\n') {
+                text += (first ? "" : "{\\par \\pard}") + report_text::PlainToRtf(line);
+                line.clear();
+                first = false;
+            } else if (c != '\r') {
+                line += c;
+            }
         }
         Text(0, text);
     }

@@ -88,7 +88,7 @@ void WriteHingeTable(const CModuleData& md, const char* area, int textFlags) {
     for (const CHinge& h : md.m_hinges) {
         const int r = t.AddRow();
         t.SetDoubleCell(r, 0, md.GetFieldStart(h.m_iNode), "", 0, 2, kRtfRight);
-        t.SetTextCell(r, 1, h.m_strDesc, textFlags);
+        t.SetTextCell(r, 1, report_text::PlainToRtf(h.m_strDesc), textFlags);
         for (int k = 0; k < 7; ++k) t.SetTextCell(r, 2 + k, h.m_release[k] ? released : "---", kRtfRight);
     }
     t.WriteRtf();

@@ -322,6 +322,43 @@ TEST_F(CraneRun, DynamicFactorBelowTheHoistingClassesLeastIsWarnedOf) {
     }
 }
 
+// The fatigue loads' phi_fat,i = (1 + phi_i) / 2 (EN 1991-3 2.12.1 (7)) and
+// a dynamic test's phi6 = (1 + phi2) / 2 (2.10 (4)): a smaller given factor
+// (phi_fat = 1.0 beside phi1 = 1.1 and phi2 = 1.17 lowered the fatigue wheel
+// loads by 5 % without a word) is calculated as entered, with a warning each.
+// 0 takes the rule; phi6 = 1.0 is the static test's.
+TEST_F(CraneRun, FatigueAndTestLoadFactorsBelowTheirRulesAreWarnedOf) {
+    struct Case {
+        double phiFat1, phiFat2, phi6;
+        std::vector<const char*> warnings;
+    } cases[] = {
+        {1.0, 0.0, 1.0, {"phi_fat,1 = 1.000 ist kleiner als phi_fat,1 = 1.050 (EN 1991-3, 2.12.1 (7)"}},
+        {0.0, 1.08, 1.0, {"phi_fat,2 = 1.080 ist kleiner als phi_fat,2 = 1.085"}},
+        {0.0, 0.0, 1.02, {"phi6 = 1.020 ist kleiner als phi6 = 1.085 (EN 1991-3, 2.10 (4)"}},
+        {1.05, 1.085, 1.085, {}},
+        {0.0, 0.0, 1.0, {}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        SCOPED_TRACE(std::to_string(c.phiFat1) + " " + std::to_string(c.phiFat2) + " " + std::to_string(c.phi6));
+        sink.defaultAnswer = winsys::IdYes;  // "Berechnung starten"
+        for (int k = 0; k < 5; ++k) d.m_craneSettings.m_checkEnabled[k] = k == 2 || k == 4 ? 1 : 0;
+        CCrane& crane = d.m_cranes[0];
+        crane.m_phi[0].SetValue(1.1);
+        crane.m_phi[1].SetValue(1.17);
+        crane.m_phi[5].SetValue(c.phi6);
+        crane.m_phi[7].SetValue(c.phiFat1);
+        crane.m_phi[8].SetValue(c.phiFat2);
+        for (int a = 0; a < crane.m_numOfAxis; ++a) crane.AxisValue(a, 12)->SetValue(1.25 * crane.GetAxisValue(a, 3));
+        sink.Clear();
+        EXPECT_EQ(d.Recalc(0, 0).bCalculated, 1);
+        ASSERT_EQ(sink.messages.size(), c.warnings.empty() ? 0u : 1u);
+        for (const char* w : c.warnings)
+            EXPECT_NE(sink.messages[0].text.find(w), std::string::npos) << sink.messages[0].text;
+        TearDown();
+    }
+}
+
 // EN 1991-3 2.10 (4): a test load below 1.1 Qh is calculated as entered,
 // with a warning that names the clause; 1.1 Qh itself is none.
 TEST_F(CraneRun, TestLoadBelowElevenTenthsOfTheHoistLoadIsWarnedOf) {

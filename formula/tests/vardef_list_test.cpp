@@ -375,6 +375,11 @@ TEST_F(VarDefDocument, DamagedEntriesAreSkippedAndSaid)
     EXPECT_EQ(list.GetAt(1)->m_nType, VARDEF_TEXT);
     ASSERT_EQ(sink.messages.size(), 1u);  // the two entries outside the slots
     EXPECT_NE(sink.messages[0].text.find("2 Einträge"), std::string::npos) << sink.messages[0].text;
+    // The first entry that does not fit names the damage.
+    EXPECT_EQ(list.GetCountDamage().count, "2");
+    EXPECT_EQ(list.GetCountDamage().reason,
+              "ist keine gültige Anzahl: die Liste enthält den Eintrag idx=\"2\" (Element \"input\\vardef\", "
+              "Attribut \"numOfEntries\")");
 
     // A count beyond reason does not allocate it.
     sink.Clear();
@@ -382,9 +387,27 @@ TEST_F(VarDefDocument, DamagedEntriesAreSkippedAndSaid)
     list.ReadData(input);
     EXPECT_EQ(list.GetSize(), kMaxVarDefSlots);
     EXPECT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(list.GetCountDamage().count, "2000000000");
     ZEVUD_SetInt(vardef, "numOfEntries", -5);
     list.ReadData(input);
     EXPECT_EQ(list.GetSize(), 0);
+    EXPECT_EQ(list.GetCountDamage().count, "-5");
+    EXPECT_NE(list.GetCountDamage().reason.find("ist keine gültige Anzahl (0 bis 100000)"), std::string::npos);
+
+    // Entries that fit their count, empty slots among them, are no damage;
+    // nor is a document without a table.
+    CVarDefList whole;
+    AddTitle(whole, "a");
+    whole.SetSize(3);
+    AddTitle(whole, "b");
+    whole.WriteData(input);
+    list.ReadData(input);
+    ASSERT_EQ(list.GetSize(), 4);
+    EXPECT_FALSE(list.GetCountDamage().Damaged()) << list.GetCountDamage().reason;
+    whole.RemoveAll();
+    whole.WriteData(input);
+    list.ReadData(input);
+    EXPECT_FALSE(list.GetCountDamage().Damaged());
 }
 
 TEST_F(VarDefDocument, PictureBytesAreReadAsFarAsTheDocumentHoldsThem)

@@ -274,4 +274,80 @@ TEST_F(HostFormula, ReportListsRowsWithTheirFormulaOrNumber) {
     EXPECT_NE(rtf.find("q = 2*2 = 4.000 kN/m"), std::string::npos);
 }
 
+// A variable table's count names its slots; an entry it does not hold (a
+// count below 0 or beyond reason, an "idx" at or beyond the count, one that
+// stands twice) would be left out on reading and lost with the saved file,
+// used or not (an exported value vanished from the positions that take it
+// over). Such a table is refused by name and the file kept as it was. A
+// count above the entries is no damage: the window keeps empty rows as
+// empty slots, counted.
+TEST_F(HostFormula, AVariableTableWhoseCountDoesNotFitItsEntriesIsRefused) {
+    // An unused row and an exported one.
+    const std::string rows = WithRows(example_, {{"g2", "Ausbau", "", 0.5}, {"qd", "Last qd", "", 4, true}});
+    auto withCount = [&](const std::string& count) {
+        return Replaced(rows, "numOfEntries=\"2\"", "numOfEntries=\"" + count + "\"");
+    };
+    const std::string twice = Replaced(withCount("2"), "<entry idx=\"1\"", "<entry idx=\"0\"");
+    const std::string negativeIdx = Replaced(withCount("2"), "<entry idx=\"1\"", "<entry idx=\"-1\"");
+    // The old form: "var" records counted by "numOfVars".
+    const std::string oldForm =
+        "<vardef numOfVars=\"3\"><var idx=\"0\" bHeader=\"1\" name=\"Lasten\" />"
+        "<var idx=\"2\" name=\"Nutzlast\" shortName=\"qd\" val=\"4\" unit=\"kN/m\" /></vardef>";
+    const std::string oldText = Replaced(example_, "<loads numOfLoads=\"2\">", oldForm + "<loads numOfLoads=\"2\">");
+    struct Case {
+        const char* what;
+        std::string text;
+        int code;
+        std::string says;
+    } cases[] = {
+        {"a negative count", withCount("-5"), host::ExitCalcFailed,
+         "Variablendefinitionen, Anzahl: '-5' - ist keine gültige Anzahl (0 bis 100000) (Element \"input\\vardef\", "
+         "Attribut \"numOfEntries\")"},
+        {"a count of 0 over an exported value", withCount("0"), host::ExitCalcFailed,
+         "Variablendefinitionen, Anzahl: '0' - ist keine gültige Anzahl: die Liste enthält den Eintrag idx=\"0\""},
+        {"a count one short", withCount("1"), host::ExitCalcFailed,
+         "Variablendefinitionen, Anzahl: '1' - ist keine gültige Anzahl: die Liste enthält den Eintrag idx=\"1\""},
+        {"a count beyond reason", withCount("2000000000"), host::ExitCalcFailed,
+         "Variablendefinitionen, Anzahl: '2000000000' - ist keine gültige Anzahl (0 bis 100000)"},
+        {"a count beyond the integers", withCount("99999999999"), host::ExitCalcFailed,
+         "Variablendefinitionen, Anzahl: '99999999999' - ist keine gültige Anzahl"},
+        {"an entry twice", twice, host::ExitCalcFailed,
+         "Variablendefinitionen, Anzahl: '2' - die Liste enthält den Eintrag idx=\"0\" mehr als einmal"},
+        {"an entry before the first slot", negativeIdx, host::ExitCalcFailed,
+         "die Liste enthält einen Eintrag mit idx=\"-1\" (Element \"input\\vardef\""},
+        {"an old table one short", Replaced(oldText, "numOfVars=\"3\"", "numOfVars=\"2\""), host::ExitCalcFailed,
+         "Variablendefinitionen, Anzahl: '2' - ist keine gültige Anzahl: die Liste enthält den Eintrag idx=\"2\" "
+         "(Element \"input\\vardef\", Attribut \"numOfVars\")"},
+        // Read whole: the count as written, empty slots after the entries.
+        {"a count above the entries", withCount("4"), host::ExitOk, "Tragsicherheit: max. Ausnutzung 0.676"},
+        {"an old table with an empty slot", oldText, host::ExitOk, "Tragsicherheit: max. Ausnutzung 0.676"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.text, example_);
+        const fs::path file = dir_ / "Pos.vkx";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.text;
+        const HostRun r = RunHost({"calc", file.string()});
+        const std::string all = r.out + r.err;
+        EXPECT_EQ(r.code, c.code) << all;
+        EXPECT_NE(all.find(c.says), std::string::npos) << c.says << "\n" << all;
+        if (c.code == host::ExitCalcFailed) {
+            EXPECT_EQ(ReadAll(file), c.text) << "a refused position keeps its file";
+        } else {
+            // Saved with every entry: the exported value is there.
+            const std::string saved = ReadAll(file);
+            EXPECT_NE(saved.find("varName=\"qd\""), std::string::npos);
+            EXPECT_NE(saved.find("<vardef"), std::string::npos);
+        }
+        std::error_code ec;
+        for (const char* ext : {".rtf", ".err"}) fs::remove(winsys::SideFileName(file.string(), ext), ec);
+    }
+    // A table read whole is saved with its count and entries as read.
+    const fs::path file = dir_ / "Pos.vkx";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << withCount("4");
+    ASSERT_EQ(RunHost({"calc", file.string()}).code, host::ExitOk);
+    EXPECT_NE(ReadAll(file).find("numOfEntries=\"4\""), std::string::npos);
+    EXPECT_EQ(Exports(file).count("Last qd"), 1u);
+}
+
 }  // namespace

@@ -222,6 +222,143 @@ TEST_F(HostResultsTie, StoredFingerprintCountsOnlyBesideCompleteResults) {
     }
 }
 
+// The first attribute name="..." of the text given another value; the test
+// fails when there is none.
+std::string WithAttribute(std::string text, const std::string& name, const std::string& value) {
+    const std::string key = " " + name + "=\"";
+    const size_t at = text.find(key);
+    EXPECT_NE(at, std::string::npos) << name;
+    if (at == std::string::npos) return text;
+    const size_t from = at + key.size(), to = text.find('"', from);
+    text.replace(from, to - from, value);
+    return text;
+}
+
+// Without the attribute name="..." (the first one).
+std::string WithoutAttribute(std::string text, const std::string& name) {
+    const std::string key = " " + name + "=\"";
+    const size_t at = text.find(key);
+    EXPECT_NE(at, std::string::npos) << name;
+    if (at == std::string::npos) return text;
+    text.erase(at, text.find('"', at + key.size()) + 1 - at);
+    return text;
+}
+
+// Results changed after their calculation (an outside edit of the stored
+// verdict, a damaged fingerprint) no longer match the fingerprint stored
+// with them: the next run calculates the position anew, says why, and gives
+// the calculated verdict, never the edited one. Results written without a
+// fingerprint of their own (an earlier version) are taken as before. The
+// example by hand: ULS 0.676, SLS 0.337 (see above).
+TEST_F(HostResultsTie, ResultsChangedAfterTheirCalculationAreCalculatedAgain) {
+    const char* kAgain = "Die gespeicherten Ergebnisse stimmten nicht mit ihrem Fingerabdruck überein";
+    const char* kUnchanged = "Die Eingabe ist seit der letzten Berechnung unverändert";
+    struct Case {
+        const char* name;
+        std::function<std::string(std::string)> edit;
+        bool calculated;  // calculated anew, or the stored results taken
+    } cases[] = {
+        {"verdict edited", [](std::string t) { return WithAttribute(t, "dMaxAusTragSV", "0.1"); }, true},
+        {"verdict edited, fingerprint damaged",
+         [](std::string t) { return WithAttribute(WithAttribute(t, "dMaxAusTragSV", "0.1"), "results_fingerprint", "AAAA"); },
+         true},
+        {"serviceability edited", [](std::string t) { return WithAttribute(t, "dMaxAusGebr", "0.01"); }, true},
+        {"results of an earlier version (no fingerprint of their own)",
+         [](std::string t) { return WithoutAttribute(t, "results_fingerprint"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Calculated();
+        const std::string calculated = ReadAll(work() / "Pos.vkx");
+        ASSERT_NE(calculated.find(" results_fingerprint=\""), std::string::npos);
+        WriteAll(work() / "Pos.vkx", c.edit(calculated));
+        ASSERT_EQ(TiedOnDisk(work() / "Pos.vkx"), !c.calculated);
+        const ProcessRun r = RunCalc(work(), "Pos.vkx");
+        EXPECT_EQ(r.code, 0) << r.all();
+        EXPECT_EQ(r.out.find(kAgain) != std::string::npos, c.calculated) << r.all();
+        EXPECT_EQ(r.out.find(kUnchanged) != std::string::npos, !c.calculated) << r.all();
+        EXPECT_DOUBLE_EQ(host_test::Utilisation(r.out, "Tragsicherheit"), 0.676) << r.out;
+        EXPECT_DOUBLE_EQ(host_test::Utilisation(r.out, "Gebrauchstauglichkeit"), 0.337) << r.out;
+        EXPECT_TRUE(TiedOnDisk(work() / "Pos.vkx"));
+        // Calculated anew, the results are the calculation's again: the next
+        // run takes them.
+        const ProcessRun again = RunCalc(work(), "Pos.vkx");
+        EXPECT_EQ(again.code, 0) << again.all();
+        EXPECT_NE(again.out.find(kUnchanged), std::string::npos) << again.all();
+        EXPECT_DOUBLE_EQ(host_test::Utilisation(again.out, "Tragsicherheit"), 0.676) << again.out;
+        fs::remove_all(work());
+        fs::create_directories(work());
+    }
+}
+
+// A report is written with the report settings of its position: settings
+// changed after the calculation (the input chapter switched off) write the
+// report again although nothing is calculated; the report kept its chapters
+// and the run said nothing. A report stored without the stamp (by an
+// earlier version) stands as it is.
+TEST_F(HostResultsTie, ReportSettingsChangedAfterTheCalculationWriteTheReportAgain) {
+    const char* kUnchanged = "Die Eingabe ist seit der letzten Berechnung unverändert";
+    Calculated();
+    const std::string full = ReadAll(work() / "Pos.rtf");
+    const std::string calculated = ReadAll(work() / "Pos.vkx");
+    ASSERT_NE(calculated.find(" report_settings_fingerprint=\""), std::string::npos);
+    WriteAll(work() / "Pos.vkx", WithAttribute(calculated, "bRtfChapterInput", "0"));
+    const ProcessRun r = RunCalc(work(), "Pos.vkx");
+    EXPECT_EQ(r.code, 0) << r.all();
+    EXPECT_NE(r.out.find(kUnchanged), std::string::npos) << r.all();
+    const std::string shorter = ReadAll(work() / "Pos.rtf");
+    EXPECT_LT(shorter.size(), full.size());
+    // The next run finds the report of these settings.
+    const auto written = fs::last_write_time(work() / "Pos.rtf");
+    const ProcessRun again = RunCalc(work(), "Pos.vkx");
+    EXPECT_EQ(again.code, 0) << again.all();
+    EXPECT_EQ(fs::last_write_time(work() / "Pos.rtf"), written);
+    EXPECT_EQ(ReadAll(work() / "Pos.rtf"), shorter);
+    // Without the stamp the settings are not judged.
+    WriteAll(work() / "Pos.vkx", WithAttribute(WithoutAttribute(ReadAll(work() / "Pos.vkx"),
+                                                                "report_settings_fingerprint"),
+                                               "bRtfChapterInput", "1"));
+    const ProcessRun old = RunCalc(work(), "Pos.vkx");
+    EXPECT_EQ(old.code, 0) << old.all();
+    EXPECT_EQ(ReadAll(work() / "Pos.rtf"), shorter);
+}
+
+// A value another position takes over from the results' exports, edited
+// after the calculation, is never taken as the source's present value: the
+// taker says that the source changed since its calculation, and its verdict
+// is not proven. By hand, the characteristic support reaction of the
+// example: (g + q) L / 2 = (3 + 4) x 6 / 2 = 21 kN.
+TEST_F(HostResultsTie, AnExportedValueEditedAfterTheCalculationIsNotTakenAsCurrent) {
+    WriteAll(work() / "A.vkx", example_);
+    ASSERT_EQ(RunCalc(work(), "A.vkx").code, 0);
+    std::string taker = example_;
+    const size_t input = taker.find("<input ");
+    ASSERT_NE(input, std::string::npos);
+    taker.insert(taker.find('>', input) + 1,
+                 "<vardef version=\"1.1\" numOfEntries=\"1\" bPageBreak=\"0\"><entry idx=\"0\" type=\"6\" "
+                 "format=\"0\" textHeight=\"0\" digits=\"2\" varPath=\"A\\Auflager 1\\z-z\\Extremal(Char.)\\Max "
+                 "Az\" desc=\"Max Az\" varName=\"A1_maxAz_extr_c\" value=\"0\" unit=\"kN\" /></vardef>");
+    WriteAll(work() / "B.vkx", taker);
+    const ProcessRun first = RunCalc(work(), "B.vkx");
+    EXPECT_EQ(first.code, 0) << first.all();
+    EXPECT_EQ(first.out.find("Pos. 'A'"), std::string::npos) << first.all();
+    EXPECT_NE(ReadAll(work() / "B.vkx").find("varName=\"A1_maxAz_extr_c\" value=\"21\""), std::string::npos);
+
+    // The source's exported reaction edited to 99 kN, nothing else.
+    std::string source = ReadAll(work() / "A.vkx");
+    const std::string key = "varName=\"A1_maxAz_extr_c\" val=\"";
+    const size_t value = source.find(key);
+    ASSERT_NE(value, std::string::npos);
+    EXPECT_EQ(std::stod(source.substr(value + key.size())), 21.0);
+    source.replace(value + key.size(), source.find('"', value + key.size()) - value - key.size(), "99");
+    WriteAll(work() / "A.vkx", source);
+    EXPECT_FALSE(TiedOnDisk(work() / "A.vkx"));
+    const ProcessRun r = RunCalc(work(), "B.vkx");
+    EXPECT_EQ(r.code, 4) << r.all();
+    EXPECT_NE(r.out.find("Pos. 'A': seit der Berechnung geändert: neu berechnen"), std::string::npos) << r.all();
+    EXPECT_EQ(r.out.find("Ergebnis: alle Nachweise erfüllt"), std::string::npos) << r.all();
+}
+
 TEST_F(HostResultsTie, PositionsThatAreNotCalculatedKeepTheirFilesAndSayWhy) {
     struct Case {
         const char* name;

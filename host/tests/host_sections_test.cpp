@@ -325,6 +325,64 @@ TEST_F(HostSections, AWebBeyondTheClassThreeLimitIsRefusedAsClassFour) {
     EXPECT_NE(r.out.find("c/t = 35.01 > 34.17"), std::string::npos) << r.out;
 }
 
+// A profile of the user's own changed in userProfil.skw after a calculation:
+// the next calculation takes the profile as the file now holds it, never the
+// copy the position kept of the old one. The welded I 300x150 by hand, S235
+// (epsilon 1): flanges 150 x 10, web 7 mm: flange outstand c/t = (75 - 3.5) /
+// 10 = 7.15 <= 9, class 1; thinned to flanges 150 x 5, web 4 mm: c/t =
+// (75 - 2) / 5 = 14.60 > 14, class 4 (also beyond the limit raised for the
+// low compression of 5.5.2(10)), which the design does not allow.
+TEST_F(HostSections, AProfileOfTheUsersOwnChangedInItsFileIsCalculatedAnew) {
+    const std::string thick = WLine(-7.5, -14.5, 7.5, -14.5, 1.0) + WLine(-7.5, 14.5, 7.5, 14.5, 1.0) +
+                              WLine(0, -14.5, 0, 14.5, 0.7);
+    const std::string thin = WLine(-7.5, -14.5, 7.5, -14.5, 0.5) + WLine(-7.5, 14.5, 7.5, 14.5, 0.5) +
+                             WLine(0, -14.5, 0, 14.5, 0.4);
+    // The bow 3.2 cm (twice L/400 for the welded I's lambda_LT of about
+    // 1.25) and the imposed load 1 kN/m.
+    std::string text = Replaced(WithSection(Example("Einfeldtraeger.vkx"), "Eigene", "I 300x150 geschweisst"),
+                                "ausmitte=\"2.4\"", "ausmitte=\"3.2\"");
+    text = Replaced(text, "desc=\"Nutzlast\" ltype=\"0\" node=\"0\" direction=\"2\" bHasDirection=\"0\" offset=\"0\" "
+                          "length=\"6\" ey=\"0\" ez=\"0\" val0=\"4\"",
+                    "desc=\"Nutzlast\" ltype=\"0\" node=\"0\" direction=\"2\" bHasDirection=\"0\" offset=\"0\" "
+                    "length=\"6\" ey=\"0\" ez=\"0\" val0=\"1\"");
+    const fs::path file = Work("Geschweisst.vkx");
+    WriteAll(file, text);
+    const test_support::HostProcessRun first = Calc(file);
+    ASSERT_EQ(first.code, host::ExitOk) << first.out;
+    const double thickUls = Utilisation(first.out, "Tragsicherheit");
+    ASSERT_GT(thickUls, 0.0) << first.out;
+
+    WriteAll(profiles_ / "userProfil.skw", Replaced(UserProfileFile(), thick, thin));
+    const test_support::HostProcessRun second = Calc(file);
+    EXPECT_EQ(second.code, host::ExitNotFulfilled) << second.out;
+    EXPECT_EQ(second.out.find("unverändert"), std::string::npos) << second.out;
+    EXPECT_NE(second.out.find("Querschnittsklasse 4, zulässig höchstens Klasse 3: Flansch"), std::string::npos)
+        << second.out;
+    EXPECT_NE(second.out.find(": c/t = 14.60 > "), std::string::npos) << second.out;
+    EXPECT_EQ(second.out.find("Ergebnis: alle Nachweise erfüllt"), std::string::npos) << second.out;
+
+    // The same as a position calculated with the thin profile from the start.
+    const fs::path fresh = Work("Frisch.vkx");
+    WriteAll(fresh, text);
+    const test_support::HostProcessRun alone = Calc(fresh);
+    EXPECT_EQ(alone.code, host::ExitNotFulfilled) << alone.out;
+    std::smatch a, b;
+    ASSERT_TRUE(std::regex_search(second.out, a, std::regex("Tragsicherheit: [^\n]*"))) << second.out;
+    ASSERT_TRUE(std::regex_search(alone.out, b, std::regex("Tragsicherheit: [^\n]*"))) << alone.out;
+    EXPECT_EQ(a.str(), b.str());
+
+    // Unchanged since: nothing is calculated, the verdict stays.
+    const test_support::HostProcessRun third = Calc(file);
+    EXPECT_EQ(third.code, host::ExitNotFulfilled) << third.out;
+    EXPECT_NE(third.out.find("unverändert"), std::string::npos) << third.out;
+
+    // The profile as it was: the first result again.
+    WriteAll(profiles_ / "userProfil.skw", UserProfileFile());
+    const test_support::HostProcessRun back = Calc(file);
+    EXPECT_EQ(back.code, host::ExitOk) << back.out;
+    EXPECT_DOUBLE_EQ(Utilisation(back.out, "Tragsicherheit"), thickUls) << back.out;
+}
+
 TEST_F(HostSections, BoxWebsAreCheckedForShearBuckling) {
     const double vbw = 0.83 * 86.4 * 0.4 * 235.0 * 0.4 / (10.0 * std::sqrt(3.0) * 1.1);
     std::string base = WithSection(Example("Einfeldtraeger.vkx"), "Eigene", "RRO 400x100x4");

@@ -332,6 +332,20 @@ TEST(Rail, FlatBarWornValues)
     EXPECT_NEAR(v.It75, 6 * std::pow(4.5, 3) / 3 * (1 - 0.630 * r + 0.052 * std::pow(r, 5)), 0.005 * 98.7);
 }
 
+// A flat bar is named by its dimensions, not by the catalogue rail chosen
+// before it (the report called a bar 50 x 30 "Fl 60x40" beside its values).
+TEST(Rail, AFlatBarIsNamedByItsDimensions)
+{
+    CRail bar = FlatBar(50, 30);
+    bar.m_sObj = "Fl 60x40";
+    EXPECT_EQ(bar.DisplayName(), "Fl 50x30");
+    EXPECT_EQ(FlatBar(62.5, 40).DisplayName(), "Fl 62.5x40");
+    CRail catalogue;
+    catalogue.m_iTyp = 2;
+    catalogue.m_sObj = "A 45";
+    EXPECT_EQ(catalogue.DisplayName(), "A 45");
+}
+
 TEST(Rail, AddedToTheGirderWithBothTransferTerms)
 {
     // Girder A = 100, Iy = 10000, Iz = 2000, top edge at z = -20; rail 220 x 12

@@ -17,6 +17,7 @@
 #include <map>
 
 #include "crane/CraneOperations.h"
+#include "platform/zevud/results_tie.h"
 #include "testsupport/host_process.h"
 #include "moddata_fixture.h"
 
@@ -299,8 +300,16 @@ TEST_F(EndToEnd, SingleSpanBeamThroughTheHostProgram) {
                             [](const CResultSet& s) { return s.m_strUnit == "mm" || s.m_strUnit == "cm"; }));
     d.RemoveTempSectionFile();
 
-    // A mark in the result shows whether the kernel runs again.
+    // A mark in the result shows whether the kernel runs again; it stands
+    // in the results' fingerprint as if the calculation had written it (a
+    // result changed after its calculation is calculated again).
     ZEVUD_SetInt(result, "unchangedMark", 1);
+    {
+        const ZVELEM root = ZEVUD_GetRootElement(doc);
+        const zevud::Fingerprint sealed = zevud::ResultsFingerprint(root);
+        ZEVUD_SetBinData(ZEVUD_FindFirstChild(root, "info"), zevud::kResultsFingerprint, 16, sealed.bytes, 1);
+        ASSERT_TRUE(zevud::ResultsMatchTheirFingerprint(root));
+    }
     ASSERT_TRUE(ZEVUD_SaveDoc(doc));
     ZEVUD_CloseDoc(doc);
     const HostRun second = RunHost({"calc", file.string()});

@@ -1,21 +1,76 @@
 // Whether the results a position document holds belong to the input it
 // holds. A calculation stores the fingerprint of the root's "input" element
-// as "input_fingerprint" (16 bytes) in the root's "info" element; an input
-// changed afterwards, a calculation stopped before it ran (the fingerprint is
-// then zeroed) or a document without results no longer matches. Every reader
-// that presents stored results (summaries, reports, result pages, values
-// taken over by other positions) asks this first and shows nothing of
-// results that belong to other input.
+// as "input_fingerprint" (16 bytes) in the root's "info" element, and that of
+// the results it wrote as "results_fingerprint"; an input changed
+// afterwards, a calculation stopped before it ran (the fingerprint is then
+// zeroed), results edited or damaged since, or a document without results
+// no longer matches. Every reader that presents stored results (summaries,
+// reports, result pages, values taken over by other positions) asks this
+// first and shows nothing of results that belong to other input.
 #pragma once
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "platform/zevud/zevud.h"
 
 namespace zevud {
 
-// The document's root has a "result" (or "results") element and the stored
-// input fingerprint is that of its "input" element now.
+// The attribute of "info" that holds the fingerprint of the results a
+// calculation wrote (16 bytes), see ResultsFingerprint.
+inline constexpr const char* kResultsFingerprint = "results_fingerprint";
+
+// The fingerprint of what a calculation wrote below the root: the "result"
+// (or "results") element and the exported values of its folders (the
+// position's own variables, exported at the top of "exports", are written
+// with its input and are not part of it). The parts are fingerprinted each
+// by itself and the fingerprints joined, so that long results are not
+// copied for it.
+inline Fingerprint ResultsFingerprint(ZVELEM root) {
+    Fingerprint joined;
+    const ZVDOC scratch = ZEVUD_CreateDoc(nullptr);
+    const ZVELEM parts = scratch ? ZEVUD_GetRootElement(scratch) : 0;
+    if (!root || !parts) {
+        if (scratch) ZEVUD_CloseDoc(scratch);
+        return joined;
+    }
+    auto hex = [](const Fingerprint& f) {
+        char text[33] = {};
+        for (int i = 0; i < 16; ++i) std::snprintf(text + 2 * i, 3, "%02x", f.bytes[i]);
+        return std::string(text);
+    };
+    for (const char* name : {"result", "results"})
+        if (const ZVELEM e = ZEVUD_FindFirstChild(root, name))
+            ZEVUD_SetString(parts, name, hex(FingerPrint(e)).c_str());
+    int n = 0;
+    if (const ZVELEM exports = ZEVUD_FindFirstChild(root, "exports"))
+        for (ZVELEM folder = ZEVUD_FindFirstChild(exports, "folder"); folder;
+             folder = ZEVUD_FindNextChild(folder, "folder"))
+            ZEVUD_SetString(parts, ("folder_" + std::to_string(n++)).c_str(), hex(FingerPrint(folder)).c_str());
+    joined = FingerPrint(parts);
+    ZEVUD_CloseDoc(scratch);
+    return joined;
+}
+
+// The results are the ones their calculation wrote: the fingerprint stored
+// beside them is theirs. Results kept without one (written by an earlier
+// version) are taken as they are; a fingerprint that is damaged (not 16
+// bytes) or belongs to other results (edited afterwards, damaged, or
+// written by another program) is not.
+inline bool ResultsMatchTheirFingerprint(ZVELEM root) {
+    const ZVELEM info = root ? ZEVUD_FindFirstChild(root, "info") : 0;
+    if (!info || !ZEVUD_HasAttr(info, kResultsFingerprint)) return true;
+    const std::vector<unsigned char> stored = GetBinData(info, kResultsFingerprint);
+    if (stored.size() != 16) return false;
+    Fingerprint kept;
+    for (size_t i = 0; i < 16; ++i) kept.bytes[i] = stored[i];
+    return kept == ResultsFingerprint(root);
+}
+
+// The document's root has a "result" (or "results") element, the stored
+// input fingerprint is that of its "input" element now, and the results are
+// the ones their calculation wrote (ResultsMatchTheirFingerprint).
 inline bool ResultsBelongToInput(ZVDOC doc) {
     const ZVELEM root = doc ? ZEVUD_GetRootElement(doc) : 0;
     if (!root) return false;
@@ -32,14 +87,16 @@ inline bool ResultsBelongToInput(ZVDOC doc) {
         zero = zero && stored[i] == 0;
     }
     // Zeros are written when a run ends without a calculation.
-    return !zero && kept == FingerPrint(input);
+    return !zero && kept == FingerPrint(input) && ResultsMatchTheirFingerprint(root);
 }
 
 // The document holds results and says that they were computed from other
 // input: its stored input fingerprint (zeros after a stopped calculation)
-// differs from that of its "input". A document that keeps no fingerprint at
-// all (written by a program that stores none) is not judged here; readers of
-// other programs' positions (values and loads taken over) ask this.
+// differs from that of its "input", or the results were changed after their
+// calculation (ResultsMatchTheirFingerprint). A document that keeps no
+// input fingerprint at all (written by a program that stores none) is not
+// judged here; readers of other programs' positions (values and loads taken
+// over) ask this.
 inline bool ResultsOfOtherInput(ZVDOC doc) {
     const ZVELEM root = doc ? ZEVUD_GetRootElement(doc) : 0;
     if (!root) return false;

@@ -452,6 +452,70 @@ TEST_F(MemberTables, ActionsTableNamesTheLoadCasesOfEachActionAndOnlyTheirFactor
     EXPECT_TRUE(Texts(none).empty());
 }
 
+// A text the user entered (a load's description, a hinge's text, a section's
+// material) is written as text: what would be RTF codes in it (a cell or row
+// end, a section break, a font, a group) shows as typed, once escaped, and
+// the tables keep the structure a plain text gives them.
+TEST_F(MemberTables, UserTextsShowAsEnteredAndLeaveTheTablesWhole) {
+    CHinge hinge;
+    hinge.m_iNode = 0;
+    hinge.m_release[4] = 1;
+    d.m_hinges.push_back(hinge);
+    auto write = [&](const std::string& text) {
+        d.m_loads[1].m_strDesc = text;
+        d.m_hinges[0].m_strDesc = text;
+        d.m_sections[0].m_strMaterial = text;
+        return report_test::WriteAndRead([&] {
+            d.WriteRtfSectionsAndMaterials();
+            d.WriteRtfHinges();
+            d.WriteRtfActions(0);
+            d.WriteRtfLoads();
+        });
+    };
+    // The cells per row of each table.
+    auto shape = [](const Document& doc) {
+        std::vector<std::vector<size_t>> out;
+        for (const auto& table : doc.tables) {
+            out.emplace_back();
+            for (const Row& row : table) out.back().push_back(row.cells.size());
+        }
+        return out;
+    };
+    auto hasCell = [](const Document& doc, const std::string& text) {
+        for (const auto& table : doc.tables)
+            for (const Row& row : table)
+                for (const std::string& cell : row.cells)
+                    if (cell == text) return true;
+        return false;
+    };
+    const Document plain = write("Nutzlast");
+    ASSERT_TRUE(plain.ok) << plain.error;
+    ASSERT_TRUE(hasCell(plain, "2: Nutzlast"));
+    const std::vector<std::string> texts = {
+        "Nutzlast \\cell\\row\\sect\\sbkpage x \\bin9 abcdefghijkl",
+        "Nutzlast {\\*\\ignore",
+        "Nutzlast \\f2\\fs80 GROSS \\page Ende",
+        "Tr\xC3\xA4ger {\\rtf1 \\par} \\b fett <x> \"q\" }}}{{{ \\\\ \xC3\x84\xC3\x96\xC3\x9C\xC3\x9F\xE2\x82\xAC \xE2\x88\x91",
+        "Pfad C:\\\\Daten \\",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const Document doc = write(text);
+        ASSERT_TRUE(doc.ok) << doc.error;
+        EXPECT_EQ(shape(doc), shape(plain));
+        EXPECT_EQ(Texts(doc), Texts(plain));
+        // As entered: the material and load cells, the hinge's text, and the
+        // action's list of its loads.
+        EXPECT_TRUE(hasCell(doc, text));
+        EXPECT_TRUE(hasCell(doc, "2: " + text));
+        size_t cells = 0;
+        for (const auto& table : doc.tables)
+            for (const Row& row : table)
+                for (const std::string& cell : row.cells) cells += cell == text;
+        EXPECT_EQ(cells, 4u);  // the sections' and the materials' tables, the hinge, the load
+    }
+}
+
 TEST_F(MemberTables, StoredRulesAreAppendedThroughATemporaryFileThatIsDeleted) {
     const fs::path dir = Scratch("protocols");
     // A document whose path has upper-case letters: the protocol file must
