@@ -369,6 +369,12 @@ void CModuleData::WritePlateBucklingTable(int check, int summaryMode, int messag
         zadevoz::RtfWriteText(0, "F{\\sub y}\t" + Tr("= Quetschgrenze"));
         zadevoz::RtfWriteText(0, Tr("Typ (a), (c)\t= Lasteinleitung nach DIN EN 1993-1-5 6.1, Bild 6.1: (a) Radlast im "
                                     "Feld, (c) Radlast am freien Trägerende ohne Endsteife"));
+        // A wheel over a support is checked as in the span: the support's
+        // reaction is taken to enter the web through a bearing stiffener,
+        // which is not checked here (without one, type (b)).
+        zadevoz::RtfWriteText(0, Tr("\tRadlast über einem Auflager: als Typ (a) nachgewiesen, mit einer Auflagersteife, "
+                                    "die hier nicht nachgewiesen wird (ohne sie Typ (b), DIN EN 1993-1-5 6.1 (4), "
+                                    "gesondert nachzuweisen)"));
     }
     t.WriteRtf();
 }

@@ -93,4 +93,8 @@ TEST_F(PlateBucklingFreeEnd, WheelAtTheFreeTipTakesTypeC) {
     EXPECT_NE(c.report.find("Typ (c)"), std::string::npos) << c.report;
     EXPECT_NE(c.report.find("Typ (a)"), std::string::npos);
     EXPECT_NE(c.report.find("Bild 6.1"), std::string::npos);
+    // The wheel over the support is checked as type (a) on a bearing
+    // stiffener the program does not check: the report says so.
+    EXPECT_NE(c.report.find("mit einer Auflagersteife, die hier nicht nachgewiesen wird"), std::string::npos);
+    EXPECT_NE(c.report.find("6.1 (4)"), std::string::npos);
 }
