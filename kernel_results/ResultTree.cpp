@@ -17,13 +17,33 @@ ZVELEM FindTitledChild(ZVELEM parent, const std::string& title) {
     return 0;
 }
 
-ZVELEM WalkTitlePath(ZVELEM parent, const std::string& path, bool create) {
+ZVELEM TitleIndex::Child(ZVELEM parent, const std::string& title, bool create) {
+    if (!parent) return 0;
+    auto [it, fresh] = children_.try_emplace(parent);
+    std::unordered_map<std::string, ZVELEM>& byTitle = it->second;
+    if (fresh)
+        for (ZVELEM c = ZEVUD_GetFirstChild(parent); c; c = ZEVUD_GetNextChild(c))
+            if (ZEVUD_HasAttr(c, "title")) byTitle.try_emplace(zevud::GetString(c, "title"), c);
+    if (auto found = byTitle.find(title); found != byTitle.end()) return found->second;
+    if (!create) return 0;
+    ZVELEM child = ZEVUD_AddChildElement(parent, "node");
+    if (!child) return 0;
+    ZEVUD_SetString(child, "title", title.c_str());
+    byTitle.emplace(title, child);
+    return child;
+}
+
+ZVELEM WalkTitlePath(ZVELEM parent, const std::string& path, bool create, TitleIndex* index) {
     ZVELEM cur = parent;
-    std::string rest = path;
-    while (cur && !rest.empty()) {
-        const size_t p = rest.find('\\');
-        const std::string part = rest.substr(0, p);
-        rest = p == std::string::npos ? std::string() : rest.substr(p + 1);
+    size_t start = 0;
+    while (cur && start < path.size()) {
+        const size_t p = path.find('\\', start);
+        const std::string part = path.substr(start, p == std::string::npos ? std::string::npos : p - start);
+        start = p == std::string::npos ? path.size() : p + 1;
+        if (index) {
+            cur = index->Child(cur, part, create);
+            continue;
+        }
         ZVELEM next = FindTitledChild(cur, part);
         if (!next && create) {
             next = ZEVUD_AddChildElement(cur, "node");
@@ -35,7 +55,8 @@ ZVELEM WalkTitlePath(ZVELEM parent, const std::string& path, bool create) {
 }
 
 ZVELEM WriteResultSeries(ZVELEM parent, const std::string& titlePath, const std::vector<float>& data,
-                         int32_t type, int32_t lkNr, int32_t resType, const std::string& unit) {
+                         int32_t type, int32_t lkNr, int32_t resType, const std::string& unit,
+                         TitleIndex* index) {
     if (!parent) return 0;
     const size_t s = static_cast<size_t>(ValuesPerPoint(type));
     const size_t points = data.size() / s;
@@ -44,7 +65,7 @@ ZVELEM WriteResultSeries(ZVELEM parent, const std::string& titlePath, const std:
         for (size_t j = 1; j < s; ++j)
             if (std::fabs(data[p * s + j]) > kSeriesThreshold) any = true;
     if (!any) return 0;
-    ZVELEM leaf = WalkTitlePath(parent, titlePath, true);
+    ZVELEM leaf = WalkTitlePath(parent, titlePath, true, index);
     if (!leaf) return 0;
     const std::vector<float> used(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(points * s));
     const std::vector<unsigned char> bytes = EncodeFloats(used);

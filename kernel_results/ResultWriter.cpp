@@ -114,7 +114,7 @@ bool SeriesDefinition::Evaluate(const WriterContext& ctx, ZVELEM element) {
                 if (s == 3) row[Z(p) * s + 2] = values[Z(p)];
             }
             WriteResultSeries(element, FillTitle(titleTemplate, ctx.CaseName(number)), row, s == 3 ? 3 : 0, number,
-                              resType, unit);
+                              resType, unit, &ctx.titles);
         }
     }
     for (int32_t& c : caseOfMax)
@@ -131,7 +131,8 @@ bool SeriesDefinition::Evaluate(const WriterContext& ctx, ZVELEM element) {
             if (output & kOutMin) env[i++] = pointMin[Z(p)];
         }
         const int32_t type = !both ? 0 : (pairType == 3 ? 3 : 2);
-        ZVELEM leaf = WriteResultSeries(element, FillTitle(titleTemplate, "Extremal"), env, type, -1, resType, unit);
+        ZVELEM leaf = WriteResultSeries(element, FillTitle(titleTemplate, "Extremal"), env, type, -1, resType, unit,
+                                        &ctx.titles);
         if (leaf && isDefault) ZEVUD_SetInt(leaf, "default", 1);
     }
     return true;
@@ -473,7 +474,8 @@ bool EvaluatePlasticPairs(const WriterContext& ctx, SeriesDefinition& d, ZVELEM 
             env[Z(p) * 2] = p < static_cast<int32_t>(d.xPositions.size()) ? d.xPositions[Z(p)] : 0.0f;
             env[Z(p) * 2 + 1] = d.pointMax[Z(p)];
         }
-        ZVELEM leaf = WriteResultSeries(element, FillTitle(d.titleTemplate, "Extremal"), env, 0, -1, d.resType, d.unit);
+        ZVELEM leaf = WriteResultSeries(element, FillTitle(d.titleTemplate, "Extremal"), env, 0, -1, d.resType, d.unit,
+                                        &ctx.titles);
         if (leaf && d.isDefault) ZEVUD_SetInt(leaf, "default", 1);
     }
     return true;

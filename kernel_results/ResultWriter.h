@@ -18,6 +18,7 @@
 
 #include "kernel/ModelRecord.h"
 #include "kernel_results/ClassCheck.h"
+#include "kernel_results/ResultTree.h"
 #include "platform/zevud/zevud.h"
 
 namespace tovik::results {
@@ -132,6 +133,8 @@ public:
     // analysis holds a node's displacements and reactions in the principal
     // axes; the results are given in the member's axes, as entered.
     std::vector<double> nodeAlpha;
+    // The series nodes this writer has met or added, by title.
+    mutable TitleIndex titles;
 
     // One value of a definition at (case k, point p), scaled.
     float Value(const SeriesDefinition& d, int32_t k, int32_t p) const;

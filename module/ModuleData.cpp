@@ -265,45 +265,41 @@ void CModuleData::CompleteSectionFile() {
     const std::string file = GetSectionFile();
     std::error_code ec;
     if (file.empty() || !std::filesystem::is_regular_file(file, ec)) return;
-    auto holds = [&](const std::string& name) {
+    // Whether the file holds a profile, and whether it holds it with the
+    // wall lines the catalogue holds now: the same count, kinds, points,
+    // thicknesses and radii. One opening of the file answers both.
+    enum class Held { Missing, Same, Other };
+    auto held = [&](int series, int profile, const std::string& name) {
         const int db = SEKT_DB_Open(file.c_str(), 0);
-        if (db < 0) return false;
-        const int pro = SEKT_PRO_Create();
-        const bool found = pro > 0 && SEKT_DB_GetProject(db, ("\\" + name).c_str(), pro) >= 0;
-        if (pro > 0) SEKT_PRO_Delete(pro);
-        SEKT_DB_Close(db);
-        return found;
-    };
-    // The wall lines of a profile as the file holds it and as the catalogue
-    // holds it now: the same count, kinds, points, thicknesses and radii.
-    auto sameAsCatalogue = [&](int series, int profile, const std::string& name) {
-        const int db = SEKT_DB_Open(file.c_str(), 0);
-        if (db < 0) return false;
-        const int held = SEKT_PRO_Create(), now = SEKT_PRO_Create();
-        bool same = held > 0 && now > 0 && SEKT_DB_GetProject(db, ("\\" + name).c_str(), held) >= 0 &&
-                    GetStdProfile().GetProject(series, profile, now);
-        const int n = same ? SEKT_PRO_GetnWLine(held) : -1;
-        same = same && n >= 0 && n == SEKT_PRO_GetnWLine(now);
-        auto equal = [](double a, double b) { return std::fabs(a - b) <= 1e-9 * (1.0 + std::fabs(a) + std::fabs(b)); };
-        for (int i = 0; same && i < n; ++i) {
-            SektWLine a{}, b{};
-            same = SEKT_PRO_GetWLine(held, i, &a) == 0 && SEKT_PRO_GetWLine(now, i, &b) == 0 && a.type == b.type &&
-                   equal(a.ya, b.ya) && equal(a.za, b.za) && equal(a.ye, b.ye) && equal(a.ze, b.ze) &&
-                   equal(a.ta, b.ta) && equal(a.te, b.te) && equal(a.ra, b.ra) && equal(a.re, b.re);
+        if (db < 0) return Held::Missing;
+        const int pro = SEKT_PRO_Create(), now = SEKT_PRO_Create();
+        Held answer = Held::Missing;
+        if (pro > 0 && SEKT_DB_GetProject(db, ("\\" + name).c_str(), pro) >= 0) {
+            bool same = now > 0 && GetStdProfile().GetProject(series, profile, now);
+            const int n = same ? SEKT_PRO_GetnWLine(pro) : -1;
+            same = same && n >= 0 && n == SEKT_PRO_GetnWLine(now);
+            auto equal = [](double a, double b) {
+                return std::fabs(a - b) <= 1e-9 * (1.0 + std::fabs(a) + std::fabs(b));
+            };
+            for (int i = 0; same && i < n; ++i) {
+                SektWLine a{}, b{};
+                same = SEKT_PRO_GetWLine(pro, i, &a) == 0 && SEKT_PRO_GetWLine(now, i, &b) == 0 && a.type == b.type &&
+                       equal(a.ya, b.ya) && equal(a.za, b.za) && equal(a.ye, b.ye) && equal(a.ze, b.ze) &&
+                       equal(a.ta, b.ta) && equal(a.te, b.te) && equal(a.ra, b.ra) && equal(a.re, b.re);
+            }
+            answer = same ? Held::Same : Held::Other;
         }
-        if (held > 0) SEKT_PRO_Delete(held);
+        if (pro > 0) SEKT_PRO_Delete(pro);
         if (now > 0) SEKT_PRO_Delete(now);
         SEKT_DB_Close(db);
-        return same;
+        return answer;
     };
     auto complete = [&](const CSection& s, int profile, const std::string& name) {
         if (profile < 0 || name.empty()) return;
-        if (!holds(name)) {
-            GetStdProfile().CopyProfileToDatabase(s.m_iFamily, profile, file, "", 0);
-        } else if (!sameAsCatalogue(s.m_iFamily, profile, name)) {
-            GetStdProfile().CopyProfileToDatabase(s.m_iFamily, profile, file, "", 0);
-            m_bSectionFileRenewed = true;
-        }
+        const Held h = held(s.m_iFamily, profile, name);
+        if (h == Held::Same) return;
+        GetStdProfile().CopyProfileToDatabase(s.m_iFamily, profile, file, "", 0);
+        if (h == Held::Other) m_bSectionFileRenewed = true;
     };
     for (const CSection& s : m_sections) {
         if (s.m_profSelType != 0 || s.m_iFamily < 0) continue;
