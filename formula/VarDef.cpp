@@ -421,6 +421,25 @@ CVarDefList::~CVarDefList()
     // Entries first: their tables and values point at each other and at the
     // list's table.
     m_entries.clear();
+    DropDamagedOriginal();
+}
+
+void CVarDefList::DropDamagedOriginal()
+{
+    if (m_damagedOriginal) ZEVUD_CloseDoc(m_damagedOriginal);
+    m_damagedOriginal = 0;
+    m_damagedReadPrint = {};
+}
+
+std::array<unsigned char, 16> CVarDefList::WrittenPrint() const
+{
+    std::array<unsigned char, 16> print{};
+    const ZVDOC scratch = ZEVUD_CreateDoc("");
+    if (!scratch) return print;
+    WriteEntries(ZEVUD_GetRootElement(scratch));
+    ZEVUD_GetFingerPrint(ZEVUD_GetRootElement(scratch), print.data());
+    ZEVUD_CloseDoc(scratch);
+    return print;
 }
 
 CVarDefEntry* CVarDefList::GetAt(int index) const
@@ -540,6 +559,7 @@ void CVarDefList::ReadOldForm(ZVELEM vardef)
 void CVarDefList::ReadData(ZVELEM inputElement)
 {
     m_countDamage = {};
+    DropDamagedOriginal();
     ZVELEM vardef = ZEVUD_FindFirstChild(inputElement, "vardef");
     if (!vardef || ZEVUD_FindNextChild(vardef, "vardef")) return;
 
@@ -579,9 +599,36 @@ void CVarDefList::ReadData(ZVELEM inputElement)
     }
     m_bPageBreak = ZEVUD_GetInt(vardef, "bPageBreak");
     LinkTables(false);
+    if (m_countDamage.Damaged()) {
+        // Kept as the document holds it, for a save of the list unchanged.
+        m_damagedOriginal = ZEVUD_CreateDoc("");
+        if (m_damagedOriginal &&
+            !ZEVUD_CloneElementTree(ZEVUD_AddChildElement(ZEVUD_GetRootElement(m_damagedOriginal), "vardef"), vardef))
+            DropDamagedOriginal();
+        TakeAsRead();
+    }
+}
+
+void CVarDefList::TakeAsRead()
+{
+    if (m_damagedOriginal) m_damagedReadPrint = WrittenPrint();
 }
 
 void CVarDefList::WriteData(ZVELEM inputElement) const
+{
+    if (m_damagedOriginal && WrittenPrint() == m_damagedReadPrint) {
+        for (ZVELEM old = ZEVUD_FindFirstChild(inputElement, "vardef"); old;
+             old = ZEVUD_FindFirstChild(inputElement, "vardef")) {
+            if (!ZEVUD_DeleteElement(old)) break;
+        }
+        ZVELEM original = ZEVUD_FindFirstChild(ZEVUD_GetRootElement(m_damagedOriginal), "vardef");
+        ZEVUD_CloneElementTree(ZEVUD_AddChildElement(inputElement, "vardef"), original);
+        return;
+    }
+    WriteEntries(inputElement);
+}
+
+void CVarDefList::WriteEntries(ZVELEM inputElement) const
 {
     for (ZVELEM old = ZEVUD_FindFirstChild(inputElement, "vardef"); old;
          old = ZEVUD_FindFirstChild(inputElement, "vardef")) {

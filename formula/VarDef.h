@@ -4,6 +4,7 @@
 // marked ones and lists itself in the report.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -275,7 +276,14 @@ public:
     void ReadData(ZVELEM inputElement);
     // The last ReadData's count damage (none when the list was read whole).
     const CVarDefCountDamage& GetCountDamage() const { return m_countDamage; }
+    // Writes the list as the "vardef" child of inputElement. A list read
+    // damaged and not changed since is written as the document held it: its
+    // entries that did not read are not lost, and the table stays refused as
+    // it was. Once the list was changed, it is written as it stands.
     void WriteData(ZVELEM inputElement) const;
+    // A list read damaged: as it stands now it counts as the one read (after
+    // its reader evaluated it and refreshed its imported values).
+    void TakeAsRead();
 
     // Defines the variables: a row sees the rows above it, the imported
     // values and the global variables.
@@ -321,6 +329,10 @@ public:
 
 private:
     void ReadOldForm(ZVELEM vardef);
+    // The list as WriteData writes it, fingerprinted.
+    std::array<unsigned char, 16> WrittenPrint() const;
+    void WriteEntries(ZVELEM inputElement) const;
+    void DropDamagedOriginal();
     // Points every formula value and table of the entries at the chain that
     // DefineVariables builds, without evaluating anything (after the slots
     // changed, no entry may point at a table that is gone).
@@ -329,6 +341,10 @@ private:
     std::vector<std::unique_ptr<CVarDefEntry>> m_entries;
     CVariableTable m_table;
     CVarDefCountDamage m_countDamage;
+    // Of a damaged read: the document's own "vardef" (in a document of its
+    // own) and the fingerprint of the list as it was read.
+    ZVDOC m_damagedOriginal = 0;
+    std::array<unsigned char, 16> m_damagedReadPrint{};
 };
 
 // Largest slot count read from a document; beyond it the document is taken

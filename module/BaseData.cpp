@@ -658,6 +658,14 @@ void CBaseData::RefuseImportCycles() {
                     rigel::TranslateFormat(rigel::kSectionCommon, kArea, ImportChainReason(f.chain), f.chain.c_str()));
 }
 
+bool CBaseData::RefuseDamagedVarDefs() {
+    const CVarDefCountDamage& damage = m_varDefs.GetCountDamage();
+    if (!damage.Damaged()) return false;
+    RefuseInput(rigel::TranslateFormat(rigel::kSectionCommon, kArea, "Variablendefinitionen, Anzahl"), damage.count,
+                damage.reason);
+    return true;
+}
+
 bool CBaseData::WriteInputRefusal() {
     if (m_inputRefusals.empty()) return false;
     ZVELEM root = Root(m_hDoc);
@@ -945,9 +953,7 @@ void CBaseData::ReadData(ZVDOC hDoc) {
     // A variable table whose count does not fit its entries lost some of
     // them on reading: calculated and saved, the position would be without
     // them (an exported value gone from the positions that take it over).
-    if (const CVarDefCountDamage& damage = m_varDefs.GetCountDamage(); damage.Damaged() && IsBatchRun())
-        RefuseInput(rigel::TranslateFormat(rigel::kSectionCommon, kArea, "Variablendefinitionen, Anzahl"), damage.count,
-                    damage.reason);
+    if (IsBatchRun()) RefuseDamagedVarDefs();
     ZVELEM quill = input ? ZEVUD_FindFirstChild(input, "Quill") : 0;
     if (quill && m_pEditor) m_pEditor->Load(quill);
     if (Setting("bQuill", 0) && m_strProgName != "Quill" && m_strProgName != "REVU" && m_varDefs.GetSize() > 0 &&

@@ -189,6 +189,9 @@ public:
     std::vector<std::string> ImportCycleTexts() const;
     // In a run without a user: each of them recorded by RefuseInput.
     void RefuseImportCycles();
+    // A variable table whose count does not fit its entries (read without
+    // some of them), recorded by RefuseInput; false when it read whole.
+    bool RefuseDamagedVarDefs();
     // Writes the refusal into the document (in memory: a run without a user
     // does not save a refused calculation): "result" with "abbruch" 1,
     // "refused" 1 and the lines in "errorMsg". True when there was a refusal.

@@ -113,6 +113,7 @@ int64_t SetData(const Params& p) {
     CMainDialogBase* dlg = MainDialog(p[0]);
     if (!dlg) return 1;
     const ZVDOC doc = static_cast<ZVDOC>(p[1]);
+    const bool read = doc && doc != dlg->m_hDoc;
     if (doc != dlg->m_hDoc) {
         dlg->m_data.RemoveTempSectionFile();
         dlg->m_hDoc = doc;
@@ -162,6 +163,14 @@ int64_t SetData(const Params& p) {
                                                      "an ihrer Stelle ein Wert eingegeben ist.");
                 winsys::MessageBox(notice, "", winsys::Buttons::Ok, winsys::Icon::Error);
             }
+            // A variable table read without some of its entries: calc
+            // refuses it, and so does the window's calculation.
+            if (dlg->m_data.m_varDefs.GetCountDamage().Damaged())
+                winsys::MessageBox(
+                    lingo::Translate("VKT Eingabe", "velor_i_rigel", "RigelData",
+                                     "Die Position wird mit diesen Variablendefinitionen nicht berechnet. "
+                                     "\"Speichern\" lässt sie, wie die Datei sie hält, bis sie geändert werden."),
+                    "", winsys::Buttons::Ok, winsys::Icon::Error);
             // What the document left out and the reading took the default
             // for: named once, each with its element and key.
             if (const CAssumedDefaults& taken = dlg->m_data.m_assumedDefaults; !taken.Empty()) {
@@ -181,6 +190,9 @@ int64_t SetData(const Params& p) {
     // their calculation: the user is told which, and why.
     dlg->m_data.ShowSourceNotes();
     dlg->TransferVarDefs(0);
+    // A variable table read damaged is saved as the file holds it until the
+    // user changes it: its table as the window shows it now is the one read.
+    if (read) dlg->m_data.m_varDefs.TakeAsRead();
     dlg->ShowPage();
     return 1;
 }
@@ -320,6 +332,7 @@ int64_t SilentCalc(const Params& p) {
         data->m_varDefs.RefreshImportedValues();
         data->DefineVariables();
         const size_t refusedBefore = data->GetInputRefusals().size();
+        data->RefuseDamagedVarDefs();
         data->RefuseImportCycles();
         data->RefuseUnevaluableFormulas();
         for (size_t i = refusedBefore; i < data->GetInputRefusals().size(); ++i)

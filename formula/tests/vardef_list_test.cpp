@@ -3,6 +3,7 @@
 // values with the question about lost ones.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -408,6 +409,57 @@ TEST_F(VarDefDocument, DamagedEntriesAreSkippedAndSaid)
     whole.WriteData(input);
     list.ReadData(input);
     EXPECT_FALSE(list.GetCountDamage().Damaged());
+}
+
+// A table read damaged is written back as the document held it while it is
+// unchanged: the entries that did not read stay in the document (saved
+// without them, they were lost). Changed, it is written as it stands, whole.
+TEST_F(VarDefDocument, ADamagedTableIsWrittenAsReadUntilItIsChanged)
+{
+    winsys::ScopedRecordingSink sink;
+    ZVELEM vardef = ZEVUD_AddChildElement(input, "vardef");
+    ZEVUD_SetDouble(vardef, "version", 1.1);
+    ZEVUD_SetInt(vardef, "numOfEntries", 1);
+    for (int idx : {0, 1}) {
+        ZVELEM e = ZEVUD_AddChildElement(vardef, "entry");
+        ZEVUD_SetInt(e, "idx", idx);
+        ZEVUD_SetInt(e, "type", VARDEF_TITLE);
+        ZEVUD_SetString(e, "title", idx == 0 ? "gelesen" : "verloren");
+    }
+    unsigned char before[16], after[16];
+    ASSERT_EQ(ZEVUD_GetFingerPrint(vardef, before), 1);
+    CVarDefList list;
+    list.ReadData(input);
+    ASSERT_TRUE(list.GetCountDamage().Damaged());
+    ASSERT_EQ(list.GetSize(), 1);
+
+    // Written unchanged, also into another document: the table as it was.
+    list.WriteData(input);
+    ASSERT_EQ(Count(input, "vardef"), 1);
+    ASSERT_EQ(ZEVUD_GetFingerPrint(ZEVUD_FindFirstChild(input, "vardef"), after), 1);
+    EXPECT_EQ(std::memcmp(before, after, 16), 0);
+    const ZVDOC other = ZEVUD_CreateDoc("");
+    ZVELEM otherInput = ZEVUD_AddChildElement(ZEVUD_GetRootElement(other), "input");
+    list.WriteData(otherInput);
+    ASSERT_EQ(ZEVUD_GetFingerPrint(ZEVUD_FindFirstChild(otherInput, "vardef"), after), 1);
+    EXPECT_EQ(std::memcmp(before, after, 16), 0);
+    ZEVUD_CloseDoc(other);
+
+    // Changed: written as it stands, and read whole again.
+    AddTitle(list, "neu");
+    list.WriteData(input);
+    CVarDefList again;
+    again.ReadData(input);
+    EXPECT_FALSE(again.GetCountDamage().Damaged());
+    ASSERT_EQ(again.GetSize(), 2);
+    EXPECT_EQ(static_cast<CVarDefTitle*>(again.GetAt(1))->m_strTitle, "neu");
+
+    // A table read whole is written as it stands.
+    again.GetAt(0)->m_nFormat = 1;
+    again.WriteData(input);
+    CVarDefList third;
+    third.ReadData(input);
+    EXPECT_EQ(third.GetAt(0)->m_nFormat, 1);
 }
 
 TEST_F(VarDefDocument, PictureBytesAreReadAsFarAsTheDocumentHoldsThem)

@@ -1222,6 +1222,52 @@ TEST_F(EditSession, SaveWithoutAnEntryKeepsWhatTheReaderRefused) {
     }
 }
 
+// A variable table whose count does not fit its entries is read without
+// some of them; calc refuses it by name and keeps the file. Opened in the
+// window, it is named, the window does not calculate with it, and
+// "Speichern" writes the table as the file holds it: the exported row the
+// reading could not place (idx 1 with a count of 1) is still in the file,
+// and calc still refuses it (the window's save wrote the table without
+// that row, and calc then passed with the value gone).
+TEST_F(EditSession, ADamagedVariableTableIsSavedAsTheFileHoldsIt) {
+    const std::string table =
+        "<vardef version=\"1.1\" numOfEntries=\"1\" bPageBreak=\"0\">"
+        "<entry idx=\"0\" type=\"0\" format=\"0\" textHeight=\"0\" digits=\"3\" desc=\"Ausbau\" "
+        "varName=\"g2\" val=\"0.5\" unit=\"kN/m\" bExported=\"0\" />"
+        "<entry idx=\"1\" type=\"0\" format=\"0\" textHeight=\"0\" digits=\"3\" desc=\"Last qd\" "
+        "varName=\"qd\" val=\"4\" unit=\"kN/m\" bExported=\"1\" /></vardef>";
+    std::string text = ReadFileBytes(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Einfeldtraeger.vkx");
+    const size_t loads = text.find("<loads numOfLoads=");
+    ASSERT_NE(loads, std::string::npos);
+    text.insert(loads, table);
+    const std::string named = "Variablendefinitionen, Anzahl: '1'";
+    const std::vector<std::string> noDisplay = {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="};
+    file = dir / "Variablen.vkx";
+    WriteFileBytes(file, text);
+    auto r = test_support::RunHostProcess({"calc", file.string()}, noDisplay);
+    ASSERT_EQ(r.code, 1) << r.out;
+    ASSERT_NE(r.out.find(named), std::string::npos) << r.out;
+    ASSERT_EQ(ReadFileBytes(file), text);
+    {
+        winsys::ScopedRecordingSink sink;
+        Open();
+        bool said = false;
+        for (const auto& m : sink.messages) said = said || m.text.find("Variablendefinitionen") != std::string::npos;
+        EXPECT_TRUE(said) << "named on opening";
+        MenuAction("Speichern")->trigger();
+        Settle();
+        session->Discard();
+        session.reset();
+    }
+    const std::string saved = ReadFileBytes(file);
+    EXPECT_NE(saved.find("varName=\"qd\""), std::string::npos) << "the row that did not read is kept";
+    EXPECT_NE(saved.find("numOfEntries=\"1\""), std::string::npos);
+    r = test_support::RunHostProcess({"calc", file.string()}, noDisplay);
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find(named), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("erfüllt"), std::string::npos) << r.out;
+}
+
 namespace {
 
 // The top-level item texts of the visible trees below a widget, one list
