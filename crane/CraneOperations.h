@@ -200,6 +200,12 @@ bool CancelCalculation(CModuleData& d, int force);
 std::string KernelFailureReason(const std::string& kernelText, const std::string& where);
 // The message text from the check summary, as plain text.
 void BuildCalcMessage(CModuleData& d);
+namespace crane_message {
+// The braces of a user's text (a stress point's name) in the summary written
+// for the message, whose RTF braces are stripped: turned back after that.
+constexpr char kOpenBrace = '\x02';
+constexpr char kCloseBrace = '\x03';
+}  // namespace crane_message
 // Value ids 29, 30, 31 (smallest and largest normal stress, largest
 // shear stress, N/mm²) of every node of the table's load case `slot`
 // from its section forces (ids 11 to 17) and the stress-point block;

@@ -1380,6 +1380,8 @@ void BuildCalcMessage(CModuleData& d) {
     d.WriteCheckSummary(1);
     std::string text = ReplaceAll(d.m_strMessage, "{\\sub ", "");
     text = ReplaceAll(text, "}", "");
+    text = ReplaceAll(text, std::string(1, crane_message::kOpenBrace), "{");
+    text = ReplaceAll(text, std::string(1, crane_message::kCloseBrace), "}");
     d.m_strMessage = ToCrLf(text);
 }
 

@@ -100,6 +100,26 @@ std::string ReactionKind(bool reduced) {
 
 bool IsReactionId(int id) { return id >= crane_ids::kReactionAx && id <= 28; }
 
+// Stands for a stress point's name in a summary label until it is split.
+constexpr char kPointMark = '\x01';
+
+// The label with the stress point's name in place of its mark: escaped for
+// the report; for the message, whose RTF marks are stripped as text later,
+// with its braces as the stand-ins the message turns back.
+std::string WithPointName(const std::string& label, const std::string& name, bool report) {
+    std::string shown = report ? report_text::PlainToRtf(name) : name;
+    if (!report)
+        for (char& ch : shown) ch = ch == '{' ? crane_message::kOpenBrace : ch == '}' ? crane_message::kCloseBrace : ch;
+    std::string out;
+    for (char ch : label) {
+        if (ch == kPointMark)
+            out += shown;
+        else
+            out += ch;
+    }
+    return out;
+}
+
 }  // namespace
 
 namespace {
@@ -128,6 +148,11 @@ void CModuleData::WriteCheckSummary(int mode) {
             const CEnvelope& env = m_summaries[pass == 0 ? c : 5 + c];
             const CResultTable& list = m_craneResults[c];
             const int last = pass == 1 ? 33 : 8 * n + 33;
+            // A stress point's name is the user's text: the label is split
+            // at its separator with a mark in the name's place, which then
+            // becomes the name escaped (a backslash in a name split the row
+            // there, a brace broke the table).
+            const std::vector<std::string> pointMarks(m_userPointNames.size(), std::string(1, kPointMark));
             std::string lastGroup;
             bool haveGroup = false;
             // What the reactions are stands on the group's second row, so
@@ -144,14 +169,21 @@ void CModuleData::WriteCheckSummary(int mode) {
             for (int id = 0; id <= last; ++id) {
                 if (!list.HasValue(id)) continue;
                 std::string text, unit;
-                GetResultLabelRtf(*this, id, c, pass == 0, text, unit, m_userPointNames);
+                GetResultLabelRtf(*this, id, c, pass == 0, text, unit, pointMarks);
                 // Every utilisation and interaction the verdict judges has
                 // its row, so that the summary shows the value the verdict
                 // names.
                 if (!InSummary(id, c, n, all) && !IsRating(*this, id, c)) continue;
                 const size_t cut = text.find('\\');
                 std::string group = cut == std::string::npos ? text : text.substr(0, cut);
-                const std::string label = cut == std::string::npos ? std::string() : text.substr(cut + 1);
+                std::string label = cut == std::string::npos ? std::string() : text.substr(cut + 1);
+                if (id >= crane_rows::kPointRowsStart && id < crane_rows::FirstPlateRow(n)) {
+                    const std::string& point =
+                        m_userPointNames[static_cast<size_t>((id - crane_rows::kPointRowsStart) /
+                                                             crane_rows::kRowsPerPoint)];
+                    group = WithPointName(group, point, report);
+                    label = WithPointName(label, point, report);
+                }
                 const std::string kind =
                     c < 3 && IsReactionId(id)
                         ? "(" + ReactionKind(pass == 0 && ReactionsReduced(*this)) + ")"

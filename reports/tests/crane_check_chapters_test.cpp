@@ -3,6 +3,7 @@
 // table, the detailed fatigue check and the rail-weld check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -50,9 +51,11 @@ protected:
     };
     void SetCheck(int c, const std::vector<Extreme>& values, int envelope = -1) {
         d.m_craneSettings.m_checkEnabled[c] = 1;
-        d.m_craneResults[c].Init(2, 2, 44);
+        int size = 44;
+        for (const Extreme& v : values) size = std::max(size, v.id + 1);
+        d.m_craneResults[c].Init(2, 2, size);
         CEnvelope& e = d.m_summaries[envelope < 0 ? c : envelope];
-        e.SetSize(44);
+        e.SetSize(size);
         for (const Extreme& v : values) {
             e.m_value[1][v.id] = v.max;
             e.m_value[0][v.id] = v.min;
@@ -97,6 +100,33 @@ TEST_F(CraneCheckChapters, SummaryMessageShowsEveryRating) {
     EXPECT_EQ(lines[1], "Punkt 1\tAusn.\t0.30\t\t--\t1.00");
     EXPECT_EQ(lines[2], "\tInteraktion\t0.20\t\t--\t1.50");
     EXPECT_EQ(lines[3], "\tInteraktions-naht\t1.50\t\t--\t2.00");
+}
+
+// A stress point's name is the user's text: in the report's summary and in
+// the message it shows as entered, a backslash and braces included, and the
+// rows keep their shape (the name was put into the RTF label raw, and the
+// label was split at the first backslash, the name's own).
+TEST_F(CraneCheckChapters, StressPointNamesShowAsEnteredAndLeaveTheRowsWhole) {
+    const std::string hostile = "Steg {oben}\\links\\par}";
+    d.m_userPointNames = {hostile, "B"};
+    // Utilisation rows: 39 of point 0, 47 of point 1.
+    SetCheck(4, {{39, 0.5, 0.0, 0, 2.0}, {47, 0.4, 0.0, 0, 3.0}});
+    d.m_craneShortSummery = 1;
+    Document doc = report_test::WriteAndRead([&] { d.WriteCheckSummary(0); });
+    ASSERT_TRUE(doc.ok) << doc.error;
+    ASSERT_EQ(doc.tables.size(), 1u);
+    ASSERT_EQ(doc.tables[0].size(), 3u);
+    for (size_t row = 1; row < 3; ++row) ASSERT_EQ(doc.tables[0][row].cells.size(), 6u) << row;
+    EXPECT_EQ(doc.tables[0][1].cells[0], hostile);
+    EXPECT_EQ(doc.tables[0][1].cells[2], "0.50");
+    EXPECT_EQ(doc.tables[0][2].cells[0], "B");
+    EXPECT_EQ(doc.tables[0][2].cells[5], "3.00");
+
+    BuildCalcMessage(d);
+    const std::vector<std::string> lines = Lines(d.m_strMessage, "\r\n");
+    ASSERT_GE(lines.size(), 3u) << d.m_strMessage;
+    EXPECT_EQ(lines[1], hostile + "\tAusn.\t0.50\t\t--\t2.00");
+    EXPECT_EQ(lines[2], "B\tAusn.\t0.40\t\t--\t3.00");
 }
 
 // Fatigue: "--" for the crane position; the buckling pass of checks 0..2 is
