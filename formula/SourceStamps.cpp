@@ -24,15 +24,7 @@ struct Closer {
     }
 };
 
-std::string Hex(const std::vector<unsigned char>& bytes) {
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned char b : bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-    return out;
-}
+std::string Hex(const std::vector<unsigned char>& bytes) { return zevud::HexText(bytes.data(), bytes.size()); }
 
 fs::path Real(const std::string& file) {
     std::error_code ec;

@@ -9,7 +9,7 @@
 // first and shows nothing of results that belong to other input.
 #pragma once
 
-#include <cstdio>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -20,6 +20,18 @@ namespace zevud {
 // The attribute of "info" that holds the fingerprint of the results a
 // calculation wrote (16 bytes), see ResultsFingerprint.
 inline constexpr const char* kResultsFingerprint = "results_fingerprint";
+
+// Bytes (a fingerprint) as lower-case hexadecimal text, two digits each.
+inline std::string HexText(const unsigned char* bytes, size_t count) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(2 * count);
+    for (size_t i = 0; i < count; ++i) {
+        out += kDigits[bytes[i] >> 4];
+        out += kDigits[bytes[i] & 15];
+    }
+    return out;
+}
 
 // The fingerprint of what a calculation wrote below the root: the "result"
 // (or "results") element and the exported values of its folders (the
@@ -35,11 +47,7 @@ inline Fingerprint ResultsFingerprint(ZVELEM root) {
         if (scratch) ZEVUD_CloseDoc(scratch);
         return joined;
     }
-    auto hex = [](const Fingerprint& f) {
-        char text[33] = {};
-        for (int i = 0; i < 16; ++i) std::snprintf(text + 2 * i, 3, "%02x", f.bytes[i]);
-        return std::string(text);
-    };
+    auto hex = [](const Fingerprint& f) { return HexText(f.bytes, sizeof f.bytes); };
     for (const char* name : {"result", "results"})
         if (const ZVELEM e = ZEVUD_FindFirstChild(root, name))
             ZEVUD_SetString(parts, name, hex(FingerPrint(e)).c_str());
