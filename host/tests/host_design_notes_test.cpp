@@ -282,22 +282,17 @@ TEST_F(HostDesignNotes, ACantileverColumnsSwayIsComparedWithTheCodesAngle) {
 }
 
 TEST_F(HostDesignNotes, TheDemandedBowRefersToTheSpanBetweenLateralRestraints) {
-    std::string t = Replaced(Example("Einfeldtraeger.vkx"), "ausmitte=\"2.4\"", "ausmitte=\"2\"");
-    const size_t a = t.find("<field_1 length=\"6\">"), b = t.find("</field_1>");
-    ASSERT_NE(a, std::string::npos);
-    ASSERT_NE(b, std::string::npos);
-    const std::string field = t.substr(a, b + std::string("</field_1>").size() - a);
-    std::string first = Replaced(field, "<field_1 length=\"6\">", "<field_1 length=\"4\">");
-    const size_t s0 = first.find("<support "), s1 = first.find("</support>");
-    ASSERT_NE(s0, std::string::npos);
-    first.replace(s0, s1 - s0,
-                  "<support cx=\"0\" cy=\"0\" cz=\"0\" cmx=\"0\" cmy=\"0\" cmz=\"0\" cwoelb=\"0\" node=\"0\" "
-                  "posX=\"0\" length=\"0\" ey=\"0\" ez=\"0\" cxTyp=\"-1\" cyTyp=\"-1\" czTyp=\"-1\" cmxTyp=\"-1\" "
-                  "cmyTyp=\"-1\" cmzTyp=\"-1\" cwTyp=\"-1\">");
-    std::string second = Replaced(Replaced(field, "<field_1 length=\"6\">", "<field_2 length=\"2\">"), "</field_1>",
-                                  "</field_2>");
-    t.replace(a, field.size(), first + "\n" + second);
-    t = Replaced(t, "numOfFields=\"2\"", "numOfFields=\"3\"");
+    const std::string t = host_test::WithSpanSplit(
+        Replaced(Example("Einfeldtraeger.vkx"), "ausmitte=\"2.4\"", "ausmitte=\"2\""), "4", "2",
+        [](std::string first) {
+            const size_t s0 = first.find("<support "), s1 = first.find("</support>");
+            EXPECT_NE(s0, std::string::npos);
+            if (s0 == std::string::npos) return first;
+            return first.replace(s0, s1 - s0,
+                                 "<support cx=\"0\" cy=\"0\" cz=\"0\" cmx=\"0\" cmy=\"0\" cmz=\"0\" cwoelb=\"0\" "
+                                 "node=\"0\" posX=\"0\" length=\"0\" ey=\"0\" ez=\"0\" cxTyp=\"-1\" cyTyp=\"-1\" "
+                                 "czTyp=\"-1\" cmxTyp=\"-1\" cmyTyp=\"-1\" cmzTyp=\"-1\" cwTyp=\"-1\">");
+        });
     const HostRun r = Calc("VierPlusZwei.vkx", t);
     EXPECT_EQ(r.code, host::ExitNotFulfilled) << r.out << r.err;
     EXPECT_NE(r.out.find("nicht nachgewiesen: Vorverformung 2.00 cm < 2.40 cm"), std::string::npos) << r.out;

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <string>
@@ -105,6 +106,26 @@ inline std::string WithEndSupports(std::string text, const std::string& start, c
     if (!start.empty()) text = Replaced(text, "<support " + shippedStart + " node=\"0\" ", "<support " + start + " node=\"0\" ");
     if (!end.empty()) text = Replaced(text, "<support " + shippedEnd + " node=\"0\" ", "<support " + end + " node=\"0\" ");
     return text;
+}
+
+// The example's one span split into two of `first` and `second` m: its
+// field record twice, the second one renamed, one field more counted. The
+// first field's record passes through alterFirst when one is given (to give
+// its support other restraints).
+inline std::string WithSpanSplit(std::string text, const std::string& first, const std::string& second,
+                                 const std::function<std::string(std::string)>& alterFirst = nullptr) {
+    const std::string open = "<field_1 length=\"6\">", close = "</field_1>";
+    const size_t a = text.find(open), b = text.find(close);
+    EXPECT_NE(a, std::string::npos);
+    EXPECT_NE(b, std::string::npos);
+    if (a == std::string::npos || b == std::string::npos) return text;
+    const std::string field = text.substr(a, b + close.size() - a);
+    std::string one = Replaced(field, open, "<field_1 length=\"" + first + "\">");
+    if (alterFirst) one = alterFirst(one);
+    const std::string two =
+        Replaced(Replaced(field, open, "<field_2 length=\"" + second + "\">"), close, "</field_2>");
+    text.replace(a, field.size(), one + "\n" + two);
+    return Replaced(text, "numOfFields=\"2\"", "numOfFields=\"3\"");
 }
 
 // The number after "<label>: max. Ausnutzung " in the console, -1 without.

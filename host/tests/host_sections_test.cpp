@@ -663,18 +663,12 @@ TEST_F(HostSections, ACantileverColumnsBowIsThatOfTwiceItsLength) {
 // 2.00 cm, with which it passed. With 2.86 cm by hand sigma = 700 / 78.08 +
 // 700 x 2.857 / (1 - 700 / 1180.6) / 569.6 = 17.59 kN/cm2: 0.823.
 TEST_F(HostSections, AModeAffineBowIsJudgedInThePlaneOfTheStrongAxisToo) {
-    std::string text = WithSection(Example("Einfeldtraeger.vkx"), "HEB", "HEB 200");
-    const size_t a = text.find("<field_1 length=\"6\">"), b = text.find("</field_1>");
-    ASSERT_NE(a, std::string::npos);
-    ASSERT_NE(b, std::string::npos);
-    const std::string field = text.substr(a, b + std::string("</field_1>").size() - a);
-    std::string first = Replaced(field, "<field_1 length=\"6\">", "<field_1 length=\"5\">");
-    first = Replaced(first, "<support cx=\"0\" cy=\"-1\" cz=\"-1\" cmx=\"-1\" ",
-                     "<support cx=\"0\" cy=\"-1\" cz=\"0\" cmx=\"-1\" ");
-    const std::string second =
-        Replaced(Replaced(field, "<field_1 length=\"6\">", "<field_2 length=\"5\">"), "</field_1>", "</field_2>");
-    text.replace(a, field.size(), first + "\n" + second);
-    text = Replaced(text, "numOfFields=\"2\"", "numOfFields=\"3\"");
+    std::string text =
+        host_test::WithSpanSplit(WithSection(Example("Einfeldtraeger.vkx"), "HEB", "HEB 200"), "5", "5",
+                                 [](const std::string& first) {
+                                     return Replaced(first, "<support cx=\"0\" cy=\"-1\" cz=\"-1\" cmx=\"-1\" ",
+                                                     "<support cx=\"0\" cy=\"-1\" cz=\"0\" cmx=\"-1\" ");
+                                 });
     text = host_test::WithLoads(text, {host_test::LoadRecord(0, 1, 10, 0, "10", "0", "-518.51851851851848")});
     const fs::path weak = Work("StuetzeSchwach.vkx");
     WriteAll(weak, WithModeAmplitude(text, "2"));
