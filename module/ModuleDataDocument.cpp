@@ -182,10 +182,16 @@ std::vector<double> GetDoubles(ZVELEM e, const char* key, size_t maxCount = SIZE
     return zevud::DecodeArray<double>(zevud::GetBinData(e, key), maxCount);
 }
 
-void ReadOptionList(ZVELEM e, const char* key, std::vector<int32_t>& list, size_t minimum) {
-    const std::vector<int32_t> stored = GetInts(e, key);
+// Answers false when the document holds the list but not as whole 32-bit
+// numbers (not binary data, or a length that is no multiple of four): read
+// as nothing chosen, the report would leave out what the user chose.
+bool ReadOptionList(ZVELEM e, const char* key, std::vector<int32_t>& list, size_t minimum) {
+    const std::vector<unsigned char> bytes = zevud::GetBinData(e, key);
+    const std::vector<int32_t> stored = zevud::DecodeArray<int32_t>(bytes);
     list.resize(std::max(stored.size(), minimum), 0);
     std::copy(stored.begin(), stored.end(), list.begin());
+    if (!ZEVUD_HasAttr(e, key)) return true;
+    return bytes.size() % 4 == 0 && (!bytes.empty() || zevud::GetString(e, key).empty());
 }
 
 bool HasRelease(const CHinge& h) {
@@ -646,9 +652,26 @@ void CModuleData::ReadModulePart(ZVELEM root) {
     m_vorvSettings.ReadData(ZEVUD_FindFirstChild(input, "vorvSettings"), &m_assumedDefaults);
 
     if (ZVELEM output = ZEVUD_FindFirstChild(root, "output")) {
+        // Report options that do not read are no choice of the user's.
+        auto options = [&](const char* key, std::vector<int32_t>& list, size_t minimum) {
+            if (ReadOptionList(output, key, list, minimum)) return;
+            const std::string stored = zevud::GetString(output, key);
+            const char* fmt = "sind keine lesbaren Ausgabeoptionen (Element \"output\", Attribut \"%s\")";
+            if (IsBatchRun()) {
+                RefuseInput(lingo::Translate("VKT Eingabe", "velor_i_rigel", "RigelData", "Ausgabe"), stored,
+                            lingo::FormatTranslated(fmt, lingo::Translate("VKT Eingabe", "velor_i_rigel", "RigelData", fmt),
+                                                    key));
+                return;
+            }
+            const char* box = "Die Position ist beschädigt: die Ausgabeoptionen (\"%s\") sind nicht lesbar. Bis sie im "
+                              "Kapitel \"Ausgabe\" gewählt sind, enthält der Bericht die gewählten Kapitel nicht.";
+            winsys::MessageBox(lingo::FormatTranslated(box, lingo::Translate("VKT Eingabe", "velor_i_rigel", "RigelData", box),
+                                                       key),
+                               "", winsys::Buttons::Ok, winsys::Icon::Error);
+        };
         if (!crane) {
-            ReadOptionList(output, "rtfOptions", m_rtfOptions, kReportOptions);
-            ReadOptionList(output, "rtfWizOptions", m_rtfWizOptions, kWizardOptions);
+            options("rtfOptions", m_rtfOptions, kReportOptions);
+            options("rtfWizOptions", m_rtfWizOptions, kWizardOptions);
             m_rtfLKgebr = ZEVUD_GetInt(output, "rtfLKgebr");
             m_rtfLKTragSV = ZEVUD_GetInt(output, "rtfLKTragSV");
             m_bRtfChapterInput = ZEVUD_GetInt(output, "bRtfChapterInput");
@@ -658,7 +681,7 @@ void CModuleData::ReadModulePart(ZVELEM root) {
             m_bRtfCalcSinglePoint = ZEVUD_GetInt(output, "bRtfCalcSinglePoint");
             m_bRtfSinglePointLayout = ZEVUD_GetInt(output, "bRtfSinglePointLayout");
         } else {
-            ReadOptionList(output, "rtfOptions", m_craneRtfOptions, kCraneReportOptions);
+            options("rtfOptions", m_craneRtfOptions, kCraneReportOptions);
             m_dorIzi.m_strText = zevud::GetString(output, "dorIzi");
             m_dorIzi.Parse();
             m_craneShortSummery = ZEVUD_GetInt(output, "craneShortSummery");

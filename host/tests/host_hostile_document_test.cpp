@@ -613,6 +613,45 @@ TEST_F(HostileDocument, ImperfectionAidSettingsOutsideTheirRangesAreRefused) {
     }
 }
 
+// Report options that do not read as whole numbers (not binary data, a
+// length that is no multiple of four) are no choice of the user's: read as
+// nothing chosen, the report left out every chapter of the proofs (14.8 kB
+// against the example's 444 kB) and the run passed. Each is refused with the
+// element and attribute named, and the file stays as it was.
+TEST_F(HostileDocument, ReportOptionsThatDoNotReadAreRefused) {
+    struct Case {
+        const char* example;
+        const char* key;
+        const char* text;
+    } cases[] = {
+        {"Einfeldtraeger.vkx", "rtfOptions", "%%nicht base64%%"},
+        {"Einfeldtraeger.vkx", "rtfOptions", "AQIDBAU="},  // five bytes
+        {"Einfeldtraeger.vkx", "rtfWizOptions", "%%nicht base64%%"},
+        {"Kranbahntraeger.vkx", "rtfOptions", "%%nicht base64%%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.example) + " " + c.key + " " + c.text);
+        std::string text = Example(c.example);
+        const std::string key = std::string(" ") + c.key + "=\"";
+        const size_t a = text.find(key, text.find("<output "));
+        ASSERT_NE(a, std::string::npos);
+        const size_t b = text.find('"', a + key.size());
+        text.replace(a + key.size(), b - a - key.size(), c.text);
+        const fs::path file = Work("ausgabe.vkx");
+        WriteAll(file, text);
+        const TimedRun r = Calc(file, 240);
+        ASSERT_FALSE(r.killed);
+        EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
+        EXPECT_NE(r.err.find(std::string("Ausgabe: '") + c.text + "' - sind keine lesbaren Ausgabeoptionen (Element "
+                             "\"output\", Attribut \"" + c.key + "\")"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.out.find("erfüllt"), std::string::npos) << r.out;
+        EXPECT_EQ(ReadAll(file), text);
+        fs::remove(file);
+    }
+}
+
 // The kinds, directions, settings and counts of a member position outside
 // their ranges (load types 0..13, directions -1..2 (-1 none), the kinds of
 // a support's values -1..2, the serviceability combination 0..3, the result
