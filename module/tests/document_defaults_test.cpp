@@ -217,6 +217,37 @@ TEST_F(DocumentDefaults, CraneTemplateTakesTheRecordDefaultsForEachMissingValue)
 // The smallest position: no calculation settings at all, imperfections
 // given only by kind and eccentricity. Read without a refusal; the missing
 // element is named once with the defaults it stands for.
+// Report options that do not read as whole numbers are no choice of the
+// user's: refused by name without a user, said on opening in the window
+// (whose output page then shows nothing chosen).
+TEST_F(DocumentDefaults, ReportOptionsThatDoNotReadAreNamed) {
+    for (const bool batch : {true, false}) {
+        SCOPED_TRACE(batch ? "calc" : "window");
+        const fs::path file = dir_ / "Ausgabe.vkx";
+        fs::copy_file(Example("Einfeldtraeger.vkx"), file, fs::copy_options::overwrite_existing);
+        ZVDOC doc = ZEVUD_OpenDocQuiet(file.c_str());
+        ASSERT_NE(doc, 0u);
+        ZEVUD_SetString(ZEVUD_FindFirstChild(ZEVUD_GetRootElement(doc), "output"), "rtfOptions", "%%");
+        SetBatchRun(batch);
+        winsys::ScopedRecordingSink sink;
+        CModuleData data;
+        data.Init();
+        data.ReadData(doc);
+        data.RemoveTempSectionFile();
+        ZEVUD_CloseDoc(doc);
+        SetBatchRun(true);
+        const std::string refused = "Ausgabe: '%%' - sind keine lesbaren Ausgabeoptionen (Element \"output\", "
+                                    "Attribut \"rtfOptions\")";
+        const std::vector<std::string>& lines = data.GetInputRefusals();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), refused), batch ? 1 : 0)
+            << ::testing::PrintToString(lines);
+        int said = 0;
+        for (const auto& m : sink.messages)
+            said += m.text.find("die Ausgabeoptionen (\"rtfOptions\") sind nicht lesbar") != std::string::npos;
+        EXPECT_EQ(said, batch ? 0 : 1);
+    }
+}
+
 TEST_F(DocumentDefaults, SmallestPositionIsReadWithItsDefaultsNamed) {
     // As an earlier version wrote it: root, information block, one span, two loads.
     const fs::path source = fs::path(RIGEL_SOURCE_DIR) / "module" / "tests" / "minimal_position.vkx";
