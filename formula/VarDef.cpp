@@ -617,10 +617,7 @@ void CVarDefList::TakeAsRead()
 void CVarDefList::WriteData(ZVELEM inputElement) const
 {
     if (m_damagedOriginal && WrittenPrint() == m_damagedReadPrint) {
-        for (ZVELEM old = ZEVUD_FindFirstChild(inputElement, "vardef"); old;
-             old = ZEVUD_FindFirstChild(inputElement, "vardef")) {
-            if (!ZEVUD_DeleteElement(old)) break;
-        }
+        RemoveTables(inputElement);
         ZVELEM original = ZEVUD_FindFirstChild(ZEVUD_GetRootElement(m_damagedOriginal), "vardef");
         ZEVUD_CloneElementTree(ZEVUD_AddChildElement(inputElement, "vardef"), original);
         return;
@@ -628,12 +625,17 @@ void CVarDefList::WriteData(ZVELEM inputElement) const
     WriteEntries(inputElement);
 }
 
-void CVarDefList::WriteEntries(ZVELEM inputElement) const
+void CVarDefList::RemoveTables(ZVELEM inputElement)
 {
     for (ZVELEM old = ZEVUD_FindFirstChild(inputElement, "vardef"); old;
          old = ZEVUD_FindFirstChild(inputElement, "vardef")) {
         if (!ZEVUD_DeleteElement(old)) break;
     }
+}
+
+void CVarDefList::WriteEntries(ZVELEM inputElement) const
+{
+    RemoveTables(inputElement);
     if (m_entries.empty()) return;
 
     ZVELEM vardef = ZEVUD_AddChildElement(inputElement, "vardef");

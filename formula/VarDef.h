@@ -332,6 +332,7 @@ private:
     // The list as WriteData writes it, fingerprinted.
     std::array<unsigned char, 16> WrittenPrint() const;
     void WriteEntries(ZVELEM inputElement) const;
+    static void RemoveTables(ZVELEM inputElement);
     void DropDamagedOriginal();
     // Points every formula value and table of the entries at the chain that
     // DefineVariables builds, without evaluating anything (after the slots
