@@ -1827,6 +1827,18 @@ bool CModuleData::CheckInput(CPlauMessageList& list, int) {
                 warn("phi6", phi6, 0.5 * (1.0 + crane.m_phi[1].GetValue()),
                      "2.10 (4): (1 + phi2) / 2 der dynamischen Prüfung");
         }
+        // The step between crane positions divides the travel range only when
+        // it is larger than 0.0001 m; a smaller one above 0 is taken as 0 (no
+        // positions of the step), which the user did not enter.
+        const double step = m_craneSettings.m_craneMaxDist.GetValue();
+        if (step > 0.0 && !(step > 0.0001))
+            list.AddGridMessage(PLAU_WARNING,
+                                TrFormat("Kapitel 'Lasten': 'Kranstellungen alle' %s m ist nicht größer als "
+                                         "0.0001 m und gilt wie 0: Kranstellungen im Abstand des Schritts entfallen. "
+                                         "Für Kranstellungen in kleinen Abständen einen Wert ab 0.05 m eingeben "
+                                         "(näher beieinander liegende Kranstellungen gelten als eine).",
+                                         winsys::FormatDoubleC("%g", step).c_str()),
+                                6, nullptr, 1, 1);
         return true;
     }
     list.RemoveAll();

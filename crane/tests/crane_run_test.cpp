@@ -322,6 +322,33 @@ TEST_F(CraneRun, DynamicFactorBelowTheHoistingClassesLeastIsWarnedOf) {
     }
 }
 
+// "Kranstellungen alle" divides the travel range only with a step above
+// 0.0001 m (the refinement's tolerance); a smaller step above 0 was taken
+// as 0 without a word (the crane example: 0.661 instead of 0.662). It is
+// calculated so, with a warning naming the value.
+TEST_F(CraneRun, StepOfCranePositionsThatCountsAsZeroIsWarnedOf) {
+    const struct {
+        double step;
+        bool warned;
+    } cases[] = {{0.0001, true}, {0.00005, true}, {1e-12, true}, {0.0, false}, {0.00011, false}, {0.5, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        d.m_craneSettings.m_craneMaxDist.SetValue(c.step);
+        CPlauMessageList list;
+        EXPECT_TRUE(d.CheckInput(list, 0));
+        int found = 0;
+        for (int i = 0; i < list.GetSize(); ++i)
+            if (list.GetAt(i).text.find("'Kranstellungen alle'") != std::string::npos) {
+                ++found;
+                EXPECT_EQ(list.GetAt(i).type, PLAU_WARNING);
+                EXPECT_NE(list.GetAt(i).text.find(" m ist nicht größer als 0.0001 m und gilt wie 0"), std::string::npos)
+                    << list.GetAt(i).text;
+            }
+        EXPECT_EQ(found, c.warned ? 1 : 0);
+        EXPECT_EQ(list.CountErrors(), 0);
+    }
+}
+
 // The fatigue loads' phi_fat,i = (1 + phi_i) / 2 (EN 1991-3 2.12.1 (7)) and
 // a dynamic test's phi6 = (1 + phi2) / 2 (2.10 (4)): a smaller given factor
 // (phi_fat = 1.0 beside phi1 = 1.1 and phi2 = 1.17 lowered the fatigue wheel
