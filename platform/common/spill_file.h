@@ -7,6 +7,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -66,6 +67,8 @@ public:
     // Reads the n bytes parked at offset (a reference to them is held).
     void Read(uint64_t offset, std::size_t n, void* out) {
         const auto index = static_cast<std::size_t>(offset / kChunkBytes);
+        uint64_t stamp = 0;
+        std::size_t written = 0;
         {
             std::lock_guard<std::mutex> guard(mutex_);
             const Chunk& c = chunks_.at(index);
@@ -73,17 +76,39 @@ public:
                 std::memcpy(out, c.memory.get() + offset % kChunkBytes, n);
                 return;
             }
+            stamp = c.stamp;
+            written = c.used;
         }
         // On the disk: the reference held keeps the chunk, so it is read
-        // without the lock.
-        auto* to = static_cast<char*>(out);
-        std::size_t done = 0;
-        while (done < n) {
-            const ssize_t got = ::pread(fd_, to + done, n - done, static_cast<off_t>(offset + done));
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) Unreadable(got < 0 ? errno : EIO);
-            done += static_cast<std::size_t>(got);
+        // without the lock. The strings of a document are mostly read in the
+        // order they were parked (a document walked, saved or fingerprinted),
+        // so each thread reads a window of the chunk ahead and serves the
+        // strings that follow from it: one call for many small strings
+        // instead of one each. A window belongs to one writing of its chunk
+        // (the stamp): a chunk given back and filled again is read afresh.
+        ReadWindow& w = Window();
+        const uint64_t start = static_cast<uint64_t>(index) * kChunkBytes;
+        const uint64_t chunkEnd = start + written;
+        if (w.owner != this || w.stamp != stamp || offset < w.from || offset + n > w.from + w.size) {
+            w.owner = nullptr;
+            const uint64_t want = std::max<uint64_t>(n, kReadAhead);
+            const uint64_t size = std::min<uint64_t>(want, chunkEnd > offset ? chunkEnd - offset : n);
+            if (size < n || size > kLargest) {
+                ReadDirect(offset, n, out);
+                return;
+            }
+            if (!w.bytes) w.bytes.reset(new (std::nothrow) char[kLargest]);
+            if (!w.bytes) {
+                ReadDirect(offset, n, out);
+                return;
+            }
+            ReadDirect(offset, static_cast<std::size_t>(size), w.bytes.get());
+            w.owner = this;
+            w.stamp = stamp;
+            w.from = offset;
+            w.size = static_cast<std::size_t>(size);
         }
+        std::memcpy(out, w.bytes.get() + (offset - w.from), n);
     }
 
     void Retain(uint64_t offset) {
@@ -130,11 +155,40 @@ public:
     }
 
 private:
+    // Bytes read ahead of a string on the disk (see Read).
+    static constexpr std::size_t kReadAhead = 32 * 1024;
+
     struct Chunk {
         std::unique_ptr<char[]> memory;  // while being filled, or not written
         std::size_t used = 0;
         std::size_t refs = 0;
+        uint64_t stamp = 0;  // which writing of the chunk the file holds
     };
+
+    // The window a thread read last: of which file, which writing of its
+    // chunk, and where.
+    struct ReadWindow {
+        const SpillFile* owner = nullptr;
+        uint64_t stamp = 0;
+        uint64_t from = 0;
+        std::size_t size = 0;
+        std::unique_ptr<char[]> bytes;
+    };
+    static ReadWindow& Window() {
+        thread_local ReadWindow window;
+        return window;
+    }
+
+    void ReadDirect(uint64_t offset, std::size_t n, void* out) {
+        auto* to = static_cast<char*>(out);
+        std::size_t done = 0;
+        while (done < n) {
+            const ssize_t got = ::pread(fd_, to + done, n - done, static_cast<off_t>(offset + done));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) Unreadable(got < 0 ? errno : EIO);
+            done += static_cast<std::size_t>(got);
+        }
+    }
 
     [[noreturn]] static void Unreadable(int err) {
         std::fprintf(stderr,
@@ -200,6 +254,7 @@ private:
             done += static_cast<std::size_t>(put);
         }
         c.memory.reset();
+        c.stamp = ++stamps_;
     }
 
     std::mutex mutex_;
@@ -209,6 +264,7 @@ private:
     std::vector<Chunk> chunks_;
     std::vector<std::size_t> free_;
     int64_t current_ = -1;
+    uint64_t stamps_ = 0;  // writings of chunks so far
 };
 
 // The spill file of the library (or of the process, where the linker takes

@@ -1,5 +1,6 @@
 // The spill file: binary values of a large document lie in a temporary
 // file, and every reading, copy, save and fork gives the bytes they stand for.
+#include "platform/common/spill_file.h"
 #include "platform/zevud/testing.h"
 #include "platform/zevud/zevud.h"
 
@@ -90,6 +91,96 @@ TEST(SpillFile, ValuesLiveAsLongAsTheirLastHolder) {
     ExpectCurves(c, 3000, 7);
     ZEVUD_CloseDoc(c);
     EXPECT_EQ(ZEVUD_SpillChunksInUseForTesting(), before);
+}
+
+// Values read from the file in any order (backwards, by strides across
+// chunks, two documents in turn, one of them replaced and its chunks filled
+// again meanwhile) read as set: what is read ahead of one value never
+// stands for another.
+TEST(SpillFile, ValuesReadInAnyOrderReadAsSet) {
+    SpillEverything spill;
+    ZVDOC a = ZEVUD_CreateDoc("");
+    ZVDOC b = ZEVUD_CreateDoc("");
+    SetCurves(a, 2000, 11);  // some 3 MB each: several chunks on the disk
+    SetCurves(b, 2000, 23);
+    auto nth = [](ZVDOC d, int n) {
+        ZVELEM e = ZEVUD_FindFirstChild(ZEVUD_GetRootElement(d), "curve");
+        for (int i = 0; i < n && e; ++i) e = ZEVUD_GetNextChild(e);
+        return e;
+    };
+    std::vector<ZVELEM> as, bs;
+    for (int i = 0; i < 2000; ++i) {
+        as.push_back(nth(a, i));
+        bs.push_back(nth(b, i));
+    }
+    for (int i = 1999; i >= 0; --i) ASSERT_EQ(zevud::GetBinData(as[i], "data"), Curve(11 + i)) << i;
+    for (int step : {7, 331, 997})
+        for (int k = 0; k < 2000; ++k) {
+            const int i = (k * step) % 2000;
+            ASSERT_EQ(zevud::GetBinData(as[i], "data"), Curve(11 + i)) << step << " " << i;
+            ASSERT_EQ(zevud::GetBinData(bs[i], "data"), Curve(23 + i)) << step << " " << i;
+        }
+    // a's first values read (and read ahead), then a closed: its chunks are
+    // given back and take new values, which read as set, as do b's.
+    ASSERT_EQ(zevud::GetBinData(as[0], "data"), Curve(11));
+    ZEVUD_CloseDoc(a);
+    ZVDOC c = ZEVUD_CreateDoc("");
+    SetCurves(c, 2000, 41);
+    ExpectCurves(c, 2000, 41);
+    for (int i = 0; i < 2000; i += 3) ASSERT_EQ(zevud::GetBinData(bs[i], "data"), Curve(23 + i)) << i;
+    ZEVUD_CloseDoc(b);
+    ZEVUD_CloseDoc(c);
+}
+
+// A file's own strings: one read from the disk (and the window read ahead
+// of it), then its chunk given back and filled again with other strings
+// from its start. The new string at the same place reads as itself, never
+// as what was read ahead there before.
+TEST(SpillFile, AChunkFilledAgainIsReadAfresh) {
+    platform_common::SpillFile file;
+    constexpr std::size_t kSize = 100 * 1024;  // ten to a chunk
+    auto bytes = [](int seed) {
+        std::string s(kSize, '\0');
+        uint32_t x = static_cast<uint32_t>(seed) * 2654435761u + 7;
+        for (char& c : s) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 23);
+        return s;
+    };
+    std::vector<uint64_t> first;
+    for (int i = 0; i < 25; ++i) {
+        const std::string s = bytes(i);
+        const std::optional<uint64_t> at = file.Put(s.data(), s.size());
+        ASSERT_TRUE(at.has_value());
+        first.push_back(*at);
+    }
+    ASSERT_EQ(first[0], 0u);
+    std::string read(kSize, '\0');
+    file.Read(first[0], kSize, read.data());
+    ASSERT_TRUE(read == bytes(0));
+    // Chunk 0's strings all given back: the chunk is free.
+    for (int i = 0; i < 25; ++i)
+        if (first[static_cast<std::size_t>(i)] < platform_common::SpillFile::kChunkBytes)
+            file.Release(first[static_cast<std::size_t>(i)]);
+    // New strings fill the chunk being filled, then chunk 0 again from its
+    // start, and then one more, so that chunk 0 is on the disk again.
+    std::vector<std::pair<uint64_t, int>> second;
+    for (int i = 100; i < 130; ++i) {
+        const std::string s = bytes(i);
+        const std::optional<uint64_t> at = file.Put(s.data(), s.size());
+        ASSERT_TRUE(at.has_value());
+        second.emplace_back(*at, i);
+    }
+    bool again = false;
+    for (const auto& [at, seed] : second) {
+        if (at != 0) continue;
+        again = true;
+        file.Read(at, kSize, read.data());
+        EXPECT_TRUE(read == bytes(seed)) << "the string first parked there was read";
+    }
+    ASSERT_TRUE(again) << "chunk 0 was not filled again";
+    for (const auto& [at, seed] : second) {
+        file.Read(at, kSize, read.data());
+        ASSERT_TRUE(read == bytes(seed)) << at;
+    }
 }
 
 // A document whose values lie in the spill file saves the same bytes and
