@@ -36,6 +36,7 @@
 #include "platform/lingo/lingo.h"
 #include "platform/winsys/winsys.h"
 #include "platform/zevud/holds.h"
+#include "platform/zevud/results_tie.h"
 
 namespace {
 
@@ -1431,7 +1432,10 @@ bool ResultsStillCurrent(CModuleData& data) {
     sets.swap(data.m_resultSets);
     OnExit back([&] { sets.swap(data.m_resultSets); });
     data.WriteData(scratch);
-    return stored == InputFingerprintOf(scratch);
+    if (stored != InputFingerprintOf(scratch)) return false;
+    // Results edited or damaged since their calculation are calculated
+    // again (asked last: a long runway's results take a while).
+    return zevud::ResultsMatchTheirFingerprint(root);
 }
 
 }  // namespace
@@ -2050,6 +2054,10 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
         ZEVUD_SetString(result, "kranBeulGrund", data.m_bucklingUnprovenReason.c_str());
     }
     data.StoreInputFingerprint();
+    // The results as this run wrote them, verdict and exported values
+    // included: results edited afterwards (an exported reaction another
+    // position takes over) are never taken as current.
+    data.StoreResultsFingerprint();
     RemoveEarlierErrorLog(data);
     progress.Close();
     data.UpdateViews(0);

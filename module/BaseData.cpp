@@ -193,14 +193,15 @@ bool CBaseData::IsInputChanged() const {
     // A fingerprint counts only beside complete results: an emptied or cut
     // "result" is calculated again, whatever fingerprint stands beside it.
     if (!design_verdict::ResultsComplete(root)) return true;
-    // Results edited or damaged since their calculation (they no longer
-    // match the fingerprint stored with them) are calculated again.
-    if (!zevud::ResultsMatchTheirFingerprint(root)) return true;
     CFingerprint stored;
     std::vector<unsigned char> bytes = zevud::GetBinData(InfoElement(), "input_fingerprint");
     if (bytes.size() != 16) return true;
     std::copy(bytes.begin(), bytes.end(), stored.Bytes());
-    return stored != GetInputFingerprint() || !ResultsOfTheseRules();
+    if (stored != GetInputFingerprint() || !ResultsOfTheseRules()) return true;
+    // Results edited or damaged since their calculation (they no longer
+    // match the fingerprint stored with them) are calculated again. Asked
+    // last: a long runway's results take a while to fingerprint.
+    return !zevud::ResultsMatchTheirFingerprint(root);
 }
 
 bool CBaseData::ResultsOfTheseRules() const {
@@ -232,17 +233,8 @@ void CBaseData::ClearInputFingerprint() {
 void CBaseData::StoreResultsFingerprint() {
     ZVELEM info = InfoElement();
     if (!info) return;
-    if (!KeepsResultsFingerprint()) {
-        DropResultsFingerprint();
-        return;
-    }
     const zevud::Fingerprint fp = zevud::ResultsFingerprint(Root(m_hDoc));
     ZEVUD_SetBinData(info, zevud::kResultsFingerprint, 16, fp.bytes, 1);
-}
-
-void CBaseData::DropResultsFingerprint() {
-    ZVELEM info = InfoElement();
-    if (info && ZEVUD_HasAttr(info, zevud::kResultsFingerprint)) ZEVUD_DeleteAttr(info, zevud::kResultsFingerprint);
 }
 
 bool CBaseData::IsOutputChanged() const {

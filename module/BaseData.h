@@ -246,11 +246,6 @@ public:
     // calculation that ran, so that results edited or damaged afterwards
     // are never taken as current (IsInputChanged, HasCurrentResults).
     void StoreResultsFingerprint();
-    void DropResultsFingerprint();
-    // Whether this position's results get a fingerprint of their own; a
-    // program whose results the calculation writes again outside the
-    // calculation run keeps none (its results are taken as they stand).
-    virtual bool KeepsResultsFingerprint() const { return true; }
     bool IsOutputChanged() const;
     void StoreOutputFingerprint();
     void ClearOutputFingerprint();

@@ -149,9 +149,6 @@ public:
 
     // ---- operations ----------------------------------------------------------------
     bool IsCraneRunway() const;
-    // A crane runway's results are written again from the module data with
-    // the position (its own check tells whether they are current).
-    bool KeepsResultsFingerprint() const override { return !IsCraneRunway(); }
     // Whether a document of these program and module names ("progname",
     // "modulename" of its root) is a crane runway, as IsCraneRunway tells.
     static bool IsCraneRunwayProgram(const std::string& progName, const std::string& moduleName);

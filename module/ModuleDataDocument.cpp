@@ -393,8 +393,13 @@ void CModuleData::WriteCraneResults(ZVELEM root) {
     // not hold it. While the results still belong to the input written, the
     // verdict stays with them: without it a saved position would be
     // calculated once more only to get it back.
+    // The same holds for their fingerprint: results that were current are
+    // written again from what was read of them and tied to what is written
+    // now; results that were not (edited since their calculation, or of
+    // other input) keep the fingerprint that does not match them.
     std::vector<std::pair<std::string, std::string>> verdict;
-    if (m_hDoc && root == ZEVUD_GetRootElement(m_hDoc) && !IsInputChanged())
+    const bool current = m_hDoc && root == ZEVUD_GetRootElement(m_hDoc) && !IsInputChanged();
+    if (current)
         if (ZVELEM old = ZEVUD_FindFirstChild(root, "result"))
             for (int i = 0; i < ZEVUD_GetAttrCount(old); ++i) {
                 std::string name = zevud::GetAttrName(old, i);
@@ -460,6 +465,7 @@ void CModuleData::WriteCraneResults(ZVELEM root) {
     m_railWeld.WriteData(Replace(result, "railWeldingResult"));
 
     WriteReactions(Replace(result, "Reactions"), m_reactions);
+    if (current) StoreResultsFingerprint();
 }
 
 // ---- reading --------------------------------------------------------------------------------

@@ -359,6 +359,82 @@ TEST_F(HostResultsTie, AnExportedValueEditedAfterTheCalculationIsNotTakenAsCurre
     EXPECT_EQ(r.out.find("Ergebnis: alle Nachweise erfüllt"), std::string::npos) << r.all();
 }
 
+// A crane runway's results are tied to their calculation as a member's are:
+// a reaction it exports, edited after the calculation, is not taken over by
+// another position as current (before, the member took 6.2 kN for the
+// runway's 62.1 kN, "alle Nachweise erfüllt", and the runway's own calc said
+// its stored results held). Its next calc calculates it again. An edited
+// verdict unties the results as well.
+// (The crane example with its ultimate S/V and serviceability checks only,
+// without lateral-torsional buckling: its exported reactions are the
+// example's.)
+TEST_F(HostResultsTie, CraneRunwayResultsEditedAfterTheirCalculationAreNotTakenAsCurrent) {
+    std::string runway = ReadAll(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Kranbahntraeger.vkx");
+    for (const char* off : {"LTBEnabled", "checkEnabled_1", "checkEnabled_2", "checkEnabled_4"}) {
+        const std::string on = std::string(off) + "=\"1\"";
+        ASSERT_NE(runway.find(on), std::string::npos) << off;
+        runway = ReplacedAll(runway, on, std::string(off) + "=\"0\"");
+    }
+    WriteAll(work() / "K.vkx", runway);
+    ASSERT_EQ(RunCalc(work(), "K.vkx").code, 0);
+    const std::string calculated = ReadAll(work() / "K.vkx");
+    EXPECT_NE(calculated.find(" results_fingerprint=\""), std::string::npos);
+    ASSERT_TRUE(TiedOnDisk(work() / "K.vkx"));
+    const std::string key = "varName=\"A_max_Az\" val=\"";
+    const size_t value = calculated.find(key);
+    ASSERT_NE(value, std::string::npos);
+    const size_t from = value + key.size(), to = calculated.find('"', from);
+    const std::string exported = calculated.substr(from, to - from);
+    ASSERT_GT(std::stod(exported), 10.0);
+
+    std::string taker = example_;
+    const size_t input = taker.find("<input ");
+    ASSERT_NE(input, std::string::npos);
+    taker.insert(taker.find('>', input) + 1,
+                 "<vardef version=\"1.1\" numOfEntries=\"1\" bPageBreak=\"0\"><entry idx=\"0\" type=\"6\" "
+                 "format=\"0\" textHeight=\"0\" digits=\"2\" varPath=\"K\\Extremal\\A\\max Az (charakteristisch, "
+                 "\xCF\x86 \xE2\x88\x92 0,1)\" desc=\"Az Kran\" varName=\"Az_kran\" value=\"0\" unit=\"kN\" /></vardef>");
+    WriteAll(work() / "B.vkx", taker);
+    const ProcessRun first = RunCalc(work(), "B.vkx");
+    EXPECT_EQ(first.code, 0) << first.all();
+    EXPECT_NE(ReadAll(work() / "B.vkx").find("varName=\"Az_kran\" value=\"" + exported + "\""), std::string::npos);
+
+    // The verdict edited (the headline's utilisation): no longer the
+    // results of their calculation.
+    {
+        std::string verdict = calculated;
+        const std::string head = "dMaxAusKran=\"";
+        const size_t at = verdict.find(head);
+        ASSERT_NE(at, std::string::npos);
+        verdict.replace(at + head.size(), verdict.find('"', at + head.size()) - at - head.size(), "0.1");
+        WriteAll(work() / "V.vkx", verdict);
+        EXPECT_FALSE(TiedOnDisk(work() / "V.vkx"));
+    }
+
+    // The exported reaction edited to a tenth, nothing else.
+    std::string edited = calculated;
+    edited.replace(from, to - from, "6.2");
+    WriteAll(work() / "K.vkx", edited);
+    EXPECT_FALSE(TiedOnDisk(work() / "K.vkx"));
+    const ProcessRun taken = RunCalc(work(), "B.vkx");
+    EXPECT_EQ(taken.code, 4) << taken.all();
+    EXPECT_NE(taken.out.find("Pos. 'K': seit der Berechnung ge\xC3\xA4ndert: neu berechnen"), std::string::npos)
+        << taken.all();
+    EXPECT_EQ(taken.out.find("Ergebnis: alle Nachweise erf\xC3\xBCllt"), std::string::npos) << taken.all();
+
+    // The runway itself is calculated again and exports its reaction anew.
+    const ProcessRun again = RunCalc(work(), "K.vkx");
+    EXPECT_EQ(again.code, 0) << again.all();
+    EXPECT_NE(again.out.find("Die gespeicherten Ergebnisse stimmten nicht mit ihrem Fingerabdruck \xC3\xBC" "berein"),
+              std::string::npos)
+        << again.all();
+    EXPECT_NE(ReadAll(work() / "K.vkx").find(key + exported + "\""), std::string::npos);
+    EXPECT_TRUE(TiedOnDisk(work() / "K.vkx"));
+    const ProcessRun taker2 = RunCalc(work(), "B.vkx");
+    EXPECT_EQ(taker2.code, 0) << taker2.all();
+    EXPECT_NE(taker2.out.find("Ergebnis: alle Nachweise erf\xC3\xBCllt"), std::string::npos) << taker2.all();
+}
+
 TEST_F(HostResultsTie, PositionsThatAreNotCalculatedKeepTheirFilesAndSayWhy) {
     struct Case {
         const char* name;

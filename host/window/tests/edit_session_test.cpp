@@ -1996,6 +1996,8 @@ TEST_F(EditSession, CraneExampleStepsCalculatesAndSaves) {
     EXPECT_EQ(message.find("abgebrochen"), std::string::npos) << message;
     for (int c = 0; c < 5; ++c)
         EXPECT_NE(ZEVUD_FindFirstChild(result, ("check_" + std::to_string(c)).c_str()), 0u) << c;
+    // The saved results are those the save calculated, tied to them.
+    EXPECT_TRUE(zevud::ResultsBelongToInput(d));
     ZEVUD_CloseDoc(d);
 }
 
@@ -2645,6 +2647,66 @@ TEST_F(EditSession, CraneWindowShowsWhatTheSavedFileCalculates) {
     sink.Clear();
     EXPECT_TRUE(session->Close());
     for (const auto& m : sink.messages) ADD_FAILURE() << m.text;
+}
+
+// A crane runway calculated by calc, opened in the window and saved: its
+// results stay tied to their calculation (calc then calculates nothing). The
+// same runway with an exported reaction edited after its calculation is
+// calculated again by the save (the window wrote the results from what it
+// read of them), so that the saved file holds the calculated reaction, tied.
+// (The crane example with its ultimate S/V and serviceability checks only,
+// without lateral-torsional buckling.)
+TEST_F(EditSession, CraneRunwayResultsSavedByTheWindowAreTheCalculations) {
+    std::string runway = ReadFileBytes(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Kranbahntraeger.vkx");
+    for (const char* off : {"LTBEnabled", "checkEnabled_1", "checkEnabled_2", "checkEnabled_4"}) {
+        const std::string on = std::string(off) + "=\"1\"";
+        const size_t at = runway.find(on);
+        ASSERT_NE(at, std::string::npos) << off;
+        runway.replace(at, on.size(), std::string(off) + "=\"0\"");
+    }
+    file = dir / "Kranbahntraeger.vkx";
+    WriteFileBytes(file, runway);
+    auto calc = [&] {
+        return test_support::RunHostProcess({"calc", file.string()},
+                                            {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="});
+    };
+    const auto first = calc();
+    ASSERT_EQ(first.code, 0) << first.out;
+    const std::string calculated = ReadFileBytes(file);
+    const std::string key = "varName=\"A_max_Az\" val=\"";
+    const size_t from = calculated.find(key) + key.size();
+    ASSERT_NE(calculated.find(key), std::string::npos);
+    const std::string exported = calculated.substr(from, calculated.find('"', from) - from);
+    auto tied = [&] {
+        ZVDOC d = ZEVUD_OpenDocQuiet(file.string().c_str());
+        const bool t = d && zevud::ResultsBelongToInput(d);
+        if (d) ZEVUD_CloseDoc(d);
+        return t;
+    };
+    struct Case {
+        const char* name;
+        bool edited;
+    } cases[] = {{"as calculated", false}, {"an exported reaction edited", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        winsys::ScopedRecordingSink sink;
+        session.reset();
+        std::string text = calculated;
+        if (c.edited) text.replace(from, exported.size(), "6.2");
+        WriteFileBytes(file, text);
+        EXPECT_EQ(tied(), !c.edited);
+        Open();
+        ASSERT_TRUE(session->Save());
+        EXPECT_TRUE(session->Close());
+        session.reset();
+        const std::string saved = ReadFileBytes(file);
+        EXPECT_NE(saved.find(key + exported + "\""), std::string::npos) << c.name;
+        EXPECT_TRUE(tied());
+        const auto after = calc();
+        EXPECT_EQ(after.code, 0) << after.out;
+        EXPECT_NE(after.out.find("Die Eingabe ist seit der letzten Berechnung unver\xC3\xA4ndert"), std::string::npos)
+            << after.out;
+    }
 }
 
 // A crane runway without the system's check points (the example without
