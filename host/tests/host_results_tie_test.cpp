@@ -123,6 +123,20 @@ std::vector<std::string> Litter(const fs::path& folder) {
     return names;
 }
 
+// A position with one value in kN taken over from another position: a
+// row of its variable table with the value's path (the position's name
+// first), description and name. Empty when the position has no input.
+std::string TakingOver(std::string position, const std::string& path, const std::string& desc,
+                       const std::string& name) {
+    const size_t input = position.find("<input ");
+    if (input == std::string::npos) return {};
+    position.insert(position.find('>', input) + 1,
+                    "<vardef version=\"1.1\" numOfEntries=\"1\" bPageBreak=\"0\"><entry idx=\"0\" type=\"6\" "
+                    "format=\"0\" textHeight=\"0\" digits=\"2\" varPath=\"" + path + "\" desc=\"" + desc +
+                        "\" varName=\"" + name + "\" value=\"0\" unit=\"kN\" /></vardef>");
+    return position;
+}
+
 bool TiedOnDisk(const fs::path& file) {
     const ZVDOC d = ZEVUD_OpenDocQuiet(file.string().c_str());
     if (!d) return false;
@@ -331,13 +345,9 @@ TEST_F(HostResultsTie, ReportSettingsChangedAfterTheCalculationWriteTheReportAga
 TEST_F(HostResultsTie, AnExportedValueEditedAfterTheCalculationIsNotTakenAsCurrent) {
     WriteAll(work() / "A.vkx", example_);
     ASSERT_EQ(RunCalc(work(), "A.vkx").code, 0);
-    std::string taker = example_;
-    const size_t input = taker.find("<input ");
-    ASSERT_NE(input, std::string::npos);
-    taker.insert(taker.find('>', input) + 1,
-                 "<vardef version=\"1.1\" numOfEntries=\"1\" bPageBreak=\"0\"><entry idx=\"0\" type=\"6\" "
-                 "format=\"0\" textHeight=\"0\" digits=\"2\" varPath=\"A\\Auflager 1\\z-z\\Extremal(Char.)\\Max "
-                 "Az\" desc=\"Max Az\" varName=\"A1_maxAz_extr_c\" value=\"0\" unit=\"kN\" /></vardef>");
+    const std::string taker =
+        TakingOver(example_, "A\\Auflager 1\\z-z\\Extremal(Char.)\\Max Az", "Max Az", "A1_maxAz_extr_c");
+    ASSERT_FALSE(taker.empty());
     WriteAll(work() / "B.vkx", taker);
     const ProcessRun first = RunCalc(work(), "B.vkx");
     EXPECT_EQ(first.code, 0) << first.all();
@@ -387,13 +397,9 @@ TEST_F(HostResultsTie, CraneRunwayResultsEditedAfterTheirCalculationAreNotTakenA
     const std::string exported = calculated.substr(from, to - from);
     ASSERT_GT(std::stod(exported), 10.0);
 
-    std::string taker = example_;
-    const size_t input = taker.find("<input ");
-    ASSERT_NE(input, std::string::npos);
-    taker.insert(taker.find('>', input) + 1,
-                 "<vardef version=\"1.1\" numOfEntries=\"1\" bPageBreak=\"0\"><entry idx=\"0\" type=\"6\" "
-                 "format=\"0\" textHeight=\"0\" digits=\"2\" varPath=\"K\\Extremal\\A\\max Az (charakteristisch, "
-                 "\xCF\x86 \xE2\x88\x92 0,1)\" desc=\"Az Kran\" varName=\"Az_kran\" value=\"0\" unit=\"kN\" /></vardef>");
+    const std::string taker = TakingOver(
+        example_, "K\\Extremal\\A\\max Az (charakteristisch, \xCF\x86 \xE2\x88\x92 0,1)", "Az Kran", "Az_kran");
+    ASSERT_FALSE(taker.empty());
     WriteAll(work() / "B.vkx", taker);
     const ProcessRun first = RunCalc(work(), "B.vkx");
     EXPECT_EQ(first.code, 0) << first.all();
