@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -254,7 +255,14 @@ private:
             done += static_cast<std::size_t>(put);
         }
         c.memory.reset();
-        c.stamp = ++stamps_;
+        c.stamp = NextStamp();
+    }
+
+    // Stamps are unique in the process, across files: a file made where an
+    // earlier one was never takes that one's window for its own.
+    static uint64_t NextStamp() {
+        static std::atomic<uint64_t> stamps{0};
+        return ++stamps;
     }
 
     std::mutex mutex_;
@@ -264,7 +272,6 @@ private:
     std::vector<Chunk> chunks_;
     std::vector<std::size_t> free_;
     int64_t current_ = -1;
-    uint64_t stamps_ = 0;  // writings of chunks so far
 };
 
 // The spill file of the library (or of the process, where the linker takes

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,29 @@ TEST(SpillFile, AChunkFilledAgainIsReadAfresh) {
     for (const auto& [at, seed] : second) {
         file.Read(at, kSize, read.data());
         ASSERT_TRUE(read == bytes(seed)) << at;
+    }
+}
+
+// Two files made one after the other in the same place, each with its own
+// strings: the second reads its own, never what was read ahead of the
+// first's at the same offset.
+TEST(SpillFile, AFileMadeWhereAnotherWasReadsItsOwnStrings) {
+    std::optional<platform_common::SpillFile> file;
+    constexpr std::size_t kSize = 100 * 1024;
+    for (int round = 0; round < 2; ++round) {
+        file.emplace();
+        std::vector<uint64_t> at;
+        for (int i = 0; i < 12; ++i) {  // chunk 0 on the disk
+            const std::string s(kSize, static_cast<char>('a' + round * 12 + i));
+            const std::optional<uint64_t> put = file->Put(s.data(), s.size());
+            ASSERT_TRUE(put.has_value());
+            at.push_back(*put);
+        }
+        std::string read(kSize, '\0');
+        file->Read(at[0], kSize, read.data());
+        EXPECT_EQ(read.find_first_not_of(static_cast<char>('a' + round * 12)), std::string::npos) << round;
+        for (uint64_t a : at) file->Release(a);
+        file.reset();
     }
 }
 
