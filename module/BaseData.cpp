@@ -135,14 +135,18 @@ void CBaseData::Init() {
     m_strFreeText.clear();
 }
 
-void CBaseData::DefineVariables() {
-    m_varTable.RemoveAll();
-    const int bQuill = Setting("bQuill", 0);
+void CBaseData::DefineRowVariables(CVariableTable& table) {
     std::vector<std::string> names, descriptions, units;
     std::vector<double> values;
     m_varDefs.CollectVariables(names, descriptions, units, values, false);
     for (size_t i = 0; i < names.size() && i < descriptions.size() && i < units.size() && i < values.size(); ++i)
-        m_varTable.Define(names[i], descriptions[i], units[i], values[i]);
+        table.Define(names[i], descriptions[i], units[i], values[i]);
+}
+
+void CBaseData::DefineVariables() {
+    m_varTable.RemoveAll();
+    const int bQuill = Setting("bQuill", 0);
+    DefineRowVariables(m_varTable);
     m_textRedefinedNames.clear();
     if (bQuill && m_pEditor) {
         // The rows' values before the text: a name the text gives another
@@ -682,6 +686,19 @@ void CBaseData::SilentCalc() {
         RefuseUnevaluableFormulas();
         if (WriteInputRefusal()) return;
     }
+    // The text as DefineVariables worked it out is the one the loads read:
+    // the report and the exports take it, not a text worked out once more.
+    struct TextHeld {
+        CBaseEditorDocument* editor;
+        explicit TextHeld(CBaseEditorDocument* e) : editor(e) {
+            if (editor) editor->HoldWorkedOutText(true);
+        }
+        ~TextHeld() {
+            if (editor) editor->HoldWorkedOutText(false);
+        }
+        TextHeld(const TextHeld&) = delete;
+        TextHeld& operator=(const TextHeld&) = delete;
+    } held(Setting("bQuill", 0) ? m_pEditor.get() : nullptr);
     Recalc(1, 1);
     ZVELEM root = Root(m_hDoc);
     ZVELEM input = root ? ZEVUD_FindFirstChild(root, "input") : 0;

@@ -46,6 +46,11 @@ public:
     // Calculates the document in the colour and writes its text as RTF to
     // the file; returns the page index of the result.
     virtual int CalcEditorDocument(uint32_t colour, const std::string& rtfFile) = 0;
+    // While held, the text as the last value update into the position's own
+    // table worked it out is the calculated text: a calculation works the
+    // text out once, so that its loads, its stored text, its report and its
+    // exports show one value also where a macro counts its calls.
+    virtual void HoldWorkedOutText(bool hold) = 0;
     // The document as the variable-definition listing hands its text over.
     virtual CVarDefEditorTarget& Target() = 0;
 };
@@ -114,6 +119,9 @@ public:
 
     // ---- virtual operations ----------------------------------------------------
     virtual void DefineVariables();
+    // The rows of the variable definitions into the table (the names every
+    // working out of the free text sees).
+    void DefineRowVariables(CVariableTable& table);
     virtual CRecalcResult Recalc(int bReport, int bRedraw);
     virtual void SilentCalc();
     virtual void ShowOutput(CBaseOutputWindow* window);

@@ -107,6 +107,9 @@ void CSubDlg::FormulaOverview() {
     CVariableTable scratchTable;
     CVariableTable* table = document_->GetOwner() ? &document_->GetOwner()->m_varTable : &scratchTable;
     table->RemoveAll();
+    // The names the calculation's text sees: the rows of the variable
+    // definitions first.
+    if (document_->GetOwner()) document_->GetOwner()->DefineRowVariables(*table);
     document_->UpdateValues(1, table);
     CPageBufferList scratch;
     text_.GetRtf(scratch);

@@ -341,8 +341,20 @@ void CEditorDocument::UpdateValues(int bSkipEvaluation, CVariableTable* table) {
         table->Define(path, v.m_strDescription, v.m_strUnit, v.m_dValue);
     }
     if (!bSkipEvaluation) {
-        std::vector<CFormulaRecord> dropped;
-        CalculateRtfFormulas(pages, kFormulaColour, dropped, m_session, nullptr, table);
+        std::vector<CFormulaRecord> worked;
+        CalculateRtfFormulas(pages, kFormulaColour, worked, m_session, nullptr, table);
+        if (table == OwnerTable()) {
+            m_workedOut = true;
+            m_workedOutRecords = std::move(worked);
+        }
+    }
+}
+
+void CEditorDocument::HoldWorkedOutText(bool hold) {
+    m_bHeld = hold;
+    if (!hold) {
+        m_workedOut = false;
+        m_workedOutRecords.clear();
     }
 }
 
@@ -358,10 +370,24 @@ int CEditorDocument::CalcEditorDocument(CPageBufferList& target, uint32_t formul
     if (!table) table = OwnerTable();
     CVariableTable scratch;
     if (!table) table = &scratch;
-    table->RemoveAll();
-    UpdateValues(1, table);
-    FireScriptEvent(3);
-    CalculateRtfFormulas(target, formulaColour, records, m_session, nullptr, table);
+    // Held by a calculation whose value update worked the text out into the
+    // owner's table: that text is the one calculated (worked out again, a
+    // macro that counts its calls or a random number would give the report
+    // and the exports other values than the loads were calculated with).
+    const bool reuse = m_bHeld && m_workedOut && &target == &pages && table == OwnerTable() &&
+                       formulaColour == kFormulaColour;
+    if (reuse) {
+        FireScriptEvent(3);
+        records = m_workedOutRecords;
+    } else {
+        // The same names as the value update: the rows of the variable
+        // definitions, the values taken over, then the text's own.
+        table->RemoveAll();
+        if (m_pOwner) m_pOwner->DefineRowVariables(*table);
+        UpdateValues(1, table);
+        FireScriptEvent(3);
+        CalculateRtfFormulas(target, formulaColour, records, m_session, nullptr, table);
+    }
     // Lines without a number and failed macro calls are said on standard
     // error as well, where a calculation without a window shows its messages.
     for (const CFormulaRecord& r : records) {

@@ -58,6 +58,7 @@ public:
     // The calculation, then the calculated text as a report into the file;
     // answers page 0 (-1 when no report could be written).
     int CalcEditorDocument(uint32_t colour, const std::string& rtfFile) override;
+    void HoldWorkedOutText(bool hold) override;
     CVarDefEditorTarget& Target() override { return *this; }
 
     int GetPageCount() const { return pages.GetSize(); }
@@ -109,6 +110,12 @@ private:
     CBaseData* m_pOwner = nullptr;
     int m_session = 0;
     bool m_bBusy = false;
+    // Set while a calculation holds the text its value update into the
+    // owner's table worked out (m_workedOut says whether there was one
+    // since, and m_workedOutRecords are its records).
+    bool m_bHeld = false;
+    bool m_workedOut = false;
+    std::vector<CFormulaRecord> m_workedOutRecords;
 };
 
 // The two macro files: the maker's and the user's (the settings "vktMacroFile"

@@ -685,7 +685,11 @@ int ParseFormulaRecord(CFormulaRecord& r) {
     }
     if (!r.result.empty()) r.decimals = DecimalsOf(r.result);
     if (hasResult) {
-        const size_t lastEq = r.rtf.rfind('=');
+        // The message of an earlier calculation ("[(...)]" behind the
+        // result) may hold a '=' of its own (it quotes the failed line): the
+        // result stands before it.
+        const size_t message = r.rtf.find("[(");
+        const size_t lastEq = r.rtf.rfind('=', message == std::string::npos ? std::string::npos : message);
         const size_t at = lastEq == std::string::npos ? std::string::npos : r.rtf.find(r.result, lastEq);
         if (at != std::string::npos) {
             r.resultPos = static_cast<int>(at);

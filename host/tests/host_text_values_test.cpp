@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -296,6 +297,64 @@ TEST_F(HostTextValues, LatinNamesStayLatinInATextWrittenByTheWindow) {
     const std::string page = StoredPage(file);
     EXPECT_NE(page.find("M = (3 + q)*L^2/8 = 31.50"), std::string::npos) << page;
     EXPECT_EQ(page.find("nicht definiert"), std::string::npos) << page;
+}
+
+// The text is worked out once per calculation, with the rows of the
+// variable definitions in view: the load, the stored text and the report
+// show the same value. The text's line q = g + 1 with the row g = 3 was
+// written "'g' nicht definiert" into the stored text and the report while
+// the load was calculated with q = 4; a macro that counts its calls gave the
+// load one value (5) and the text and the report the next (6).
+TEST_F(HostTextValues, TheLoadTheTextAndTheReportShowOneValue) {
+    {
+        SCOPED_TRACE("a row the text uses");
+        const fs::path file = Position("Zeile.vkx", "q", WindowPage("q = g+1 = #.##"), "", [](ZVELEM input) {
+            ZVELEM e = AddOneRow(input, 0);
+            ZEVUD_SetString(e, "desc", "Eigenlast");
+            ZEVUD_SetString(e, "varName", "g");
+            ZEVUD_SetDouble(e, "val", 3);
+            ZEVUD_SetString(e, "unit", "kN/m");
+            ZEVUD_SetInt(e, "bExported", 0);
+        });
+        const test_support::HostCalcRun r = Run(file);
+        ASSERT_EQ(r.code, host::ExitOk) << r.out << r.err;
+        // q = 4: the example's values.
+        EXPECT_NE(r.out.find("Gebrauchstauglichkeit: max. Ausnutzung 0.337"), std::string::npos) << r.out;
+        EXPECT_EQ(r.err.find("nicht definiert"), std::string::npos) << r.err;
+        const std::string page = StoredPage(file);
+        EXPECT_NE(page.find("q = g+1 = 4.00"), std::string::npos) << page;
+        EXPECT_EQ(page.find("nicht definiert"), std::string::npos) << page;
+        const std::string report = ReadAll(fs::path(file).replace_extension(".rtf"));
+        EXPECT_NE(report.find("q = g+1 = 4.00"), std::string::npos);
+        EXPECT_EQ(report.find("nicht definiert"), std::string::npos);
+    }
+    {
+        SCOPED_TRACE("a macro that counts its calls");
+        const fs::path file = Position("Zaehler.vkx", "q", WindowPage("q = @Cnt() = #.##"),
+                                       "function Cnt() cnt = (cnt or 0) + 1 return 3 + cnt end\n");
+        const test_support::HostCalcRun r = Run(file);
+        ASSERT_EQ(r.code, host::ExitOk) << r.out << r.err;
+        const std::string page = StoredPage(file);
+        const size_t at = page.find("q = @Cnt() = ");
+        ASSERT_NE(at, std::string::npos) << page;
+        const double q = std::atof(page.c_str() + at + 13);
+        ASSERT_GT(q, 3.5) << page;
+        // The deflection grows with g + q: 0.337 (g + q) / 7 for the q the
+        // text shows.
+        const std::string said = "Gebrauchstauglichkeit: max. Ausnutzung ";
+        const size_t u = r.out.find(said);
+        ASSERT_NE(u, std::string::npos) << r.out;
+        EXPECT_NEAR(std::atof(r.out.c_str() + u + said.size()), 0.33663 * (3.0 + q) / 7.0, 0.0006)
+            << "q = " << q << "\n" << r.out;
+        char shown[64];
+        std::snprintf(shown, sizeof shown, "q = @Cnt() = %.2f", q);
+        EXPECT_NE(ReadAll(fs::path(file).replace_extension(".rtf")).find(shown), std::string::npos) << shown;
+        // The stored load is the text's value.
+        const std::string doc = ReadAll(file);
+        char load[64];
+        std::snprintf(load, sizeof load, "val0=\"%g\"", q);
+        EXPECT_NE(doc.find(load), std::string::npos) << load;
+    }
 }
 
 // A value taken over whose source leads back to the position: refused with

@@ -224,6 +224,11 @@ TEST(FormulaLines, AnUndefinedNameLeavesEveryLineUsingItWithoutAValue) {
         size_t without = 0;
         for (const CFormulaRecord& r : run.records) without += r.noNumber ? 1 : 0;
         EXPECT_EQ(without, std::max<size_t>(1, c.undefinedNames.size())) << run.text;
+        // Calculated again, the written page stays as it is: a message that
+        // quotes the failed line with its '=' was lost every second time.
+        Calc again;
+        Calculate(again, run.text);
+        EXPECT_EQ(again.text, run.text);
     }
 }
 
