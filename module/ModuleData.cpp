@@ -2432,6 +2432,31 @@ int32_t CModuleData::ReadCount(ZVELEM element, const char* name, const char* ent
     return -1;
 }
 
+bool CModuleData::RefuseUnreadableText(ZVELEM input) {
+    ZVELEM quill = input ? ZEVUD_FindFirstChild(input, "Quill") : 0;
+    if (!quill) return false;
+    bool refused = false;
+    for (const char* attr : {"rtfData", "VBScript"}) {
+        if (!ZEVUD_HasAttr(quill, attr)) continue;
+        // A text that is neither base64 nor packed, or a packed one that
+        // does not unpack to the count it names.
+        const int named = ZEVUD_GetBinDataNamedLength(quill, attr);
+        if (named == 0 || (named > 0 && ZEVUD_GetBinDataLength(quill, attr) > 0)) continue;
+        refused = true;
+        const std::string reason =
+            TrFormat("ist nicht lesbar (Element \"input\\Quill\", Attribut \"%s\"); der Text bleibt in der Datei, "
+                     "wie er gespeichert ist",
+                     attr);
+        if (IsBatchRun()) RefuseInput(Tr(std::string(attr) == "rtfData" ? "Freitext" : "Makrotext"), attr, reason);
+        winsys::MessageBox(TrFormat("Die Position ist beschädigt: der %s (Element \"input\\Quill\", Attribut \"%s\") "
+                                    "ist nicht lesbar. Er bleibt in der Datei, wie er gespeichert ist, und wird weder "
+                                    "berechnet noch überschrieben.",
+                                    std::string(attr) == "rtfData" ? "Freitext" : "Makrotext", attr),
+                           "", winsys::Buttons::Ok, winsys::Icon::Error);
+    }
+    return refused;
+}
+
 bool CModuleData::RefuseRepeatedInputParts(ZVELEM input) {
     // The parts of the input each document holds once: a second one was
     // not read (its loads, its fields, its free text left out without a

@@ -840,6 +840,9 @@ private:
     int32_t ReadCount(ZVELEM element, const char* name, const char* entryPrefix = nullptr);
     // Refuses (and says) a part of the input a document holds once that stands twice.
     bool RefuseRepeatedInputParts(ZVELEM input);
+    // A free text or macro text whose stored bytes do not read: refused by
+    // name (the editor keeps the stored text as it is).
+    bool RefuseUnreadableText(ZVELEM input);
     // The take-over loads in the calculation's form (GetTakeOverLoads); what
     // cannot be calculated is left out and named in problems.
     // records (when given) receives, per load, the index of its take-over.

@@ -535,6 +535,7 @@ void CModuleData::ReadModulePart(ZVELEM root) {
     const bool crane = IsCraneRunway();
     ZVELEM input = ZEVUD_FindFirstChild(root, "input");
     RefuseRepeatedInputParts(input);
+    RefuseUnreadableText(input);
     for (size_t i = 0; i < m_inputAnnotations.size(); ++i)
         m_inputAnnotations[i] = zevud::GetString(input, Numbered("annotation_%ld", static_cast<long>(i)));
     m_matBB = ZEVUD_GetInt(input, "matBB");

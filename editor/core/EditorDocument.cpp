@@ -53,6 +53,14 @@ void WriteNamedValue(ZVELEM e, const CNamedValue& v) {
     ZEVUD_SetString(e, "unit", v.unit.c_str());
 }
 
+// Stored bytes that name a length but do not read (neither base64 nor a
+// packed text that unpacks to its count).
+bool UnreadBytes(ZVELEM e, const char* attr) {
+    if (!ZEVUD_HasAttr(e, attr)) return false;
+    const int named = ZEVUD_GetBinDataNamedLength(e, attr);
+    return named < 0 || (named > 0 && ZEVUD_GetBinDataLength(e, attr) <= 0);
+}
+
 std::string Bytes(ZVELEM e, const char* attr) {
     const int n = ZEVUD_GetBinDataLength(e, attr);
     if (n <= 0) return std::string();
@@ -85,6 +93,7 @@ void CEditorDocument::Clear() {
     pages.RemoveAll();
     isEmpty = 1;
     macroText.clear();
+    m_bMacroUnread = false;
     iPage = 1;
 }
 
@@ -101,7 +110,11 @@ void CEditorDocument::Load(ZVELEM quill) {
     iPage = ZEVUD_GetIntWithDefault(quill, "iPage", 1);
     // The element's page replaces whatever the list held.
     pages.RemoveAll();
-    if (ZEVUD_HasAttr(quill, "rtfData")) {
+    // Stored bytes that do not read (the position refuses them by name) are
+    // neither calculated nor written over: without a page the text is not
+    // saved, and the macro text that did not read stays in the element.
+    m_bMacroUnread = UnreadBytes(quill, "VBScript");
+    if (ZEVUD_HasAttr(quill, "rtfData") && !UnreadBytes(quill, "rtfData")) {
         std::string data = Bytes(quill, "rtfData");
         if (data.empty() || data.back() != '\0') data.push_back('\0');
         pages.AddCopy(data.data(), static_cast<int>(data.size()));
@@ -178,7 +191,9 @@ void CEditorDocument::Save(ZVELEM quill, ZVELEM exports) {
     if (!quill) return;
     ZEVUD_SetInt(quill, "iPage", iPage);
     if (pages.GetSize() > 0) ZEVUD_SetBinData(quill, "rtfData", pages.GetBufferSize(0), pages.GetBuffer(0), 1);
-    if (macroText.empty())
+    if (macroText.empty() && m_bMacroUnread)
+        ;  // kept as it was stored
+    else if (macroText.empty())
         ZEVUD_DeleteAttr(quill, "VBScript");
     else
         ZEVUD_SetBinData(quill, "VBScript", static_cast<int>(macroText.size()), macroText.data(), 1);

@@ -113,6 +113,8 @@ private:
     // Set while a calculation holds the text its value update into the
     // owner's table worked out (m_workedOut says whether there was one
     // since, and m_workedOutRecords are its records).
+    // The stored macro text did not read: it stays in the element.
+    bool m_bMacroUnread = false;
     bool m_bHeld = false;
     bool m_workedOut = false;
     std::vector<CFormulaRecord> m_workedOutRecords;

@@ -1069,3 +1069,40 @@ TEST_F(HostileDocument, AFolderMountedTwiceSharesOneLock) {
     EXPECT_EQ(ReadAll(file), example);
     EXPECT_TRUE(fs::is_empty(second)) << "the bind lived only in its namespace";
 }
+
+// A free text or macro text whose stored bytes do not read (not base64, a
+// packed text that does not unpack) is refused by name and kept: the
+// position was calculated without it and saved with an empty text in its
+// place ("AA=="), the user's text gone.
+TEST_F(HostileDocument, AFreeTextThatDoesNotReadIsRefusedAndKept) {
+    Setting("bQuill", "1");
+    struct Case {
+        const char* attribute;
+        const char* stored;
+    } const cases[] = {
+        {"rtfData", "kein base64 !"},
+        {"rtfData", "#z400:eJzLSM3JyVcozy/KSQEAGgQEXQ=="},
+        {"VBScript", "kein base64 !"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.attribute) + " = " + c.stored);
+        const fs::path file = WithEditor("kaputt.vkx", Page("k = 2*3 = #.##"), "function F() return 1 end\n");
+        {
+            ZVDOC d = ZEVUD_OpenDocQuiet(file.c_str());
+            ASSERT_NE(d, 0u);
+            ZVELEM quill = ZEVUD_FindFirstChild(ZEVUD_FindFirstChild(ZEVUD_GetRootElement(d), "input"), "Quill");
+            ZEVUD_SetString(quill, c.attribute, c.stored);
+            ASSERT_EQ(ZEVUD_SaveDoc(d), 1);
+            ZEVUD_CloseDoc(d);
+        }
+        const std::string before = ReadAll(file);
+        const TimedRun r = Calc(file, 240);
+        ASSERT_FALSE(r.killed);
+        const std::string all = r.out + r.err;
+        EXPECT_EQ(r.code, host::ExitCalcFailed) << all;
+        EXPECT_NE(all.find(std::string("Attribut \"") + c.attribute + "\""), std::string::npos) << all;
+        EXPECT_NE(all.find("input\\Quill"), std::string::npos) << all;
+        EXPECT_EQ(r.out.find("max. Ausnutzung"), std::string::npos) << all;
+        EXPECT_TRUE(ReadAll(file) == before) << "the text is kept as it was stored";
+    }
+}
