@@ -249,6 +249,46 @@ void ExpressionParser::BadCharacter()
     Fail(kFormulaBadCharacter, "Unerlaubtes Zeichen ('" + ch + "')", "Unexpected character: " + ch);
 }
 
+std::string UnusedListPart(const std::string& formula)
+{
+    // Whether a part assigns: an "=" that is no comparison ("==", "<=",
+    // ">=", "!="); "+=" and the like assign.
+    auto assigns = [](const std::string& part) {
+        for (size_t i = 0; i < part.size(); ++i) {
+            if (part[i] != '=') continue;
+            const char before = i > 0 ? part[i - 1] : ' ';
+            const char after = i + 1 < part.size() ? part[i + 1] : ' ';
+            if (after == '=' || before == '=' || before == '<' || before == '>' || before == '!') continue;
+            return true;
+        }
+        return false;
+    };
+    auto trimmed = [](const std::string& t) {
+        const size_t a = t.find_first_not_of(" \t\r\n");
+        if (a == std::string::npos) return std::string();
+        return t.substr(a, t.find_last_not_of(" \t\r\n") - a + 1);
+    };
+    int depth = 0;
+    size_t start = 0;
+    for (size_t i = 0; i < formula.size(); ++i) {
+        const char c = formula[i];
+        if (c == '(') ++depth;
+        else if (c == ')' && depth > 0) --depth;
+        else if ((c == ';' || c == ',') && depth == 0) {
+            const std::string part = formula.substr(start, i - start);
+            if (!assigns(part)) return trimmed(part);
+            start = i + 1;
+        }
+    }
+    return std::string();
+}
+
+std::string UnusedListPartReason(const std::string& part)
+{
+    return "der Teil '" + part + "' vor ';' bleibt ohne Wirkung: eine Liste gibt nur den Wert ihres letzten Teils "
+           "(ein ',' in einer gespeicherten Formel trennt wie ';'; Dezimalstellen mit '.' schreiben)";
+}
+
 double ExpressionParser::List(bool get)
 {
     double value = Logical(get);

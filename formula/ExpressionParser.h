@@ -27,6 +27,15 @@ enum FormulaMessageCode : int {
 // not follow a digit becomes "0." (".5" reads as 0.5).
 void NormaliseFormulaText(std::string& text);
 
+// A list ("a; b") has the value of its last part; a part before it that
+// assigns nothing has no effect at all. Such a part of the formula's outer
+// list (outside parentheses), trimmed; empty when there is none. A stored
+// formula reads "," as ";", so "12,5/2" written by hand is the list "12;5/2"
+// whose value is 2.5, and its first part "12" is said here.
+std::string UnusedListPart(const std::string& formula);
+// Why a formula with such a part gives no value of a field: the message.
+std::string UnusedListPartReason(const std::string& part);
+
 // Evaluates one normalised formula text against a name-to-value map. One
 // object serves one evaluation. Evaluate returns the value, or records a
 // German message with its code and throws a std::runtime_error with an

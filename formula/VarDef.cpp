@@ -953,6 +953,10 @@ void CVarDefList::CheckFormulas(std::vector<CVarDefProblem>& problems, const CVa
         CVariableTable* table = r.value->GetVariableTable();
         if (!table) continue;
         const std::string formula = r.value->GetFormula();
+        if (const std::string unused = UnusedListPart(formula); !unused.empty()) {
+            add(r, UnusedListPartReason(unused));
+            continue;
+        }
         double result = 0;
         const bool evaluated = table->Evaluate(formula, result) != 0;
         std::vector<std::string> reasons;

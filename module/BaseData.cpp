@@ -591,6 +591,10 @@ void CBaseData::RefuseUnevaluableFormulas() {
         const std::string field = path.empty() ? name : path + "\\" + name;
         // Stored formulas use "." for decimals; a "," there separates arguments.
         std::replace(text.begin(), text.end(), ',', ';');
+        if (const std::string unused = UnusedListPart(text); !unused.empty()) {
+            RefuseInput(field, zevud::GetString(child, "exp"), UnusedListPartReason(unused));
+            continue;
+        }
         CVariableTable& table = FormulaTableFor(field);
         std::string why = WhyNoValue(table, text, &table != &module ? moduleOwn : nullptr);
         if (why.empty()) continue;

@@ -357,6 +357,50 @@ TEST_F(HostTextValues, TheLoadTheTextAndTheReportShowOneValue) {
     }
 }
 
+// A stored formula reads "," as ";", the separator of a list, whose value is
+// that of its last part: "12,5/2" written into a document by hand (meant as
+// 12.5 / 2 = 6.25 kN/m) was calculated as 5/2 = 2.5 (0.264 "erfüllt" where
+// 6.25 gives 0.445). A part before ";" that assigns nothing is refused, in a
+// load and in a row of the variable definitions, with its reason.
+TEST_F(HostTextValues, AListPartThatAssignsNothingIsRefused) {
+    auto row = [](const std::string& formula) {
+        return [formula](ZVELEM input) {
+            ZVELEM e = AddOneRow(input, 0);
+            ZEVUD_SetString(e, "desc", "Nutzlast");
+            ZEVUD_SetString(e, "varName", "qr");
+            ZEVUD_SetDouble(e, "val", 6.25);
+            ZEVUD_SetString(e, "unit", "kN/m");
+            ZEVUD_SetInt(e, "bExported", 0);
+            ZEVUD_SetString(ZEVUD_AddChildElement(e, "val"), "exp", formula.c_str());
+        };
+    };
+    struct Case {
+        const char* what;
+        fs::path file;
+        std::string field;
+    } const cases[] = {
+        {"a load", Position("Last.vkx", "12,5/2", ""), "loads\\load_1\\val0"},
+        {"a row", Position("Zeile.vkx", "qr", "", "", row("12,5/2")), "Variablendefinitionen, Zeile 1 (qr)"},
+        {"a comparison is no assignment", Position("Vergleich.vkx", "2 == 2; 6.25", ""), "loads\\load_1\\val0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = ReadAll(c.file);
+        const test_support::HostCalcRun r = Run(c.file);
+        const std::string all = r.out + r.err;
+        EXPECT_EQ(r.code, host::ExitCalcFailed) << all;
+        EXPECT_NE(all.find(c.field), std::string::npos) << all;
+        EXPECT_NE(all.find("vor ';' bleibt ohne Wirkung"), std::string::npos) << all;
+        EXPECT_EQ(r.out.find("max. Ausnutzung"), std::string::npos) << all;
+        EXPECT_TRUE(ReadAll(c.file) == before);
+    }
+    // q = 12.5 / 2 = 6.25: the deflection 0.337 (3 + 6.25) / 7 = 0.445 (the
+    // bending check then exceeds 1).
+    const test_support::HostCalcRun r = Run(Position("Gut.vkx", "12.5/2", ""));
+    ASSERT_EQ(r.code, host::ExitNotFulfilled) << r.out << r.err;
+    EXPECT_NE(r.out.find("Gebrauchstauglichkeit: max. Ausnutzung 0.445"), std::string::npos) << r.out;
+}
+
 // A value taken over whose source leads back to the position: refused with
 // the chain at every calculation (it drifted 21 -> 30 -> 39 kN, one step a
 // run), in place of a result that depends on how often the positions were
