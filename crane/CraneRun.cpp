@@ -1506,6 +1506,14 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
     if (data.m_fieldLengths.size() > static_cast<size_t>(CModuleData::kMaxFields) + 1)
         return refuse(TrFormat("Kapitel 'System': Es wurden %d Felder eingegeben, berechnet werden höchstens %d.",
                                static_cast<int>(data.m_fieldLengths.size() - 1), int(CModuleData::kMaxFields)));
+    // The runway's coordinates start at its first support: a length ahead
+    // of the first field (a start offset) moved the support reactions to
+    // another x than the girder's (all zeros, none exported).
+    if (!data.m_fieldLengths.empty() && data.m_fieldLengths[0].GetValue() != 0.0)
+        return refuse(TrFormat("Kapitel 'System': Der Anfang der Kranbahn (Feld 0) hat die Länge %s m; eine "
+                               "Kranbahn beginnt an ihrem ersten Auflager (x = 0). Bitte die Länge von Feld 0 "
+                               "entfernen.",
+                               winsys::FormatDoubleC("%g", data.m_fieldLengths[0].GetValue()).c_str()));
     const size_t nCranes = data.m_cranes.size();
     if (nCranes > 3) return refuse(Tr("Es können höchstens drei Krane berechnet werden."));
     // A class or kind outside its choices (a crane's hoisting class, a

@@ -188,6 +188,11 @@ TEST_F(CraneRun, RefusalsBeforeAnyRun) {
          "höchstens drei Krane"},
         {"no check enabled", [](CModuleData& m) { m.m_craneSettings.m_checkEnabled[3] = 0; },
          "Kapitel 'Steuerwerte': kein Nachweis ausgewählt"},
+        // A start offset ahead of the first field moved the supports'
+        // reactions to x = 2 m with zeros (none exported, the second support
+        // not listed) and was dropped from the saved document.
+        {"a start offset of 2 m", [](CModuleData& m) { m.m_fieldLengths[0].SetValue(2.0); },
+         "Kapitel 'System': Der Anfang der Kranbahn (Feld 0) hat die Länge 2 m"},
         // A cantilever's limits l / n are formed on its length over the
         // factor: a factor of 0 forms none.
         {"cantilever with the factor 0",
