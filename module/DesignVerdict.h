@@ -318,13 +318,13 @@ inline Verdict Read(ZVELEM root) {
         add({"Berechnung: nicht erfüllt - die Berechnung hat Fehler gemeldet", false});
     // Values taken over from other positions that were not their present
     // results (a source changed since its calculation, missing, without the
-    // value): the position was calculated with the last values it had, as the
-    // notes above the verdict list them. Those results prove the position for
+    // value): the position was calculated with values that are not the
+    // sources' present results, as the notes above the verdict list them. Those results prove the position for
     // values that may no longer hold, so the design is not proven until the
     // sources give their present values.
     if (!v.lines.empty() && !source_notes::Read(root).empty())
-        add({"Übernommene Werte: nicht erfüllt - nicht nachgewiesen: gerechnet mit den zuletzt gültigen Werten, "
-             "nicht mit den aktuellen der Quellen (siehe Hinweise)",
+        add({"Übernommene Werte: nicht erfüllt - nicht nachgewiesen: gerechnet mit Werten, die nicht die "
+             "aktuellen Ergebnisse der Quellen sind (siehe Hinweise)",
              false});
     // A result without any limit state's value proves nothing: "fulfilled"
     // never rests on results that are not there.

@@ -17,9 +17,12 @@ namespace source_notes {
 
 inline constexpr const char* kElement = source_stamps::kNotesElement;
 inline constexpr const char* kNote = "hinweis";
-// The heading above the notes.
+// The heading above the notes. What was calculated with is, value by value,
+// the last one taken over (a source missing) or the one the source gives now
+// (a source changed since its calculation, whose export may have been
+// edited): in no case its present results.
 inline constexpr const char* kHeading =
-    "Übernommene Werte nicht aktuell (gerechnet mit den zuletzt gültigen Werten):";
+    "Übernommene Werte nicht aktuell (gerechnet mit Werten, die nicht die aktuellen Ergebnisse der Quellen sind):";
 
 // The notes' texts of a position document (root: the document's root).
 inline std::vector<std::string> Read(ZVELEM root) {

@@ -187,7 +187,8 @@ TEST_F(TakeOverSourceState, GirderCalculatesWithTheBeamsLastValuesAndSaysWhy) {
         EXPECT_NEAR(s.recordLoads.rbegin()->second, q1 * kL1 / 2, 1e-6);
         EXPECT_NEAR(s.imported, (kG1 + q1) * kL1 / 2, 1e-3);
     };
-    const char* kHeading = "Übernommene Werte nicht aktuell (gerechnet mit den zuletzt gültigen Werten):";
+    const char* kHeading =
+        "Übernommene Werte nicht aktuell (gerechnet mit Werten, die nicht die aktuellen Ergebnisse der Quellen sind):";
 
     // 1. The beam is calculated: the girder takes its reaction over, nothing
     // is noted.
@@ -222,10 +223,10 @@ TEST_F(TakeOverSourceState, GirderCalculatesWithTheBeamsLastValuesAndSaysWhy) {
     EXPECT_NE(out.find(changed + "balken_A2_maxAz_extr_c = "), std::string::npos) << out;
     // A line of its own after the girder's limit states says that values
     // not current leave the design unproven.
-    const std::string unproven = "Übernommene Werte: nicht erfüllt - nicht nachgewiesen: gerechnet mit den zuletzt "
-                                 "gültigen Werten, nicht mit den aktuellen der Quellen (siehe Hinweise)\n";
+    const std::string unproven = "Übernommene Werte: nicht erfüllt - nicht nachgewiesen: gerechnet mit Werten, die "
+                                 "nicht die aktuellen Ergebnisse der Quellen sind (siehe Hinweise)\n";
     EXPECT_NE(last_.out.find(unproven + "Ergebnis: Nachweis nicht erfüllt\n"), std::string::npos) << out;
-    EXPECT_NE(ReadFileBytes(dir_ / "traeger.rtf").find("nicht nachgewiesen: gerechnet mit den zuletzt"),
+    EXPECT_NE(ReadFileBytes(dir_ / "traeger.rtf").find("nicht nachgewiesen: gerechnet mit Werten, die nicht"),
               std::string::npos);
     // The verdict stays last: the notes stand before it.
     EXPECT_LT(last_.out.find(kHeading), last_.out.find("Ergebnis:"));
