@@ -513,6 +513,21 @@ void CModuleData::WriteServiceabilityLimits() {
 
 // ---- support reactions by crane position -----------------------------------------------
 
+namespace {
+// Whether entry s of the reaction table is a support: the table is indexed by
+// the nodes of the field list, and a node without a restraint between two
+// supports (a hinge's) has an entry without reactions, whose x was never set.
+bool IsRestrainedSupport(const CModuleData& d, int s) {
+    const std::vector<double> restrained = GetRestrainedSupportX(d);
+    double x = 0.0;
+    for (int k = 0; k <= s; ++k) {
+        if (static_cast<size_t>(k) >= d.m_fieldLengths.size()) return false;
+        x += d.m_fieldLengths[static_cast<size_t>(k)].GetValue();
+    }
+    return std::find(restrained.begin(), restrained.end(), x) != restrained.end();
+}
+}  // namespace
+
 void CModuleData::WriteSupportReactionsByPosition(const CResultTable&, const std::vector<int>&, int note, int check) {
     static const CCraneReactions none;
     const CCraneReactions& r =
@@ -552,6 +567,7 @@ void CModuleData::WriteSupportReactionsByPosition(const CResultTable&, const std
     const char* unitTexts[10] = {"\\qc [m]", "", "", "[kN]", "[kN]", "[kN]", "[kNm]", "[kNm]", "[kNm]", " "};
     for (int c = 0; c < columns; ++c) t.SetTextCell(units, c, c < 10 ? unitTexts[c] : " ", kRtfHeader);
     for (int s = 0; s < supports; ++s) {
+        if (!IsRestrainedSupport(*this, s)) continue;
         for (int e = 0; e < 12; ++e) {
             const ReactionRow row = MakeReactionRow(r, s, e);
             const int line = t.AddRow();
@@ -600,7 +616,7 @@ void CModuleData::WriteSupportsFile() {
         GetCheckName(static_cast<int>(c), name);
         text += "// " + name + "\n";
         for (int s = 0; s < supports; ++s)
-            for (int e = 0; e < 12; ++e) {
+            for (int e = 0; e < 12 && IsRestrainedSupport(*this, s); ++e) {
                 const ReactionRow row = MakeReactionRow(r, s, e);
                 std::string due = kExtremeNames[e];
                 due.erase(due.find(' '), 1);

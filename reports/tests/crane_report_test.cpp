@@ -905,3 +905,44 @@ TEST_F(CraneDiagrams, SectionPicturesFourProfilesEach) {
 }
 
 }  // namespace
+
+// A node of the field list without a restraint (a hinge's, between two
+// supports) has an entry of the reaction table without reactions: it was
+// listed in the report's table and in the side file as a support at x = 0.00
+// with every value 0.00, beside the real support there.
+TEST_F(CraneReport, ANodeWithoutRestraintIsNoSupportOfTheReactionTables) {
+    SaveAs("Pos.vkx");
+    d.m_fieldLengths.emplace_back(6.0);
+    d.m_sections.push_back(d.m_sections[0]);
+    CSupport free = d.m_supports[1];
+    for (CFormulaValue* v : {&free.m_cx, &free.m_cy, &free.m_cz, &free.m_cmx, &free.m_cmy, &free.m_cmz, &free.m_cwoelb})
+        v->SetValue(0.0);
+    d.m_supports = {d.m_supports[0], free, d.m_supports[1]};
+    ASSERT_EQ(d.m_fieldLengths.size(), 3u);
+    CCraneReactions& r = d.m_checkReactions[0];
+    r.Clear();
+    r.nAufl = 3;
+    r.xCoords[0] = 0.0;
+    r.xCoords[2] = 12.0;
+    for (int s : {0, 2})
+        for (int e = 0; e < 12; ++e) {
+            const int i = (12 * s + e) * 4;
+            for (int c = 0; c < 6; ++c) r.table[c][i] = (s + 1) * 10.0 + c;
+            r.pos[12 * s + e] = 4;
+            std::snprintf(r.labels[i + 1], CCraneReactions::kLabelBytes, "%s", "K1.ULS1");
+        }
+    Document doc = report_test::WriteAndRead([&] { d.WriteSupportReactionsByPosition(d.m_akResults[0], {0, 1}, 0, 0); });
+    ASSERT_TRUE(doc.ok) << doc.error;
+    ASSERT_EQ(doc.tables.size(), 1u);
+    const auto& rows = doc.tables[0];
+    ASSERT_EQ(rows.size(), 2u + 24u);
+    EXPECT_EQ(rows[2].cells[0], "0.00");
+    EXPECT_EQ(rows[14].cells[0], "12.00");
+    d.WriteSupportsFile();
+    const std::string csv = ReadText(dir / "Pos.supports.csv");
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3 + 24) << csv;
+    size_t atZero = 0;
+    for (size_t p = csv.find("\n  0.00,"); p != std::string::npos; p = csv.find("\n  0.00,", p + 1)) ++atZero;
+    EXPECT_EQ(atZero, 12u) << csv;
+    EXPECT_NE(csv.find("\n 12.00, maxAz,    30.00,    31.00,    32.00,"), std::string::npos) << csv;
+}
