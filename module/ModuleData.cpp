@@ -1236,7 +1236,8 @@ void CModuleData::NoteUnfactoredAfterCalc(ZVELEM result) {
 
 // lambda_LT = sqrt(Wy fy / Mcr) (EN 1993-1-1 6.3.2.2 (1)) of the longest
 // laterally unrestrained span's section with Mcr = alpha_cr My,Ed of a
-// combination, My,Ed its largest along the member; Wy = Wpl,y for a
+// combination, My,Ed its largest along the member, fy that of the
+// section's thickest plate (EN 1993-1-1 Table 3.1); Wy = Wpl,y for a
 // cross-section of class 1 or 2, Wel,y for class 3, the smaller of the two
 // flanges' for a section that is not symmetric about y. 0 when it cannot be
 // told.
@@ -1264,7 +1265,13 @@ double CModuleData::LateralTorsionalSlenderness(double alpha, double myEd, int c
             const double shape = IShapeFactor(sq.hs, sq.bo, sq.to, sq.ts, sq.ro, gross.Ayy);
             if (shape > 0.0) wy *= shape;
         }
-        const double mRk = wy * section.m_strength * 1e-3;  // kNm
+        // fy of the section's thickest plate, the one its stresses are
+        // checked with (EN 1993-1-1 Table 3.1: S355 355 N/mm² up to 40 mm,
+        // 335 above): the thin plates' value made a welded I with 41 mm
+        // flanges 1.30 where 1.26 demands the doubled bow.
+        double thickest = std::max({sq.to, sq.tu, sq.ts});  // cm
+        if (sq.Ptyp != 0) thickest = std::max(thickest, section.ThickestPlate());
+        const double mRk = wy * section.YieldStrengthForThickness(thickest) * 1e-3;  // kNm
         const double mcr = alpha * myEd;
         lambdaLT = std::sqrt(mRk / mcr);
     }

@@ -357,9 +357,10 @@ std::string ThickSectionFile(double tf) {
            "</profile>\n</skwdb>\n</root>\n";
 }
 
-// The tie position with its section file, written to file.
-void WriteThickTie(const fs::path& file, double tf, double sigma, const char* norm, const std::string& grade) {
-    WriteAll(file, ThickTie(tf, sigma, norm, grade));
+// A position with the welded I of flanges tf thick as its section file,
+// written to file.
+void WriteWithThickSection(const fs::path& file, const std::string& bytes, double tf) {
+    WriteAll(file, bytes);
     ZVDOC d = ZEVUD_OpenDoc(file.string().c_str());
     ASSERT_NE(d, 0u);
     const std::string skw = ThickSectionFile(tf);
@@ -368,6 +369,24 @@ void WriteThickTie(const fs::path& file, double tf, double sigma, const char* no
               1);
     EXPECT_EQ(ZEVUD_SaveDoc(d), 1);
     ZEVUD_CloseDoc(d);
+}
+
+// The tie position with its section file, written to file.
+void WriteThickTie(const fs::path& file, double tf, double sigma, const char* norm, const std::string& grade) {
+    WriteWithThickSection(file, ThickTie(tf, sigma, norm, grade), tf);
+}
+
+// The example's single span (forks at both ends, 3 and 4 kN/m) lengthened to
+// 15 m, made of the welded I "PS1A" of the position's section file (its
+// flanges as WriteWithThickSection gives them) in the grade, with the bow
+// (cm, affine to the buckling mode).
+std::string ThickBeam(const std::string& grade, const std::string& bow) {
+    std::string t = WithCode(Example("Einfeldtraeger.vkx"), "31", false, grade);
+    t = Replaced(t, "<field_1 length=\"6\">", "<field_1 length=\"15\">");
+    t = ReplacedAll(t, "length=\"6\" ey=\"0\"", "length=\"15\" ey=\"0\"");
+    t = ReplacedAll(t, "profSelType=\"0\" profFamily=\"IPE\" profName=\"IPE 300\"",
+                    "profSelType=\"1\" profFamily=\"\" profName=\"PS1A\"");
+    return Replaced(t, "ausmitte=\"2.4\"", "ausmitte=\"" + bow + "\"");
 }
 
 }  // namespace
@@ -416,4 +435,49 @@ TEST_F(HostSteelGrade, PlatesThickerThanEightyMillimetresAreRefused) {
     EXPECT_NE((r.out + r.err).find("90.0 mm dickem Blech"), std::string::npos) << r.out << r.err;
     EXPECT_EQ(r.out.find("max. Ausnutzung"), std::string::npos) << r.out;
     EXPECT_EQ(host_test::ReadAll(Work(file)), before);
+}
+
+// lambda_LT of the bow the code demands (DIN EN 1993-1-1/NA, NDP to 5.3.4
+// (3): doubled for 0.7 <= lambda_LT <= 1.3) takes the yield strength the
+// section is checked with, that of its thickest plate (EN 1993-1-1 Table
+// 3.1). The welded I 600 x 300 on 15 m in S355 by hand: flanges 300 x 41 mm
+// (centre lines 559 mm apart), web 518 x 20 mm between them,
+//   Wpl,y = 2 x 300 x 41 x 279.5 + 20 x 518² / 4 = 8217 cm³,
+//   fy = 335 N/mm² (40 < t <= 80 mm), Mcr = alpha_cr My,Ed = 1725 kNm (the
+//   run's critical factor of the governing combination and its moment),
+//   lambda_LT = sqrt(8217 x 33.5 / 172480) = 1.263: doubled, welded with
+//   h/b = 2, elastic check: 2 x 1500 / 400 = 7.50 cm.
+// Before: lambda_LT = 1.30 with fy = 355 ("außerhalb 0.7 .. 1.3"), L/400 =
+// 3.75 cm, and 4.00 cm passed "erfüllt". Flanges of 40 mm keep fy = 355
+// (Wpl,y = 2 x 300 x 40 x 280 + 20 x 520² / 4 = 8072 cm³): lambda_LT about
+// 1.32, L/400.
+TEST_F(HostSteelGrade, TheDemandedBowsSlendernessTakesTheYieldStrengthOfThePlates) {
+    struct Case {
+        double tf;          // mm
+        const char* bow;    // cm, entered
+        double wpl, fy;     // cm³, N/mm²
+        const char* line;   // the verdict's reason
+    } cases[] = {
+        {41.0, "4", 8217.3, 335.0,
+         "nicht nachgewiesen: Vorverformung 4.00 cm < 7.50 cm (EC3 NA (DE), NDP zu 5.3.4 (3), verdoppelt für 0.7 "
+         "<= lambda_LT <= 1.3)"},
+        {40.0, "1", 8072.0, 355.0,
+         "nicht nachgewiesen: Vorverformung 1.00 cm < 3.75 cm (EC3 NA (DE), NDP zu 5.3.4 (3), lambda_LT außerhalb "
+         "0.7 .. 1.3)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tf);
+        const std::string file = "Biegetraeger" + std::to_string(static_cast<int>(c.tf)) + ".vkx";
+        WriteWithThickSection(Work(file), ThickBeam("S355", c.bow), c.tf);
+        const CalcRun r = HostCalcTest::Calc(Work(file), fs::path(RIGEL_BUILD_ROOT), true);
+        EXPECT_EQ(r.code, host::ExitNotFulfilled) << r.out << r.err;
+        EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(r.out, m,
+                                      std::regex("lambda_LT = ([0-9.]+) aus alpha_cr = ([0-9.]+) der maßgebenden "
+                                                 "Kombination LK [0-9]+, My,Ed = ([0-9.]+) kNm")))
+            << r.out;
+        const double mcr = std::stod(m[2].str()) * std::stod(m[3].str());  // kNm
+        EXPECT_NEAR(std::stod(m[1].str()), std::sqrt(c.wpl * c.fy * 1e-3 / mcr), 0.01);
+    }
 }
