@@ -67,8 +67,9 @@ std::string WithCode(std::string t, const char* norm, bool existing, const std::
 }
 
 // A user material database with one grade "Flusseisen" (fy,k = 200 N/mm²)
-// under the norm; without names a property left out.
-std::string UserGrades(const std::string& norm, const std::string& without = "") {
+// under the norm; without names a property left out; fykt, when given, is
+// its yield strength for 40 mm < t <= 80 mm (none by default).
+std::string UserGrades(const std::string& norm, const std::string& without = "", const char* fykt = nullptr) {
     struct Value {
         const char* key;
         const char* value;
@@ -83,6 +84,9 @@ std::string UserGrades(const std::string& norm, const std::string& without = "")
         if (without != v.key)
             text += std::string("<Eigenschaft Name=\"\" Kurzname=\"") + v.key + "\" Wert01=\"" + v.value +
                     "\" Formel=\"\" Einheit=\"\"/>\n";
+    if (fykt)
+        text += std::string("<Eigenschaft Name=\"\" Kurzname=\"fykt\" Wert01=\"") + fykt +
+                "\" Formel=\"\" Einheit=\"\"/>\n";
     return text + "</Objekt>\n</Norm></Unterkategorie></Kategorie>\n</root>\n";
 }
 
@@ -435,6 +439,50 @@ TEST_F(HostSteelGrade, PlatesThickerThanEightyMillimetresAreRefused) {
     EXPECT_NE((r.out + r.err).find("90.0 mm dickem Blech"), std::string::npos) << r.out << r.err;
     EXPECT_EQ(r.out.find("max. Ausnutzung"), std::string::npos) << r.out;
     EXPECT_EQ(host_test::ReadAll(Work(file)), before);
+}
+
+// A plate above 40 mm is checked with the grade's yield strength for 40 mm <
+// t <= 80 mm (EN 1993-1-1 Table 3.1). A grade of one's own that gives none
+// ("fykt" missing, or not a positive number) cannot prove such a section:
+// the calculation is refused with the grade and the plate named, as beyond
+// 80 mm. Before: its value for thin plates was taken silently (200 instead of
+// a lower one). The tie at sigma = 150 N/mm² by hand: with fykt = 180 the 50
+// mm plates give 150 x 1.1 / 180 = 0.917; plates of 40 mm need no fykt, 150 x
+// 1.1 / 200 = 0.825.
+TEST_F(HostSteelGrade, UsersGradeWithoutAValueForPlatesAboveFortyMillimetresIsRefusedForThem) {
+    struct Case {
+        const char* name;
+        double tf;         // mm
+        const char* fykt;  // nullptr: none in the grade
+        double fy;         // the check's yield strength; 0: refused
+    } cases[] = {
+        {"no fykt, 50 mm", 50.0, nullptr, 0.0},
+        {"fykt 0, 50 mm", 50.0, "0", 0.0},
+        {"fykt 180, 50 mm", 50.0, "180", 180.0},
+        {"no fykt, 40 mm", 40.0, nullptr, 200.0},
+    };
+    const double sigma = 150.0;
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserDatabase(UserGrades("EC3 NA (DE)", "", c.fykt));
+        const std::string file = "Eigen" + std::to_string(i++) + ".vkx";
+        WriteThickTie(Work(file), c.tf, sigma, "31", "Flusseisen");
+        const std::string before = host_test::ReadAll(Work(file));
+        const CalcRun r = HostCalcTest::Calc(Work(file), fs::path(RIGEL_BUILD_ROOT), true);
+        if (c.fy > 0.0) {
+            EXPECT_EQ(r.code, host::ExitOk) << r.out << r.err;
+            EXPECT_NEAR(Utilisation(r.out, "Tragsicherheit"), sigma * 1.1 / c.fy, 0.002) << r.out << r.err;
+            continue;
+        }
+        EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find("Querschnitt mit 50.0 mm dickem Blech: die Stahlgüte 'Flusseisen' gibt keine "
+                                       "Streckgrenze für 40 mm < t <= 80 mm an (fykt), kein Nachweis möglich"),
+                  std::string::npos)
+            << r.out << r.err;
+        EXPECT_EQ(r.out.find("max. Ausnutzung"), std::string::npos) << r.out;
+        EXPECT_EQ(host_test::ReadAll(Work(file)), before);
+    }
 }
 
 // lambda_LT of the bow the code demands (DIN EN 1993-1-1/NA, NDP to 5.3.4
