@@ -922,6 +922,10 @@ bool SectionDimensions(CSection& s, SektGqs& gross, SektSqs& sq, int end = 0) {
     return series >= 0 && profile >= 0 && GetStdProfile().GetValues(series, profile, gross, sq, nullptr);
 }
 
+// DIN EN 1993-1-1/NA, NDP to 5.3.4 (3): the lateral bow of an I-section is
+// doubled for 0.7 <= lambda_LT <= 1.3.
+bool DoublesTheBow(double lambdaLT) { return lambdaLT >= 0.7 && lambdaLT <= 1.3; }
+
 // Calls f(section, end) for every profile the sections of fields first ..
 // last - 1 (0-based) run through: each start profile (end 0) and a haunch's
 // end profile (end 1). The rules that take a section's shape (h/b, the
@@ -1115,7 +1119,7 @@ bool CModuleData::DemandedImperfection(double lambdaLT, double& required, std::s
     code.curve = SectionBucklingCurve(table);
     // DIN EN 1993-1-1/NA, NDP to 5.3.4 (3): for I-profiles the bow is
     // doubled for 0.7 <= lambda_LT <= 1.3, judged from the member itself.
-    code.lambdaRange = lambdaLT >= 0.7 && lambdaLT <= 1.3 ? 1 : 0;
+    code.lambdaRange = DoublesTheBow(lambdaLT) ? 1 : 0;
     std::string error;
     if (!CalcImperfection(code, required, error)) return false;
     static const char* const kCurves[4] = {"a", "b", "c", "d"};
@@ -1234,40 +1238,68 @@ void CModuleData::NoteUnfactoredAfterCalc(ZVELEM result) {
     if (m_calcSettings.m_bNoGammaPsi != 0) ZEVUD_SetInt(result, "gammaPsiEins", 1);
 }
 
-// lambda_LT = sqrt(Wy fy / Mcr) (EN 1993-1-1 6.3.2.2 (1)) of the longest
-// laterally unrestrained span's section with Mcr = alpha_cr My,Ed of a
-// combination, My,Ed its largest along the member; Wy = Wpl,y for a
-// cross-section of class 1 or 2, Wel,y for class 3, the smaller of the two
-// flanges' for a section that is not symmetric about y. 0 when it cannot be
+namespace {
+
+// lambda_LT = sqrt(Wy fy / Mcr) (EN 1993-1-1 6.3.2.2 (1)) of one profile of
+// a field's section (end 0 its start, 1 a haunch's end) in the section's own
+// grade, Mcr in kNm: fy that of the profile's thickest plate (EN 1993-1-1
+// Table 3.1); Wy = Wpl,y for a cross-section of class 1 or 2, Wel,y for class
+// 3, the smaller of the two flanges' for a section that is not symmetric
+// about y. 0 when it cannot be told.
+double ProfileSlenderness(CSection section, int end, double mcr, int cls) {
+    section.TakeMaterialValues();
+    SektGqs gross{};
+    SektSqs sq{};
+    if (!(mcr > 0.0) || !SectionDimensions(section, gross, sq, end) || !(sq.hs > 0.0) || !(gross.Ayy > 0.0) ||
+        !(section.m_strength > 0.0) || !std::isfinite(section.m_strength))
+        return 0.0;
+    // The centroid of the plates from the top (a rolled section is
+    // symmetric: its fillets do not move it).
+    const double hw = sq.hs - sq.to - sq.tu;
+    const double aTop = sq.bo * sq.to, aBottom = sq.bu * sq.tu, aWeb = hw > 0.0 ? hw * sq.ts : 0.0;
+    double zc = sq.hs / 2.0;
+    if (sq.Ptyp == 0 && aTop + aBottom + aWeb > 0.0)
+        zc = (aTop * sq.to / 2.0 + aBottom * (sq.hs - sq.tu / 2.0) + aWeb * (sq.to + hw / 2.0)) /
+             (aTop + aBottom + aWeb);
+    double wy = gross.Ayy / std::max(zc, sq.hs - zc);  // Wel,y,min in cm3
+    if (cls >= 1 && cls <= 2 && sq.Ptyp == 0 && std::fabs(sq.bo - sq.bu) < 1e-9 && std::fabs(sq.to - sq.tu) < 1e-9) {
+        const double shape = IShapeFactor(sq.hs, sq.bo, sq.to, sq.ts, sq.ro, gross.Ayy);
+        if (shape > 0.0) wy *= shape;
+    }
+    // fy of the section's thickest plate, the one its stresses are
+    // checked with (EN 1993-1-1 Table 3.1: S355 355 N/mm² up to 40 mm,
+    // 335 above): the thin plates' value made a welded I with 41 mm
+    // flanges 1.30 where 1.26 demands the doubled bow.
+    double thickest = std::max({sq.to, sq.tu, sq.ts});  // cm
+    if (sq.Ptyp != 0) thickest = std::max(thickest, section.ThickestPlate());
+    const double mRk = wy * section.YieldStrengthForThickness(thickest) * 1e-3;  // kNm
+    return std::sqrt(mRk / mcr);
+}
+
+}  // namespace
+
+// lambda_LT of the bow the code demands, with Mcr = alpha_cr My,Ed of a
+// combination, My,Ed its largest along the member. Mcr is the member's and
+// its My,Ed may lie in any field (at a support, between two): every field's
+// profiles are judged, each with its own grade, and since DIN EN
+// 1993-1-1/NA, NDP to 5.3.4 (3), doubles the bow for 0.7 <= lambda_LT <=
+// 1.3, a profile inside that range governs; else the longest laterally
+// unrestrained span's section is named. So the demand does not depend on the
+// order of the fields: S460 in field 1 and S235 beside it gave lambda_LT =
+// 1.35 and L/500 where S235's 0.965 demands 2 L/500. 0 when it cannot be
 // told.
 double CModuleData::LateralTorsionalSlenderness(double alpha, double myEd, int cls) {
     int longest = 0;
     LongestLateralSpan(&longest);
     if (longest < 1 || static_cast<size_t>(longest) > m_sections.size()) return 0.0;
-    double lambdaLT = 0.0;
-    CSection section = m_sections[static_cast<size_t>(longest - 1)];
-    section.TakeMaterialValues();
-    SektGqs gross{};
-    SektSqs sq{};
-    if (alpha > 0.0 && myEd > 1e-6 && SectionDimensions(section, gross, sq) && sq.hs > 0.0 && gross.Ayy > 0.0 &&
-        section.m_strength > 0.0 && std::isfinite(section.m_strength)) {
-        // The centroid of the plates from the top (a rolled section is
-        // symmetric: its fillets do not move it).
-        const double hw = sq.hs - sq.to - sq.tu;
-        const double aTop = sq.bo * sq.to, aBottom = sq.bu * sq.tu, aWeb = hw > 0.0 ? hw * sq.ts : 0.0;
-        double zc = sq.hs / 2.0;
-        if (sq.Ptyp == 0 && aTop + aBottom + aWeb > 0.0)
-            zc = (aTop * sq.to / 2.0 + aBottom * (sq.hs - sq.tu / 2.0) + aWeb * (sq.to + hw / 2.0)) /
-                 (aTop + aBottom + aWeb);
-        double wy = gross.Ayy / std::max(zc, sq.hs - zc);  // Wel,y,min in cm3
-        if (cls >= 1 && cls <= 2 && sq.Ptyp == 0 && std::fabs(sq.bo - sq.bu) < 1e-9 && std::fabs(sq.to - sq.tu) < 1e-9) {
-            const double shape = IShapeFactor(sq.hs, sq.bo, sq.to, sq.ts, sq.ro, gross.Ayy);
-            if (shape > 0.0) wy *= shape;
-        }
-        const double mRk = wy * section.m_strength * 1e-3;  // kNm
-        const double mcr = alpha * myEd;
-        lambdaLT = std::sqrt(mRk / mcr);
-    }
+    if (!(alpha > 0.0) || !(myEd > 1e-6)) return 0.0;
+    const double mcr = alpha * myEd;  // kNm
+    double lambdaLT = ProfileSlenderness(m_sections[static_cast<size_t>(longest - 1)], 0, mcr, cls);
+    ForEachProfile(m_sections, 0, m_sections.size(), [&](CSection& s, int end) {
+        if (DoublesTheBow(lambdaLT)) return;
+        const double own = ProfileSlenderness(s, end, mcr, cls);
+        if (DoublesTheBow(own)) lambdaLT = own;
+    });
     return lambdaLT;
 }
 

@@ -258,9 +258,11 @@ public:
     // the length the bow refers to.
     bool FlexuralBowDemand(double nEd, double& required, std::string& rule, bool strongAxis = false,
                            double* span = nullptr);
-    // lambda_LT = sqrt(Wy fy / Mcr) of the longest laterally unrestrained
-    // span's section, Mcr = alpha * myEd (kNm), Wy plastic for class 1 or 2
-    // (cls), elastic else; 0 when it cannot be told.
+    // lambda_LT = sqrt(Wy fy / Mcr), Mcr = alpha * myEd (kNm), Wy plastic
+    // for class 1 or 2 (cls), elastic else, fy of the thickest plate: of a
+    // profile of the fields (each in its own grade) whose lambda_LT lies in
+    // 0.7 .. 1.3 (the doubled bow) where one does, else of the longest
+    // laterally unrestrained span's section; 0 when it cannot be told.
     double LateralTorsionalSlenderness(double alpha, double myEd, int cls);
     // After a calculation: lambda_LT from the governing combination's
     // critical factor and the entered imperfection against the one

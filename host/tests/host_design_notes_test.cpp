@@ -542,3 +542,91 @@ TEST_F(HostDesignNotes, CollectivesWithoutFactorsAreCalculatedAndNoProof) {
     const std::string report = host_test::ReadAll(Work("OhneBeiwerte.rtf"));
     EXPECT_NE(report.find("Kollektive mit gamma = psi = 1.0"), std::string::npos);
 }
+
+namespace {
+
+// The continuous beam of the example with its two spans lengthened to 7 m
+// (7 + 7 m and the cantilever of 1.5 m), g = 3.4 kN/m throughout, q = 5.1
+// kN/m throughout and span by span, field 1 in grade first and fields 2 and
+// 3 in grade second, with the bow (cm, affine to the buckling mode).
+std::string TwoGradeBeam(const std::string& first, const std::string& second, const std::string& bow) {
+    std::string t = Example("Durchlauftraeger_Kragarm.vkx");
+    t = Replaced(t, "<field_1 length=\"5\">", "<field_1 length=\"7\">");
+    t = Replaced(t, "<field_2 length=\"5\">", "<field_2 length=\"7\">");
+    t = Replaced(t, "ausmitte=\"2\"", "ausmitte=\"" + bow + "\"");
+    auto load = [](int k, int lcGen, const char* desc, int node, const char* length, const char* value, bool span) {
+        return winsys::FormatC("<load_%d lc=\"%d\" LCGen=\"%d\" desc=\"%s\" ltype=\"0\" node=\"%d\" direction=\"2\" "
+                               "bHasDirection=\"0\" offset=\"0\" length=\"%s\" ey=\"0\" ez=\"0\" val0=\"%s\" "
+                               "val1=\"0\" val2=\"0\" val3=\"0\" val4=\"0\" val5=\"0\"%s />",
+                               k, k == 0 ? 1 : 2, lcGen, desc, node, length, value, span ? " feldanteil=\"1\"" : "");
+    };
+    t = host_test::WithLoads(t, {load(0, 1, "g", 0, "15.5", "3.4", false), load(1, 2, "q", 0, "15.5", "5.1", false),
+                                 load(2, 3, "q Feld 1", 0, "7", "5.1", true), load(3, 4, "q Feld 2", 1, "7", "5.1", true),
+                                 load(4, 5, "q Feld 3", 2, "1.5", "5.1", true)});
+    // The sections in field order: the first takes the first grade.
+    const std::string material = "strMaterial=\"S235\"", object = "<Objekt Name=\"S235\">";
+    size_t at = 0;
+    for (int field = 0; field < 3; ++field) {
+        const std::string& grade = field == 0 ? first : second;
+        at = t.find(material, at);
+        EXPECT_NE(at, std::string::npos);
+        if (at == std::string::npos) break;
+        t.replace(at, material.size(), "strMaterial=\"" + grade + "\"");
+        at = t.find(object, at);
+        EXPECT_NE(at, std::string::npos);
+        if (at == std::string::npos) break;
+        t.replace(at, object.size(), "<Objekt Name=\"" + grade + "\">");
+    }
+    return t;
+}
+
+}  // namespace
+
+// The bow the code demands (DIN EN 1993-1-1/NA, NDP to 5.3.4 (3), rolled I
+// with h/b = 270 / 135 = 2, elastic check: L/500, doubled for 0.7 <=
+// lambda_LT <= 1.3) of a member whose fields are of different grades does not
+// depend on their order: lambda_LT = sqrt(Wpl,y fy / Mcr) is judged with each
+// field's own fy, and the largest demand governs, for the governing moment
+// may lie in any field (here at the support x = 7 m, between the two). IPE
+// 270 (Wpl,y = 484 cm³), Mcr = alpha_cr My,Ed of the run (about 122 kNm):
+//   S235: lambda_LT = sqrt(484 x 23.5 / 12213) = 0.965, doubled: 2 x 700 /
+//   500 = 2.80 cm; S460 alone: sqrt(484 x 46 / 12213) = 1.35, 1.40 cm.
+// Before: field 1 in S460 gave lambda_LT = 1.35 and 1.40 cm, a bow of 1.50
+// cm passed "erfüllt" at 0.892 (1.117 "nicht erfüllt" with 2.80 cm); the
+// grades swapped gave 2.80 cm.
+TEST_F(HostDesignNotes, TheDemandedBowOfFieldsOfDifferentGradesIsTheLargestOfThem) {
+    struct Case {
+        const char* first;
+        const char* second;
+        const char* bow;   // cm, entered
+        const char* line;  // the verdict's reason
+    } cases[] = {
+        {"S460", "S235", "1.5",
+         "nicht nachgewiesen: Vorverformung 1.50 cm < 2.80 cm (EC3 NA (DE), NDP zu 5.3.4 (3), verdoppelt für 0.7 <= "
+         "lambda_LT <= 1.3)"},
+        {"S235", "S460", "1.5",
+         "nicht nachgewiesen: Vorverformung 1.50 cm < 2.80 cm (EC3 NA (DE), NDP zu 5.3.4 (3), verdoppelt für 0.7 <= "
+         "lambda_LT <= 1.3)"},
+        {"S460", "S460", "1",
+         "nicht nachgewiesen: Vorverformung 1.00 cm < 1.40 cm (EC3 NA (DE), NDP zu 5.3.4 (3), lambda_LT außerhalb 0.7 "
+         ".. 1.3)"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " / " + c.second);
+        const HostRun r = Calc("Gueten" + std::to_string(i++) + ".vkx", TwoGradeBeam(c.first, c.second, c.bow));
+        EXPECT_EQ(r.code, host::ExitNotFulfilled) << r.out << r.err;
+        EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(r.out, m,
+                                      std::regex("lambda_LT = ([0-9.]+) aus alpha_cr = ([0-9.]+) der maßgebenden "
+                                                 "Kombination LK [0-9]+, My,Ed = ([0-9.]+) kNm")))
+            << r.out;
+        // The lambda_LT named is the one of the grade that governs: S235
+        // where a field has it.
+        const double fy = std::string(c.first) == "S235" || std::string(c.second) == "S235" ? 23.5 : 46.0;
+        const double mcr = std::stod(m[2].str()) * std::stod(m[3].str()) * 100.0;  // kNcm
+        EXPECT_NEAR(std::stod(m[1].str()), std::sqrt(484.0 * fy / mcr), 0.01);
+    }
+}
+

@@ -67,8 +67,9 @@ std::string WithCode(std::string t, const char* norm, bool existing, const std::
 }
 
 // A user material database with one grade "Flusseisen" (fy,k = 200 N/mm²)
-// under the norm; without names a property left out.
-std::string UserGrades(const std::string& norm, const std::string& without = "") {
+// under the norm; without names a property left out; fykt, when given, is
+// its yield strength for 40 mm < t <= 80 mm (none by default).
+std::string UserGrades(const std::string& norm, const std::string& without = "", const char* fykt = nullptr) {
     struct Value {
         const char* key;
         const char* value;
@@ -83,6 +84,9 @@ std::string UserGrades(const std::string& norm, const std::string& without = "")
         if (without != v.key)
             text += std::string("<Eigenschaft Name=\"\" Kurzname=\"") + v.key + "\" Wert01=\"" + v.value +
                     "\" Formel=\"\" Einheit=\"\"/>\n";
+    if (fykt)
+        text += std::string("<Eigenschaft Name=\"\" Kurzname=\"fykt\" Wert01=\"") + fykt +
+                "\" Formel=\"\" Einheit=\"\"/>\n";
     return text + "</Objekt>\n</Norm></Unterkategorie></Kategorie>\n</root>\n";
 }
 
@@ -357,9 +361,10 @@ std::string ThickSectionFile(double tf) {
            "</profile>\n</skwdb>\n</root>\n";
 }
 
-// The tie position with its section file, written to file.
-void WriteThickTie(const fs::path& file, double tf, double sigma, const char* norm, const std::string& grade) {
-    WriteAll(file, ThickTie(tf, sigma, norm, grade));
+// A position with the welded I of flanges tf thick as its section file,
+// written to file.
+void WriteWithThickSection(const fs::path& file, const std::string& bytes, double tf) {
+    WriteAll(file, bytes);
     ZVDOC d = ZEVUD_OpenDoc(file.string().c_str());
     ASSERT_NE(d, 0u);
     const std::string skw = ThickSectionFile(tf);
@@ -368,6 +373,24 @@ void WriteThickTie(const fs::path& file, double tf, double sigma, const char* no
               1);
     EXPECT_EQ(ZEVUD_SaveDoc(d), 1);
     ZEVUD_CloseDoc(d);
+}
+
+// The tie position with its section file, written to file.
+void WriteThickTie(const fs::path& file, double tf, double sigma, const char* norm, const std::string& grade) {
+    WriteWithThickSection(file, ThickTie(tf, sigma, norm, grade), tf);
+}
+
+// The example's single span (forks at both ends, 3 and 4 kN/m) lengthened to
+// 15 m, made of the welded I "PS1A" of the position's section file (its
+// flanges as WriteWithThickSection gives them) in the grade, with the bow
+// (cm, affine to the buckling mode).
+std::string ThickBeam(const std::string& grade, const std::string& bow) {
+    std::string t = WithCode(Example("Einfeldtraeger.vkx"), "31", false, grade);
+    t = Replaced(t, "<field_1 length=\"6\">", "<field_1 length=\"15\">");
+    t = ReplacedAll(t, "length=\"6\" ey=\"0\"", "length=\"15\" ey=\"0\"");
+    t = ReplacedAll(t, "profSelType=\"0\" profFamily=\"IPE\" profName=\"IPE 300\"",
+                    "profSelType=\"1\" profFamily=\"\" profName=\"PS1A\"");
+    return Replaced(t, "ausmitte=\"2.4\"", "ausmitte=\"" + bow + "\"");
 }
 
 }  // namespace
@@ -416,4 +439,93 @@ TEST_F(HostSteelGrade, PlatesThickerThanEightyMillimetresAreRefused) {
     EXPECT_NE((r.out + r.err).find("90.0 mm dickem Blech"), std::string::npos) << r.out << r.err;
     EXPECT_EQ(r.out.find("max. Ausnutzung"), std::string::npos) << r.out;
     EXPECT_EQ(host_test::ReadAll(Work(file)), before);
+}
+
+// A plate above 40 mm is checked with the grade's yield strength for 40 mm <
+// t <= 80 mm (EN 1993-1-1 Table 3.1). A grade of one's own that gives none
+// ("fykt" missing, or not a positive number) cannot prove such a section:
+// the calculation is refused with the grade and the plate named, as beyond
+// 80 mm. Before: its value for thin plates was taken silently (200 instead of
+// a lower one). The tie at sigma = 150 N/mm² by hand: with fykt = 180 the 50
+// mm plates give 150 x 1.1 / 180 = 0.917; plates of 40 mm need no fykt, 150 x
+// 1.1 / 200 = 0.825.
+TEST_F(HostSteelGrade, UsersGradeWithoutAValueForPlatesAboveFortyMillimetresIsRefusedForThem) {
+    struct Case {
+        const char* name;
+        double tf;         // mm
+        const char* fykt;  // nullptr: none in the grade
+        double fy;         // the check's yield strength; 0: refused
+    } cases[] = {
+        {"no fykt, 50 mm", 50.0, nullptr, 0.0},
+        {"fykt 0, 50 mm", 50.0, "0", 0.0},
+        {"fykt 180, 50 mm", 50.0, "180", 180.0},
+        {"no fykt, 40 mm", 40.0, nullptr, 200.0},
+    };
+    const double sigma = 150.0;
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserDatabase(UserGrades("EC3 NA (DE)", "", c.fykt));
+        const std::string file = "Eigen" + std::to_string(i++) + ".vkx";
+        WriteThickTie(Work(file), c.tf, sigma, "31", "Flusseisen");
+        const std::string before = host_test::ReadAll(Work(file));
+        const CalcRun r = HostCalcTest::Calc(Work(file), fs::path(RIGEL_BUILD_ROOT), true);
+        if (c.fy > 0.0) {
+            EXPECT_EQ(r.code, host::ExitOk) << r.out << r.err;
+            EXPECT_NEAR(Utilisation(r.out, "Tragsicherheit"), sigma * 1.1 / c.fy, 0.002) << r.out << r.err;
+            continue;
+        }
+        EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find("Querschnitt mit 50.0 mm dickem Blech: die Stahlgüte 'Flusseisen' gibt keine "
+                                       "Streckgrenze für 40 mm < t <= 80 mm an (fykt), kein Nachweis möglich"),
+                  std::string::npos)
+            << r.out << r.err;
+        EXPECT_EQ(r.out.find("max. Ausnutzung"), std::string::npos) << r.out;
+        EXPECT_EQ(host_test::ReadAll(Work(file)), before);
+    }
+}
+
+// lambda_LT of the bow the code demands (DIN EN 1993-1-1/NA, NDP to 5.3.4
+// (3): doubled for 0.7 <= lambda_LT <= 1.3) takes the yield strength the
+// section is checked with, that of its thickest plate (EN 1993-1-1 Table
+// 3.1). The welded I 600 x 300 on 15 m in S355 by hand: flanges 300 x 41 mm
+// (centre lines 559 mm apart), web 518 x 20 mm between them,
+//   Wpl,y = 2 x 300 x 41 x 279.5 + 20 x 518² / 4 = 8217 cm³,
+//   fy = 335 N/mm² (40 < t <= 80 mm), Mcr = alpha_cr My,Ed = 1725 kNm (the
+//   run's critical factor of the governing combination and its moment),
+//   lambda_LT = sqrt(8217 x 33.5 / 172480) = 1.263: doubled, welded with
+//   h/b = 2, elastic check: 2 x 1500 / 400 = 7.50 cm.
+// Before: lambda_LT = 1.30 with fy = 355 ("außerhalb 0.7 .. 1.3"), L/400 =
+// 3.75 cm, and 4.00 cm passed "erfüllt". Flanges of 40 mm keep fy = 355
+// (Wpl,y = 2 x 300 x 40 x 280 + 20 x 520² / 4 = 8072 cm³): lambda_LT about
+// 1.32, L/400.
+TEST_F(HostSteelGrade, TheDemandedBowsSlendernessTakesTheYieldStrengthOfThePlates) {
+    struct Case {
+        double tf;          // mm
+        const char* bow;    // cm, entered
+        double wpl, fy;     // cm³, N/mm²
+        const char* line;   // the verdict's reason
+    } cases[] = {
+        {41.0, "4", 8217.3, 335.0,
+         "nicht nachgewiesen: Vorverformung 4.00 cm < 7.50 cm (EC3 NA (DE), NDP zu 5.3.4 (3), verdoppelt für 0.7 "
+         "<= lambda_LT <= 1.3)"},
+        {40.0, "1", 8072.0, 355.0,
+         "nicht nachgewiesen: Vorverformung 1.00 cm < 3.75 cm (EC3 NA (DE), NDP zu 5.3.4 (3), lambda_LT außerhalb "
+         "0.7 .. 1.3)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tf);
+        const std::string file = "Biegetraeger" + std::to_string(static_cast<int>(c.tf)) + ".vkx";
+        WriteWithThickSection(Work(file), ThickBeam("S355", c.bow), c.tf);
+        const CalcRun r = HostCalcTest::Calc(Work(file), fs::path(RIGEL_BUILD_ROOT), true);
+        EXPECT_EQ(r.code, host::ExitNotFulfilled) << r.out << r.err;
+        EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(r.out, m,
+                                      std::regex("lambda_LT = ([0-9.]+) aus alpha_cr = ([0-9.]+) der maßgebenden "
+                                                 "Kombination LK [0-9]+, My,Ed = ([0-9.]+) kNm")))
+            << r.out;
+        const double mcr = std::stod(m[2].str()) * std::stod(m[3].str());  // kNm
+        EXPECT_NEAR(std::stod(m[1].str()), std::sqrt(c.wpl * c.fy * 1e-3 / mcr), 0.01);
+    }
 }

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <numbers>
 #include <set>
+#include <string>
+#include <utility>
 
 #include "kernel/KernelErrors.h"
 #include "kernel/fe/FeSolver.h"
@@ -597,15 +599,21 @@ int32_t SectionCache::SetzeQuer() {
     // follow the thickest plate of the end's profile (see store).
     SteelRecord rec;
     double gammaM = 0;
+    std::string grade;  // the grade's name, for the messages
     auto strengths = [&](int32_t sectionNumber) {
         rec = SteelRecord{};
         gammaM = 0;
         MaterialOf(sectionNumber, rec, gammaM);
+        const int32_t k = m.SectionIndex(sectionNumber);
+        const size_t idx = static_cast<size_t>(k >= 0 ? k : 0);
+        grade = idx < run_->materials.name.size() && !run_->materials.name[idx].empty() ? run_->materials.name[idx]
+                                                                                          : rec.name;
         if (!(gammaM > 0)) gammaM = 1.0;
         m.QWERTE[1] = rec.E * 10000.0;
         m.QWERTE[2] = rec.G * 10000.0;
     };
     std::set<int32_t> tooThick;
+    std::set<std::pair<int32_t, std::string>> noThickValue;
     auto store = [&](int32_t handle) {
         const ProfileValues& v = Values(handle);
         if (!v.valid) rcAll = -1;
@@ -615,6 +623,17 @@ int32_t SectionCache::SetzeQuer() {
                              winsys::FormatC("Querschnitt mit %.1f mm dickem Blech: die Streckgrenze der Stahlgüte ist "
                                              "nur bis 80 mm Blechdicke angegeben, kein Nachweis möglich",
                                              v.thickestPlate * 10.0));
+            rcAll = -1;
+        } else if (v.thickestPlate > kPlateUpperRange + 1e-9 && !(rec.fykt > 0.0 && std::isfinite(rec.fykt))) {
+            // EN 1993-1-1 Table 3.1: above 40 mm the grade's second yield
+            // strength holds. A grade that gives none (one of the user's own
+            // without "fykt", or with 0) cannot prove the section; its value
+            // for thin plates was taken silently.
+            if (noThickValue.insert({handle, grade}).second)
+                WriteErrLine(*run_, kErrLineError,
+                             winsys::FormatC("Querschnitt mit %.1f mm dickem Blech: die Stahlgüte '%s' gibt keine "
+                                             "Streckgrenze für 40 mm < t <= 80 mm an (fykt), kein Nachweis möglich",
+                                             v.thickestPlate * 10.0, grade.c_str()));
             rcAll = -1;
         }
         const double fy = YieldStrengthOfThickness(rec.fyk, rec.fykt, v.thickestPlate);
