@@ -243,7 +243,7 @@ FERRUM_API double DinElasticLimit(double ksigma, double fy, bool outstand);
 // and does nothing (outputs zero). The family is separate from the c/t
 // check's FER_iStart handles; closing one never touches the other.
 
-#define FER_H_MAX_ADDITIONAL 10
+#define FER_H_MAX_ADDITIONAL 11
 
 // A new section for the design code ("EC") and national annex (1 Germany,
 // 2 France); gM0, gM1, gM2 the partial factors. Returns the handle (> 0).
