@@ -335,8 +335,13 @@ bool CalcFatigue(CModuleData& d) {
                             d.m_rail.m_bCalculation != 0
                                 ? std::fabs(largest(kShearZ) - smallest(kShearZ))
                                 : 0.0;
+                        // The web's bending under the wheel (EN 1993-6 5.7.3)
+                        // takes the wheel's eccentricity on the rail as entered,
+                        // whatever the crane's class: the local stress occurs at
+                        // every wheel passage.
+                        const double wheelEcc = d.m_craneSettings.m_loadEcc.GetValue();
                         auto setValues = [&](int wheel) {
-                            const double additional[10] = {210000.0,
+                            const double additional[11] = {210000.0,
                                                            81000.0,
                                                            GetPanelLength(d, x),
                                                            intermittent ? 1.0 : 0.0,
@@ -345,8 +350,9 @@ bool CalcFatigue(CModuleData& d) {
                                                            ecc,
                                                            crane.GetWheelLoad(wheel, kFatigueGroup, 1),
                                                            crane.GetWheelLoad(wheel, kFatigueGroup, 0),
-                                                           shearRange};
-                            FER_hSetAdditionalValues(h, additional, 10);
+                                                           shearRange,
+                                                           wheelEcc};
+                            FER_hSetAdditionalValues(h, additional, 11);
                         };
                         // The cranes acting together (pass 1) stand as the
                         // closed train: with the wheels on the bottom flange a

@@ -37,7 +37,13 @@ void FillVaduLocalInput(const CCrane& crane, const CModuleData& module, FER_Vadu
         if (rail) v = *rail;
         else if (!module.m_rail.GetRailValues(v)) v = CRailValues{};
         r.bRigid = module.m_rail.m_bRigid;
-        r.railB1 = v.b1 + (module.m_rail.m_connection == 2 ? 0.2 * module.m_rail.m_dBolt.GetValue() : 0.0);
+        // EN 1993-6 Table 5.1, eq. (5.2): beff = bfr + hr + tf of the rail
+        // foot's width bfr alone. The bolts of a bolted rail stand off the
+        // foot's edges; they mark where the rail is fastened, and never widen
+        // the flange that carries the wheel.
+        r.railB1 = v.b1;
+        if (module.m_rail.m_connection == 2)
+            r.boltEdgeDistance = static_cast<float>(module.m_rail.m_dBolt.GetValue());
         r.railH75 = v.h75;
         r.railPad = module.m_rail.m_d.GetValue();
         r.railA75 = v.A75;

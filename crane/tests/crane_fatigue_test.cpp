@@ -186,6 +186,35 @@ TEST(CraneFatigue, AxlePairsBothWaysAndPanelLength) {
     }
 }
 
+// The web's bending under the wheel at the web top ("iPlace" 2) takes the
+// wheel's eccentricity "loadEcc" as entered, not less than 0.25 br (EN
+// 1993-6 5.7.3(2), EN 1991-3 2.5.2.1(2)): flat rail 80 mm, 0.25 br = 20 mm.
+// Girder: flanges 300 x 25, web 12 mm, hw = 600 mm between the flanges,
+// It = 300 x 25³ / 3 = 1 562 500 mm⁴, panel a = 8 m / 4 = 2 m, fatigue
+// wheel 60 kN. EN 1993-6 5.7.3: x = pi hw / a = 0.94248, sinh²x /
+// (sinh 2x - 2x) = 0.88914, eta = (0.75 x 2000 x 12³ / 1 562 500 x
+// 0.88914)^0.5 = 1.21449, sigma_T = 6 x 60 000 ey / (2000 x 12²) eta tanh eta
+// = 1.27220 ey: 25.444 (20 mm), 38.166 (30 mm), 63.610 (50 mm).
+TEST(CraneFatigue, WebBendingTakesTheEnteredEccentricity) {
+    constexpr int kSigmaZWeb = 12;
+    struct Row {
+        double loadEcc;  // cm
+        double sigmaT;   // N/mm²
+    } const rows[] = {{0.0, 25.444}, {1.0, 25.444}, {2.0, 25.444}, {3.0, 38.166}, {5.0, 63.610}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.loadEcc);
+        Fixture f;
+        f.d.m_notchCases[0].m_iPlace = 2;
+        f.d.m_bucklFields.assign(2, 4);
+        f.d.m_craneSettings.m_loadEcc.SetValue(row.loadEcc);
+        for (int a = 0; a < 2; ++a) SetWheelLoad(f.d.m_cranes[0], a, 18, 2, 60.0);
+        ASSERT_TRUE(CalcFatigue(f.d));
+        const double* r = f.Record(0, 0, 0);
+        ASSERT_NE(r, nullptr);
+        EXPECT_NEAR(r[kSigmaZWeb], row.sigmaT, 2e-3);
+    }
+}
+
 // A one-axle crane or "iPlace" 0: no local record, no additional values.
 TEST(CraneFatigue, WithoutAxlePairsNoLocalStresses) {
     for (int axles : {1, 2}) {

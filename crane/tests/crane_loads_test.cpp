@@ -196,6 +196,36 @@ TEST(CraneLoads, ThickFlangesGiveTheLowerYieldStrength) {
     EXPECT_DOUBLE_EQ(GirderYieldStrength(d), 235.0);
 }
 
+// A bolted rail ("connection" 2) gives the wheel's check the rail foot's
+// width: EN 1993-6 Table 5.1, eq. (5.2), beff = bfr + hr + tf, the bolts'
+// distance from the foot's edge ("dBolt", mm) only places the connection's
+// points. Flat rail 80 x 40 worn to 80 x 30 mm, rigidly fixed, on the flange
+// 300 x 25 mm and web 12 mm: beff = 80 + 30 + 25 = 135 mm, leff = 159.4 mm,
+// sigma_oz = 150 000 / (159.4 x 12) = 78.4 N/mm² (5.7.1). Before, 20 mm
+// widened beff by 2 x 20 mm to 175 mm (leff 165.3 mm, 75.6 N/mm²).
+TEST(CraneLoads, BoltedRailKeepsTheFootWidthInBeff) {
+    struct Row {
+        int connection;
+        double dBolt;
+    } const rows[] = {{0, 0.0}, {2, 0.0}, {2, 20.0}, {2, 35.0}, {1, 20.0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.connection) + " " + std::to_string(row.dBolt));
+        CModuleData d;
+        MakeGirder(d, 10.0);
+        d.m_rail.m_connection = row.connection;
+        d.m_rail.m_dBolt.SetValue(row.dBolt);
+        FER_VaduLocalInput in{};
+        FillVaduLocalInput(d.m_cranes[0], d, in, 0, 0, 1);
+        EXPECT_DOUBLE_EQ(in.railB1, 8.0);
+        EXPECT_FLOAT_EQ(in.boltEdgeDistance, row.connection == 2 ? row.dBolt : 0.0);
+        PrepareSteelCheckSections(d);
+        FER_VaduLocalSection s{};
+        ASSERT_EQ(FER_hCalcVaduLocal(d.m_steelSections.GetSteelCheckSectionHandle(1.0), &in, &s, 0), 0);
+        EXPECT_NEAR(s.sigmaOz, 78.4, 0.06);
+        d.m_steelSections.Reset();
+    }
+}
+
 TEST(CraneLoads, OneAxleCraneHasNoNeighbour) {
     CModuleData d;
     MakeGirder(d, 10.0);

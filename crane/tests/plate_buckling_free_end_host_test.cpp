@@ -35,20 +35,26 @@ double StiffBearing() {
 }
 
 // F_Ed / F_Rd of EN 1993-1-5 6.2, with ly of 6.5 for type (a) (a the panel
-// length) or type (c) (c the distance from the stiff bearing to the free
-// end); m1 = fyf bf / (fyw tw) (6.8), m2 = 0.02 (hw/tf)² for lambda_F > 0.5,
-// else 0 (6.9).
-double WheelUtilisation(bool typeC, double a, double c) {
-    const double ss = StiffBearing();
+// length) or type (c), the wheel's centre d from the free end; m1 = fyf bf /
+// (fyw tw) (6.8), m2 = 0.02 (hw/tf)² for lambda_F > 0.5, else 0 (6.9). At a
+// free end the stiff bearing, centred on the wheel, counts only where it
+// lies on the girder: ss' = min(ss, ss/2 + d), and c = max(0, d - ss/2)
+// runs from its edge to the end (Figure 6.1 (c)).
+double WheelUtilisation(bool typeC, double a, double d) {
+    const double ssFull = StiffBearing();
+    const double ss = typeC ? std::min(ssFull, ssFull / 2 + d) : ssFull;
+    const double c = typeC ? std::max(0.0, d - ssFull / 2) : 0.0;
     const double kF = typeC ? std::min(6.0, 2.0 + 6.0 * (ss + c) / kHw)  // Figure 6.1 (c)
                             : 6.0 + 2.0 * (kHw / a) * (kHw / a);        // Figure 6.1 (a)
     const double Fcr = 0.9 * kF * kE * kTw * kTw * kTw / kHw;           // (6.5)
     const double m1 = kBf / kTw;
     auto ly = [&](double m2) {
-        if (!typeC) return std::min(ss + 2 * kTf * (1 + std::sqrt(m1 + m2)), a);  // (6.10)
-        const double le = std::min(kF * kE * kTw * kTw / (2 * kFy * kHw), ss + c);  // (6.11)
-        return std::min(le + kTf * std::sqrt(m1 / 2 + (le / kTf) * (le / kTf) + m2),  // (6.12)
-                        le + kTf * std::sqrt(m1 + m2));                              // (6.13)
+        const double ly10 = std::min(ss + 2 * kTf * (1 + std::sqrt(m1 + m2)), a);  // (6.10)
+        if (!typeC) return ly10;
+        // Type (c): the smallest of (6.10), (6.11), (6.12).
+        const double le = std::min(kF * kE * kTw * kTw / (2 * kFy * kHw), ss + c);  // (6.13)
+        return std::min({ly10, le + kTf * std::sqrt(m1 / 2 + (le / kTf) * (le / kTf) + m2),  // (6.11)
+                         le + kTf * std::sqrt(m1 + m2)});                                  // (6.12)
     };
     double l = ly(0.02 * (kHw / kTf) * (kHw / kTf));
     double lambdaF = std::sqrt(l * kTw * kFy / Fcr);  // (6.4)
@@ -66,9 +72,14 @@ class PlateBucklingFreeEnd : public RunwayHostTest {};
 
 // A span of 6 m with a cantilever of 1.5 m whose tip is free (no support,
 // no end stiffener), no buffer distance: the crane's last axle reaches the
-// tip (c = 0). The cantilever's web takes the wheel as type (c):
-// kF = 2 + 6 ss / hw; the span, whose ends are supported, as type (a) with
-// its panel of 6 m. The report names the type of each field.
+// tip (d = 0). The cantilever's web takes the wheel as type (c): half of
+// the stiff bearing lies beyond the tip, kF = 2 + 6 (ss/2) / hw; the span,
+// whose ends are supported, as type (a) with its panel of 6 m. The report
+// names the type of each field.
+// By hand (ss = 96.3 mm): ss' = 48.2 mm, c = 0, kF = 3.103, Fcr = 2979 kN,
+// le = 48.2 mm, ly (6.11) = 48.2 + 19 sqrt(13.64 + 2.53²) = 133.2 mm
+// (lambda_F 0.34: m2 = 0), F_Rd = 235 x 133.2 x 11 / 1.1 = 313 kN; with the
+// whole bearing it would be 459 kN.
 TEST_F(PlateBucklingFreeEnd, WheelAtTheFreeTipTakesTypeC) {
     const Calculated c = CalculatePosition(dir_, "Kragarm.vkx", [](CModuleData& d) {
         MakePlainRunway(d, {6.0, -1.5}, {0});
@@ -83,7 +94,8 @@ TEST_F(PlateBucklingFreeEnd, WheelAtTheFreeTipTakesTypeC) {
     const size_t span = 0, tip = static_cast<size_t>(t.m_numOfChecks);  // field 0 / 1, check 0
     ASSERT_GT(t.m_utilFy.size(), tip);
     ASSERT_GT(t.m_utilFyType.size(), tip);
-    const double inSpan = WheelUtilisation(false, 6000.0, 0.0), atTip = WheelUtilisation(true, 0.0, 0.0);
+    const double inSpan = WheelUtilisation(false, 6000.0, 0.0), atTip = WheelUtilisation(true, 1500.0, 0.0);
+    EXPECT_NEAR(kFEd / atTip, 313.0e3, 0.5e3);
     EXPECT_NEAR(t.m_utilFy[span], inSpan, 2e-3 * inSpan);
     EXPECT_EQ(t.m_utilFyType[span], 0);
     EXPECT_NEAR(t.m_utilFy[tip], atTip, 2e-3 * atTip);

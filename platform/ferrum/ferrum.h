@@ -243,7 +243,7 @@ FERRUM_API double DinElasticLimit(double ksigma, double fy, bool outstand);
 // and does nothing (outputs zero). The family is separate from the c/t
 // check's FER_iStart handles; closing one never touches the other.
 
-#define FER_H_MAX_ADDITIONAL 10
+#define FER_H_MAX_ADDITIONAL 11
 
 // A new section for the design code ("EC") and national annex (1 Germany,
 // 2 France); gM0, gM1, gM2 the partial factors. Returns the handle (> 0).
@@ -292,7 +292,8 @@ FERRUM_API int FER_hOpenCount(void);
 //     rail not rigidly fixed           leff = 3.25 ((Ir + If,eff) / tw)^(1/3)
 //   beff = bfr + hr + tf <= b                                   5.7.1(3), eq. (5.2)
 //   with the worn rail (5.6.2): hr = h75, Ir = Iy75, rail area A75 with its
-//   centroid e175 above the rail foot, bfr = b1.
+//   centroid e175 above the rail foot, bfr = b1 (the foot alone: a bolted
+//   rail's clamps and bolts do not widen beff).
 //   Lower in the web, at the depth z below the flange, the load spreads at
 //   45 degrees: sigma_oz = Fz,Ed / ((leff + 2 z) tw)            5.7.1
 //   tau_oxz,Ed = 0.2 sigma_oz,Ed                               5.7.2
@@ -340,7 +341,8 @@ struct FER_VaduLocalInput {
                               //     the wheel (plate buckling): FER_PATCH_TYPE_A, a wheel in the span or
                               //     at a stiffened end; FER_PATCH_TYPE_C, at a free end without an end
                               //     stiffener
-    int32_t reserved2;        // 100
+    float boltEdgeDistance;   // 100 a bolted rail: the bolts' distance from the rail foot's edge, mm (0: none);
+                              //     places the rail-connection points on the bolt lines, never widens beff
     double endDistance;       // 104 type (c): the wheel's distance from the free end, cm (its centre)
     double railKOrLoadDist;   // 112 crane type 0: rail head width k, cm; else n, cm
     double factor1;           // 120
@@ -375,7 +377,7 @@ static_assert(offsetof(FER_VaduLocalInput, fy) == 8 && offsetof(FER_VaduLocalInp
               offsetof(FER_VaduLocalInput, railB1) == 48 && offsetof(FER_VaduLocalInput, railH75) == 56 &&
               offsetof(FER_VaduLocalInput, railPad) == 64 && offsetof(FER_VaduLocalInput, railA75) == 72 &&
               offsetof(FER_VaduLocalInput, railIy75) == 80 && offsetof(FER_VaduLocalInput, railE175) == 88 &&
-              offsetof(FER_VaduLocalInput, patchType) == 96 &&
+              offsetof(FER_VaduLocalInput, patchType) == 96 && offsetof(FER_VaduLocalInput, boltEdgeDistance) == 100 &&
               offsetof(FER_VaduLocalInput, endDistance) == 104 && offsetof(FER_VaduLocalInput, railKOrLoadDist) == 112 &&
               offsetof(FER_VaduLocalInput, factor1) == 120 && offsetof(FER_VaduLocalInput, factor2) == 128);
 static_assert(sizeof(FER_VaduLocalSection) == 264, "local-check section record is 264 bytes");

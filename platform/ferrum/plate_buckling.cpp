@@ -321,8 +321,15 @@ int FER_hCalc_PlateBuckling_RedStress(int h, double nPanels, double fy, const do
         if (railInSection) rail.bRigid = 1;  // a rail counted in the section is fixed rigidly
         leff = ferrum::EffectiveLoadedLength(rail, top);
         ssMm = std::max(0.0, leff - 2.0 * 10.0 * fl.tfTop);  // EN 1993-6 6.5(2)
-        // c: from the stiff bearing's edge to the free end.
-        cMm = typeC ? std::max(0.0, 10.0 * local->endDistance - 0.5 * ssMm) : 0.0;
+        if (typeC) {
+            // The stiff bearing is centred on the wheel; at a free end only
+            // the part of it that lies on the girder carries (Figure 6.1 (c):
+            // ss and c end at the girder's end). c runs from the bearing's
+            // edge to the free end.
+            const double endMm = std::max(0.0, 10.0 * local->endDistance);
+            cMm = std::max(0.0, endMm - 0.5 * ssMm);
+            ssMm = std::min(ssMm, 0.5 * ssMm + endMm);
+        }
         kF = typeC ? std::min(6.0, 2.0 + 6.0 * (ssMm + cMm) / hwMm)    // Figure 6.1, type (c)
                    : 6.0 + 2.0 * (hwMm / aMm) * (hwMm / aMm);  // Figure 6.1, type (a)
         Fcr = 0.9 * kF * E * twMm * twMm * twMm / hwMm;                              // 6.5
@@ -353,13 +360,14 @@ int FER_hCalc_PlateBuckling_RedStress(int h, double nPanels, double fy, const do
             const double m1 = bfMm / twMm;  // (6.8), fyf = fyw
             // ly of a load on a stiff bearing ss (6.10), or of type (c).
             auto effectiveLength = [&](double ss, double m2) {
-                if (!typeC) return std::min(ss + 2.0 * tfMm * (1.0 + std::sqrt(m1 + m2)), aMm);  // (6.10)
-                // Type (c), 6.5(3): le = kF E tw^2 / (2 fyw hw) <= ss + c (6.11),
-                // ly the smaller of (6.12) and (6.13).
+                const double ly10 = std::min(ss + 2.0 * tfMm * (1.0 + std::sqrt(m1 + m2)), aMm);  // (6.10)
+                if (!typeC) return ly10;
+                // Type (c), 6.5(3): the smallest of (6.10), (6.11) and (6.12),
+                // with le = kF E tw^2 / (2 fyw hw) <= ss + c (6.13).
                 const double le = std::min(kF * E * twMm * twMm / (2.0 * fy * hwMm), ss + cMm);
-                const double ly12 = le + tfMm * std::sqrt(m1 / 2.0 + (le / tfMm) * (le / tfMm) + m2);
-                const double ly13 = le + tfMm * std::sqrt(m1 + m2);
-                return std::min(ly12, ly13);
+                const double ly11 = le + tfMm * std::sqrt(m1 / 2.0 + (le / tfMm) * (le / tfMm) + m2);
+                const double ly12 = le + tfMm * std::sqrt(m1 + m2);
+                return std::min({ly10, ly11, ly12});
             };
             // F_Rd = fy chi_F ly tw / gamma_M1 of a load on ss; ly out.
             auto resistance = [&](double ss, double& ly) {

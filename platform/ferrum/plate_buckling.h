@@ -40,8 +40,9 @@
 //   kF by the wheel's load type (the local record's patchType, Figure 6.1):
 //   type (a), a wheel in the span or at a stiffened end: kF = 6 + 2 (hw/a)^2;
 //   type (c), a wheel at a free end without an end stiffener:
-//   kF = 2 + 6 (ss + c)/hw <= 6, c = the wheel's distance from the free end
-//   (endDistance) less ss/2, at least 0
+//   kF = 2 + 6 (ss + c)/hw <= 6, with the wheel's distance d from the free
+//   end (endDistance): c = d - ss/2, at least 0, and of the bearing ss
+//   centred on the wheel only the part on the girder, ss <= ss/2 + d
 //   Fz,Ed the design wheel load the caller gives (its partial factor included)
 // Reduction factors, each for lambda_p:
 //   rho internal element: 1 for lambda_p <= 0.5 + sqrt(0.085 - 0.055 psi),
@@ -67,8 +68,9 @@
 // 1993-1-5 section 6, m1 = fyf bf / (fyw tw), m2 = 0.02 (hw/tf)^2 when
 // lambda_F > 0.5, else 0                                                    (6.8, 6.9)
 //   type (a): ly = ss + 2 tf (1 + sqrt(m1 + m2)) <= a                         (6.10)
-//   type (c): le = kF E tw^2 / (2 fyw hw) <= ss + c                           (6.11)
-//             ly = min(le + tf sqrt(m1/2 + (le/tf)^2 + m2), le + tf sqrt(m1 + m2))  (6.12, 6.13)
+//   type (c): le = kF E tw^2 / (2 fyw hw) <= ss + c                           (6.13)
+//             ly = the smallest of (6.10), le + tf sqrt(m1/2 + (le/tf)^2 + m2)
+//             and le + tf sqrt(m1 + m2)                                      (6.11, 6.12)
 //   lambda_F = sqrt(ly tw fyw / Fcr), chi_F = 0.5/lambda_F <= 1,
 //   Leff = chi_F ly, FRd = fyw Leff tw / gM1                                 (6.4, 6.3, 6.2, 6.1)
 //   ss = leff - 2 tf >= 0 (EN 1993-6 6.5(2)); utilFy = Fz,Ed / FRd

@@ -58,10 +58,13 @@ bool TopFlangeStresses(int h, const ferrum::OnTheFlySection& s, int place, const
         // runs between the flanges' centre lines.
         const ferrum::LocalGeometry bottom = ferrum::FindLocalGeometry(s, 2);
         const double hw = 10.0 * (g.zWebBottom - g.zWebTop - 0.5 * g.tf - (bottom.ok ? 0.5 * bottom.tf : 0.0));
-        const double ey = 0.25 * 10.0 * in.railKOrLoadDist;  // EN 1991-3 2.5.2.1(2)
-        const double It = b * tf * tf * tf / 3.0;
         double additional[FER_H_MAX_ADDITIONAL] = {};
         FER_hGetAdditionalValues(h, additional);
+        // EN 1993-6 5.7.3(2): ey is the wheel's eccentricity e on the rail,
+        // e = 0.25 br by EN 1991-3 2.5.2.1(2), and at least 0.5 tw; a larger
+        // eccentricity entered for the wheel governs.
+        const double ey = std::max({10.0 * additional[10], 0.25 * 10.0 * in.railKOrLoadDist, 0.5 * tw});
+        const double It = b * tf * tf * tf / 3.0;
         out.sigmaZWeb = ferrum::WebBendingStress(in.F, ey, 1000.0 * additional[2], hw, tw, It);
     }
     return true;

@@ -21,8 +21,11 @@
 //     sigma_z,rad = sigma_oz,Ed and tau_rad = tau_oxz,Ed of the local check
 //     (5.7.1 eq. (5.1), 5.7.2), at places 1 (rail connection) and 2 (web
 //     top; 3 counts as 2, 4 as 1).
-//     Web bending from the wheel's eccentricity ey = 0.25 br (br the rail
-//     head width, EN 1991-3 2.5.2.1(2)), at place 2 only, EN 1993-6 5.7.3:
+//     Web bending from the wheel's eccentricity ey, at place 2 only, EN
+//     1993-6 5.7.3: ey the eccentricity the user entered for the wheel on
+//     the rail (additional value 10, cm), not less than e = 0.25 br of EN
+//     1991-3 2.5.2.1(2) (br the rail head width), which 5.7.3(2) names as
+//     ey, and not less than 0.5 tw (5.7.3(2)):
 //       T_Ed = F_z,Ed ey
 //       sigma_T,Ed = 6 T_Ed / (a tw²) eta tanh(eta)
 //       eta = [0.75 a tw³ / It  sinh²(pi hw/a) / (sinh(2 pi hw/a) - 2 pi hw/a)]^0.5

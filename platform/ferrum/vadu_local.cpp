@@ -69,7 +69,8 @@ void TopFlange(const ferrum::OnTheFlySection& s, const FER_VaduLocalInput& in, F
     if (!g.ok) return;
     const std::vector<SektTqe> elements = Elements(s.profile);
     if (!useGiven) {
-        // The web top, and the rail-foot edges on the flange (side 0: +y).
+        // The web top, and the rail's connection on the flange (side 0: +y):
+        // the rail foot's edges, or a bolted rail's bolt lines.
         double top = 1e300;
         for (size_t k = 0; k < elements.size(); ++k) {
             const SektTqe& e = elements[k];
@@ -81,7 +82,8 @@ void TopFlange(const ferrum::OnTheFlySection& s, const FER_VaduLocalInput& in, F
         }
         ClearSlot(r, kSlotWeb + 1);
         for (int side = 0; side < 2; ++side) {
-            const double y = g.yWeb + (side == 0 ? 0.5 : -0.5) * in.railB1;
+            const double halfWidth = 0.5 * in.railB1 + 0.1 * std::max(0.0f, in.boltEdgeDistance);  // cm
+            const double y = g.yWeb + (side == 0 ? 1.0 : -1.0) * halfWidth;
             PlaceOnFlange(s, elements, 1, y, r.id[kSlotWheel + side], r.idx[kSlotWheel + side],
                           r.thickness[kSlotWheel + side]);
         }

@@ -101,10 +101,10 @@ TEST(OnTheFlySection, AdditionalValuesKeptUntilSetAgain) {
     EXPECT_EQ(v[1], 81000.0);   // G
     EXPECT_EQ(v[2], 0.0);       // length
     const double twelve[12] = {200000, 80000, 2.5, 1, 3, 4, 5, 6, 7, 8, 9, 10};
-    EXPECT_EQ(FER_hSetAdditionalValues(s.h, twelve, 12), 10);  // at most ten
+    EXPECT_EQ(FER_hSetAdditionalValues(s.h, twelve, 12), 11);  // at most eleven
     FER_hCalculate(s.h);
     ASSERT_EQ(FER_hGetAdditionalValues(s.h, v), 0);
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(v[i], twelve[i]);
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(v[i], twelve[i]);
     const double three[3] = {210000, 81000, 1.5};
     EXPECT_EQ(FER_hSetAdditionalValues(s.h, three, 3), 3);
     ASSERT_EQ(FER_hGetAdditionalValues(s.h, v), 0);

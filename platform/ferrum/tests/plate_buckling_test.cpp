@@ -121,6 +121,50 @@ TEST(PlateBuckling, WheelLoadOnTheWeb) {
     EXPECT_EQ(b.utilFy, 0.0);
 }
 
+// A wheel at a free end without an end stiffener, load type (c) of EN
+// 1993-1-5 Figure 6.1, its centre d from the end. The stiff bearing ss =
+// 65.29 mm of the wheel above (EN 1993-6 6.5 (2)) is centred on the wheel:
+// on the girder lie ss' = min(ss, ss/2 + d) of it, and c = max(0, d - ss/2)
+// from its edge to the end. kF = 2 + 6 (ss' + c)/hw (Figure 6.1 (c)), Fcr =
+// 0.9 kF E tw³/hw (6.5), m1 = 300/10, m2 = 0.02 (800/20)² = 32 (6.8, 6.9),
+// le = kF E tw²/(2 fy hw) <= ss' + c (6.13), ly the smallest of (6.10),
+// (6.11) le + tf sqrt(m1/2 + (le/tf)² + m2) and (6.12) le + tf sqrt(m1 +
+// m2); lambda_F = sqrt(ly tw fy / Fcr) (6.4), chi_F = 0.5/lambda_F (6.3),
+// FRd = fy chi_F ly tw / 1.1 (6.1, 6.2); utilFy = 100 kN / FRd.
+//   d = 0:      ss' 32.64, c 0,      kF 2.2448, Fcr 530.34, le 32.64, ly (6.11) 173.59,
+//               lambda_F 1.0779, chi_F 0.46384, FRd 259.85 kN
+//   d = 15 mm:  ss' 47.64, c 0,      kF 2.3573, Fcr 556.92, le 47.64, ly (6.11) 192.80, FRd 280.63
+//   d = 50 mm:  ss' 65.29, c 17.36,  kF 2.6198, Fcr 618.93, le 82.64, ly (6.12) 240.12, FRd 330.17
+//   d = 300 mm: ss' 65.29, c 267.36, kF 4.4948, Fcr 1061.90, le 166.18 (the kF bound), ly (6.12)
+//               323.66, FRd 502.09
+// A stocky web of 20 mm (ss = 3.25 ((73 333 + 266 667)/20)^(1/3) - 40 =
+// 43.57 mm), d = 800 mm: c 778.22, kF 6 (the bound), Fcr 11340 kN, le =
+// ss + c = 821.78; (6.10) ss + 2 tf (1 + sqrt(15)) = 238.49 < (6.12) 899.24
+// (m2 = 0: lambda_F = 0.386 <= 0.5), chi_F 1, FRd = 355 x 238.49 x 20 / 1.1
+// = 1539.32 kN: (6.10) bounds type (c) as well.
+TEST(PlateBuckling, WheelAtAFreeEndBearsOnlyOnTheGirder) {
+    struct Row {
+        const char* name;
+        double tw, d;  // web thickness cm, the wheel's distance from the end cm
+        double FRd;    // kN
+    } const rows[] = {
+        {"wheel at the end: half the bearing", 1.0, 0.0, 259.854},
+        {"15 mm from the end", 1.0, 1.5, 280.633},
+        {"bearing on the girder, c 17 mm", 1.0, 5.0, 330.165},
+        {"300 mm from the end", 1.0, 30.0, 502.088},
+        {"stocky web: (6.10) governs", 2.0, 80.0, 1539.319},
+    };
+    for (const Row& c : rows) {
+        SCOPED_TRACE(c.name);
+        Girder g(30.0, 2.0, c.tw);
+        FER_VaduLocalInput wheel = Wheel();
+        wheel.patchType = FER_PATCH_TYPE_C;
+        wheel.endDistance = c.d;
+        const FER_PlateBucklingResult r = Check(g.h, kWeb, 0.0, 0.0, &wheel);
+        EXPECT_NEAR(r.utilFy, 100.0 / c.FRd, 2e-5);
+    }
+}
+
 TEST(PlateBuckling, CombinedStresses) {
     // sigma_x 150 (psi 1), tau 80 and the wheel above: 1/alpha_cr (10.6) =
     // 0.5 x 1.26449 + 0.5 x 0.06512 + sqrt(0.66481² + 0.42549²) = 1.45411;

@@ -171,6 +171,45 @@ TEST(VaduFatigue, LocalWheelStressesOnTheWeb) {
     EXPECT_NEAR(r.utilisation, 60.0 / 90.0, 1e-12);
 }
 
+// The web's bending of EN 1993-6 5.7.3 takes the wheel's eccentricity on
+// the rail as entered (additional value 10, cm); 5.7.3(2) names as ey the e
+// of EN 1991-3 2.5.2.1(2), e = 0.25 br, and asks ey >= 0.5 tw, so neither is
+// undercut. The girder and wheel above: sigma_T is linear in ey,
+// 22.419 N/mm² at 20 mm (= 0.25 x 80), so
+//   ey 30 mm: 33.629, ey 50 mm: 56.048;
+// a rail head of 20 mm (0.25 br = 5 mm) on the 12 mm web: ey = 6 mm, 6.7258.
+TEST(VaduFatigue, WebBendingTakesTheEnteredEccentricity) {
+    struct Row {
+        const char* name;
+        int count;         // additional values given
+        double entered;    // cm
+        double railHead;   // cm
+        double sigmaT;     // N/mm²
+    } const rows[] = {
+        {"none entered: 0.25 br", 3, 0.0, 8.0, 22.419},
+        {"0 entered: 0.25 br", 11, 0.0, 8.0, 22.419},
+        {"1 cm entered: 0.25 br = 2 cm", 11, 1.0, 8.0, 22.419},
+        {"2 cm entered", 11, 2.0, 8.0, 22.419},
+        {"3 cm entered", 11, 3.0, 8.0, 33.629},
+        {"5 cm entered", 11, 5.0, 8.0, 56.048},
+        {"narrow head: 0.5 tw", 11, 0.0, 2.0, 6.7258},
+    };
+    WeldedGirder g(30.0, 2.5, 1.2);
+    for (const Row& c : rows) {
+        SCOPED_TRACE(c.name);
+        const double additional[11] = {210000.0, 81000.0, 2.5, 0, 0, 0, 0, 0, 0, 0, c.entered};
+        ASSERT_EQ(FER_hSetAdditionalValues(g.h, additional, c.count), c.count);
+        FER_VaduLocalInput in = FlatRailWheel();
+        in.railKOrLoadDist = c.railHead;
+        FER_VaduFatResult r{};
+        ASSERT_EQ(FER_hCalcVaduFat(g.h, 0, 0, 0, 0, 1.0, 2, 7, 71, 0, 0, 0, &in, nullptr, &r), 0);
+        FER_VaduFatLastValues v{};
+        FER_hGetLastValues(g.h, &v);
+        EXPECT_NEAR(v.sigmaZWeb, c.sigmaT, 5e-4);
+        EXPECT_NEAR(v.sigmaZ, 41.423 + c.sigmaT, 1e-3);
+    }
+}
+
 // Normal and shear ranges at one detail, each against the detail category
 // of its own stress type, EN 1993-1-9 8(2) eq. (8.2), together by 8(3)
 // eq. (8.3) with gamma_Ff = 1.0 (EN 1993-6 9.2(1)):

@@ -120,6 +120,26 @@ TEST(VaduLocal, RailOnTopFlangeAgainstHandValues) {
     }
 }
 
+// A bolted rail: beff of EN 1993-6 Table 5.1, eq. (5.2), is bfr + hr + tf of
+// the rail foot alone, whatever the bolts' distance from its edge (loose
+// rail above: leff 100.6 mm, sigma_oz 124.3 N/mm²); the rail-connection
+// points stand on the bolt lines, 40 mm + the distance off the web's line.
+TEST(VaduLocal, BoltedRailKeepsTheFootWidthInBeff) {
+    for (const float bolt : {0.0f, 20.0f, 35.0f}) {
+        SCOPED_TRACE(bolt);
+        WeldedGirder g(30.0, 2.5, 1.2);
+        FER_VaduLocalInput in = FlatRail(0, 0.0);
+        in.boltEdgeDistance = bolt;
+        FER_VaduLocalSection s{};
+        ASSERT_EQ(FER_hCalcVaduLocal(g.h, &in, &s, 0), 0);
+        EXPECT_NEAR(s.sigmaOz, 124.3, 0.06);
+        EXPECT_NEAR(150000.0 / (s.sigmaOz * 12.0), 100.6, 0.06);
+        const Point right = SlotPoint(g.h, s.id[2], s.idx[2]), left = SlotPoint(g.h, s.id[3], s.idx[3]);
+        EXPECT_NEAR(right.y, 4.0 + 0.1 * bolt, 1e-9);
+        EXPECT_NEAR(left.y, -4.0 - 0.1 * bolt, 1e-9);
+    }
+}
+
 TEST(VaduLocal, AutomaticPointsOfTheRailCase) {
     WeldedGirder g(30.0, 2.5, 1.2);
     FER_VaduLocalInput in = FlatRail(1, 0);
