@@ -576,9 +576,22 @@ void CVarDefList::ReadData(ZVELEM inputElement)
         m_entries.clear();
         m_entries.resize(static_cast<size_t>(count));
         std::vector<int> indices;
-        for (ZVELEM e = ZEVUD_FindFirstChild(vardef, "entry"); e; e = ZEVUD_FindNextChild(e, "entry"))
-            if (CreateVarDefEntry(ZEVUD_GetInt(e, "type"))) indices.push_back(ZEVUD_GetInt(e, "idx"));
+        std::string unknownKind;
+        for (ZVELEM e = ZEVUD_FindFirstChild(vardef, "entry"); e; e = ZEVUD_FindNextChild(e, "entry")) {
+            if (CreateVarDefEntry(ZEVUD_GetInt(e, "type")))
+                indices.push_back(ZEVUD_GetInt(e, "idx"));
+            else if (unknownKind.empty())
+                unknownKind = "idx=\"" + zevud::GetString(e, "idx") + "\" type=\"" + zevud::GetString(e, "type") + "\"";
+        }
         m_countDamage = JudgeCount(vardef, "numOfEntries", ZEVUD_GetInt(vardef, "numOfEntries"), indices);
+        // A row of a kind this program does not know was left out without a
+        // word (and dropped from the file by the next save): damage, refused
+        // by name, the list saved as the file holds it. (A count above the
+        // rows is none: the window keeps empty rows as empty slots.)
+        if (!m_countDamage.Damaged() && !unknownKind.empty()) {
+            const char* f = "die Liste enthält den Eintrag %s einer unbekannten Art (Element \"input\\vardef\")";
+            m_countDamage.reason = lingo::FormatTranslated(f, Tr("VarDefList", f), unknownKind);
+        }
         for (ZVELEM e = ZEVUD_FindFirstChild(vardef, "entry"); e; e = ZEVUD_FindNextChild(e, "entry")) {
             std::unique_ptr<CVarDefEntry> entry = CreateVarDefEntry(ZEVUD_GetInt(e, "type"));
             if (!entry) continue;  // a kind this program does not know

@@ -278,7 +278,8 @@ TEST_F(HostFormula, ReportListsRowsWithTheirFormulaOrNumber) {
 // count below 0 or beyond reason, an "idx" at or beyond the count, one that
 // stands twice) would be left out on reading and lost with the saved file,
 // used or not (an exported value vanished from the positions that take it
-// over). Such a table is refused by name and the file kept as it was. A
+// over); so would a row of a kind the program does not know. Such a table is
+// refused by name and the file kept as it was. A
 // count above the entries is no damage: the window keeps empty rows as
 // empty slots, counted.
 TEST_F(HostFormula, AVariableTableWhoseCountDoesNotFitItsEntriesIsRefused) {
@@ -313,6 +314,12 @@ TEST_F(HostFormula, AVariableTableWhoseCountDoesNotFitItsEntriesIsRefused) {
          "Variablendefinitionen, Anzahl: '99999999999' - ist keine gültige Anzahl"},
         {"an entry twice", twice, host::ExitCalcFailed,
          "Variablendefinitionen, Anzahl: '2' - die Liste enthält den Eintrag idx=\"0\" mehr als einmal"},
+        // A row of a kind this program does not know was left out without a
+        // word, the name it defines gone, and dropped by the save.
+        {"a row of an unknown kind", Replaced(withCount("2"), "<entry idx=\"1\" type=\"0\"", "<entry idx=\"1\" type=\"9\""),
+         host::ExitCalcFailed,
+         "Variablendefinitionen, Anzahl: '2' - die Liste enthält den Eintrag idx=\"1\" type=\"9\" einer unbekannten "
+         "Art (Element \"input\\vardef\")"},
         {"an entry before the first slot", negativeIdx, host::ExitCalcFailed,
          "die Liste enthält einen Eintrag mit idx=\"-1\" (Element \"input\\vardef\""},
         {"an old table one short", Replaced(oldText, "numOfVars=\"3\"", "numOfVars=\"2\""), host::ExitCalcFailed,
