@@ -19,11 +19,160 @@ constexpr double kEnd = 0.0005;  // a load this close to an end is on the girder
 
 }  // namespace
 
-CGirderInfluence::CGirderInfluence(std::vector<double> supports, double length) : m_length(length) {
+CGirderInfluence::CGirderInfluence(std::vector<double> supports, double length, std::vector<double> hinges)
+    : m_length(length) {
     std::sort(supports.begin(), supports.end());
     for (double x : supports)
         if (std::isfinite(x) && (m_x.empty() || x - m_x.back() > 1e-6)) m_x.push_back(x);
     if (!(length > 0.0)) m_x.clear();
+    // A hinge at an end of the girder releases nothing.
+    std::sort(hinges.begin(), hinges.end());
+    for (double x : hinges)
+        if (std::isfinite(x) && x > 1e-6 && x < length - 1e-6 && (m_hinges.empty() || x - m_hinges.back() > 1e-6))
+            m_hinges.push_back(x);
+    // A girder the hinges make a mechanism is taken without them (the
+    // kernel refuses such a system anyway).
+    if (!m_hinges.empty() && m_x.size() >= 2) {
+        std::vector<double> p, w, tl, tr;
+        if (!SolveWithHinges(0.5 * (m_x[0] + m_x[1]), p, w, tl, tr)) m_hinges.clear();
+    }
+}
+
+namespace {
+
+// The bending moment and the shear of a beam element of length l (Hermite
+// cubics) at x from its start, from its end values w1, t1, w2, t2 (w
+// downward, t = dw/dx): the moment (sagging positive) is -EI w'', the shear
+// dM/dx is -EI w''' (EI = 1: the influence lines of a girder of one
+// stiffness do not depend on it).
+double MomentOfElement(double l, double x, double w1, double t1, double w2, double t2) {
+    const double c1 = -6.0 / (l * l) + 12.0 * x / (l * l * l), c2 = -4.0 / l + 6.0 * x / (l * l);
+    const double c3 = 6.0 / (l * l) - 12.0 * x / (l * l * l), c4 = -2.0 / l + 6.0 * x / (l * l);
+    return -(c1 * w1 + c2 * t1 + c3 * w2 + c4 * t2);
+}
+double ShearOfElement(double l, double w1, double t1, double w2, double t2) {
+    return -(12.0 / (l * l * l) * w1 + 6.0 / (l * l) * t1 - 12.0 / (l * l * l) * w2 + 6.0 / (l * l) * t2);
+}
+
+}  // namespace
+
+bool CGirderInfluence::SolveWithHinges(double xi, std::vector<double>& points, std::vector<double>& w,
+                                       std::vector<double>& thetaLeft, std::vector<double>& thetaRight) const {
+    // The nodes: the ends, the supports, the hinges and the load.
+    points = m_x;
+    points.insert(points.end(), m_hinges.begin(), m_hinges.end());
+    points.push_back(0.0);
+    points.push_back(m_length);
+    points.push_back(xi);
+    std::sort(points.begin(), points.end());
+    std::vector<double> unique;
+    for (double x : points)
+        if (unique.empty() || x - unique.back() > 1e-9) unique.push_back(x);
+    points = unique;
+    const size_t nodes = points.size();
+    auto near = [](const std::vector<double>& list, double x) {
+        return std::any_of(list.begin(), list.end(), [x](double y) { return std::fabs(x - y) <= 1e-9; });
+    };
+    // Degrees of freedom: w of each node and its rotation; a hinge gives the
+    // element to its right a rotation of its own.
+    std::vector<int> dw(nodes), dl(nodes), dr(nodes);
+    int n = 0;
+    for (size_t j = 0; j < nodes; ++j) {
+        dw[j] = n++;
+        dl[j] = n++;
+        dr[j] = near(m_hinges, points[j]) ? n++ : dl[j];
+    }
+    // The numbering follows the nodes: an element couples degrees of
+    // freedom at most five apart.
+    const int band = 6;
+    std::vector<double> K(static_cast<size_t>(n) * static_cast<size_t>(n), 0.0), f(static_cast<size_t>(n), 0.0);
+    auto at = [&](int r, int c) -> double& { return K[static_cast<size_t>(r) * static_cast<size_t>(n) + c]; };
+    for (size_t j = 0; j + 1 < nodes; ++j) {
+        const double l = points[j + 1] - points[j];
+        const int d[4] = {dw[j], dr[j], dw[j + 1], dl[j + 1]};
+        const double k[4][4] = {{12.0, 6.0 * l, -12.0, 6.0 * l},
+                                {6.0 * l, 4.0 * l * l, -6.0 * l, 2.0 * l * l},
+                                {-12.0, -6.0 * l, 12.0, -6.0 * l},
+                                {6.0 * l, 2.0 * l * l, -6.0 * l, 4.0 * l * l}};
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) at(d[r], d[c]) += k[r][c] / (l * l * l);
+    }
+    for (size_t j = 0; j < nodes; ++j)
+        if (std::fabs(points[j] - xi) <= 1e-9) f[static_cast<size_t>(dw[j])] += 1.0;
+    // Rigid supports.
+    for (size_t j = 0; j < nodes; ++j) {
+        if (!near(m_x, points[j])) continue;
+        const int r = dw[j];
+        for (int c = 0; c < n; ++c) at(r, c) = at(c, r) = 0.0;
+        at(r, r) = 1.0;
+        f[static_cast<size_t>(r)] = 0.0;
+    }
+    // Gaussian elimination within the band; a vanishing pivot is a
+    // mechanism.
+    double scale = 0.0;
+    for (int i = 0; i < n; ++i) scale = std::max(scale, std::fabs(at(i, i)));
+    for (int k = 0; k < n; ++k) {
+        const double pivot = at(k, k);
+        if (!(std::fabs(pivot) > 1e-12 * scale)) return false;
+        for (int i = k + 1; i < std::min(n, k + band + 1); ++i) {
+            const double factor = at(i, k) / pivot;
+            if (factor == 0.0) continue;
+            for (int c = k; c < std::min(n, k + band + 1); ++c) at(i, c) -= factor * at(k, c);
+            f[static_cast<size_t>(i)] -= factor * f[static_cast<size_t>(k)];
+        }
+    }
+    std::vector<double> u(static_cast<size_t>(n), 0.0);
+    for (int k = n - 1; k >= 0; --k) {
+        double sum = f[static_cast<size_t>(k)];
+        for (int c = k + 1; c < std::min(n, k + band + 1); ++c) sum -= at(k, c) * u[static_cast<size_t>(c)];
+        u[static_cast<size_t>(k)] = sum / at(k, k);
+    }
+    w.assign(nodes, 0.0);
+    thetaLeft.assign(nodes, 0.0);
+    thetaRight.assign(nodes, 0.0);
+    for (size_t j = 0; j < nodes; ++j) {
+        w[j] = u[static_cast<size_t>(dw[j])];
+        thetaLeft[j] = u[static_cast<size_t>(dl[j])];
+        thetaRight[j] = u[static_cast<size_t>(dr[j])];
+    }
+    return true;
+}
+
+void CGirderInfluence::EvaluateWithHinges(double xi, const std::vector<double>& sections, std::vector<double>& moment,
+                                          std::vector<double>* shearLeft, std::vector<double>* shearRight,
+                                          std::vector<double>* reactions) const {
+    std::vector<double> p, w, tl, tr;
+    if (!SolveWithHinges(xi, p, w, tl, tr)) return;
+    const size_t nodes = p.size();
+    // The element on the given side of s (-1: none, off the girder).
+    auto element = [&](double s, bool right) -> int {
+        for (size_t j = 0; j + 1 < nodes; ++j) {
+            const bool inside = right ? (s >= p[j] - 1e-12 && s < p[j + 1] - 1e-12)
+                                      : (s > p[j] + 1e-12 && s <= p[j + 1] + 1e-12);
+            if (inside) return static_cast<int>(j);
+        }
+        return -1;
+    };
+    auto momentAt = [&](double s) {
+        int e = element(s, true);
+        if (e < 0) e = element(s, false);
+        if (e < 0) return 0.0;
+        const size_t j = static_cast<size_t>(e);
+        return MomentOfElement(p[j + 1] - p[j], s - p[j], w[j], tr[j], w[j + 1], tl[j + 1]);
+    };
+    auto shearAt = [&](double s, bool right) {
+        const int e = element(s, right);
+        if (e < 0) return 0.0;
+        const size_t j = static_cast<size_t>(e);
+        return ShearOfElement(p[j + 1] - p[j], w[j], tr[j], w[j + 1], tl[j + 1]);
+    };
+    for (size_t i = 0; i < sections.size(); ++i) {
+        moment[i] = momentAt(sections[i]);
+        if (shearLeft) (*shearLeft)[i] = shearAt(sections[i], false);
+        if (shearRight) (*shearRight)[i] = shearAt(sections[i], true);
+    }
+    if (reactions)
+        for (size_t i = 0; i < m_x.size(); ++i) (*reactions)[i] = shearAt(m_x[i], true) - shearAt(m_x[i], false);
 }
 
 void CGirderInfluence::SupportMoments(double xi, std::vector<double>& m) const {
@@ -118,6 +267,10 @@ void CGirderInfluence::Evaluate(double xi, const std::vector<double>& sections, 
     shearRight.assign(q, 0.0);
     reactions.assign(m_x.size(), 0.0);
     if (!Place(xi)) return;
+    if (!m_hinges.empty()) {
+        EvaluateWithHinges(xi, sections, moment, &shearLeft, &shearRight, &reactions);
+        return;
+    }
     std::vector<double> m;
     SupportMoments(xi, m);
     for (size_t i = 0; i < q; ++i) {
@@ -132,6 +285,10 @@ void CGirderInfluence::Evaluate(double xi, const std::vector<double>& sections, 
 void CGirderInfluence::Moments(double xi, const std::vector<double>& sections, std::vector<double>& moment) const {
     moment.assign(sections.size(), 0.0);
     if (!Place(xi)) return;
+    if (!m_hinges.empty()) {
+        EvaluateWithHinges(xi, sections, moment, nullptr, nullptr, nullptr);
+        return;
+    }
     std::vector<double> m;
     SupportMoments(xi, m);
     for (size_t i = 0; i < sections.size(); ++i) moment[i] = Moment(sections[i], xi, m);
@@ -185,7 +342,12 @@ void AddInfluenceExtremePositions(CModuleData& d, const std::vector<double>& nod
     std::vector<double> supportX;
     for (int k = 0; k <= fields && k < static_cast<int>(d.m_supports.size()); ++k)
         if (std::fabs(d.m_supports[static_cast<size_t>(k)].m_cz.GetValue()) > 0.0001) supportX.push_back(d.GetFieldStart(k));
-    const CGirderInfluence girder(supportX, length);
+    // Hinges that release the vertical bending moment (My): a Gerber
+    // girder's suspended span carries its wheels as a simple span.
+    std::vector<double> hinges;
+    for (const CHinge& h : d.m_hinges)
+        if (h.m_release[4] != 0 && h.m_iNode >= 0 && h.m_iNode <= fields) hinges.push_back(d.GetFieldStart(h.m_iNode));
+    const CGirderInfluence girder(supportX, length, hinges);
     if (!girder.Usable()) return;
 
     double left = 0.0, right = 0.0;

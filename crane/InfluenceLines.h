@@ -20,9 +20,10 @@ class CModuleData;
 class CGirderInfluence {
 public:
     // supports: x (m) of the vertically supported points, ascending; length:
-    // the girder's length (m). The girder is usable with two supports or
-    // more.
-    CGirderInfluence(std::vector<double> supports, double length);
+    // the girder's length (m); hinges: x (m) of the hinges that release the
+    // vertical bending moment (a Gerber girder's suspended span), solved by
+    // the stiffness method. The girder is usable with two supports or more.
+    CGirderInfluence(std::vector<double> supports, double length, std::vector<double> hinges = {});
     bool Usable() const { return m_x.size() >= 2; }
     // The values of a unit load (downward) at xi: the bending moment
     // (sagging positive) and the shear just left and just right of every
@@ -45,7 +46,17 @@ private:
     // The shear at s: on the side toward -x (left) or +x (right).
     double Shear(double s, bool right, double xi, const std::vector<double>& m) const;
 
+    // With hinges: the girder solved for a unit load at xi, the load's place
+    // a node of its own (every element unloaded, its moment linear); false
+    // when the hinges make it a mechanism.
+    bool SolveWithHinges(double xi, std::vector<double>& points, std::vector<double>& w,
+                         std::vector<double>& thetaLeft, std::vector<double>& thetaRight) const;
+    void EvaluateWithHinges(double xi, const std::vector<double>& sections, std::vector<double>& moment,
+                            std::vector<double>* shearLeft, std::vector<double>* shearRight,
+                            std::vector<double>* reactions) const;
+
     std::vector<double> m_x;
+    std::vector<double> m_hinges;
     double m_length = 0.0;
 };
 

@@ -82,4 +82,58 @@ TEST(GirderInfluence, LoadOnASupport) {
     EXPECT_NEAR(v.m[0], 0.0, 1e-6);
 }
 
+// A Gerber girder: a span 0 - 6 with a cantilever to the hinge at 7.5, the
+// suspended span 7.5 - 12 on the support at 12. By statics, a unit load at
+// the suspended span's middle (9.75): its moment 4.5 / 4 = 1.125, the hinge
+// carries 0.5 onto the cantilever (moment at 6: -0.5 x 1.5 = -0.75), the
+// reactions 0.5 at 12, 0.5 x 7.5 / 6 = 0.625 at 6, -0.125 at 0; a load in
+// the first span stays in it (the suspended span takes nothing).
+TEST(GirderInfluence, GerberGirderBySolvingItsHinge) {
+    const CGirderInfluence g({0.0, 6.0, 12.0}, 12.0, {7.5});
+    const std::vector<double> sections{3.0, 6.0, 7.5, 9.75};
+    Values v = At(g, 9.75, sections);
+    EXPECT_NEAR(v.m[3], 1.125, 1e-9);
+    EXPECT_NEAR(v.m[2], 0.0, 1e-9);
+    EXPECT_NEAR(v.m[1], -0.75, 1e-9);
+    EXPECT_NEAR(v.m[0], -0.375, 1e-9);
+    ASSERT_EQ(v.r.size(), 3u);
+    EXPECT_NEAR(v.r[0], -0.125, 1e-9);
+    EXPECT_NEAR(v.r[1], 0.625, 1e-9);
+    EXPECT_NEAR(v.r[2], 0.5, 1e-9);
+    EXPECT_NEAR(v.vl[3] - v.vr[3], 1.0, 1e-9);
+    v = At(g, 3.0, sections);
+    EXPECT_NEAR(v.m[0], 1.5, 1e-9);
+    EXPECT_NEAR(v.m[1], 0.0, 1e-9);
+    EXPECT_NEAR(v.m[3], 0.0, 1e-9);
+    EXPECT_NEAR(v.r[2], 0.0, 1e-9);
+    // A span's absolute maximum under two wheels 2.5 apart (Barré): the
+    // suspended span L = 4.5 carries them as a simple span, one wheel at
+    // L/2 - a/4 from its middle: M = (L - a/2)^2 / (2 L) = 1.1736 per unit
+    // wheel load; the continuous model without the hinge gave less there.
+    const double wheel = 7.5 + 4.5 / 2 - 2.5 / 4;
+    std::vector<double> m1, m2;
+    g.Moments(wheel, {wheel}, m1);
+    g.Moments(wheel + 2.5, {wheel}, m2);
+    EXPECT_NEAR(m1[0] + m2[0], 3.25 * 3.25 / 9.0, 1e-9);
+    // Hinges that make a mechanism (two in one span) leave the continuous
+    // model: the values are the girder's without them.
+    const CGirderInfluence loose({0.0, 6.0}, 6.0, {2.0, 4.0}), plain({0.0, 6.0}, 6.0);
+    EXPECT_NEAR(At(loose, 3.0, {3.0}).m[0], At(plain, 3.0, {3.0}).m[0], 1e-12);
+}
+
+// The stiffness solution of a girder that holds a hinge reproduces the
+// continuous girder's three-moment values beside it: a hinge over a support
+// changes nothing that the support's moment does not, so a two-span girder
+// with its hinge at the inner support is two simple spans.
+TEST(GirderInfluence, HingeOverASupportMakesSimpleSpans) {
+    const CGirderInfluence g({0.0, 6.0, 12.0}, 12.0, {6.0});
+    const Values v = At(g, 3.0, {3.0, 6.0, 9.0});
+    EXPECT_NEAR(v.m[0], 1.5, 1e-9);
+    EXPECT_NEAR(v.m[1], 0.0, 1e-9);
+    EXPECT_NEAR(v.m[2], 0.0, 1e-9);
+    EXPECT_NEAR(v.r[0], 0.5, 1e-9);
+    EXPECT_NEAR(v.r[1], 0.5, 1e-9);
+    EXPECT_NEAR(v.r[2], 0.0, 1e-9);
+}
+
 }  // namespace
