@@ -112,6 +112,18 @@ protected:
     // "velor2005 calc <file>" in the file's folder with this test's settings.
     test_support::HostCalcRun Run(const fs::path& file) { return Calc(file, fs::path(RIGEL_BUILD_ROOT), true); }
 
+    // calc refuses the position: exit 1, every text of `says` said, nothing
+    // calculated, the file kept as it was.
+    void ExpectRefused(const fs::path& file, const std::vector<std::string>& says) {
+        const std::string before = ReadAll(file);
+        const test_support::HostCalcRun r = Run(file);
+        const std::string all = r.out + r.err;
+        EXPECT_EQ(r.code, host::ExitCalcFailed) << all;
+        for (const std::string& text : says) EXPECT_NE(all.find(text), std::string::npos) << text << "\n" << all;
+        EXPECT_EQ(r.out.find("max. Ausnutzung"), std::string::npos) << all;
+        EXPECT_TRUE(ReadAll(file) == before) << "a refused position keeps its file";
+    }
+
     // A position of the example, its imposed load as `load` (empty: 4), with
     // a text page, macro code and more done to its document.
     fs::path Position(const std::string& name, const std::string& load, const std::string& page,
@@ -242,13 +254,7 @@ TEST_F(HostTextValues, ATextNameThatARowOrTheModuleDefinesIsRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string before = ReadAll(c.file);
-        const test_support::HostCalcRun r = Run(c.file);
-        const std::string all = r.out + r.err;
-        EXPECT_EQ(r.code, host::ExitCalcFailed) << all;
-        EXPECT_NE(all.find(c.says), std::string::npos) << all;
-        EXPECT_EQ(r.out.find("max. Ausnutzung"), std::string::npos) << all;
-        EXPECT_EQ(ReadAll(c.file), before);
+        ExpectRefused(c.file, {c.says});
     }
     // A name of the text's own, used by the load: the example's values.
     const test_support::HostCalcRun r = Run(Position("Eigen.vkx", "qt", WindowPage("qt = 4")));
@@ -385,14 +391,7 @@ TEST_F(HostTextValues, AListPartThatAssignsNothingIsRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string before = ReadAll(c.file);
-        const test_support::HostCalcRun r = Run(c.file);
-        const std::string all = r.out + r.err;
-        EXPECT_EQ(r.code, host::ExitCalcFailed) << all;
-        EXPECT_NE(all.find(c.field), std::string::npos) << all;
-        EXPECT_NE(all.find("vor ';' bleibt ohne Wirkung"), std::string::npos) << all;
-        EXPECT_EQ(r.out.find("max. Ausnutzung"), std::string::npos) << all;
-        EXPECT_TRUE(ReadAll(c.file) == before);
+        ExpectRefused(c.file, {c.field, "vor ';' bleibt ohne Wirkung"});
     }
     // q = 12.5 / 2 = 6.25: the deflection 0.337 (3 + 6.25) / 7 = 0.445 (the
     // bending check then exceeds 1).
