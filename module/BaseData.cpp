@@ -765,10 +765,16 @@ void CBaseData::StoreRtfParts() {
     ZVELEM root = Root(m_hDoc);
     const std::string tmp = GetSideFileName(".tmp.rtf");
     if (!root || tmp.empty()) return;
+    // The text's own checks that fail: the verdict says so (kept in "info",
+    // which the calculation's results do not replace).
+    ZVELEM info = InfoElement();
+    if (info) ZEVUD_DeleteAttr(info, design_verdict::kFailedTextChecks);
     if (Setting("bQuill", 0) && m_strProgName != "REVU") {
         if (!m_pEditor || m_pEditor->IsBusy() || !m_pEditor->IsInUse()) return;
         const int page = m_pEditor->CalcEditorDocument(0xFF0D07, tmp);
         ZVELEM rtfFiles = FindOrAdd(root, "rtfFiles");
+        if (const std::string failed = m_pEditor->FailedChecks(); !failed.empty() && info)
+            ZEVUD_SetString(info, design_verdict::kFailedTextChecks, failed.c_str());
         if (page >= 0 && page <= 9)
             ZEVUD_StoreFileInAttr(rtfFiles, "vardef", tmp.c_str(), 1);
         else

@@ -51,6 +51,10 @@ public:
     // text out once, so that its loads, its stored text, its report and its
     // exports show one value also where a macro counts its calls.
     virtual void HoldWorkedOutText(bool hold) = 0;
+    // The text's own checks (@checkmax, @checkmin) of its last calculation
+    // that are not fulfilled or have no value, each "Zeile n: '<line>'";
+    // empty when there is none.
+    virtual std::string FailedChecks() const = 0;
     // The document as the variable-definition listing hands its text over.
     virtual CVarDefEditorTarget& Target() = 0;
 };

@@ -19,6 +19,11 @@
 
 namespace design_verdict {
 
+// The attribute of the root's "info" in which a calculation keeps the
+// free text's own checks (@checkmax, @checkmin) that are not fulfilled or
+// have no value ("Zeile 3: 'eta = ... = 0.38 [<0.30 Nicht erfüllt!]'").
+inline constexpr const char* kFailedTextChecks = "textChecksFailed";
+
 // One line of the verdict, without its line feed.
 struct Line {
     std::string text;
@@ -326,6 +331,12 @@ inline Verdict Read(ZVELEM root) {
         add({"Übernommene Werte: nicht erfüllt - nicht nachgewiesen: gerechnet mit Werten, die nicht die "
              "aktuellen Ergebnisse der Quellen sind (siehe Hinweise)",
              false});
+    // The position's free text checks something of its own and says it is
+    // not fulfilled (or its check has no value): the document says its
+    // design fails there, so the verdict cannot be "erfüllt".
+    if (ZVELEM info = root ? ZEVUD_FindFirstChild(root, "info") : 0; info && !v.lines.empty())
+        if (const std::string failed = zevud::GetString(info, kFailedTextChecks); !failed.empty())
+            add({"Freitext: nicht erfüllt - Nachweis im Freitext nicht erfüllt (" + failed + ")", false});
     // A result without any limit state's value proves nothing: "fulfilled"
     // never rests on results that are not there.
     if (v.lines.empty()) {

@@ -365,6 +365,18 @@ void CEditorDocument::UpdateValues(int bSkipEvaluation, CVariableTable* table) {
     }
 }
 
+std::string CEditorDocument::FailedChecks() const {
+    std::string text;
+    for (const CFormulaRecord& r : records) {
+        if (!r.hasCheck || (r.checkFulfilled && !r.noNumber)) continue;
+        std::string plain = r.plain;
+        while (!plain.empty() && std::isspace(static_cast<unsigned char>(plain.back()))) plain.pop_back();
+        text += (text.empty() ? "" : "; ") + std::string("Zeile ") + std::to_string(r.lineNumber) + ": '" + plain + "'" +
+                (r.noNumber ? " ohne Wert" : "");
+    }
+    return text;
+}
+
 void CEditorDocument::HoldWorkedOutText(bool hold) {
     m_bHeld = hold;
     if (!hold) {

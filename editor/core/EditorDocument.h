@@ -59,6 +59,7 @@ public:
     // answers page 0 (-1 when no report could be written).
     int CalcEditorDocument(uint32_t colour, const std::string& rtfFile) override;
     void HoldWorkedOutText(bool hold) override;
+    std::string FailedChecks() const override;
     CVarDefEditorTarget& Target() override { return *this; }
 
     int GetPageCount() const { return pages.GetSize(); }

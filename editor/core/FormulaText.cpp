@@ -780,6 +780,8 @@ void EvaluateTextFunctions(std::vector<CFormulaRecord>& records, int index, int 
             const double tolerance = 0.5 * std::pow(10.0, -r.decimals);
             const bool max = lname == "checkmax";
             const bool ok = max ? a < b + tolerance : !(a <= b - tolerance);
+            r.hasCheck = true;
+            r.checkFulfilled = r.checkFulfilled && ok;
             const char* format = max ? (ok ? "[<%.*lf]" : "[<%.*lf Nicht erfüllt!]")
                                      : (ok ? "[>%.*lf]" : "[>%.*lf Nicht erfüllt!]");
             PutLabel(r, Label(format, {Fixed(b, r.decimals)}));
@@ -850,6 +852,8 @@ void EvaluateFormulaRecord(std::vector<CFormulaRecord>& records, int index, int 
     r.messageCode = 0;
     r.messageText.clear();
     r.usesMissingValue = false;
+    r.hasCheck = false;
+    r.checkFulfilled = true;
     r.evaluationFailed = false;
     // The macro labels of the last calculation go; the calls write them anew.
     StripMacroLabels(r.rtf, r.resultPos);

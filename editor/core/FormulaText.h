@@ -41,6 +41,9 @@ struct CFormulaRecord {
     // end (a syntax error, an unknown function), or a macro it calls failed
     // or was stopped: the line has no value and defines nothing.
     bool evaluationFailed = false;
+    // The line holds a check of its own (@checkmax, @checkmin) and whether
+    // it is fulfilled.
+    bool hasCheck = false, checkFulfilled = true;
     // The line's number in the text (paragraphs and table rows counted
     // from 1).
     int lineNumber = 0;

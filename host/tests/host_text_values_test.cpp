@@ -363,6 +363,40 @@ TEST_F(HostTextValues, TheLoadTheTextAndTheReportShowOneValue) {
     }
 }
 
+// The free text's own checks: a check that is not fulfilled (or has no
+// value) makes the position's verdict "nicht erfüllt" (it said "alle
+// Nachweise erfüllt", exit 0, with "eta = 0.38 [<0.30 Nicht erfüllt!]" in the
+// text). M = 10.05 x 6^2 / 8 = 45.23 kNm of the example's design load, eta =
+// M / (Wy fy / 1.1) = 4523 / (557 x 23.5 / 1.1) = 0.380.
+TEST_F(HostTextValues, AFailedCheckOfTheTextFailsTheVerdict) {
+    struct Case {
+        const char* what;
+        std::string limit;
+        int code;
+        bool said;
+    } const cases[] = {
+        {"above its limit", "0.3", host::ExitNotFulfilled, true},
+        {"within its limit", "0.4", host::ExitOk, false},
+        {"without a value", "nix", host::ExitNotFulfilled, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string line = "eta = @checkmax(M*100/(557*23.5/1.1); " + c.limit + ") = #.##";
+        const fs::path file = Position("Pruefung.vkx", "", WindowPage("M = 10.05*6^2/8 = #.##\\par\r\n" + line));
+        const test_support::HostCalcRun r = Run(file);
+        EXPECT_EQ(r.code, c.code) << r.out << r.err;
+        const size_t at = r.out.find("Freitext: nicht erfüllt - Nachweis im Freitext nicht erfüllt (Zeile 3: 'eta = ");
+        EXPECT_EQ(at != std::string::npos, c.said) << r.out;
+        // The limit states of the member are the example's.
+        EXPECT_NE(r.out.find("Tragsicherheit: max. Ausnutzung 0.676"), std::string::npos) << r.out;
+        if (c.said) EXPECT_NE(r.out.find("Ergebnis: Nachweis nicht erfüllt"), std::string::npos) << r.out;
+        if (c.code == host::ExitOk) EXPECT_NE(StoredPage(file).find("= 0.38[<0.40]"), std::string::npos) << StoredPage(file);
+        // Calculated again without a change, the answer stands.
+        const test_support::HostCalcRun again = Run(file);
+        EXPECT_EQ(again.code, c.code) << again.out << again.err;
+    }
+}
+
 // A stored formula reads "," as ";", the separator of a list, whose value is
 // that of its last part: "12,5/2" written into a document by hand (meant as
 // 12.5 / 2 = 6.25 kN/m) was calculated as 5/2 = 2.5 (0.264 "erfüllt" where
