@@ -2464,7 +2464,7 @@ int32_t CModuleData::ReadCount(ZVELEM element, const char* name, const char* ent
     return -1;
 }
 
-bool CModuleData::RefuseUnreadableText(ZVELEM input) {
+bool CModuleData::RefuseUnreadableText(ZVELEM input, bool quiet) {
     ZVELEM quill = input ? ZEVUD_FindFirstChild(input, "Quill") : 0;
     if (!quill) return false;
     bool refused = false;
@@ -2479,8 +2479,9 @@ bool CModuleData::RefuseUnreadableText(ZVELEM input) {
             TrFormat("ist nicht lesbar (Element \"input\\Quill\", Attribut \"%s\"); der Text bleibt in der Datei, "
                      "wie er gespeichert ist",
                      attr);
-        if (IsBatchRun()) RefuseInput(Tr(std::string(attr) == "rtfData" ? "Freitext" : "Makrotext"), attr, reason);
-        winsys::MessageBox(TrFormat("Die Position ist beschädigt: der %s (Element \"input\\Quill\", Attribut \"%s\") "
+        if (IsBatchRun() || quiet) RefuseInput(Tr(std::string(attr) == "rtfData" ? "Freitext" : "Makrotext"), attr, reason);
+        if (!quiet)
+            winsys::MessageBox(TrFormat("Die Position ist beschädigt: der %s (Element \"input\\Quill\", Attribut \"%s\") "
                                     "ist nicht lesbar. Er bleibt in der Datei, wie er gespeichert ist, und wird weder "
                                     "berechnet noch überschrieben.",
                                     std::string(attr) == "rtfData" ? "Freitext" : "Makrotext", attr),

@@ -102,6 +102,10 @@ public:
     void Init() override;
     void UpdateViews(int flag) override;
     bool CheckInputMessages(std::vector<std::string>& messages, int flag) override;
+    // A free text or macro text whose stored bytes do not read: refused by
+    // name (the editor keeps the stored text as it is). Without `quiet` the
+    // reading says it in a message box as well (once, on opening).
+    bool RefuseUnreadableText(ZVELEM input, bool quiet = false);
     bool CheckInput(CPlauMessageList& messages, int flag) override;
     // What the reading of the window's document refused and the user has not
     // entered yet ("field: 'value' - why" each): no calculation with it.
@@ -842,9 +846,6 @@ private:
     int32_t ReadCount(ZVELEM element, const char* name, const char* entryPrefix = nullptr);
     // Refuses (and says) a part of the input a document holds once that stands twice.
     bool RefuseRepeatedInputParts(ZVELEM input);
-    // A free text or macro text whose stored bytes do not read: refused by
-    // name (the editor keeps the stored text as it is).
-    bool RefuseUnreadableText(ZVELEM input);
     // The take-over loads in the calculation's form (GetTakeOverLoads); what
     // cannot be calculated is left out and named in problems.
     // records (when given) receives, per load, the index of its take-over.

@@ -333,6 +333,7 @@ int64_t SilentCalc(const Params& p) {
         data->DefineVariables();
         const size_t refusedBefore = data->GetInputRefusals().size();
         data->RefuseDamagedVarDefs();
+        data->RefuseUnreadableText(root ? ZEVUD_FindFirstChild(root, "input") : 0, true);
         data->RefuseImportCycles();
         data->RefuseUnevaluableFormulas();
         for (size_t i = refusedBefore; i < data->GetInputRefusals().size(); ++i)

@@ -1268,6 +1268,49 @@ TEST_F(EditSession, ADamagedVariableTableIsSavedAsTheFileHoldsIt) {
     EXPECT_EQ(r.out.find("erfüllt"), std::string::npos) << r.out;
 }
 
+// A free text whose stored bytes do not read: calc refuses it by name and
+// keeps the file. Opened in the window, it is named; "Speichern" keeps the
+// stored bytes as they are and, as calc, does not calculate the position
+// without its text (the save of a calculated position calculated it again
+// and stored results that calc refuses).
+TEST_F(EditSession, AnUnreadableFreeTextIsNotCalculatedAndKept) {
+    const std::vector<std::string> noDisplay = {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="};
+    file = dir / "Freitext.vkx";
+    WriteFileBytes(file, ReadFileBytes(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Einfeldtraeger.vkx"));
+    ASSERT_EQ(test_support::RunHostProcess({"calc", file.string()}, noDisplay).code, 0);
+    std::string text = ReadFileBytes(file);
+    const size_t loads = text.find("<loads numOfLoads=");
+    ASSERT_NE(loads, std::string::npos);
+    text.insert(loads, "<Quill rtfData=\"kein base64 !\" isEmpty=\"0\" iPage=\"1\" />");
+    WriteFileBytes(file, text);
+    const std::string named = "Attribut \"rtfData\"";
+    auto r = test_support::RunHostProcess({"calc", file.string()}, noDisplay);
+    ASSERT_EQ(r.code, 1) << r.out;
+    ASSERT_NE(r.out.find(named), std::string::npos) << r.out;
+    ASSERT_EQ(ReadFileBytes(file), text);
+    auto inputFingerprint = [](const std::string& doc) {
+        const size_t at = doc.find("input_fingerprint=\"");
+        return at == std::string::npos ? std::string() : doc.substr(at, doc.find('"', at + 19) - at);
+    };
+    {
+        winsys::ScopedRecordingSink sink;
+        Open();
+        bool said = false;
+        for (const auto& m : sink.messages) said = said || m.text.find(named) != std::string::npos;
+        EXPECT_TRUE(said) << "named on opening";
+        MenuAction("Speichern")->trigger();
+        Settle();
+        session->Discard();
+        session.reset();
+    }
+    const std::string saved = ReadFileBytes(file);
+    EXPECT_NE(saved.find("rtfData=\"kein base64 !\""), std::string::npos) << "the text is kept as it was stored";
+    EXPECT_EQ(inputFingerprint(saved), inputFingerprint(text)) << "not calculated without the text";
+    r = test_support::RunHostProcess({"calc", file.string()}, noDisplay);
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find(named), std::string::npos) << r.out;
+}
+
 namespace {
 
 // The top-level item texts of the visible trees below a widget, one list
