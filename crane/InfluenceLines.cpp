@@ -84,9 +84,10 @@ bool CGirderInfluence::SolveWithHinges(double xi, std::vector<double>& points, s
     }
     // The numbering follows the nodes: an element couples degrees of
     // freedom at most five apart.
-    const int band = 6;
-    std::vector<double> K(static_cast<size_t>(n) * static_cast<size_t>(n), 0.0), f(static_cast<size_t>(n), 0.0);
-    auto at = [&](int r, int c) -> double& { return K[static_cast<size_t>(r) * static_cast<size_t>(n) + c]; };
+    // Held as a band: row r keeps columns r - band .. r + band.
+    const int band = 6, width = 2 * band + 1;
+    std::vector<double> K(static_cast<size_t>(n) * width, 0.0), f(static_cast<size_t>(n), 0.0);
+    auto at = [&](int r, int c) -> double& { return K[static_cast<size_t>(r) * width + (c - r + band)]; };
     for (size_t j = 0; j + 1 < nodes; ++j) {
         const double l = points[j + 1] - points[j];
         const int d[4] = {dw[j], dr[j], dw[j + 1], dl[j + 1]};
@@ -103,7 +104,7 @@ bool CGirderInfluence::SolveWithHinges(double xi, std::vector<double>& points, s
     for (size_t j = 0; j < nodes; ++j) {
         if (!near(m_x, points[j])) continue;
         const int r = dw[j];
-        for (int c = 0; c < n; ++c) at(r, c) = at(c, r) = 0.0;
+        for (int c = std::max(0, r - band); c < std::min(n, r + band + 1); ++c) at(r, c) = at(c, r) = 0.0;
         at(r, r) = 1.0;
         f[static_cast<size_t>(r)] = 0.0;
     }

@@ -514,17 +514,18 @@ void CModuleData::WriteServiceabilityLimits() {
 // ---- support reactions by crane position -----------------------------------------------
 
 namespace {
-// Whether entry s of the reaction table is a support: the table is indexed by
+// Which entries of the reaction table are supports: the table is indexed by
 // the nodes of the field list, and a node without a restraint between two
 // supports (a hinge's) has an entry without reactions, whose x was never set.
-bool IsRestrainedSupport(const CModuleData& d, int s) {
+std::vector<bool> RestrainedSupports(const CModuleData& d, int supports) {
     const std::vector<double> restrained = GetRestrainedSupportX(d);
+    std::vector<bool> is(static_cast<size_t>(std::max(supports, 0)), false);
     double x = 0.0;
-    for (int k = 0; k <= s; ++k) {
-        if (static_cast<size_t>(k) >= d.m_fieldLengths.size()) return false;
+    for (int k = 0; k < supports && static_cast<size_t>(k) < d.m_fieldLengths.size(); ++k) {
         x += d.m_fieldLengths[static_cast<size_t>(k)].GetValue();
+        is[static_cast<size_t>(k)] = std::find(restrained.begin(), restrained.end(), x) != restrained.end();
     }
-    return std::find(restrained.begin(), restrained.end(), x) != restrained.end();
+    return is;
 }
 }  // namespace
 
@@ -566,8 +567,9 @@ void CModuleData::WriteSupportReactionsByPosition(const CResultTable&, const std
     const int units = t.AddRow();
     const char* unitTexts[10] = {"\\qc [m]", "", "", "[kN]", "[kN]", "[kN]", "[kNm]", "[kNm]", "[kNm]", " "};
     for (int c = 0; c < columns; ++c) t.SetTextCell(units, c, c < 10 ? unitTexts[c] : " ", kRtfHeader);
+    const std::vector<bool> restrained = RestrainedSupports(*this, supports);
     for (int s = 0; s < supports; ++s) {
-        if (!IsRestrainedSupport(*this, s)) continue;
+        if (!restrained[static_cast<size_t>(s)]) continue;
         for (int e = 0; e < 12; ++e) {
             const ReactionRow row = MakeReactionRow(r, s, e);
             const int line = t.AddRow();
@@ -615,8 +617,9 @@ void CModuleData::WriteSupportsFile() {
         std::string name;
         GetCheckName(static_cast<int>(c), name);
         text += "// " + name + "\n";
+        const std::vector<bool> restrained = RestrainedSupports(*this, supports);
         for (int s = 0; s < supports; ++s)
-            for (int e = 0; e < 12 && IsRestrainedSupport(*this, s); ++e) {
+            for (int e = 0; e < 12 && restrained[static_cast<size_t>(s)]; ++e) {
                 const ReactionRow row = MakeReactionRow(r, s, e);
                 std::string due = kExtremeNames[e];
                 due.erase(due.find(' '), 1);
