@@ -617,16 +617,13 @@ TEST_F(HostDesignNotes, TheDemandedBowOfFieldsOfDifferentGradesIsTheLargestOfThe
         const HostRun r = Calc("Gueten" + std::to_string(i++) + ".vkx", TwoGradeBeam(c.first, c.second, c.bow));
         EXPECT_EQ(r.code, host::ExitNotFulfilled) << r.out << r.err;
         EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
-        std::smatch m;
-        ASSERT_TRUE(std::regex_search(r.out, m,
-                                      std::regex("lambda_LT = ([0-9.]+) aus alpha_cr = ([0-9.]+) der maßgebenden "
-                                                 "Kombination LK [0-9]+, My,Ed = ([0-9.]+) kNm")))
-            << r.out;
+        host_test::BowSlenderness b;
+        ASSERT_TRUE(host_test::ReadBowSlenderness(r.out, b)) << r.out;
         // The lambda_LT named is the one of the grade that governs: S235
         // where a field has it.
         const double fy = std::string(c.first) == "S235" || std::string(c.second) == "S235" ? 23.5 : 46.0;
-        const double mcr = std::stod(m[2].str()) * std::stod(m[3].str()) * 100.0;  // kNcm
-        EXPECT_NEAR(std::stod(m[1].str()), std::sqrt(484.0 * fy / mcr), 0.01);
+        const double mcr = b.alphaCr * b.myEd * 100.0;  // kNcm
+        EXPECT_NEAR(b.lambda, std::sqrt(484.0 * fy / mcr), 0.01);
     }
 }
 

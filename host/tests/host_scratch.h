@@ -135,6 +135,22 @@ inline double Utilisation(const std::string& out, const std::string& label) {
     return std::stod(m[1].str());
 }
 
+// The demanded bow's slenderness as the verdict says it: lambda_LT,
+// alpha_cr and My,Ed (kNm) of "lambda_LT = .. aus alpha_cr = .. der
+// maßgebenden Kombination LK n, My,Ed = .. kNm"; false without the line.
+struct BowSlenderness {
+    double lambda = 0.0, alphaCr = 0.0, myEd = 0.0;
+};
+inline bool ReadBowSlenderness(const std::string& out, BowSlenderness& b) {
+    std::smatch m;
+    if (!std::regex_search(out, m,
+                           std::regex("lambda_LT = ([0-9.]+) aus alpha_cr = ([0-9.]+) der maßgebenden Kombination LK "
+                                      "[0-9]+, My,Ed = ([0-9.]+) kNm")))
+        return false;
+    b = {std::stod(m[1].str()), std::stod(m[2].str()), std::stod(m[3].str())};
+    return true;
+}
+
 inline std::string Quoted(const std::string& word) { return test_support::ShellQuote(word); }
 
 // The bytes of an example position of the source tree.

@@ -520,12 +520,9 @@ TEST_F(HostSteelGrade, TheDemandedBowsSlendernessTakesTheYieldStrengthOfThePlate
         const CalcRun r = HostCalcTest::Calc(Work(file), fs::path(RIGEL_BUILD_ROOT), true);
         EXPECT_EQ(r.code, host::ExitNotFulfilled) << r.out << r.err;
         EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
-        std::smatch m;
-        ASSERT_TRUE(std::regex_search(r.out, m,
-                                      std::regex("lambda_LT = ([0-9.]+) aus alpha_cr = ([0-9.]+) der maßgebenden "
-                                                 "Kombination LK [0-9]+, My,Ed = ([0-9.]+) kNm")))
-            << r.out;
-        const double mcr = std::stod(m[2].str()) * std::stod(m[3].str());  // kNm
-        EXPECT_NEAR(std::stod(m[1].str()), std::sqrt(c.wpl * c.fy * 1e-3 / mcr), 0.01);
+        host_test::BowSlenderness b;
+        ASSERT_TRUE(host_test::ReadBowSlenderness(r.out, b)) << r.out;
+        const double mcr = b.alphaCr * b.myEd;  // kNm
+        EXPECT_NEAR(b.lambda, std::sqrt(c.wpl * c.fy * 1e-3 / mcr), 0.01);
     }
 }

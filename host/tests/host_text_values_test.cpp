@@ -160,6 +160,17 @@ ZVELEM AddOneRow(ZVELEM input, int kind) {
     return e;
 }
 
+// A row of a plain value (kind 0), not exported: the row.
+ZVELEM AddValueRow(ZVELEM input, const char* desc, const char* name, double value) {
+    ZVELEM e = AddOneRow(input, 0);
+    ZEVUD_SetString(e, "desc", desc);
+    ZEVUD_SetString(e, "varName", name);
+    ZEVUD_SetDouble(e, "val", value);
+    ZEVUD_SetString(e, "unit", "kN/m");
+    ZEVUD_SetInt(e, "bExported", 0);
+    return e;
+}
+
 // A value taken over as a variable-definition row (kind 6).
 void AddImportRow(ZVELEM input, const std::string& varPath, const std::string& varName) {
     ZVELEM e = AddOneRow(input, 6);
@@ -232,14 +243,7 @@ TEST_F(HostTextValues, ATextLineWithoutAValueDefinesNothingAndItsLoadIsRefused) 
 // 0.676 "erfüllt" where the row's 8 gives 1.56, and the row's 8 when the
 // text is not calculated.
 TEST_F(HostTextValues, ATextNameThatARowOrTheModuleDefinesIsRefused) {
-    auto row = [](ZVELEM input) {
-        ZVELEM e = AddOneRow(input, 0);
-        ZEVUD_SetString(e, "desc", "Nutzlast");
-        ZEVUD_SetString(e, "varName", "q");
-        ZEVUD_SetDouble(e, "val", 8);
-        ZEVUD_SetString(e, "unit", "kN/m");
-        ZEVUD_SetInt(e, "bExported", 0);
-    };
+    auto row = [](ZVELEM input) { AddValueRow(input, "Nutzlast", "q", 8); };
     struct Case {
         const char* what;
         fs::path file;
@@ -315,12 +319,7 @@ TEST_F(HostTextValues, TheLoadTheTextAndTheReportShowOneValue) {
     {
         SCOPED_TRACE("a row the text uses");
         const fs::path file = Position("Zeile.vkx", "q", WindowPage("q = g+1 = #.##"), "", [](ZVELEM input) {
-            ZVELEM e = AddOneRow(input, 0);
-            ZEVUD_SetString(e, "desc", "Eigenlast");
-            ZEVUD_SetString(e, "varName", "g");
-            ZEVUD_SetDouble(e, "val", 3);
-            ZEVUD_SetString(e, "unit", "kN/m");
-            ZEVUD_SetInt(e, "bExported", 0);
+            AddValueRow(input, "Eigenlast", "g", 3);
         });
         const test_support::HostCalcRun r = Run(file);
         ASSERT_EQ(r.code, host::ExitOk) << r.out << r.err;
@@ -405,12 +404,7 @@ TEST_F(HostTextValues, AFailedCheckOfTheTextFailsTheVerdict) {
 TEST_F(HostTextValues, AListPartThatAssignsNothingIsRefused) {
     auto row = [](const std::string& formula) {
         return [formula](ZVELEM input) {
-            ZVELEM e = AddOneRow(input, 0);
-            ZEVUD_SetString(e, "desc", "Nutzlast");
-            ZEVUD_SetString(e, "varName", "qr");
-            ZEVUD_SetDouble(e, "val", 6.25);
-            ZEVUD_SetString(e, "unit", "kN/m");
-            ZEVUD_SetInt(e, "bExported", 0);
+            ZVELEM e = AddValueRow(input, "Nutzlast", "qr", 6.25);
             ZEVUD_SetString(ZEVUD_AddChildElement(e, "val"), "exp", formula.c_str());
         };
     };

@@ -249,6 +249,22 @@ protected:
         return nullptr;
     }
 
+    // The position opened in the window, saved with "Speichern" and closed
+    // unchanged; whether a message on opening named `named`.
+    bool OpenSaveAndClose(const std::string& named) {
+        winsys::ScopedRecordingSink sink;
+        Open();
+        if (!session) return false;
+        bool said = false;
+        for (const auto& m : sink.messages) said = said || m.text.find(named) != std::string::npos;
+        QAction* save = MenuAction("Speichern");
+        if (save) save->trigger();
+        Settle();
+        session->Discard();
+        session.reset();
+        return said && save;
+    }
+
     // The example of that name in place of the position, with each pair's
     // first text replaced by its second; opened, one span length typed
     // (6.5 m) and saved. The saved text.
@@ -1248,17 +1264,7 @@ TEST_F(EditSession, ADamagedVariableTableIsSavedAsTheFileHoldsIt) {
     ASSERT_EQ(r.code, 1) << r.out;
     ASSERT_NE(r.out.find(named), std::string::npos) << r.out;
     ASSERT_EQ(ReadFileBytes(file), text);
-    {
-        winsys::ScopedRecordingSink sink;
-        Open();
-        bool said = false;
-        for (const auto& m : sink.messages) said = said || m.text.find("Variablendefinitionen") != std::string::npos;
-        EXPECT_TRUE(said) << "named on opening";
-        MenuAction("Speichern")->trigger();
-        Settle();
-        session->Discard();
-        session.reset();
-    }
+    EXPECT_TRUE(OpenSaveAndClose("Variablendefinitionen")) << "named on opening";
     const std::string saved = ReadFileBytes(file);
     EXPECT_NE(saved.find("varName=\"qd\""), std::string::npos) << "the row that did not read is kept";
     EXPECT_NE(saved.find("numOfEntries=\"1\""), std::string::npos);
@@ -1292,17 +1298,7 @@ TEST_F(EditSession, AnUnreadableFreeTextIsNotCalculatedAndKept) {
         const size_t at = doc.find("input_fingerprint=\"");
         return at == std::string::npos ? std::string() : doc.substr(at, doc.find('"', at + 19) - at);
     };
-    {
-        winsys::ScopedRecordingSink sink;
-        Open();
-        bool said = false;
-        for (const auto& m : sink.messages) said = said || m.text.find(named) != std::string::npos;
-        EXPECT_TRUE(said) << "named on opening";
-        MenuAction("Speichern")->trigger();
-        Settle();
-        session->Discard();
-        session.reset();
-    }
+    EXPECT_TRUE(OpenSaveAndClose(named)) << "named on opening";
     const std::string saved = ReadFileBytes(file);
     EXPECT_NE(saved.find("rtfData=\"kein base64 !\""), std::string::npos) << "the text is kept as it was stored";
     EXPECT_EQ(inputFingerprint(saved), inputFingerprint(text)) << "not calculated without the text";
