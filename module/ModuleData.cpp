@@ -1124,6 +1124,15 @@ bool CModuleData::DemandedImperfection(double lambdaLT, double& required, std::s
     if (!CalcImperfection(code, required, error)) return false;
     static const char* const kCurves[4] = {"a", "b", "c", "d"};
     const char* curve = kCurves[std::clamp(code.curve, 0, 3)];
+    // The calculation aid's factor of the annex "Frankreich" on the bow of
+    // lateral-torsional buckling, named with the rule it raises.
+    std::string french;
+    if (norm == kNormEc3Na && code.annexIndex == 1) {
+        const double hb = code.hb > 0.0 && std::isfinite(code.hb) ? code.hb : 1.0;
+        french = winsys::FormatDoubleC(", Frankreich: mal 2 max(0.5, 1 - 0.5/(h/b)) = %.2lf",
+                                       2.0 * std::max(0.5, 1.0 - 0.5 / hb)) +
+                 winsys::FormatDoubleC(" mit h/b = %.2lf", hb);
+    }
     if (norm == kNormDin18800)
         rule = "DIN 18800-2, El. 202 mit Tabelle 3 (Knickspannungslinie " + std::string(curve) + " nach " + table + ")";
     else if (norm == kNormEc3)
@@ -1133,10 +1142,11 @@ bool CModuleData::DemandedImperfection(double lambdaLT, double& required, std::s
         rule = std::string(code.annexIndex == 0 ? "EC3 NA (DE)" : "EC3 NA") + ", NDP zu 5.3.4 (3)" +
                (lambdaLT > 0.0 ? (code.lambdaRange ? ", verdoppelt für 0.7 <= lambda_LT <= 1.3"
                                                     : ", lambda_LT außerhalb 0.7 .. 1.3")
-                               : "");
+                               : "") +
+               french;
     else
         rule = std::string(code.annexIndex == 0 ? "EC3 NA (DE)" : "EC3 NA") + ", NDP zu 5.3.2 (3) (Knickspannungslinie " +
-               curve + " nach " + table + ")";
+               curve + " nach " + table + ")" + french;
     return true;
 }
 
@@ -1223,7 +1233,9 @@ void CModuleData::NoteAnnexAfterCalc(ZVELEM result) {
         Tr("Nationaler Anhang \"Frankreich\" gewählt: bemessen wird mit den Werten des deutschen Nationalen "
            "Anhangs DIN EN 1993-1-1/NA (Materialliste \"") +
         GetNormName(m_info.m_nNorm, m_matBB) +
-        Tr("\", gamma_M0 = 1.00, gamma_M1 = 1.10); der französische Anhang NF EN 1993-1-1/NA wird nicht angewandt.");
+        Tr("\", gamma_M0 = 1.00, gamma_M1 = 1.10); der französische Anhang NF EN 1993-1-1/NA wird nicht angewandt, "
+           "nur die beim Biegedrillknicken geforderte Vorverformung trägt den Faktor 2 max(0.5, 1 - 0.5/(h/b)) der "
+           "Rechenhilfe für Frankreich.");
     ZEVUD_SetString(result, "anhangHinweis", text.c_str());
 }
 

@@ -324,6 +324,19 @@ TEST_F(HostSteelGrade, AnnexOutsideTheKnownOnesIsRefusedAndFranceSaysWhichValues
     EXPECT_NE(r.out.find(note), std::string::npos) << r.out;
     EXPECT_NEAR(Utilisation(r.out, "Tragsicherheit"), kSigma / (235.0 / 1.1), 0.0015) << r.out;
     EXPECT_NE(host_test::ReadAll(Work("Frankreich.rtf")).find("Materialliste"), std::string::npos);
+    // The one value of the French annex taken, the calculation aid's factor
+    // on the bow of lateral-torsional buckling, is named where it is
+    // demanded: the example's IPE 300 (h/b = 2, lambda_LT = 1.20) demands
+    // 2 x 600 / 500 = 2.40 cm, times 2 max(0.5, 1 - 0.5 / 2) = 1.5: 3.60 cm.
+    const CalcRun bow = Run("FrankreichBdk.vkx", Replaced(host_test::Example("Einfeldtraeger.vkx"),
+                                                          "laendercode=\"0\"", "laendercode=\"1\""));
+    EXPECT_EQ(bow.code, host::ExitNotFulfilled) << bow.out << bow.err;
+    EXPECT_NE(bow.out.find("Vorverformung 2.40 cm < 3.60 cm (EC3 NA, NDP zu 5.3.4 (3), verdoppelt für 0.7 <= lambda_LT "
+                           "<= 1.3, Frankreich: mal 2 max(0.5, 1 - 0.5/(h/b)) = 1.50 mit h/b = 2.00)"),
+              std::string::npos)
+        << bow.out;
+    EXPECT_NE(bow.out.find("nur die beim Biegedrillknicken geforderte Vorverformung trägt den Faktor"), std::string::npos)
+        << bow.out;
     // Germany says nothing of it.
     const CalcRun de = Run("Deutschland.vkx", Tie());
     EXPECT_EQ(de.out.find("Nationaler Anhang \"Frankreich\""), std::string::npos) << de.out;

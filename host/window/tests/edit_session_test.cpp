@@ -3634,3 +3634,61 @@ TEST_F(EditSession, ALoadTransferOfTheTextNeverDefinesAVariableTwice) {
         EXPECT_EQ(r.out.find("schon in Zeile"), std::string::npos) << r.out;
     }
 }
+
+// TEMPORARY SWEEP (not to be committed)
+TEST_F(EditSession, ZzSweep) {
+    const char* list = std::getenv("VELOR_SWEEP");
+    if (!list) GTEST_SKIP();
+    const std::vector<std::string> noDisplay = {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="};
+    std::ifstream in(list);
+    std::string src;
+    std::ofstream out(std::string(list) + ".out");
+    int n = 0;
+    auto resultPart = [](const std::string& doc) {
+        const size_t a = doc.find("input_fingerprint=\"");
+        return a == std::string::npos ? std::string("-") : doc.substr(a, doc.find('"', a + 19) - a);
+    };
+    while (std::getline(in, src)) {
+        if (src.empty()) continue;
+        ++n;
+        file = src;
+        auto r1 = test_support::RunHostProcess({"calc", file.string()}, noDisplay);
+        const std::string before = ReadFileBytes(file);
+        std::string said;
+        {
+            winsys::ScopedRecordingSink sink;
+            std::ostringstream err;
+            const ZVDOC doc = host::OpenPositionDocument(file, err);
+            if (!doc) {
+                out << src << "\tOPENFAIL\t" << r1.code << "\n";
+                continue;
+            }
+            session = std::make_unique<host::EditSession>(module, doc, file);
+            if (!session->Open(err)) {
+                out << src << "\tSESSIONFAIL\t" << r1.code << "\t" << err.str().substr(0, 200) << "\n";
+                session.reset();
+                continue;
+            }
+            session->MainWindow()->show();
+            Settle();
+            for (const auto& m : sink.messages) said += m.text.substr(0, 120) + " | ";
+            QAction* save = MenuAction("Speichern");
+            if (save) save->trigger();
+            Settle();
+            for (const auto& m : sink.messages) said += "#" + m.text.substr(0, 120);
+            session->Discard();
+            session.reset();
+        }
+        const std::string after = ReadFileBytes(file);
+        auto r2 = test_support::RunHostProcess({"calc", file.string()}, noDisplay);
+        auto firstLine = [](const std::string& s) {
+            std::string t = s.substr(0, 160);
+            for (char& c : t) if (c == '\n' || c == '\t') c = ' ';
+            return t;
+        };
+        out << src << "\t" << r1.code << "\t" << r2.code << "\t" << (before == after ? "same" : "changed") << "\t"
+            << (resultPart(before) == resultPart(after) ? "fp-same" : "fp-changed") << "\t" << firstLine(r1.out)
+            << "\t" << firstLine(r2.out) << "\t" << firstLine(said) << "\n";
+        out.flush();
+    }
+}
