@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "input/MateHandler.h"
+#include "input/StdProfile.h"
 #include "module/DocumentDefaults.h"
 #include "module/ModuleData.h"
 #include "module/RefusalLine.h"
@@ -834,11 +835,39 @@ std::vector<CCraneChoiceProblem> FindMaterialProblems(const CModuleData& data) {
     return out;
 }
 
+namespace {
+
+// A catalogue profile the catalogue does not hold (a user's own series of
+// another installation): the window shows the section with a stand-in, which
+// is no choice of the user, so the document's section stays as the file holds
+// it until the user changes the section, and the position is not calculated
+// with the stand-in. Judged as the document holds the sections.
+std::vector<CCraneChoiceProblem> FindProfileProblems(const CModuleData& data, ZVELEM input) {
+    std::vector<CCraneChoiceProblem> out;
+    constexpr int kPageSystem = 2;
+    ZVELEM system = input ? ZEVUD_FindFirstChild(input, "system") : 0;
+    for (size_t i = 1; system && i <= data.m_sections.size(); ++i) {
+        ZVELEM field = ZEVUD_FindFirstChild(system, winsys::FormatC("field_%d", static_cast<int>(i)).c_str());
+        ZVELEM section = field ? ZEVUD_FindFirstChild(field, "section") : 0;
+        if (!section || ZEVUD_GetInt(section, "profSelType") != 0) continue;
+        const std::string family = zevud::GetString(section, "profFamily"), name = zevud::GetString(section, "profName");
+        if (GetStdProfile().ProfileExists(family, name)) continue;
+        // Judged in memory for the window's refused places: the window's
+        // writes put such a section back themselves (KeepProfileStandIns).
+        out.push_back({winsys::FormatC("Feld %d, Querschnitt", static_cast<int>(i)), family + " / " + name,
+                       "Profil ist im Profilkatalog nicht vorhanden", kPageSystem, 0, {}});
+    }
+    return out;
+}
+
+}  // namespace
+
 std::vector<CCraneChoiceProblem> FindRangeProblems(CModuleData& data, ZVELEM input) {
     if (!data.IsCraneRunway()) {
         std::vector<CCraneChoiceProblem> out = FindMemberChoiceProblems(data, input);
         for (CCraneChoiceProblem& p : FindSwitchProblems(data, input)) out.push_back(std::move(p));
         for (CCraneChoiceProblem& p : FindMaterialProblems(data)) out.push_back(std::move(p));
+        for (CCraneChoiceProblem& p : FindProfileProblems(data, input)) out.push_back(std::move(p));
         return out;
     }
     std::vector<CCraneChoiceProblem> out = FindCraneChoiceProblems(data, input);
@@ -846,6 +875,7 @@ std::vector<CCraneChoiceProblem> FindRangeProblems(CModuleData& data, ZVELEM inp
     for (CCraneChoiceProblem& p : FindPanelCountProblems(data, input)) out.push_back(std::move(p));
     for (CCraneChoiceProblem& p : FindNotchPointProblems(data, input)) out.push_back(std::move(p));
     for (CCraneChoiceProblem& p : FindMaterialProblems(data)) out.push_back(std::move(p));
+    for (CCraneChoiceProblem& p : FindProfileProblems(data, input)) out.push_back(std::move(p));
     return out;
 }
 

@@ -176,6 +176,7 @@ void CModuleData::Init() {
     CBaseData::Init();
     m_matBB = 0;
     m_assumedDefaults.Clear();
+    m_sectionsAsRead.clear();
     m_nShownLoadCase = 0;
     m_nSketchView = 0;
     m_dCutX = 0.0;
@@ -1752,6 +1753,25 @@ std::vector<std::string> CModuleData::FindKernelBoundProblems(const std::vector<
                                    kKernelFeNodes));
     }
     return out;
+}
+
+void CModuleData::KeepProfileStandIns(ZVDOC doc) const {
+    ZVELEM root = doc ? ZEVUD_GetRootElement(doc) : 0;
+    ZVELEM input = root ? ZEVUD_FindFirstChild(root, "input") : 0;
+    ZVELEM system = input ? ZEVUD_FindFirstChild(input, "system") : 0;
+    for (const CSectionAsRead& kept : m_sectionsAsRead) {
+        if (kept.field < 1 || static_cast<size_t>(kept.field) > m_sections.size() || !kept.copy) continue;
+        // A section the user changed (another profile, a grade, a haunch) is
+        // the user's now.
+        const CSection& s = m_sections[static_cast<size_t>(kept.field - 1)];
+        if (s.m_profSelType != 0 || s.m_profFamily != "HEB" || s.m_profName != "HEB 300" || s.m_bVoute) continue;
+        ZVELEM from = ZEVUD_FindFirstChild(ZEVUD_GetRootElement(kept.copy->doc), "section");
+        ZVELEM field = system ? ZEVUD_FindFirstChild(system, winsys::FormatC("field_%d", kept.field).c_str()) : 0;
+        if (!from || !field) continue;
+        while (ZVELEM old = ZEVUD_FindFirstChild(field, "section"))
+            if (!ZEVUD_DeleteElement(old)) break;
+        ZEVUD_CloneElementTree(ZEVUD_AddChildElement(field, "section"), from);
+    }
 }
 
 ZVDOC CModuleData::ScratchWrite() {

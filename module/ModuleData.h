@@ -728,6 +728,29 @@ public:
     // The defaults the last reading took for what the document did not hold;
     // stored with the input so that the console and the report say them.
     CAssumedDefaults m_assumedDefaults;
+    // The reading in the window says that a catalogue profile the catalogue
+    // lacks is shown as "HEB 300"; the window's save reads the position once
+    // more to calculate it, and that reading does not say it again.
+    bool m_bSayProfileStandIns = true;
+    // The sections the window's reading gave that stand-in, as the file holds
+    // them: the stand-in is no choice of the user, so the window's writes put
+    // the file's section back while the section still holds the stand-in
+    // (KeepProfileStandIns); the calculation refuses it by name.
+    struct COwnedDoc {
+        ZVDOC doc = 0;
+        explicit COwnedDoc(ZVDOC d) : doc(d) {}
+        ~COwnedDoc() {
+            if (doc) ZEVUD_CloseDoc(doc);
+        }
+        COwnedDoc(const COwnedDoc&) = delete;
+        COwnedDoc& operator=(const COwnedDoc&) = delete;
+    };
+    struct CSectionAsRead {
+        int field = 0;                          // field_<field>, from 1
+        std::shared_ptr<const COwnedDoc> copy;  // its root holds the section element
+    };
+    std::vector<CSectionAsRead> m_sectionsAsRead;
+    void KeepProfileStandIns(ZVDOC doc) const;
     // What the reading refused in a document opened in the window, kept as
     // the document holds it by the window's writes until the user enters it
     // (shared by copies of the data: one window's document).

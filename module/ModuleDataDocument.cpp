@@ -813,6 +813,12 @@ void CModuleData::ReadSystem(ZVELEM system) {
                         "Profil ist im Profilkatalog nicht vorhanden");
             continue;
         }
+        ZVELEM field = ZEVUD_FindFirstChild(system, Numbered("field_%ld", s.m_iField + 1).c_str());
+        if (ZVELEM section = field ? ZEVUD_FindFirstChild(field, "section") : 0) {
+            auto copy = std::make_shared<const COwnedDoc>(ZEVUD_CreateDoc(nullptr));
+            ZEVUD_CloneElementTree(ZEVUD_AddChildElement(ZEVUD_GetRootElement(copy->doc), "section"), section);
+            m_sectionsAsRead.push_back({s.m_iField + 1, copy});
+        }
         s.m_profFamily = "HEB";
         s.m_profName = "HEB 300";
         s.m_bVoute = 0;
@@ -822,7 +828,10 @@ void CModuleData::ReadSystem(ZVELEM system) {
         s.m_iProfile = profile < 0 ? 0 : profile;
         replaced = true;
     }
-    if (replaced) {
+    // The stand-in is no choice of the user: the window's writes keep the
+    // file's section until the user changes it, and the position is not
+    // calculated with it (FindRangeProblems).
+    if (replaced && m_bSayProfileStandIns) {
         const char* text = "Min. einer der gewählten Querschnitte existiert nicht, bitte überprüfen";
         winsys::MessageBox(lingo::Translate("VKT Eingabe", "velor_i_rigel", "RigelData", text), "",
                            winsys::Buttons::Ok, winsys::Icon::Error);

@@ -210,6 +210,8 @@ int64_t GetData(const Params& p) {
     // What the reading refused stays as the document holds it until the
     // user enters a value there.
     dlg->m_data.m_pRefusedPlaces->Keep(doc, &dlg->m_data);
+    // So does a section the catalogue lacks until the user changes it.
+    dlg->m_data.KeepProfileStandIns(doc);
     dlg->m_data.SetLastPage(dlg->GetCurPage());
     return 1;
 }
@@ -310,6 +312,7 @@ int64_t SilentCalc(const Params& p) {
             root && CModuleData::IsCraneRunwayProgram(zevud::GetString(root, "progname"),
                                                       zevud::GetString(root, "modulename"));
     }
+    data->m_bSayProfileStandIns = false;
     data->ReadData(doc);
     // A number that did not read is never calculated as a zero; the kernel
     // reads the position as well, so its reading is checked after the run.

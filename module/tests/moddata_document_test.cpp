@@ -3,6 +3,7 @@
 // and the section file beside the document.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <string>
@@ -415,6 +416,29 @@ TEST_F(ModuleDocumentTest, UnknownCatalogueProfileIsReplacedAndReportedOnce) {
     for (const auto& m : sink.messages)
         if (m.text == "Min. einer der gewählten Querschnitte existiert nicht, bitte überprüfen") ++replaced;
     EXPECT_EQ(replaced, 1);
+
+    // The stand-in is no choice of the user: a write of the data puts the
+    // file's section back while the section holds it, and a section the user
+    // changed is written as changed.
+    back.m_sections[1].m_profFamily = "IPE";
+    back.m_sections[1].m_profName = "IPE 270";
+    back.WriteData(doc);
+    back.KeepProfileStandIns(doc);
+    auto written = [&](const char* f) {
+        return zevud::GetString(ZEVUD_FindFirstChild(ZEVUD_FindFirstChild(system, f), "section"), "profName");
+    };
+    system = ZEVUD_FindFirstChild(Input(doc), "system");
+    EXPECT_EQ(written("field_1"), "IPE 999");
+    EXPECT_EQ(written("field_2"), "IPE 270");
+    // The calculation judges the sections as the document holds them.
+    ZVELEM input = Input(doc);
+    const std::vector<CCraneChoiceProblem> problems = FindRangeProblems(back, input);
+    ASSERT_EQ(std::count_if(problems.begin(), problems.end(),
+                            [](const CCraneChoiceProblem& p) { return p.field == "Feld 1, Querschnitt"; }),
+              1);
+    EXPECT_EQ(std::count_if(problems.begin(), problems.end(),
+                            [](const CCraneChoiceProblem& p) { return p.field == "Feld 2, Querschnitt"; }),
+              0);
 }
 
 TEST_F(ModuleDocumentTest, NormCodeOneReadsAsDin18800) {

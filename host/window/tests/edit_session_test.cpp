@@ -3635,60 +3635,38 @@ TEST_F(EditSession, ALoadTransferOfTheTextNeverDefinesAVariableTwice) {
     }
 }
 
-// TEMPORARY SWEEP (not to be committed)
-TEST_F(EditSession, ZzSweep) {
-    const char* list = std::getenv("VELOR_SWEEP");
-    if (!list) GTEST_SKIP();
+// A catalogue profile the catalogue does not hold (a user's own series of
+// another installation): calc refuses it by name. The window shows the
+// section as "HEB 300", as its reading does, and says so; that stand-in is
+// no choice of the user: "Speichern" keeps the file's section and does not
+// calculate the position (the save calculated the beam as HEB 300 and
+// stored results that calc then took as current, "erfüllt").
+TEST_F(EditSession, AProfileTheCatalogueLacksIsNotCalculatedAsItsStandIn) {
     const std::vector<std::string> noDisplay = {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="};
-    std::ifstream in(list);
-    std::string src;
-    std::ofstream out(std::string(list) + ".out");
-    int n = 0;
-    auto resultPart = [](const std::string& doc) {
+    ASSERT_EQ(test_support::RunHostProcess({"calc", file.string()}, noDisplay).code, 0);
+    std::string text = ReadFileBytes(file);
+    const std::string shipped = "profFamily=\"IPE\" profName=\"IPE 300\"";
+    const size_t at = text.find(shipped);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, shipped.size(), "profFamily=\"Eigene\" profName=\"I 600x300x41\"");
+    WriteFileBytes(file, text);
+    const std::string named = "Feld 1, Querschnitt: 'Eigene / I 600x300x41' - Profil ist im Profilkatalog nicht vorhanden";
+    auto r = test_support::RunHostProcess({"calc", file.string()}, noDisplay);
+    ASSERT_EQ(r.code, 1) << r.out;
+    ASSERT_NE(r.out.find(named), std::string::npos) << r.out;
+    ASSERT_EQ(ReadFileBytes(file), text);
+    auto inputFingerprint = [](const std::string& doc) {
         const size_t a = doc.find("input_fingerprint=\"");
-        return a == std::string::npos ? std::string("-") : doc.substr(a, doc.find('"', a + 19) - a);
+        return a == std::string::npos ? std::string() : doc.substr(a, doc.find('"', a + 19) - a);
     };
-    while (std::getline(in, src)) {
-        if (src.empty()) continue;
-        ++n;
-        file = src;
-        auto r1 = test_support::RunHostProcess({"calc", file.string()}, noDisplay);
-        const std::string before = ReadFileBytes(file);
-        std::string said;
-        {
-            winsys::ScopedRecordingSink sink;
-            std::ostringstream err;
-            const ZVDOC doc = host::OpenPositionDocument(file, err);
-            if (!doc) {
-                out << src << "\tOPENFAIL\t" << r1.code << "\n";
-                continue;
-            }
-            session = std::make_unique<host::EditSession>(module, doc, file);
-            if (!session->Open(err)) {
-                out << src << "\tSESSIONFAIL\t" << r1.code << "\t" << err.str().substr(0, 200) << "\n";
-                session.reset();
-                continue;
-            }
-            session->MainWindow()->show();
-            Settle();
-            for (const auto& m : sink.messages) said += m.text.substr(0, 120) + " | ";
-            QAction* save = MenuAction("Speichern");
-            if (save) save->trigger();
-            Settle();
-            for (const auto& m : sink.messages) said += "#" + m.text.substr(0, 120);
-            session->Discard();
-            session.reset();
-        }
-        const std::string after = ReadFileBytes(file);
-        auto r2 = test_support::RunHostProcess({"calc", file.string()}, noDisplay);
-        auto firstLine = [](const std::string& s) {
-            std::string t = s.substr(0, 160);
-            for (char& c : t) if (c == '\n' || c == '\t') c = ' ';
-            return t;
-        };
-        out << src << "\t" << r1.code << "\t" << r2.code << "\t" << (before == after ? "same" : "changed") << "\t"
-            << (resultPart(before) == resultPart(after) ? "fp-same" : "fp-changed") << "\t" << firstLine(r1.out)
-            << "\t" << firstLine(r2.out) << "\t" << firstLine(said) << "\n";
-        out.flush();
-    }
+    EXPECT_TRUE(OpenSaveAndClose(named)) << "named on opening";
+    const std::string saved = ReadFileBytes(file);
+    EXPECT_NE(saved.find("profFamily=\"Eigene\" profName=\"I 600x300x41\""), std::string::npos)
+        << "the file's section is kept";
+    EXPECT_EQ(saved.find("HEB 300"), std::string::npos) << "the stand-in is not saved";
+    EXPECT_EQ(inputFingerprint(saved), inputFingerprint(text)) << "not calculated with the stand-in";
+    r = test_support::RunHostProcess({"calc", file.string()}, noDisplay);
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find(named), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("erfüllt"), std::string::npos) << r.out;
 }
