@@ -1036,13 +1036,23 @@ void CResultSet::InsertZeroCrossings() {
             largest = std::max({largest, std::fabs(a), std::fabs(b)});
         }
         if (n > 0 && sumDiff / n < 0.01 * largest) {
+            // Each point keeps the value of the larger magnitude of its two
+            // (the envelope's governing one; the tables read it), a positive
+            // one in the second row, a negative one in the first. Keeping
+            // the second row's value wherever the first was positive kept
+            // the smaller of a positive maximum and minimum (a table of the
+            // envelope said 13.50 kNm where the maximum is 13.64).
             for (int i = 0; i < n; ++i) {
                 float& a = m_data[static_cast<size_t>(3 * i + 1)];
                 float& b = m_data[static_cast<size_t>(3 * i + 2)];
-                if (a >= 0.0f)
+                const float v = std::fabs(a) >= std::fabs(b) ? a : b;
+                if (v >= 0.0f) {
                     a = 0.0f;
-                else
+                    b = v;
+                } else {
+                    a = v;
                     b = 0.0f;
+                }
             }
         }
     }

@@ -399,6 +399,15 @@ TEST(ResultSet, ZeroCrossings) {
     band.InsertZeroCrossings();
     EXPECT_EQ(band.m_data, (std::vector<float>{1, 0, 3, 2, -2, 0}));
 
+    // Rows that count as one curve but differ a little (an envelope of a
+    // permanent load and a small variable one: maximum 13.635, minimum 13.5
+    // kNm) keep the value of the larger magnitude, on either sign.
+    CResultSet close;
+    close.m_type = 2;
+    close.m_data = {3, 13.635f, 13.5f, 4, -13.5f, -13.635f, 5, 0.001f, -0.002f};
+    close.InsertZeroCrossings();
+    EXPECT_EQ(close.m_data, (std::vector<float>{3, 0, 13.635f, 4, -13.635f, 0, 5, -0.002f, 0}));
+
     CResultSet wide;  // the rows differ: left as they are
     wide.m_type = 2;
     wide.m_data = {1, 3, -3, 2, 2, -2};

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "module/ModuleData.h"
@@ -79,6 +80,57 @@ TEST(MemberResultTables, SingleSpanBeamCalculatedByTheKernel) {
     EXPECT_EQ(st[best].cells[0], "3.00");
     EXPECT_EQ(st[best].cells[lk], std::to_string(maxCollective));
     EXPECT_TRUE(st[best].bold[lk]);
+    fs::remove_all(dir);
+}
+
+// An envelope whose maximum and minimum lie close (a permanent load with a
+// small variable one, q = 0.03 kN/m beside g = 3 kN/m) is shown with its
+// maximum: My = (g + q) L^2 / 8 = 3.03 x 36 / 8 = 13.635 kNm at midspan in
+// the serviceability envelope (the table said 13.50, the value of g alone).
+TEST(MemberResultTables, AnEnvelopeOfNearlyEqualRowsShowsItsLargerValue) {
+    moddatatest::UseBuildRoot();
+    const fs::path dir = moddatatest::Scratch("report_close_envelope");
+    const fs::path file = dir / "Einfeldtraeger.vkx";
+    std::string text = rtftest::ReadFile(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Einfeldtraeger.vkx");
+    const std::string q = "desc=\"Nutzlast\" ltype=\"0\" node=\"0\" direction=\"2\" bHasDirection=\"0\" offset=\"0\" "
+                          "length=\"6\" ey=\"0\" ez=\"0\" val0=\"4\"";
+    const size_t at = text.find(q);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at + q.size() - 3, 3, "\"0.03\"");
+    {
+        std::ofstream(file, std::ios::binary) << text;
+    }
+    const std::string cmd = "'" + (fs::path(RIGEL_BUILD_ROOT) / "bin" / "velor2005").string() + "' calc '" +
+                            file.string() + "' > '" + (dir / "host.log").string() + "' 2>&1";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << rtftest::ReadFile(dir / "host.log");
+    ZVDOC doc = ZEVUD_OpenDoc(file.string().c_str());
+    ASSERT_NE(doc, 0u);
+    rtftest::Document rtf;
+    {
+        CModuleData d;
+        d.m_hDoc = doc;
+        d.ReadData(doc);
+        d.m_rtfOptions.assign(CModuleData::kReportOptions, 1);
+        rtf = report_test::WriteAndRead(
+            [&] { d.WriteRtfInternalForceTable("Gebrauchstauglichkeit\\Extremal\\Schnittgrößen", 70, {-1}); });
+        d.RemoveTempSectionFile();
+    }
+    ZEVUD_CloseDoc(doc);
+    ASSERT_TRUE(rtf.ok) << rtf.error;
+    ASSERT_EQ(rtf.tables.size(), 1u);
+    const auto& rows = rtf.tables[0];
+    int my = -1;
+    for (size_t c = 0; c < rows[0].cells.size(); ++c)
+        if (rows[0].cells[c] == "My") my = static_cast<int>(c);
+    ASSERT_GE(my, 0);
+    bool found = false;
+    for (const auto& row : rows)
+        if (row.cells[0] == "3.00") {
+            found = true;
+            EXPECT_EQ(row.cells[static_cast<size_t>(my)], "13.64");
+        }
+    EXPECT_TRUE(found);
     fs::remove_all(dir);
 }
 
