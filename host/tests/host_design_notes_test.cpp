@@ -14,6 +14,7 @@
 #include "host/Host.h"
 #include "host/tests/host_scratch.h"
 #include "platform/winsys/winsys.h"
+#include "testsupport/rtf_reader.h"
 
 namespace {
 
@@ -58,6 +59,36 @@ std::string Tie() {
     EXPECT_NE(from, std::string::npos);
     if (from != std::string::npos) t.erase(from, t.find("/>", from) + 2 - from);
     return t;
+}
+
+// A report without the result chapters still ends with the verdict: the
+// example under q = 40 kN/m (My = 43 x 36 / 8 = 193.5 kNm against the IPE
+// 300's 557 cm3 x 23.5 / 1.1 = 119 kNm) fails; with "Gebrauchstauglichkeit"
+// and "Tragsicherheit" switched off its report said nothing of it, and its
+// last word was the c/t check's "Nachweis erbracht!".
+TEST_F(HostDesignNotes, AReportWithoutItsResultChaptersStillSaysTheVerdict) {
+    std::string bytes = Replaced(Example("Einfeldtraeger.vkx"), "desc=\"Nutzlast\" ltype=\"0\" node=\"0\" direction=\"2\" "
+                                 "bHasDirection=\"0\" offset=\"0\" length=\"6\" ey=\"0\" ez=\"0\" val0=\"4\"",
+                                 "desc=\"Nutzlast\" ltype=\"0\" node=\"0\" direction=\"2\" "
+                                 "bHasDirection=\"0\" offset=\"0\" length=\"6\" ey=\"0\" ez=\"0\" val0=\"40\"");
+    bytes = Replaced(Replaced(bytes, "bRtfChapterGebr=\"1\"", "bRtfChapterGebr=\"0\""), "bRtfChapterTragSV=\"1\"",
+                     "bRtfChapterTragSV=\"0\"");
+    const HostRun r = Calc("Ohne.vkx", bytes);
+    EXPECT_EQ(r.code, host::ExitNotFulfilled) << r.out << r.err;
+    EXPECT_NE(r.out.find("Ergebnis: Nachweis nicht erfüllt"), std::string::npos) << r.out;
+    const rtftest::Document report = rtftest::ParseRtfFile(Work("Ohne.rtf"));
+    ASSERT_TRUE(report.ok) << report.error;
+    int verdict = -1, failed = -1, proven = -1;
+    for (size_t i = 0; i < report.paragraphs.size(); ++i) {
+        const std::string& text = report.paragraphs[i].text;
+        if (text.find("Ergebnis: Nachweis nicht erfüllt") != std::string::npos) verdict = static_cast<int>(i);
+        if (text.find("Tragsicherheit: nicht erfüllt") != std::string::npos) failed = static_cast<int>(i);
+        if (text.find("Nachweis erbracht") != std::string::npos) proven = static_cast<int>(i);
+    }
+    EXPECT_GE(verdict, 0);
+    EXPECT_GE(failed, 0);
+    // It is the report's last word.
+    EXPECT_GT(verdict, proven);
 }
 
 TEST_F(HostDesignNotes, TieWithoutBucklingIsDesignedByItsStresses) {
