@@ -586,10 +586,15 @@ void MemberReportWriter::Summary(ZVELEM root) {
     for (const auto& [n, reason] : unproven_) Text(0, UnprovenText(n));
     if (!md_.m_strErrorMsg.empty()) {
         // The message quotes what it refers to (a formula, a name): plain
-        // text, line by line.
+        // text, line by line. The kernel's heading ends its lines with the
+        // paragraph group of the report, "{\par \pard}": a line break here.
+        std::string message = md_.m_strErrorMsg;
+        const std::string mark = "{\\par \\pard}";
+        for (size_t at = message.find(mark); at != std::string::npos; at = message.find(mark, at + 1))
+            message.replace(at, mark.size(), "\n");
         std::string text, line;
         bool first = true;
-        for (char c : md_.m_strErrorMsg + "\n") {
+        for (char c : message + "\n") {
             if (c == '\n') {
                 text += (first ? "" : "{\\par \\pard}") + report_text::PlainToRtf(line);
                 line.clear();

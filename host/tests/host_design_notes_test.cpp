@@ -91,6 +91,27 @@ TEST_F(HostDesignNotes, AReportWithoutItsResultChaptersStillSaysTheVerdict) {
     EXPECT_GT(verdict, proven);
 }
 
+// The kernel's errors in the report's summary are lines of text: its heading
+// ends with the report's paragraph mark, which was written escaped, as
+// "{\par \pard}{\par \pard}" in the text (a permanent load of 123457
+// kN/m leaves the system unstable in every combination).
+TEST_F(HostDesignNotes, TheKernelsErrorsInTheReportAreLinesOfText) {
+    const std::string bytes = Replaced(Example("Einfeldtraeger.vkx"), "desc=\"Eigengewicht und Ausbau\" ltype=\"0\" "
+                                       "node=\"0\" direction=\"2\" bHasDirection=\"0\" offset=\"0\" length=\"6\" ey=\"0\" ez=\"0\" val0=\"3\"",
+                                       "desc=\"Eigengewicht und Ausbau\" ltype=\"0\" node=\"0\" direction=\"2\" "
+                                       "bHasDirection=\"0\" offset=\"0\" length=\"6\" ey=\"0\" ez=\"0\" val0=\"123456.789\"");
+    const HostRun r = Calc("Instabil.vkx", bytes);
+    EXPECT_EQ(r.code, host::ExitNotFulfilled) << r.out << r.err;
+    const rtftest::Document report = rtftest::ParseRtfFile(Work("Instabil.rtf"));
+    ASSERT_TRUE(report.ok) << report.error;
+    bool heading = false;
+    for (const rtftest::Paragraph& p : report.paragraphs) {
+        heading = heading || p.text.find("Bei der Berechnung sind Fehler aufgetreten:") != std::string::npos;
+        EXPECT_EQ(p.text.find("\\par"), std::string::npos) << p.text;
+    }
+    EXPECT_TRUE(heading);
+}
+
 TEST_F(HostDesignNotes, TieWithoutBucklingIsDesignedByItsStresses) {
     // EN 1993-1-1 6.2.1 (5): sigma = N / A = 300 kN / 28.48 cm2 (IPE 200)
     // = 105.34 N/mm2 against fy / gamma_M = 235 / 1.1 (the partial factor of
