@@ -485,10 +485,16 @@ bool CKranloadGrid::ExchangeData(bool save) {
         CCrane& c = cranes[i];
         c.m_strDesc = GetTextCell(row, COL_NAME);
         // A count the file held outside the range stays held until the user
-        // enters another one.
-        const int axles = AxleCount(GetIntCell(row, COL_AXLES));
-        if (axles != c.m_numOfAxis) c.TakeAxisCount();
-        c.m_numOfAxis = axles;
+        // enters another one. The grid's least count (two) applies to an
+        // entry: a crane the file gave no axles keeps none until the user
+        // enters a count (the calculation refuses it by name), rather than
+        // two axles without loads that the save would calculate.
+        const int shown = GetIntCell(row, COL_AXLES);
+        if (shown != c.m_numOfAxis) {
+            const int axles = AxleCount(shown);
+            if (axles != c.m_numOfAxis) c.TakeAxisCount();
+            c.m_numOfAxis = axles;
+        }
         c.SetAxisCount();
         const int lift = GetComboCellIndex(row, COL_LIFT);
         if (lift >= 0) c.m_hubKlasse = lift;

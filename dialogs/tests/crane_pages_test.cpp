@@ -432,6 +432,18 @@ TEST_F(CranePages, CraneCountAxlesSpacingAndAxleCopy) {
     Edit(page.CraneGrid(), 1, CKranloadGrid::COL_AXLES, "2");
     page.ExchangeData(true);
 
+    // A crane the file gave no axles keeps none while the cell is left
+    // alone (the calculation refuses it by name); two axles without loads
+    // were made of it and calculated. An entry is taken as entered.
+    d.m_cranes[0].m_numOfAxis = 0;
+    d.m_cranes[0].SetAxisCount();
+    page.ExchangeData(false);
+    page.ExchangeData(true);
+    EXPECT_EQ(d.m_cranes[0].m_numOfAxis, 0);
+    Edit(page.CraneGrid(), 1, CKranloadGrid::COL_AXLES, "1");
+    page.ExchangeData(true);
+    EXPECT_EQ(d.m_cranes[0].m_numOfAxis, 2);
+
     // The same spacing (value and text) does not regenerate the positions.
     d.m_cranePositions.push_back(-7.0);
     const size_t marked = d.m_cranePositions.size();
