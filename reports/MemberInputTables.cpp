@@ -137,7 +137,15 @@ bool CModuleData::AnyOptionInRange(int lo, int hi) const {
 void CModuleData::WriteRtfAnnotation(int slot) const {
     if (slot < 0 || slot >= static_cast<int>(m_inputAnnotations.size())) return;
     const std::string& text = m_inputAnnotations[static_cast<size_t>(slot)];
-    if (!text.empty()) zadevoz::RtfWriteText(-10, text);
+    if (text.empty()) return;
+    // A whole RTF document is merged in as it is; a plain text is a
+    // paragraph of its own (written raw, it ran into the heading or the
+    // table cell that followed it).
+    const size_t start = text.find_first_not_of(" \t\r\n");
+    if (start != std::string::npos && text.compare(start, 5, "{\\rtf") == 0)
+        zadevoz::RtfWriteText(-10, text);
+    else
+        zadevoz::RtfWriteText(0, text);
 }
 
 void CModuleData::WriteRtfSupportConditions() {

@@ -327,12 +327,12 @@ void MemberReportWriter::WriteBody(ZVELEM root) {
     if (md_.m_bRtfChapterGebr || md_.m_bRtfChapterTragSV) {
         Summary(root);
     } else {
-        // Without the result chapters the report still ends with the
-        // verdict, in the words the console prints: a design that failed is
-        // never reported by its other chapters alone (the c/t check's
-        // "Nachweis erbracht!" was its last word).
+        // Without the result chapters (and their summary) the report still
+        // ends with the verdict, in the words the console prints, as lines
+        // of the last chapter: a design that failed is never reported by
+        // its other chapters alone (the c/t check's "Nachweis erbracht!" was
+        // its last word).
         const design_verdict::Verdict verdict = design_verdict::Read(root);
-        Text(-2, Tr("Zusammenfassung"));
         for (const design_verdict::Line& line : verdict.lines) Text(0, line.text);
         Text(0, "\\b " + verdict.overall + "\\b0 ");
     }

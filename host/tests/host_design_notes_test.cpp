@@ -112,6 +112,28 @@ TEST_F(HostDesignNotes, TheKernelsErrorsInTheReportAreLinesOfText) {
     EXPECT_TRUE(heading);
 }
 
+// The report's text slots are paragraphs of their own: slot 0 ran into the
+// heading "Eingabe" after it, slot 2 into the first cell ("Bez") of the
+// supports table.
+TEST_F(HostDesignNotes, TheReportsTextSlotsAreParagraphsOfTheirOwn) {
+    std::string bytes = Replaced(Example("Einfeldtraeger.vkx"), "annotation_0=\"\"", "annotation_0=\"Anmerkung null\"");
+    bytes = Replaced(bytes, "annotation_2=\"\"", "annotation_2=\"Anmerkung zwei\"");
+    const HostRun r = Calc("Anmerkung.vkx", bytes);
+    ASSERT_EQ(r.code, host::ExitOk) << r.out << r.err;
+    const rtftest::Document report = rtftest::ParseRtfFile(Work("Anmerkung.rtf"));
+    ASSERT_TRUE(report.ok) << report.error;
+    int zero = 0, two = 0;
+    for (const rtftest::Paragraph& p : report.paragraphs) {
+        zero += p.text == "Anmerkung null";
+        two += p.text == "Anmerkung zwei";
+    }
+    EXPECT_EQ(zero, 1);
+    EXPECT_EQ(two, 1);
+    for (const auto& table : report.tables)
+        for (const auto& row : table)
+            for (const std::string& cell : row.cells) EXPECT_EQ(cell.find("Anmerkung"), std::string::npos) << cell;
+}
+
 TEST_F(HostDesignNotes, TieWithoutBucklingIsDesignedByItsStresses) {
     // EN 1993-1-1 6.2.1 (5): sigma = N / A = 300 kN / 28.48 cm2 (IPE 200)
     // = 105.34 N/mm2 against fy / gamma_M = 235 / 1.1 (the partial factor of

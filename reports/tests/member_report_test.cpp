@@ -192,13 +192,21 @@ TEST_F(MemberReport, ChaptersFollowTheSwitchesAndOptions) {
              t.d.m_info.m_nNorm = 7;
          },
          {"b/t - Nachweis"},
-         [](const Document& doc) { EXPECT_TRUE(Chapter(doc, "b/t - Nachweis").empty()); }},
+         // Without the result chapters the verdict ends the last chapter.
+         [](const Document& doc) {
+             EXPECT_EQ(Chapter(doc, "b/t - Nachweis"), (std::vector<std::string>{"Gebrauchstauglichkeit: max. Ausnutzung 0.250 - erfüllt",
+                                                "Tragsicherheit: max. Ausnutzung 0.750 - erfüllt",
+                                                "Ergebnis: alle Nachweise erfüllt"}));
+         }},
         {"other norms: c/t check with class 3",
          [](MemberReport& t) { t.d.m_bRtfChapterCT = 1; },
          {"c/t - Nachweis"},
          [](const Document& doc) {
              EXPECT_EQ(Chapter(doc, "c/t - Nachweis"),
-                       std::vector<std::string>{"Nachweis: Elastisch-Elastisch, Querschnittsklasse 3 erforderlich!"});
+                       (std::vector<std::string>{"Nachweis: Elastisch-Elastisch, Querschnittsklasse 3 erforderlich!",
+                                                 "Gebrauchstauglichkeit: max. Ausnutzung 0.250 - erfüllt",
+                                                "Tragsicherheit: max. Ausnutzung 0.750 - erfüllt",
+                                                "Ergebnis: alle Nachweise erfüllt"}));
          }},
         {"elastic-plastic variant: class 2",
          [](MemberReport& t) {
@@ -208,7 +216,10 @@ TEST_F(MemberReport, ChaptersFollowTheSwitchesAndOptions) {
          {"c/t - Nachweis"},
          [](const Document& doc) {
              EXPECT_EQ(Chapter(doc, "c/t - Nachweis"),
-                       std::vector<std::string>{"Nachweis: Elastisch-plastisch, Querschnittsklasse 2 erforderlich!"});
+                       (std::vector<std::string>{"Nachweis: Elastisch-plastisch, Querschnittsklasse 2 erforderlich!",
+                                                 "Gebrauchstauglichkeit: max. Ausnutzung 0.250 - erfüllt",
+                                                "Tragsicherheit: max. Ausnutzung 0.750 - erfüllt",
+                                                "Ergebnis: alle Nachweise erfüllt"}));
              EXPECT_NE(doc.header.find("3D Stahlträger mit elastisch-plastischen Nachweisen"), std::string::npos);
          }},
         {"norm 34: aluminium title and empty norm titles",
