@@ -74,7 +74,9 @@ std::string CraneReportHeader(const std::string& name, const std::string& title,
     h += '\0';
     h += "Version=" + version;
     h += '\0';
-    h += "@T=" + freeText;
+    // The header's free text is the user's plain text, escaped as the
+    // position's description is.
+    h += "@T=" + report_text::PlainToRtf(freeText);
     h += '\0';
     h += '\0';
     return h;

@@ -629,7 +629,8 @@ std::string MemberReportHeader(const CModuleData& md, const std::string& version
                                   : TrF("%sträger mit veränderl. Querschnitten und Biegetorsion", material);
     std::string header;
     for (const std::string& field :
-         {"Name=" + name, "Titel=" + title, "Version=V " + version, "@T=" + md.m_strFreeText}) {
+         {"Name=" + name, "Titel=" + title, "Version=V " + version,
+          "@T=" + report_text::PlainToRtf(md.m_strFreeText)}) {
         header += field;
         header += '\0';
     }

@@ -132,6 +132,15 @@ TEST_F(HostDesignNotes, TheReportsTextSlotsAreParagraphsOfTheirOwn) {
     for (const auto& table : report.tables)
         for (const auto& row : table)
             for (const std::string& cell : row.cells) EXPECT_EQ(cell.find("Anmerkung"), std::string::npos) << cell;
+
+    // The header's free text is plain text, as typed: its braces and its
+    // backslashes stay (they were read as RTF: "Kopf x fett?" in bold).
+    const HostRun head = Calc("Kopf.vkx", Replaced(Example("Einfeldtraeger.vkx"), "freeText=\"\"",
+                                                   "freeText=\"Kopf {x} \\b fett? C:\\temp\\\""));
+    ASSERT_EQ(head.code, host::ExitOk) << head.out << head.err;
+    const rtftest::Document headed = rtftest::ParseRtfFile(Work("Kopf.rtf"));
+    ASSERT_TRUE(headed.ok) << headed.error;
+    EXPECT_NE(headed.header.find("Kopf {x} \\b fett? C:\\temp\\"), std::string::npos) << headed.header;
 }
 
 TEST_F(HostDesignNotes, TieWithoutBucklingIsDesignedByItsStresses) {
