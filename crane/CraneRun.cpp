@@ -1534,8 +1534,24 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
     // on reading a runway that holds none of them; calc places them the same
     // way, said once among the values not given (console and report), so
     // that one document gets one answer (the web top's stresses above all).
-    if (const std::string placed = PlaceMissingSystemPoints(data); !placed.empty())
+    // The system points a runway holds are derived from its input as the
+    // window's save derives them (their places when they are placed
+    // automatically, their ids and thicknesses, whether the rail's
+    // connection is a weld): a document saved by the window and the same
+    // one written otherwise get one answer (a bolted rail's connection
+    // points stored with a weld were checked for its fatigue by calc only).
+    // Points the user switched off stay off, their notch categories stay,
+    // and none is added to a runway that holds some of them.
+    if (const std::string placed = PlaceMissingSystemPoints(data); !placed.empty()) {
         data.m_assumedDefaults.Add(placed);
+    } else if (!data.m_sections.empty() && !data.m_cranes.empty()) {
+        std::set<std::string> held;
+        for (const CNotchCase& p : data.m_notchCases)
+            if (p.m_bSystem) held.insert(p.m_strName);
+        CalcCraneLocalEffects(data);
+        std::erase_if(data.m_notchCases,
+                      [&held](const CNotchCase& p) { return p.m_bSystem && !held.count(p.m_strName); });
+    }
     // A point of interest off the section's plates has no stresses: its
     // checks would pass on nothing.
     if (const std::vector<CCraneChoiceProblem> bad = FindNotchPointProblems(data); !bad.empty())

@@ -3670,3 +3670,44 @@ TEST_F(EditSession, AProfileTheCatalogueLacksIsNotCalculatedAsItsStandIn) {
     EXPECT_NE(r.out.find(named), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("erfüllt"), std::string::npos) << r.out;
 }
+
+// One answer per document: a crane runway whose rail is bolted while its
+// stored rail-connection points still carry the weld of a welded rail (a
+// document the window did not write). The window's save derives the
+// system's points from the input, so its rail connection has no weld; calc
+// checked the weld's fatigue all the same ("nicht erfüllt", exit 4) and gave
+// the same document, once saved by the window unchanged, "erfüllt".
+TEST_F(EditSession, ABoltedRailGetsOneAnswerFromCalcAndFromTheWindowsSave) {
+    const std::vector<std::string> noDisplay = {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="};
+    file = dir / "Kranbahntraeger.vkx";
+    std::string text = ReadFileBytes(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Kranbahntraeger.vkx");
+    // The fatigue check alone (the others take the window's save long).
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"bRigid=\"1\" connection=\"0\"", "bRigid=\"0\" connection=\"2\""},
+             {"dBolt=\"0\"", "dBolt=\"2\""},
+             {"checkEnabled_0=\"1\"", "checkEnabled_0=\"0\""},
+             {"checkEnabled_1=\"1\"", "checkEnabled_1=\"0\""},
+             {"checkEnabled_2=\"1\"", "checkEnabled_2=\"0\""},
+             {"checkEnabled_3=\"1\"", "checkEnabled_3=\"0\""},
+             {"LTBEnabled=\"1\"", "LTBEnabled=\"0\""}}) {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    }
+    ASSERT_NE(text.find("geomType=\"2\""), std::string::npos);
+    WriteFileBytes(file, text);
+    auto first = test_support::RunHostProcess({"calc", file.string()}, noDisplay);
+    ASSERT_TRUE(first.code == 0 || first.code == 4) << first.out;
+    auto verdict = [](const std::string& out) {
+        std::string lines;
+        for (size_t at = 0; (at = out.find("max. Ausnutzung", at)) != std::string::npos; ++at)
+            lines += out.substr(out.rfind('\n', at) + 1, out.find('\n', at) - out.rfind('\n', at) - 1) + "\n";
+        return lines;
+    };
+    // No weld at a bolted rail's connection: its fatigue is not the weld's.
+    EXPECT_EQ(first.out.find("Schienenanschluss rechts / Schweißnaht"), std::string::npos) << first.out;
+    OpenSaveAndClose("");
+    auto second = test_support::RunHostProcess({"calc", file.string()}, noDisplay);
+    EXPECT_EQ(second.code, first.code) << second.out;
+    EXPECT_EQ(verdict(second.out), verdict(first.out)) << second.out;
+}
