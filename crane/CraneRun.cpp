@@ -1666,11 +1666,12 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
     if (nCranes == 0 || data.m_cranePositions.size() / nCranes == 0) return refuse(NoCranePositionReason(data));
     const int positions = static_cast<int>(data.m_cranePositions.size() / nCranes);
     // A cantilever's deflection limits l / n are formed on its length over
-    // the factor: a factor of 0 or below (or no number) forms none.
+    // the factor: a factor of 0 or below (or no number) forms none, one above
+    // 1 raises the cantilever's utilisation instead of reducing it.
     if (settings.m_checkEnabled[3] && HasCantilever(data) &&
         !IsCantileverFactor(settings.m_decDefCantilever.GetValue()))
         return refuse(TrFormat("Kapitel 'Steuerwerte': Der Abminderungsfaktor für Verformungen an Kragarmen (%s) muss "
-                               "größer als 0 sein.",
+                               "größer als 0 und höchstens 1 sein.",
                                winsys::FormatDoubleC("%g", settings.m_decDefCantilever.GetValue())));
     if (settings.m_checkEnabled[4] && steps.fatigueInput) {
         if (std::string why = steps.fatigueInput(data); !why.empty()) return refuse(why);
