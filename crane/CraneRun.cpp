@@ -753,12 +753,21 @@ void StoreUnprovenChecks(const CModuleData& data, ZVELEM result) {
         ZEVUD_SetString(result, (key + "_was").c_str(), what.c_str());
         ZEVUD_SetDouble(result, (key + "_aus").c_str(), u);
     }
-    // The rail weld (proven) and plate buckling (switched on) likewise.
+    // The rail weld (proven) and plate buckling (switched on) likewise. The
+    // rail weld's x is the place on the girder, as the checks' lines give it:
+    // that of the wheel whose weld governs, not the crane's centre (which
+    // lies off the girder while a wheel stands at its end).
     if (RailWeldGoverning(data, weld) && !weld.Unproven()) {
         ZEVUD_SetString(result, "kranNachweisSchweissnaht_name", Tr("Schienen-Schweißnaht").c_str());
+        std::string place;
+        if (std::isfinite(weld.wheelX)) {
+            const double x = std::fabs(weld.wheelX) < 0.005 ? 0.0 : weld.wheelX;  // never "-0.00"
+            place = "x = " + winsys::FormatDoubleC("%.2f", x) + " m";
+        } else {
+            place = Tr("Kranposition") + " x = " + winsys::FormatDoubleC("%.2f", weld.x) + " m";
+        }
         ZEVUD_SetString(result, "kranNachweisSchweissnaht_was",
-                        (Tr("Kranstellung") + " " + std::to_string(weld.position + 1) + ", x = " +
-                         winsys::FormatDoubleC("%.2f", weld.x) + " m").c_str());
+                        (Tr("Kranstellung") + " " + std::to_string(weld.position + 1) + ", " + place).c_str());
         ZEVUD_SetDouble(result, "kranNachweisSchweissnaht_aus", weld.Utilisation());
     }
     if (s.m_bBuckling && !data.m_bBucklingUnproven) {
