@@ -40,6 +40,9 @@ std::vector<CRailWeldRow> AllResults(const CModuleData& d) {
                     if (at >= d.m_cranePositions.size()) continue;
                     CRailWeldRow r;
                     r.x = d.m_cranePositions[at];
+                    r.wheelX = static_cast<size_t>(c) < d.m_cranes.size()
+                                   ? r.x + d.m_cranes[static_cast<size_t>(c)].GetAxisOffset(a)
+                                   : std::nan("");
                     r.position = p;
                     r.crane = c;
                     r.group = g;

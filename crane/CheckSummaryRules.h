@@ -25,6 +25,10 @@ std::string TestLoadTooSmallReason(const CModuleData& d);
 // One result of the rail-weld table with the place it was checked at.
 struct CRailWeldRow {
     double x = 0.0;    // m, the crane's place at its crane position
+    // m, the place on the girder of the wheel whose weld was checked: the
+    // crane's place and the wheel's offset from it (no number when the
+    // table names a crane the position does not hold).
+    double wheelX = 0.0;
     int position = 0;  // crane position, from 0
     int crane = 0;
     int group = 0;

@@ -160,8 +160,8 @@ void GetCraneLimitVerdict(const CModuleData& d, std::vector<std::string>& unprov
 double DeflectionReferenceLength(const CModuleData& d, double x, bool yDirection);
 // Whether the girder has a cantilever end, vertically or laterally.
 bool HasCantilever(const CModuleData& d);
-// Whether the crane setting "decDefCantilever" can form a reference length
-// (a finite number above 0).
+// Whether the crane setting "decDefCantilever" is a reduction factor that can
+// form a reference length (a finite number above 0 and at most 1).
 bool IsCantileverFactor(double factor);
 // The difference of the vertical deflections of the two identical girders
 // of a runway (EN 1993-6 Table 7.2 b) at every node of the work table: one

@@ -753,12 +753,21 @@ void StoreUnprovenChecks(const CModuleData& data, ZVELEM result) {
         ZEVUD_SetString(result, (key + "_was").c_str(), what.c_str());
         ZEVUD_SetDouble(result, (key + "_aus").c_str(), u);
     }
-    // The rail weld (proven) and plate buckling (switched on) likewise.
+    // The rail weld (proven) and plate buckling (switched on) likewise. The
+    // rail weld's x is the place on the girder, as the checks' lines give it:
+    // that of the wheel whose weld governs, not the crane's centre (which
+    // lies off the girder while a wheel stands at its end).
     if (RailWeldGoverning(data, weld) && !weld.Unproven()) {
         ZEVUD_SetString(result, "kranNachweisSchweissnaht_name", Tr("Schienen-Schweißnaht").c_str());
+        std::string place;
+        if (std::isfinite(weld.wheelX)) {
+            const double x = std::fabs(weld.wheelX) < 0.005 ? 0.0 : weld.wheelX;  // never "-0.00"
+            place = "x = " + winsys::FormatDoubleC("%.2f", x) + " m";
+        } else {
+            place = Tr("Kranposition") + " x = " + winsys::FormatDoubleC("%.2f", weld.x) + " m";
+        }
         ZEVUD_SetString(result, "kranNachweisSchweissnaht_was",
-                        (Tr("Kranstellung") + " " + std::to_string(weld.position + 1) + ", x = " +
-                         winsys::FormatDoubleC("%.2f", weld.x) + " m").c_str());
+                        (Tr("Kranstellung") + " " + std::to_string(weld.position + 1) + ", " + place).c_str());
         ZEVUD_SetDouble(result, "kranNachweisSchweissnaht_aus", weld.Utilisation());
     }
     if (s.m_bBuckling && !data.m_bBucklingUnproven) {
@@ -1682,11 +1691,12 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
     if (nCranes == 0 || data.m_cranePositions.size() / nCranes == 0) return refuse(NoCranePositionReason(data));
     const int positions = static_cast<int>(data.m_cranePositions.size() / nCranes);
     // A cantilever's deflection limits l / n are formed on its length over
-    // the factor: a factor of 0 or below (or no number) forms none.
+    // the factor: a factor of 0 or below (or no number) forms none, one above
+    // 1 raises the cantilever's utilisation instead of reducing it.
     if (settings.m_checkEnabled[3] && HasCantilever(data) &&
         !IsCantileverFactor(settings.m_decDefCantilever.GetValue()))
         return refuse(TrFormat("Kapitel 'Steuerwerte': Der Abminderungsfaktor für Verformungen an Kragarmen (%s) muss "
-                               "größer als 0 sein.",
+                               "größer als 0 und höchstens 1 sein.",
                                winsys::FormatDoubleC("%g", settings.m_decDefCantilever.GetValue())));
     if (settings.m_checkEnabled[4] && steps.fatigueInput) {
         if (std::string why = steps.fatigueInput(data); !why.empty()) return refuse(why);

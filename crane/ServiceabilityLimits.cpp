@@ -48,7 +48,10 @@ bool InCantilever(const CModuleData& d, int field, bool yDirection) {
 
 }  // namespace
 
-bool IsCantileverFactor(double factor) { return std::isfinite(factor) && factor > 0.0; }
+// A reduction factor: above 1 it would shorten the reference length and
+// raise the cantilever's utilisation (2: half its length, twice the
+// utilisation) instead of reducing it.
+bool IsCantileverFactor(double factor) { return std::isfinite(factor) && factor > 0.0 && factor <= 1.0; }
 
 bool HasCantilever(const CModuleData& d) {
     const int fields = static_cast<int>(d.m_fieldLengths.size()) - 1;

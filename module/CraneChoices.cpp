@@ -477,7 +477,8 @@ void CheckSupport(ChoiceCheck& check, const CSupport& s, const std::string& wher
 }
 
 // The pages of the main dialog that show the fields.
-constexpr int kPageSettings = 1, kPageSystem = 2, kPageSprings = 3, kPageImperfection = 4, kPageLoads = 6;
+constexpr int kPageSettings = 1, kPageSystem = 2, kPageSprings = 3, kPageImperfection = 4, kPageLoads = 6,
+              kPageOutput = 9;
 
 }  // namespace
 
@@ -658,6 +659,15 @@ std::vector<CCraneChoiceProblem> FindMemberChoiceProblems(const CModuleData& dat
     check.Check(kAidKind, v.m_vw_typ, page, e, nullptr, kPageImperfection);
     check.Check(kAidLtb, v.m_vw_bdk, page, e, nullptr, kPageImperfection);
     check.Check(kAidLambda, v.m_vw_lambda, page, e, nullptr, kPageImperfection);
+
+    // The report's settings beside the input ("output"): a choice of load
+    // combinations or a layout of the single-point check that is none of
+    // the page's left the report without these blocks, without a word.
+    ZVELEM output = held ? Child(ZEVUD_GetParentElement(held), "output") : 0;
+    const std::string report = Tr("Ausgabe");
+    check.Check(kReportCombinationsServiceability, data.m_rtfLKgebr, report, output, nullptr, kPageOutput);
+    check.Check(kReportCombinationsUltimate, data.m_rtfLKTragSV, report, output, nullptr, kPageOutput);
+    check.Check(kSinglePointLayout, data.m_bRtfSinglePointLayout, report, output, nullptr, kPageOutput);
     return out;
 }
 
@@ -683,6 +693,10 @@ std::vector<CCraneChoiceProblem> FindSwitchProblems(const CModuleData& data, ZVE
     ZVELEM combination = Child(input, "lastUeberlagerung");
     for (const char* key : {"nachweisMitGammaInf", "mitAlternativLasten", "mitAlternativGruppen"})
         flag(combination, key, Tr("Einwirkungen"), key, kPageLoads);
+    // The report's detailed single-point check, read as "not 0" as well.
+    if (!data.IsCraneRunway())
+        flag(Child(ZEVUD_GetParentElement(input), "output"), "bRtfCalcSinglePoint", Tr("Ausgabe"),
+             "Ausführlicher Einzelpunktnachweis", kPageOutput);
     if (data.IsCraneRunway()) {
         ZVELEM settings = Child(input, "craneSettings");
         for (int k = 0; k < CCraneSettings::kChecks; ++k)

@@ -142,6 +142,19 @@ inline constexpr CCraneChoice kCombinationCode{"lknorm", "Lastüberlagerung", 0,
 // The national annex of the information block ("laendercode"): 0 the German,
 // 1 the French annex; no other annex is known to either program.
 inline constexpr CCraneChoice kCountryCode{"laendercode", "Nationaler Anhang", 0, 1, "0 Deutschland, 1 Frankreich"};
+// The report's load combinations per limit state (the output page's combos
+// "Ergebnisse Lastkollektive"): 0 none, 1 the one of the largest
+// utilisation, 2 the relevant ones, 3 all of the limit state. For any other
+// value the report wrote no combination at all.
+inline constexpr CCraneChoice kReportCombinationsServiceability{
+    "rtfLKgebr", "Ergebnisse Lastkollektive, Gebrauchstauglichkeit", 0, 3, "Keine, Maximales, Relevante, Alle"};
+inline constexpr CCraneChoice kReportCombinationsUltimate{
+    "rtfLKTragSV", "Ergebnisse Lastkollektive, Tragsicherheit", 0, 3, "Keine, Maximales, Relevante, Alle"};
+// The layout of the report's detailed single-point check (the output
+// assistant's "Layout groß" 0, "Layout klein" 1): the report appends the
+// check the calculation stored in that layout, and it stores no other.
+inline constexpr CCraneChoice kSinglePointLayout{"bRtfSinglePointLayout", "Einzelpunktnachweis, Layout", 0, 1,
+                                                 "Layout groß, Layout klein"};
 }  // namespace member_choices
 
 namespace crane_choices {
@@ -200,8 +213,9 @@ std::vector<CCraneChoiceProblem> FindNotchPointProblems(CModuleData& data, ZVELE
 
 // The integer choices of a member design's records outside their ranges:
 // the loads' kinds and directions, the kinds of the supports' and springs'
-// values, the calculation settings, the load-combination settings and the
-// imperfection aid's settings "vorvSettings". Loads and actions that a
+// values, the calculation settings, the load-combination settings, the
+// imperfection aid's settings "vorvSettings" and the report's settings
+// ("output": the load combinations reported, the single-point check's layout). Loads and actions that a
 // take-over or the span shares make are made anew on every reading and are
 // not judged.
 std::vector<CCraneChoiceProblem> FindMemberChoiceProblems(const CModuleData& data, ZVELEM input = 0);
@@ -223,7 +237,8 @@ std::vector<CCraneChoiceProblem> FindMaterialProblems(const CModuleData& data);
 std::vector<CCraneChoiceProblem> FindRangeProblems(CModuleData& data, ZVELEM input);
 // The switches a reader takes as "not 0" (the existing-building materials,
 // the actions' take-over numbers, the 0/1 switches of loads, hinges,
-// springs, cranes and the rail), judged as the document holds them.
+// springs, cranes and the rail, the member report's single-point check),
+// judged as the document holds them.
 std::vector<CCraneChoiceProblem> FindSwitchProblems(const CModuleData& data, ZVELEM input);
 
 // The window's notice on opening a position with such values: empty when

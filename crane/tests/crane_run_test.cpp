@@ -194,7 +194,8 @@ TEST_F(CraneRun, RefusalsBeforeAnyRun) {
         {"a start offset of 2 m", [](CModuleData& m) { m.m_fieldLengths[0].SetValue(2.0); },
          "Kapitel 'System': Der Anfang der Kranbahn (Feld 0) hat die Länge 2 m"},
         // A cantilever's limits l / n are formed on its length over the
-        // factor: a factor of 0 forms none.
+        // factor: a factor of 0 forms none; one above 1 is no reduction (2
+        // halved the reference length and doubled the utilisation).
         {"cantilever with the factor 0",
          [](CModuleData& m) {
              m.m_fieldLengths.emplace_back(1.5);
@@ -202,7 +203,17 @@ TEST_F(CraneRun, RefusalsBeforeAnyRun) {
              m.m_sections.push_back(m.m_sections[0]);
              m.m_craneSettings.m_decDefCantilever.SetValue(0.0);
          },
-         "Kapitel 'Steuerwerte': Der Abminderungsfaktor für Verformungen an Kragarmen (0) muss größer als 0 sein."},
+         "Kapitel 'Steuerwerte': Der Abminderungsfaktor für Verformungen an Kragarmen (0) muss größer als 0 und "
+         "höchstens 1 sein."},
+        {"cantilever with the factor 2",
+         [](CModuleData& m) {
+             m.m_fieldLengths.emplace_back(1.5);
+             m.m_supports.push_back(CSupport());
+             m.m_sections.push_back(m.m_sections[0]);
+             m.m_craneSettings.m_decDefCantilever.SetValue(2.0);
+         },
+         "Kapitel 'Steuerwerte': Der Abminderungsfaktor für Verformungen an Kragarmen (2) muss größer als 0 und "
+         "höchstens 1 sein."},
     };
     const std::string before = ReadFile(file);
     for (const Case& c : cases) {

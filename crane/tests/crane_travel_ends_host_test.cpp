@@ -272,6 +272,41 @@ TEST_F(CraneTravelEnds, LastAxleAtTheBufferBeyondTheCantileverSupport) {
     EXPECT_EQ(c.out.find("nicht nachgewiesen"), std::string::npos) << c.out;
 }
 
+// The factor on a cantilever's deflection limits is a reduction factor: the
+// reference length is the cantilever's length over it, never shorter than
+// the cantilever. With 1.0 the tip's lift (the runway above) is checked
+// against 1000 x 1.5 / 600 = 2.5 mm; a factor of 2 took 0.75 m and doubled
+// the utilisation without a word: it is refused by name like 0, and the
+// position stays as it was.
+TEST_F(CraneTravelEnds, CantileverFactorAboveOneIsRefused) {
+    const Calculated one = Calculate([](CModuleData& d) {
+        MakeRunway(d, true, 0.0, kBuffer, 1);
+        d.m_craneSettings.m_decDefCantilever.SetValue(1.0);
+    });
+    double up = 0.0;
+    for (double x : one.positions)
+        up = std::min(up, TipUnderSelfWeight() + TipUnderLoad(kP, x - kAxles / 2) + TipUnderLoad(kP, x + kAxles / 2));
+    const CResultSet* uz = FindSet(one, "Gebrauchstauglichkeit\\Verformung\\Z-Richtung\\Ausnutzung wz");
+    ASSERT_NE(uz, nullptr) << one.out;
+    const double limit = 1000.0 * kCantilever / 600.0;  // 2.5 mm
+    EXPECT_NEAR(std::fabs(AtX(*uz, kSpan + kCantilever)), std::fabs(up) / limit, 0.01 * std::fabs(up) / limit);
+
+    const fs::path file = dir_ / "Kragarm2.vkx";
+    WritePosition(file, [](CModuleData& d) {
+        MakeRunway(d, true, 0.0, kBuffer, 1);
+        d.m_craneSettings.m_decDefCantilever.SetValue(2.0);
+    });
+    const std::string before = runwayhost::ReadFileText(file);
+    const test_support::HostProcessRun r = test_support::RunHostProcess({"calc", file.string()});
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("Kapitel 'Steuerwerte': Der Abminderungsfaktor für Verformungen an Kragarmen (2) muss größer "
+                         "als 0 und höchstens 1 sein."),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("erfüllt"), std::string::npos) << r.out;
+    EXPECT_TRUE(runwayhost::ReadFileText(file) == before) << "the position was changed";
+}
+
 // One crane on a single span of 6 m with a buffer of 0.4 m at the left end:
 // the first axle stands at 0.4 (centre 1.65, axles 0.4 and 2.9). The
 // characteristic reaction at A, influence line (6 - xi) / 6:

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -391,6 +392,10 @@ TEST(DeflectionReference, SpanOrCantileverLengthOverTheFactor) {
         // 1.5 / 0.5 = 3.0 m, limit 3000 / 600 = 5 mm.
         {"cantilever at the end", {6.0, 1.5}, {true, true, false}, 0.5, 7.5, 3.0},
         {"cantilever, factor 1.0", {6.0, 1.5}, {true, true, false}, 1.0, 7.0, 1.5},
+        // A factor above 1 reduces nothing: it forms no reference length
+        // (2 gave 0.75 m, twice the cantilever's utilisation).
+        {"cantilever, factor 2", {6.0, 1.5}, {true, true, false}, 2.0, 7.5, 0.0},
+        {"span beside a cantilever, factor 2", {6.0, 1.5}, {true, true, false}, 2.0, 3.0, 6.0},
         {"cantilever at the start", {1.5, 6.0}, {false, true, true}, 0.5, 0.0, 3.0},
         // A cantilever of two fields (a free inner node): 1.0 + 0.5 = 1.5 m.
         {"cantilever of two fields", {6.0, 1.0, 0.5}, {true, true, false, false}, 0.5, 6.8, 3.0},
@@ -418,6 +423,10 @@ TEST(DeflectionReference, SpanOrCantileverLengthOverTheFactor) {
     EXPECT_FALSE(IsCantileverFactor(-0.5));
     EXPECT_FALSE(IsCantileverFactor(std::nan("")));
     EXPECT_TRUE(IsCantileverFactor(0.5));
+    EXPECT_TRUE(IsCantileverFactor(1.0));
+    EXPECT_FALSE(IsCantileverFactor(1.0001));
+    EXPECT_FALSE(IsCantileverFactor(2.0));
+    EXPECT_FALSE(IsCantileverFactor(std::numeric_limits<double>::infinity()));
 }
 
 }  // namespace

@@ -225,6 +225,35 @@ TEST_F(HostCraneSummary, RailWeldThatGovernsStandsInEverySummary) {
     EXPECT_EQ(report.colors[static_cast<size_t>(colour)], (std::array<int, 3>{192, 0, 0}));
 }
 
+// The rail weld's line of the verdict gives x as the checks' lines do: the
+// place on the girder, here that of the wheel whose weld governs, never the
+// crane's centre. The example's crane has two axles 2.5 m apart; at crane
+// position 1 its first axle stands at the left buffer distance, its centre
+// 1.25 m behind it. The girder is the same throughout, so every wheel's
+// weld has the same utilisation (0.434) and the first wheel checked
+// governs: the one at the buffer (1.00 m: centre 2.25 m; 0.00 m: centre
+// 1.25 m), or, with the buffer 2.5 m before the girder's start (the first
+// wheel off the girder, the centre at -1.25 m), the second one at 0.00 m.
+TEST_F(HostCraneSummary, RailWeldLineGivesThePlaceOfItsWheelOnTheGirder) {
+    const struct {
+        const char* buffer;
+        const char* line;
+    } cases[] = {
+        {"0", "Schienen-Schweißnaht: max. Ausnutzung 0.434 (Kranstellung 1, x = 0.00 m) - erfüllt"},
+        {"1", "Schienen-Schweißnaht: max. Ausnutzung 0.434 (Kranstellung 1, x = 1.00 m) - erfüllt"},
+        {"-2.5", "Schienen-Schweißnaht: max. Ausnutzung 0.434 (Kranstellung 1, x = 0.00 m) - erfüllt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.buffer);
+        const std::string bytes = host_test::Replaced(host_test::Example("Kranbahntraeger.vkx"),
+                                                      "craneLeftOffset=\"0\"",
+                                                      std::string("craneLeftOffset=\"") + c.buffer + "\"");
+        const host_test::HostRun r = Calc("Schweissnaht_x.vkx", bytes);
+        EXPECT_EQ(r.code, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+    }
+}
+
 // A wheel eccentricity beyond half the rail head (the example's flat bar is
 // 60 mm wide: at most 3.0 cm) puts the wheel load beside the rail: the
 // calculation is refused and the position stays as it was.

@@ -652,6 +652,62 @@ TEST_F(HostileDocument, ReportOptionsThatDoNotReadAreRefused) {
     }
 }
 
+// The member report's settings beside its options: the load combinations
+// per limit state ("rtfLKgebr", "rtfLKTragSV": 0 "Keine" .. 3 "Alle"), the
+// detailed single-point check (0, 1) and its layout (0 "groß", 1 "klein").
+// The report left their blocks out without a word (7 for the ultimate
+// combinations wrote none of them, layout 7 appended no single-point check):
+// each is refused on reading with its field, the value as the file holds it,
+// its range, element and attribute, and the file stays as it was. The ends
+// of their ranges are calculated.
+TEST_F(HostileDocument, ReportSettingsOutsideTheirChoicesAreRefused) {
+    const std::string example = Example("Einfeldtraeger.vkx");
+    const std::string singlePoint = "bRtfCalcSinglePoint=\"0\" bRtfSinglePointLayout=\"1\"";
+    struct Case {
+        const char* name;
+        const char* from;
+        const char* to;
+        const char* said;
+    } cases[] = {
+        {"tragsv7", "rtfLKTragSV=\"1\"", "rtfLKTragSV=\"7\"",
+         "Ausgabe, Ergebnisse Lastkollektive, Tragsicherheit: '7' - liegt außerhalb des zulässigen Bereichs 0 bis 3 "
+         "(Keine, Maximales, Relevante, Alle) (Element \"output\", Attribut \"rtfLKTragSV\")"},
+        {"gebrminus1", "rtfLKgebr=\"1\"", "rtfLKgebr=\"-1\"",
+         "Ausgabe, Ergebnisse Lastkollektive, Gebrauchstauglichkeit: '-1' - liegt außerhalb des zulässigen Bereichs 0 "
+         "bis 3 (Keine, Maximales, Relevante, Alle) (Element \"output\", Attribut \"rtfLKgebr\")"},
+        {"layout7", singlePoint.c_str(), "bRtfCalcSinglePoint=\"1\" bRtfSinglePointLayout=\"7\"",
+         "Ausgabe, Einzelpunktnachweis, Layout: '7' - liegt außerhalb des zulässigen Bereichs 0 bis 1 (Layout groß, "
+         "Layout klein) (Element \"output\", Attribut \"bRtfSinglePointLayout\")"},
+        {"einzelpunkt2", singlePoint.c_str(), "bRtfCalcSinglePoint=\"2\" bRtfSinglePointLayout=\"1\"",
+         "Ausgabe, Ausführlicher Einzelpunktnachweis: '2' - liegt außerhalb des zulässigen Bereichs 0 bis 1 (0, 1) "
+         "(Element \"output\", Attribut \"bRtfCalcSinglePoint\")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = Replaced(example, c.from, c.to);
+        const fs::path file = Work(std::string(c.name) + ".vkx");
+        WriteAll(file, text);
+        const TimedRun r = Calc(file, 240);
+        ASSERT_FALSE(r.killed);
+        EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("erfüllt"), std::string::npos) << r.out;
+        EXPECT_EQ(ReadAll(file), text);
+        EXPECT_FALSE(fs::exists(Work(std::string(c.name) + ".rtf")));
+    }
+    // The ends: no combinations of the serviceability, all of the ultimate
+    // limit state, the single-point check in the large layout.
+    std::string text = Replaced(example, "rtfLKgebr=\"1\"", "rtfLKgebr=\"0\"");
+    text = Replaced(text, "rtfLKTragSV=\"1\"", "rtfLKTragSV=\"3\"");
+    text = Replaced(text, singlePoint, "bRtfCalcSinglePoint=\"1\" bRtfSinglePointLayout=\"0\"");
+    const fs::path file = Work("ausgabe_enden.vkx");
+    WriteAll(file, text);
+    const TimedRun r = Calc(file, 600);
+    ASSERT_FALSE(r.killed);
+    EXPECT_TRUE(r.code == host::ExitOk || r.code == host::ExitNotFulfilled) << r.out << r.err;
+    EXPECT_EQ(r.err.find("nicht verwendbar"), std::string::npos) << r.err;
+}
+
 // The kinds, directions, settings and counts of a member position outside
 // their ranges (load types 0..13, directions -1..2 (-1 none), the kinds of
 // a support's values -1..2, the serviceability combination 0..3, the result

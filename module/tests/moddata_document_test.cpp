@@ -759,6 +759,85 @@ TEST_F(ModuleDocumentTest, MemberChoicesAreJudgedAsTheFileHoldsThem) {
 
 #undef kSecondAction
 
+// The report's settings beside the input: the load combinations per limit
+// state 0 "Keine" .. 3 "Alle", the detailed single-point check 0 or 1 and
+// its layout 0 "groß" or 1 "klein". Outside them the report left the blocks
+// out without a word (7 for the ultimate combinations: none of them; layout 7
+// with the check switched on: no check appended). Each is named with the
+// element and attribute it stands in, so that the window keeps the file's
+// text there, and on the output page; the choices are judged in memory as
+// the window's plausibility check judges them, too.
+TEST_F(ModuleDocumentTest, ReportSettingsOutsideTheirChoicesAreNamedWithTheirPlace) {
+    struct Case {
+        const char* attr;
+        const char* value;
+        const char* field;  // empty: taken
+        const char* range;
+    } cases[] = {
+        {"rtfLKgebr", "0", "", ""},
+        {"rtfLKgebr", "3", "", ""},
+        {"rtfLKgebr", "4", "Ausgabe, Ergebnisse Lastkollektive, Gebrauchstauglichkeit",
+         "0 bis 3 (Keine, Maximales, Relevante, Alle)"},
+        {"rtfLKgebr", "-1", "Ausgabe, Ergebnisse Lastkollektive, Gebrauchstauglichkeit", "0 bis 3"},
+        {"rtfLKTragSV", "7", "Ausgabe, Ergebnisse Lastkollektive, Tragsicherheit",
+         "0 bis 3 (Keine, Maximales, Relevante, Alle)"},
+        {"rtfLKTragSV", "4294967296", "Ausgabe, Ergebnisse Lastkollektive, Tragsicherheit", "0 bis 3"},
+        {"bRtfSinglePointLayout", "0", "", ""},
+        {"bRtfSinglePointLayout", "7", "Ausgabe, Einzelpunktnachweis, Layout", "0 bis 1 (Layout groß, Layout klein)"},
+        {"bRtfCalcSinglePoint", "1", "", ""},
+        {"bRtfCalcSinglePoint", "2", "Ausgabe, Ausführlicher Einzelpunktnachweis", "0 bis 1 (0, 1)"},
+    };
+    const fs::path example = fs::path(RIGEL_SOURCE_DIR) / "examples" / "Einfeldtraeger.vkx";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.attr) + " = " + c.value);
+        const fs::path file = dir / "output.vkx";
+        fs::copy_file(example, file, fs::copy_options::overwrite_existing);
+        ZVDOC doc = ZEVUD_OpenDocQuiet(file.string().c_str());
+        ASSERT_NE(doc, 0u);
+        ZVELEM output = ZEVUD_FindFirstChild(ZEVUD_GetRootElement(doc), "output");
+        ASSERT_NE(output, 0u);
+        // The single-point check switched on: its layout is what the report takes.
+        ZEVUD_SetInt(output, "bRtfCalcSinglePoint", 1);
+        ZEVUD_SetString(output, c.attr, c.value);
+        {
+            CModuleData d;
+            d.m_hDoc = doc;
+            d.ReadData(doc);
+            const std::vector<CCraneChoiceProblem> problems = FindRangeProblems(d, Input(doc));
+            std::string named;
+            for (const CCraneChoiceProblem& p : problems) named += CraneChoiceProblemText(p) + "\n";
+            if (!*c.field) {
+                EXPECT_TRUE(problems.empty()) << named;
+            } else {
+                ASSERT_EQ(problems.size(), 1u) << named;
+                const CCraneChoiceProblem& p = problems[0];
+                EXPECT_EQ(p.field, c.field);
+                EXPECT_EQ(p.value, c.value);
+                EXPECT_NE(p.reason.find(std::string("liegt außerhalb des zulässigen Bereichs ") + c.range),
+                          std::string::npos)
+                    << p.reason;
+                EXPECT_NE(p.reason.find(std::string("(Element \"output\", Attribut \"") + c.attr + "\")"),
+                          std::string::npos)
+                    << p.reason;
+                EXPECT_EQ(p.element, output);
+                EXPECT_EQ(p.key, c.attr);
+                EXPECT_EQ(p.page, 9);  // "Ausgabe"
+            }
+            // The plausibility check of the window: the values as held.
+            std::string inMemory;
+            for (const CCraneChoiceProblem& p : FindMemberChoiceProblems(d))
+                if (p.field.rfind("Ausgabe", 0) == 0) inMemory += CraneChoiceProblemText(p) + "\n";
+            const bool switchOnly = std::string(c.attr) == "bRtfCalcSinglePoint";  // read as "not 0"
+            if (*c.field && !switchOnly)
+                EXPECT_NE(inMemory.find(std::string(c.field) + ": '" + c.value + "'"), std::string::npos) << inMemory;
+            else
+                EXPECT_TRUE(inMemory.empty()) << inMemory;
+            d.RemoveTempSectionFile();
+        }
+        ZEVUD_CloseDoc(doc);
+    }
+}
+
 // The window's plausibility check judges the values in memory: a number of
 // the file beyond an int, read clamped and left as read, is named as the file
 // holds it (4294967296, never 2147483647); a value the user entered since is

@@ -736,7 +736,8 @@ TEST_F(EditSession, OpeningAPositionWithValuesOutsideTheirRangesSaysWhatIsWrong)
              {"zulDefField=\"300\"", "zulDefField=\"2147483648\""},
              {"ltype=\"0\" node=\"0\" direction=\"2\"", "ltype=\"14\" node=\"0\" direction=\"2\""},
              {"vw_ksl=\"3\"", "vw_ksl=\"-1\""},
-             {"norm=\"31\"", "norm=\"99\""}}) {
+             {"norm=\"31\"", "norm=\"99\""},
+             {"rtfLKTragSV=\"1\"", "rtfLKTragSV=\"7\""}}) {
         const size_t at = text.find(from);
         ASSERT_NE(at, std::string::npos) << from;
         text.replace(at, from.size(), to);
@@ -773,7 +774,8 @@ TEST_F(EditSession, OpeningAPositionWithValuesOutsideTheirRangesSaysWhatIsWrong)
          {"Die Position enthält Eingaben außerhalb ihres zulässigen Bereichs",
           "Steuerung, Zulässige Durchbiegung im Feld: '2147483648'", "(Element \"input\\calcSettings\", Attribut \"zulDefField\")",
           "Last 1, Typ: '14'", "Vorverformung, Berechnungshilfe, Knickspannungslinie: '-1'",
-          "Steuerung, Vorschrift: '99'", "(Element \"info\", Attribut \"norm\")"})
+          "Steuerung, Vorschrift: '99'", "(Element \"info\", Attribut \"norm\")",
+          "Ausgabe, Ergebnisse Lastkollektive, Tragsicherheit: '7'", "(Element \"output\", Attribut \"rtfLKTragSV\")"})
         EXPECT_NE(said.find(part), std::string::npos) << part << "\n" << said;
     EXPECT_TRUE(fs::exists(png));
     EXPECT_FALSE(session->CheckModified());
@@ -1140,7 +1142,9 @@ TEST_F(EditSession, SaveKeepsValuesOutsideTheirRangesTheUserDidNotChange) {
           {"resultGebrLK=\"2\"", "resultGebrLK=\"9\""},
           {"vorvType=\"2\"", "vorvType=\"9\""},
           {"vw_ksl=\"3\"", "vw_ksl=\"-1\""},
-          {"vw_typ=\"1\"", "vw_typ=\"8\""}}},
+          {"vw_typ=\"1\"", "vw_typ=\"8\""},
+          {"rtfLKgebr=\"1\"", "rtfLKgebr=\"4\""},
+          {"bRtfSinglePointLayout=\"1\"", "bRtfSinglePointLayout=\"7\""}}},
         {"Kranbahntraeger.vkx",
          {{"hubKlasse=\"1\"", "hubKlasse=\"9\""},
           {"BGruppe=\"2\"", "BGruppe=\"-1\""},
