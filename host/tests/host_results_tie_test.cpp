@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -721,6 +722,56 @@ TEST_F(HostCraneReport, CalculationsThatDoNotSucceedLeaveTheReportAsItWas) {
         EXPECT_EQ(ReadAll(work() / "Pos.vkx"), before) << "the position keeps its bytes";
         EXPECT_EQ(ReadAll(work() / "Pos.rtf"), report) << "the report of the saved position stays";
         EXPECT_EQ(ReadAll(work() / "Pos.KS001.rtf"), appendix) << "and so does its appendix";
+        EXPECT_TRUE(Litter(work()).empty());
+    }
+}
+
+// The names of the appendix files beside the position "Pos" in folder, sorted.
+std::vector<std::string> AppendixNames(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const std::string n = e.path().filename().string();
+        if (n.rfind("Pos.KS", 0) == 0) names.push_back(n);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// An appendix list that names no crane position of the runway (29 of them)
+// is refused by name before anything is calculated: exit 1, the position,
+// its report and its appendix as they were, no appendix of the list written
+// or listed. The list is output only: the stored results still belong to
+// the input, and the report would otherwise be written again from them.
+TEST_F(HostCraneReport, AnAppendixListNamingNoCranePositionIsRefused) {
+    struct Case {
+        const char* list;
+        const char* reason;
+    } cases[] = {
+        {"0,999,3", "Kranstellungen 0 und 999 gibt es nicht (1 bis 29)"},
+        {"30", "Kranstellung 30 gibt es nicht (1 bis 29)"},
+        {"abc", "'abc' ist keine ganze Zahl"},
+        {"1-3", "'1-3' ist keine ganze Zahl"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        CraneCalculated();
+        const std::string report = ReadAll(work() / "Pos.rtf");
+        const std::string appendix = ReadAll(work() / "Pos.KS001.rtf");
+        const std::string before =
+            ReplacedAll(ReadAll(work() / "Pos.vkx"), "dorIzi=\"1\"", "dorIzi=\"" + std::string(c.list) + "\"");
+        WriteAll(work() / "Pos.vkx", before);
+        ASSERT_TRUE(TiedOnDisk(work() / "Pos.vkx"));
+        const ProcessRun r = RunCalc(work(), "Pos.vkx");
+        EXPECT_EQ(r.code, 1) << r.all();
+        const std::string said =
+            "Ausgabe, Einzelergebnisse für Kranstellungen: '" + std::string(c.list) + "' - " + c.reason;
+        EXPECT_NE(r.err.find(said), std::string::npos) << said << "\n" << r.all();
+        EXPECT_NE(r.err.find("bleibt unverändert"), std::string::npos) << r.all();
+        EXPECT_EQ(r.all().find("Anhang: "), std::string::npos) << r.all();
+        EXPECT_EQ(ReadAll(work() / "Pos.vkx"), before);
+        EXPECT_EQ(ReadAll(work() / "Pos.rtf"), report);
+        EXPECT_EQ(ReadAll(work() / "Pos.KS001.rtf"), appendix);
+        EXPECT_EQ(AppendixNames(work()), std::vector<std::string>{"Pos.KS001.rtf"});
         EXPECT_TRUE(Litter(work()).empty());
     }
 }
