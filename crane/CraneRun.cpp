@@ -1690,6 +1690,13 @@ CRecalcResult RecalcCraneRunway(CModuleData& data, int bReport, int) {
     // empty list is refused.
     if (nCranes == 0 || data.m_cranePositions.size() / nCranes == 0) return refuse(NoCranePositionReason(data));
     const int positions = static_cast<int>(data.m_cranePositions.size() / nCranes);
+    // The report's appendix list names crane positions of this runway only:
+    // an appendix of a position the runway does not have would hold nothing
+    // but a system picture, and an entry that is no number would go without
+    // its appendix and without a word.
+    if (const std::vector<CCraneChoiceProblem> bad = FindAppendixListProblems(data.m_dorIzi.m_strText, positions);
+        !bad.empty())
+        return refuse(CraneChoiceProblemText(bad.front()));
     // A cantilever's deflection limits l / n are formed on its length over
     // the factor: a factor of 0 or below (or no number) forms none, one above
     // 1 raises the cantilever's utilisation instead of reducing it.

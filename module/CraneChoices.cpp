@@ -893,6 +893,68 @@ std::vector<CCraneChoiceProblem> FindRangeProblems(CModuleData& data, ZVELEM inp
     return out;
 }
 
+namespace {
+
+// The entries of a message list: "a", "a und b", "a, b und c"; beyond ten
+// the first ten and how many more.
+std::string JoinedEntries(const std::vector<std::string>& entries) {
+    constexpr size_t kShown = 10;
+    const size_t shown = std::min(entries.size(), kShown);
+    std::string out;
+    for (size_t i = 0; i < shown; ++i) {
+        if (i > 0) out += i + 1 == shown && entries.size() <= kShown ? " " + Tr("und") + " " : ", ";
+        out += entries[i];
+    }
+    if (entries.size() > kShown) {
+        const char* fmt = " und %d weitere";
+        out += lingo::FormatTranslated(fmt, Tr(fmt), static_cast<int>(entries.size() - kShown));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<CCraneChoiceProblem> FindAppendixListProblems(const std::string& list, int positions) {
+    // Each entry as the list holds it (without its surrounding blanks), once.
+    std::vector<std::string> noNumbers, missing;
+    auto note = [](std::vector<std::string>& to, const std::string& entry) {
+        if (std::find(to.begin(), to.end(), entry) == to.end()) to.push_back(entry);
+    };
+    constexpr const char* kBlanks = " \t\r\n";
+    for (size_t start = 0; start <= list.size();) {
+        const size_t comma = std::min(list.find(',', start), list.size());
+        std::string entry = list.substr(start, comma - start);
+        start = comma + 1;
+        const size_t first = entry.find_first_not_of(kBlanks);
+        if (first == std::string::npos) continue;  // names no position
+        entry = entry.substr(first, entry.find_last_not_of(kBlanks) - first + 1);
+        const std::optional<long long> n = ChoiceCheck::WholeNumber(entry);
+        if (!n)
+            note(noNumbers, "'" + entry + "'");
+        else if (*n < 1 || *n > positions)
+            note(missing, entry);
+    }
+    if (noNumbers.empty() && missing.empty()) return {};
+    std::string reason;
+    if (!noNumbers.empty()) {
+        const char* fmt = noNumbers.size() == 1 ? "%s ist keine ganze Zahl" : "%s sind keine ganzen Zahlen";
+        reason = lingo::FormatTranslated(fmt, Tr(fmt), JoinedEntries(noNumbers)) +
+                 Tr(" (je Kranstellung eine Nummer, durch Komma getrennt, z. B. 1,3,5)");
+    }
+    if (!missing.empty()) {
+        if (!reason.empty()) reason += "; ";
+        const char* fmt = missing.size() == 1 ? "Kranstellung %s gibt es nicht" : "Kranstellungen %s gibt es nicht";
+        reason += lingo::FormatTranslated(fmt, Tr(fmt), JoinedEntries(missing));
+        if (positions > 1) {
+            const char* range = " (1 bis %d)";
+            reason += lingo::FormatTranslated(range, Tr(range), positions);
+        } else {
+            reason += Tr(positions == 1 ? " (nur 1)" : " (die Kranbahn hat keine Kranstellung)");
+        }
+    }
+    return {{Tr("Ausgabe, Einzelergebnisse für Kranstellungen"), list, reason}};
+}
+
 std::string RangeProblemNotice(const std::vector<CCraneChoiceProblem>& problems) {
     if (problems.empty()) return {};
     // A number beyond the range of an int is read clamped: the notice names

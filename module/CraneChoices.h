@@ -231,6 +231,14 @@ std::vector<CCraneChoiceProblem> FindSupportChoiceProblems(const CModuleData& da
 // user's own grade out of range. Never replaced: refused by name.
 std::vector<CCraneChoiceProblem> FindMaterialProblems(const CModuleData& data);
 
+// The report's appendix list of a crane runway (the output's "dorIzi", the
+// crane positions whose single results each get an appendix file, counted
+// from 1) against the runway's positions: an entry that is no whole number
+// ("abc", "1-3") or a number outside 1..positions. One problem naming every
+// such entry, or none. An empty list, and an empty entry between commas,
+// name no position.
+std::vector<CCraneChoiceProblem> FindAppendixListProblems(const std::string& list, int positions);
+
 // Every value of a position outside its range, as the reader judges them:
 // the choices of a crane runway and its panel counts, or the choices of a
 // member design. input as for FindCraneChoiceProblems.

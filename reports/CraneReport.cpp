@@ -6,6 +6,7 @@
 #include "reports/CraneReport.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <set>
@@ -31,6 +32,8 @@
 #include "reports/MemberReport.h"
 #include "reports/ReportText.h"
 #include "reports/RtfTable.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -111,6 +114,44 @@ std::string CraneDesignCodes(int countryCode) {
 std::string CraneAppendixFileName(const std::string& rtf, int n) {
     const std::string stem = rtf.size() >= 4 ? rtf.substr(0, rtf.size() - 4) : rtf;
     return stem + report_text::FormatRaw(".KS%03ld", static_cast<long>(n)) + ".rtf";
+}
+
+std::vector<std::string> CraneAppendixFilesBeside(const std::string& rtf) {
+    std::vector<std::string> out;
+    if (rtf.size() < 4) return out;
+    const fs::path report(rtf);
+    const fs::path folder = report.has_parent_path() ? report.parent_path() : fs::path(".");
+    const std::string stem = report.filename().string().substr(0, report.filename().string().size() - 4);
+    const std::string head = stem + ".KS", tail = ".rtf";
+    std::vector<std::pair<std::string, int>> candidates;  // file name, crane position
+    std::set<std::string> positionStems;                   // "X" of each position document "X.vkx" beside it
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() > 4) {
+            std::string ext = name.substr(name.size() - 4);
+            std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+            if (ext == ".vkx") positionStems.insert(name.substr(0, name.size() - 4));
+        }
+        if (name.size() <= head.size() + tail.size() || name.compare(0, head.size(), head) != 0 ||
+            name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+            continue;
+        const std::string digits = name.substr(head.size(), name.size() - head.size() - tail.size());
+        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        const int n = std::stoi(digits);
+        // Only the name this program gives position n: three digits at least,
+        // no further leading zeros.
+        if (n < 1 || fs::path(CraneAppendixFileName(rtf, n)).filename().string() != name) continue;
+        std::error_code sec;
+        if (!fs::is_regular_file(it->symlink_status(sec)) || sec) continue;
+        candidates.emplace_back(name, n);
+    }
+    for (const auto& [name, n] : candidates) {
+        if (positionStems.count(name.substr(0, name.size() - tail.size()))) continue;  // another position's report
+        out.push_back(CraneAppendixFileName(rtf, n));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 bool CModuleData::IsCraneRtfOptionSet(int option) const {
@@ -395,7 +436,11 @@ void CannotWrite(const std::string& name) {
 // are held (a calculation whose position is saved afterwards), each file goes
 // to a file staged for it and replaces the old one only when the position is
 // saved; a file that cannot be written then drops all of them, so that the
-// report, its appendices and the position stay of one calculation.
+// report, its appendices and the position stay of one calculation. The
+// appendix files of this position that the report does not write (of an
+// earlier list or earlier input) would stand beside it as if they belonged
+// to it: they go when the new files take their places, and stay when these
+// do not.
 void WriteCraneReport(CModuleData& d) {
     d.StoreRtfParts();
     const std::string target = d.GetSideFileName(".rtf");
@@ -451,7 +496,15 @@ void WriteCraneReport(CModuleData& d) {
     zadevoz::RtfResetReport();
     Pictor_Destroy();
     progress.DestroyWindow();
-    if (failed.empty()) return;
+    if (failed.empty()) {
+        for (const std::string& old : CraneAppendixFilesBeside(target)) {
+            if (std::find(staged.begin(), staged.end(), old) != staged.end()) continue;
+            if (std::string why; !sidefiles::StageRemoval(doc, old, why))
+                winsys::MessageBox(TrF("Der alte Anhang '%s' kann nicht entfernt werden: %s", old, why),
+                                   Tr("Kranbahnträger"), winsys::Buttons::Ok, winsys::Icon::Warning, 0);
+        }
+        return;
+    }
     CannotWrite(failed);
     // Held: none of the files replaces its old one (the caller sees the
     // report missing); otherwise each file was replaced only whole.

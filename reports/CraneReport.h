@@ -82,6 +82,12 @@ std::string CraneReportHeader(const std::string& name, const std::string& title,
 // The appendix file of 1-based crane position n beside report file rtf:
 // "P1.rtf" -> "P1.KS003.rtf".
 std::string CraneAppendixFileName(const std::string& rtf, int n);
+// The appendix files of report file rtf that lie beside it: the regular
+// files of its folder named exactly as CraneAppendixFileName names one
+// ("P1.KS003.rtf" for "P1.rtf"; not "P1.KS3.rtf", "P1.KS0003.rtf" or
+// "p1.KS003.rtf"). A file that is the report of a position of its own
+// ("P1.KS003.vkx" beside it) is none of them.
+std::vector<std::string> CraneAppendixFilesBeside(const std::string& rtf);
 // The title of crane k (from 0) as RTF text: "Kran 1", with the crane's name
 // in brackets where it has one ("Kran 1 (Brückenkran 10 t)"), shown as
 // entered.

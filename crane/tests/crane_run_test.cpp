@@ -14,6 +14,7 @@
 #include "crane/CraneRun.h"
 #include "crane/VaduProgress.h"
 #include "crane/tests/crane_fixture.h"
+#include "module/CraneChoices.h"
 #include "module/tests/moddata_fixture.h"
 #include "platform/winsys/winsys.h"
 #include "platform/zevud/zevud.h"
@@ -51,6 +52,7 @@ protected:
         dir = Scratch("crane_run");
         file = dir / "kran.vkx";
         MakeCraneRunway(d, 6.0);
+        d.m_dorIzi = CNumberList();  // Init keeps the appendix list a case before chose
         d.DefineVariables();
         d.m_cranePositions = {1.0, 2.0, 3.0, 4.0, 5.0};
         for (int c = 0; c < 5; ++c) d.m_craneSettings.m_checkEnabled[c] = 0;
@@ -214,6 +216,14 @@ TEST_F(CraneRun, RefusalsBeforeAnyRun) {
          },
          "Kapitel 'Steuerwerte': Der Abminderungsfaktor für Verformungen an Kragarmen (2) muss größer als 0 und "
          "höchstens 1 sein."},
+        // The report's appendix list names positions of the five only: an
+        // appendix of position 6 would hold nothing but a system picture,
+        // and an entry that is no number would go without a word.
+        {"appendix of positions 0 and 6 of five",
+         [](CModuleData& m) { m.m_dorIzi.m_strText = "0,6,3"; },
+         "Ausgabe, Einzelergebnisse für Kranstellungen: '0,6,3' - Kranstellungen 0 und 6 gibt es nicht (1 bis 5)"},
+        {"appendix of a range", [](CModuleData& m) { m.m_dorIzi.m_strText = "1-3"; },
+         "Ausgabe, Einzelergebnisse für Kranstellungen: '1-3' - '1-3' ist keine ganze Zahl"},
     };
     const std::string before = ReadFile(file);
     for (const Case& c : cases) {
@@ -231,6 +241,45 @@ TEST_F(CraneRun, RefusalsBeforeAnyRun) {
         ASSERT_NE(result, 0) << c.what;
         EXPECT_EQ(ZEVUD_GetInt(result, "abbruch"), 1) << c.what;
         TearDown();
+    }
+}
+
+// The appendix list's entries that name no crane position of the runway,
+// each as the list holds it and once; blanks around an entry and an empty
+// entry between commas are no fault.
+TEST(CraneAppendixList, EntriesThatNameNoPositionOfTheRunwayAreNamed) {
+    struct Case {
+        const char* list;
+        int positions;
+        const char* reason;  // empty: the list is usable
+    } cases[] = {
+        {"", 29, ""},
+        {" 1, 29 ,,3,3,03,+4, ", 29, ""},
+        {"0,999,3", 29, "Kranstellungen 0 und 999 gibt es nicht (1 bis 29)"},
+        {"30", 29, "Kranstellung 30 gibt es nicht (1 bis 29)"},
+        {"-1,0,-1", 29, "Kranstellungen -1 und 0 gibt es nicht (1 bis 29)"},
+        {"2", 1, "Kranstellung 2 gibt es nicht (nur 1)"},
+        {"99999999999999999999", 29, "Kranstellung 99999999999999999999 gibt es nicht (1 bis 29)"},
+        {"abc", 29, "'abc' ist keine ganze Zahl (je Kranstellung eine Nummer, durch Komma getrennt, z. B. 1,3,5)"},
+        {"1-3", 29, "'1-3' ist keine ganze Zahl"},
+        {"1;2, 1.0 ,x 1,4", 29, "'1;2', '1.0' und 'x 1' sind keine ganzen Zahlen"},
+        {"abc,31,2", 29,
+         "'abc' ist keine ganze Zahl (je Kranstellung eine Nummer, durch Komma getrennt, z. B. 1,3,5); Kranstellung 31 "
+         "gibt es nicht (1 bis 29)"},
+        {"30,31,32,33,34,35,36,37,38,39,40,41", 29,
+         "Kranstellungen 30, 31, 32, 33, 34, 35, 36, 37, 38, 39 und 2 weitere gibt es nicht (1 bis 29)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        const std::vector<CCraneChoiceProblem> problems = FindAppendixListProblems(c.list, c.positions);
+        if (!*c.reason) {
+            EXPECT_TRUE(problems.empty()) << (problems.empty() ? "" : CraneChoiceProblemText(problems[0]));
+            continue;
+        }
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(problems[0].field, "Ausgabe, Einzelergebnisse für Kranstellungen");
+        EXPECT_EQ(problems[0].value, c.list);
+        EXPECT_EQ(problems[0].reason.rfind(c.reason, 0), 0u) << problems[0].reason;
     }
 }
 

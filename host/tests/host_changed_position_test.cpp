@@ -171,6 +171,45 @@ TEST_F(ChangedPosition, ARewriteOfAProgramHoldingThePositionOpenIsNotLost) {
     EXPECT_EQ(Names(), before);
 }
 
+// A crane runway whose appendix list was emptied, an appendix of the earlier
+// list beside it: changed by another program during its calculation, the
+// run saves nothing and the old appendix stays with the old report; left
+// alone, the run saves it and the appendix its new report no longer writes
+// is gone. The other program acts at the runway's plausibility warning (a
+// test load below 1.1 x Qh, which a run without a user answers with "Ja").
+TEST_F(ChangedPosition, ACraneRunwayChangedDuringItsCalculationKeepsItsOldAppendix) {
+    struct Case {
+        const char* what;
+        bool change;
+        bool appendixStays;
+    } cases[] = {{"changed by another program", true, true}, {"left alone", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = Work("kran.vkx");
+        std::string text = host_test::Replaced(Example("Kranbahntraeger.vkx"), "dorIzi=\"1\"", "dorIzi=\"\"");
+        WriteAll(file, host_test::Replaced(text, "axisVal_0_12=\"26.125\"", "axisVal_0_12=\"26\""));
+        WriteAll(Work("kran.KS001.rtf"), "alter Anhang");
+        HostRun r;
+        {
+            ActingSink sink([&] {
+                if (c.change) WriteAll(file, ReadAll(file) + "\n");
+            });
+            r = RunHost({"calc", file.string()});
+            ASSERT_FALSE(sink.texts.empty()) << r.err;
+            EXPECT_NE(sink.texts.front().find("ist kleiner als 1.1 x Qh"), std::string::npos) << sink.texts.front();
+        }
+        if (c.change)
+            EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
+        else  // the test-load check counts as not proven
+            EXPECT_TRUE(r.code == host::ExitOk || r.code == host::ExitNotFulfilled) << r.out << r.err;
+        EXPECT_EQ(fs::exists(Work("kran.KS001.rtf")), c.appendixStays);
+        if (c.appendixStays) EXPECT_EQ(ReadAll(Work("kran.KS001.rtf")), "alter Anhang");
+        EXPECT_EQ(fs::exists(Work("kran.rtf")), !c.change) << "a report only with the saved position";
+        fs::remove_all(dir_ / "work");
+        fs::create_directories(dir_ / "work");
+    }
+}
+
 // The position left alone: the same run saves it, with its report.
 TEST_F(ChangedPosition, AnUnchangedPositionIsSavedWithItsReport) {
     const fs::path file = Position("pos.vkx");

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -675,7 +676,8 @@ std::string ShorterAxleSpacing(const std::string& t) {
 // and never claims a report. Among them a position whose stored results
 // belong to other input (changed and saved without a calculation, as the
 // window leaves it) and whose new input is refused: nothing is written from
-// the old results.
+// the old results. The appendix list is emptied as well: the appendix the
+// new report would no longer write stays with the old report.
 TEST_F(HostCraneReport, CalculationsThatDoNotSucceedLeaveTheReportAsItWas) {
     struct Case {
         const char* name;
@@ -710,7 +712,8 @@ TEST_F(HostCraneReport, CalculationsThatDoNotSucceedLeaveTheReportAsItWas) {
         CraneCalculated();
         const std::string report = ReadAll(work() / "Pos.rtf");
         const std::string appendix = ReadAll(work() / "Pos.KS001.rtf");
-        const std::string before = c.edit(ReadAll(work() / "Pos.vkx"));
+        const std::string before = ReplacedAll(c.edit(ReadAll(work() / "Pos.vkx")), "dorIzi=\"1\"", "dorIzi=\"\"");
+        ASSERT_NE(before.find("dorIzi=\"\""), std::string::npos);
         WriteAll(work() / "Pos.vkx", before);
         ASSERT_FALSE(TiedOnDisk(work() / "Pos.vkx")) << "the stored results belong to other input";
         const ProcessRun r = RunCalc(work(), "Pos.vkx", c.fileLimit);
@@ -721,6 +724,104 @@ TEST_F(HostCraneReport, CalculationsThatDoNotSucceedLeaveTheReportAsItWas) {
         EXPECT_EQ(ReadAll(work() / "Pos.vkx"), before) << "the position keeps its bytes";
         EXPECT_EQ(ReadAll(work() / "Pos.rtf"), report) << "the report of the saved position stays";
         EXPECT_EQ(ReadAll(work() / "Pos.KS001.rtf"), appendix) << "and so does its appendix";
+        EXPECT_TRUE(Litter(work()).empty());
+    }
+}
+
+// The names of the appendix files beside the position "Pos" in folder, sorted.
+std::vector<std::string> AppendixNames(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const std::string n = e.path().filename().string();
+        if (n.rfind("Pos.KS", 0) == 0) names.push_back(n);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// An appendix list that names no crane position of the runway (29 of them)
+// is refused by name before anything is calculated: exit 1, the position,
+// its report and its appendix as they were, no appendix of the list written
+// or listed. The list is output only: the stored results still belong to
+// the input, and the report would otherwise be written again from them.
+TEST_F(HostCraneReport, AnAppendixListNamingNoCranePositionIsRefused) {
+    struct Case {
+        const char* list;
+        const char* reason;
+    } cases[] = {
+        {"0,999,3", "Kranstellungen 0 und 999 gibt es nicht (1 bis 29)"},
+        {"30", "Kranstellung 30 gibt es nicht (1 bis 29)"},
+        {"abc", "'abc' ist keine ganze Zahl"},
+        {"1-3", "'1-3' ist keine ganze Zahl"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        CraneCalculated();
+        const std::string report = ReadAll(work() / "Pos.rtf");
+        const std::string appendix = ReadAll(work() / "Pos.KS001.rtf");
+        const std::string before =
+            ReplacedAll(ReadAll(work() / "Pos.vkx"), "dorIzi=\"1\"", "dorIzi=\"" + std::string(c.list) + "\"");
+        WriteAll(work() / "Pos.vkx", before);
+        ASSERT_TRUE(TiedOnDisk(work() / "Pos.vkx"));
+        const ProcessRun r = RunCalc(work(), "Pos.vkx");
+        EXPECT_EQ(r.code, 1) << r.all();
+        const std::string said =
+            "Ausgabe, Einzelergebnisse für Kranstellungen: '" + std::string(c.list) + "' - " + c.reason;
+        EXPECT_NE(r.err.find(said), std::string::npos) << said << "\n" << r.all();
+        EXPECT_NE(r.err.find("bleibt unverändert"), std::string::npos) << r.all();
+        EXPECT_EQ(r.all().find("Anhang: "), std::string::npos) << r.all();
+        EXPECT_EQ(ReadAll(work() / "Pos.vkx"), before);
+        EXPECT_EQ(ReadAll(work() / "Pos.rtf"), report);
+        EXPECT_EQ(ReadAll(work() / "Pos.KS001.rtf"), appendix);
+        EXPECT_EQ(AppendixNames(work()), std::vector<std::string>{"Pos.KS001.rtf"});
+        EXPECT_TRUE(Litter(work()).empty());
+    }
+}
+
+// The appendix files of this position that the new report does not write (a
+// changed list, changed input) are removed with the report's replacement,
+// and calc lists only those written. Files of other names stay: names this
+// program does not give an appendix, and the report of a position
+// "Pos.KS005.vkx" of its own.
+TEST_F(HostCraneReport, AppendixFilesTheReportNoLongerWritesAreRemoved) {
+    CraneCalculated();
+    const std::vector<std::string> others = {"Pos.KS1.rtf",      "Pos.KS0002.rtf", "pos.KS002.rtf",
+                                             "Pos.KS002.rtf.bak", "Pos.KS005.rtf", "Pos.KS005.vkx"};
+    for (const std::string& name : others) WriteAll(work() / name, "fremd");
+    WriteAll(work() / "Pos.KS007.rtf", "alter Anhang");  // of an earlier list
+    struct Step {
+        const char* what;
+        const char* list;
+        bool changeInput;
+        std::vector<std::string> appendices;  // written and listed
+    } steps[] = {
+        {"list 1 -> 3", "3", false, {"Pos.KS003.rtf"}},
+        {"other input, list 3 -> 2", "2", true, {"Pos.KS002.rtf"}},
+        {"list emptied", "", false, {}},
+    };
+    std::string list = "1";
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        std::string text = ReplacedAll(ReadAll(work() / "Pos.vkx"), "dorIzi=\"" + list + "\"",
+                                       "dorIzi=\"" + std::string(step.list) + "\"");
+        if (step.changeInput) text = ShorterAxleSpacing(text);
+        list = step.list;
+        WriteAll(work() / "Pos.vkx", text);
+        const ProcessRun r = RunCalc(work(), "Pos.vkx");
+        ASSERT_EQ(r.code, 0) << r.all();
+        std::vector<std::string> listed;
+        for (size_t at = r.out.find("Anhang: "); at != std::string::npos; at = r.out.find("Anhang: ", at + 1))
+            listed.push_back(r.out.substr(at + 8, r.out.find('\n', at) - at - 8));
+        EXPECT_EQ(listed, step.appendices) << r.out;
+        std::vector<std::string> expected = step.appendices;
+        for (const std::string& name : others)
+            if (name.rfind("Pos.KS", 0) == 0) expected.push_back(name);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(AppendixNames(work()), expected);
+        for (const std::string& name : step.appendices)
+            EXPECT_EQ(ReadAll(work() / name).rfind("{\\rtf", 0), 0u) << name;
+        for (const std::string& name : others) EXPECT_EQ(ReadAll(work() / name), "fremd") << name;
+        EXPECT_TRUE(TiedOnDisk(work() / "Pos.vkx"));
         EXPECT_TRUE(Litter(work()).empty());
     }
 }

@@ -20,7 +20,8 @@ namespace {
 
 struct Staged {
     std::string target;
-    std::string temp;
+    std::string temp;     // empty for a removal
+    bool remove = false;  // target is removed, nothing written
 };
 
 struct DocFiles {
@@ -41,6 +42,17 @@ std::map<ZVDOC, DocFiles>& Files() {
 void Remove(const std::string& file) {
     std::error_code ec;
     if (!file.empty()) fs::remove(file, ec);
+}
+
+// Removes target when it is a regular file (a link or a folder of its name
+// is none of the program's side files). False, with the reason, when such a
+// file is there and could not be removed.
+bool RemoveRegular(const std::string& target, std::string& why) {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(target, ec))) return true;
+    if (std::remove(target.c_str()) == 0 || errno == ENOENT) return true;
+    why = winsys::FileErrorText(errno);
+    return false;
 }
 
 void DropLocked(ZVDOC doc) {
@@ -91,6 +103,26 @@ std::string StageFile(ZVDOC doc, const std::string& target) {
         }
     staged.push_back({target, temp});
     return temp;
+}
+
+bool StageRemoval(ZVDOC doc, const std::string& target, std::string& why) {
+    if (target.empty()) return true;
+    {
+        std::lock_guard lock(Lock());
+        auto it = Files().find(doc);
+        if (it != Files().end() && it->second.held) {
+            std::vector<Staged>& staged = it->second.staged;
+            for (auto s = staged.begin(); s != staged.end(); ++s)
+                if (s->target == target) {
+                    Remove(s->temp);
+                    staged.erase(s);
+                    break;
+                }
+            staged.push_back({target, std::string(), true});
+            return true;
+        }
+    }
+    return RemoveRegular(target, why);
 }
 
 std::string StagedFile(ZVDOC doc, const std::string& target) {
@@ -147,6 +179,12 @@ bool Commit(ZVDOC doc, std::string& why) {
     for (const Staged& s : staged) {
         if (!ok) {
             Remove(s.temp);
+            continue;
+        }
+        if (s.remove) {
+            std::string error;
+            ok = RemoveRegular(s.target, error);
+            if (!ok) why = "'" + s.target + "' kann nicht entfernt werden: " + error;
             continue;
         }
         if (!fs::exists(s.temp, ec)) continue;  // never written

@@ -31,8 +31,16 @@ bool IsHeld(ZVDOC doc);
 std::string StageFile(ZVDOC doc, const std::string& target);
 // The temporary file staged for target; empty when none.
 std::string StagedFile(ZVDOC doc, const std::string& target);
-// Forgets the file staged for target and removes it (its writing failed).
+// Forgets the file staged for target and removes it (its writing failed);
+// a removal staged for target is forgotten.
 void DropFile(ZVDOC doc, const std::string& target);
+// An old side file that the calculation no longer writes: while the
+// document's side files are held, target is removed by Commit when it
+// reaches it, after the files staged before it are in place, and never when
+// the run is dropped or an earlier file could not be put in place; otherwise
+// it is removed at once. Only a regular file is removed. False, with the
+// system's reason, when the removal at once failed.
+bool StageRemoval(ZVDOC doc, const std::string& target, std::string& why);
 
 // While a writer runs that asks the document for its file names, the name
 // target stands for path: RedirectedName answers path for target, anything
@@ -50,9 +58,11 @@ private:
 };
 std::string RedirectedName(ZVDOC doc, const std::string& name);
 
-// Renames every staged file that was written over its target, in the order
-// staged (files never written are forgotten). False, with the reason, when a
-// rename fails; the files not yet renamed are removed then.
+// Renames every staged file that was written over its target and removes
+// every target staged for removal, in the order staged (files never written
+// are forgotten). False, with the reason, when a rename or a removal fails;
+// the files not yet renamed are removed then, the targets not yet removed
+// stay.
 bool Commit(ZVDOC doc, std::string& why);
 // Removes every staged file of the document.
 void Drop(ZVDOC doc);

@@ -104,4 +104,67 @@ TEST_F(SideFilesTest, AFileStagedTwiceKeepsTheLastAndReleaseRemovesWhatWasNotCom
     EXPECT_EQ(Files(), 1u);
 }
 
+// An old side file staged for removal goes only with a commit that puts the
+// files staged before it in place; without the hold it goes at once. A link
+// or a folder of its name is no side file and stays.
+TEST_F(SideFilesTest, AStagedRemovalTakesEffectOnlyWithTheCommit) {
+    const fs::path old = dir_ / "Pos.KS001.rtf", folder = dir_ / "Pos.KS002.rtf", link = dir_ / "Pos.KS003.rtf";
+    enum End { kCommit, kDrop, kDropFile, kRenameFails, kNotHeld };
+    struct Case {
+        const char* name;
+        End end;
+        bool removed;  // the old file is gone afterwards
+    } cases[] = {
+        {"committed", kCommit, true},
+        {"dropped", kDrop, false},
+        {"its removal dropped by name", kDropFile, false},
+        {"the report before it not put in place", kRenameFails, false},
+        {"not held: at once", kNotHeld, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(old, std::ios::trunc) << "alter Anhang";
+        fs::create_directories(folder);
+        std::error_code ec;
+        fs::remove(link, ec);
+        fs::create_symlink(Report(), link);
+        // A report whose place is taken by a folder that holds a file cannot
+        // be renamed over it.
+        const fs::path report = c.end == kRenameFails ? dir_ / "Belegt.rtf" : Report();
+        if (c.end == kRenameFails) {
+            fs::create_directories(report);
+            std::ofstream(report / "x") << "x";
+        }
+        std::string why;
+        if (c.end != kNotHeld) {
+            sidefiles::SetHeld(kDoc, true);
+            std::ofstream(sidefiles::StageFile(kDoc, report.string())) << "neu";
+        }
+        for (const fs::path& p : {old, folder, link})
+            EXPECT_TRUE(sidefiles::StageRemoval(kDoc, p.string(), why)) << p << ": " << why;
+        if (c.end != kNotHeld) EXPECT_TRUE(fs::exists(old)) << "nothing removed before the commit";
+        switch (c.end) {
+        case kCommit:
+            EXPECT_TRUE(sidefiles::Commit(kDoc, why)) << why;
+            EXPECT_EQ(ReadAll(Report()), "neu");
+            break;
+        case kDrop: sidefiles::Drop(kDoc); break;
+        case kDropFile:
+            sidefiles::DropFile(kDoc, old.string());
+            EXPECT_TRUE(sidefiles::Commit(kDoc, why)) << why;
+            break;
+        case kRenameFails: EXPECT_FALSE(sidefiles::Commit(kDoc, why)); break;
+        case kNotHeld: break;
+        }
+        sidefiles::SetHeld(kDoc, false);
+        EXPECT_EQ(fs::exists(old), !c.removed);
+        EXPECT_TRUE(fs::is_directory(folder)) << "a folder is never removed";
+        EXPECT_TRUE(fs::is_symlink(link)) << "nor a link";
+        EXPECT_TRUE(fs::exists(Report()));
+        if (c.end == kRenameFails) fs::remove_all(report);
+        for (const auto& e : fs::directory_iterator(dir_))
+            EXPECT_NE(e.path().filename().string().rfind(".~", 0), 0u) << "left behind: " << e.path();
+    }
+}
+
 }  // namespace

@@ -248,6 +248,84 @@ TEST_F(CraneReport, HeldReportFilesAreStagedUntilTheCommit) {
     }
 }
 
+// The appendix files of a report are the files named exactly as the report
+// names its appendices; no other file beside it, nor the report of a
+// position "P1.KS005.vkx" of its own, nor a folder or a link of such a name.
+TEST_F(CraneReport, AppendixFilesBesideAReportAreThoseOfItsExactNames) {
+    for (const char* name : {"P1.KS001.rtf", "P1.KS029.rtf", "P1.KS1000.rtf", "P1.KS1.rtf", "P1.KS0001.rtf",
+                             "P1.KS000.rtf", "p1.KS002.rtf", "P1.ks002.rtf", "P1.KS002.RTF", "P1.KS002.rtf.bak",
+                             "P1.KS002.txt", "xP1.KS002.rtf", "P1.KS00a.rtf", "P1.KS-01.rtf", "P1.KS.rtf",
+                             "P1.KS005.rtf", "P1.KS005.vkx", "P12.KS002.rtf", "P1.rtf"})
+        std::ofstream(dir / name) << "x";
+    fs::create_directories(dir / "P1.KS006.rtf");
+    fs::create_symlink(dir / "P1.rtf", dir / "P1.KS007.rtf");
+    const std::string report = (dir / "P1.rtf").string();
+    EXPECT_EQ(CraneAppendixFilesBeside(report),
+              (std::vector<std::string>{(dir / "P1.KS001.rtf").string(), (dir / "P1.KS029.rtf").string(),
+                                        (dir / "P1.KS1000.rtf").string()}));
+    EXPECT_TRUE(CraneAppendixFilesBeside((dir / "P2.rtf").string()).empty());
+}
+
+// The appendix files of this position that the report no longer writes (an
+// earlier list) go when the report takes its place: at once without the
+// hold, with the commit while the side files are held. A report that is not
+// written, or files that are dropped instead of committed, remove nothing.
+TEST_F(CraneReport, AppendixFilesTheReportNoLongerWritesGoWithItsReplacement) {
+    struct Case {
+        const char* name;
+        bool held;
+        bool commit;
+        rlim_t fileLimit;  // 0: none
+        bool removed;
+    } cases[] = {
+        {"written, not held", false, false, 0, true},
+        {"written, held and committed", true, true, 0, true},
+        {"written, held and dropped", true, false, 0, false},
+        {"report larger than the file-size limit, committed", true, true, 1000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (doc) ZEVUD_CloseDoc(doc);
+        doc = 0;
+        for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+        d.m_dorIzi.m_strText = "2";
+        d.m_dorIzi.Parse();
+        SaveAs("P1.vkx");
+        // Of an earlier list: positions 1 and 3 (position 2 is written anew),
+        // and files of names this program does not give an appendix.
+        const std::vector<std::string> earlier = {"P1.KS001.rtf", "P1.KS002.rtf", "P1.KS003.rtf"};
+        const std::vector<std::string> others = {"P1.KS1.rtf", "P1.KS0003.rtf", "p1.KS003.rtf", "P1.KS003.rtf.bak"};
+        for (const std::string& name : earlier) std::ofstream(dir / name) << "alt";
+        for (const std::string& name : others) std::ofstream(dir / name) << "fremd";
+        if (c.held) sidefiles::SetHeld(doc, true);
+        rlimit old{};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        if (c.fileLimit) {
+            const rlimit limit{c.fileLimit, old.rlim_max};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        DEZADododaROV(doc, 1);
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        if (c.held) {
+            for (const std::string& name : earlier)
+                EXPECT_EQ(ReadText(dir / name), "alt") << name << ": nothing removed before the commit";
+            std::string why;
+            if (c.commit)
+                EXPECT_TRUE(sidefiles::Commit(doc, why)) << why;
+            else
+                sidefiles::Drop(doc);
+            sidefiles::SetHeld(doc, false);
+        }
+        // The new appendix took its place exactly when the old ones went.
+        EXPECT_EQ(ReadText(dir / "P1.KS002.rtf").rfind("{\\rtf", 0) == 0, c.removed);
+        EXPECT_EQ(fs::exists(dir / "P1.KS001.rtf"), !c.removed);
+        EXPECT_EQ(fs::exists(dir / "P1.KS003.rtf"), !c.removed);
+        for (const std::string& name : others) EXPECT_EQ(ReadText(dir / name), "fremd") << name;
+    }
+}
+
 // Without a check: the input chapters, "Ergebnisse", "Zusammenfassung" and
 // no chapter of a check.
 TEST_F(CraneReport, ChapterOrderWithoutChecks) {
