@@ -410,11 +410,9 @@ int Calc(const fs::path& given, std::ostream& out, std::ostream& err) {
 
     // Results that no longer match the fingerprint stored with them (edited
     // or damaged since their calculation) are calculated anew, and the run
-    // says why.
-    bool altered = false;
-    if (const ZVELEM root = ZEVUD_GetRootElement(doc))
-        altered = (ZEVUD_FindFirstChild(root, "result") || ZEVUD_FindFirstChild(root, "results")) &&
-                  !zevud::ResultsMatchTheirFingerprint(root);
+    // says why; results of other input (a run that failed, an input changed
+    // since) are calculated anew without it.
+    const bool altered = zevud::ResultsAlteredSinceCalculation(doc);
 
     // Only a calculation that ran is saved: the run saves nothing, so a
     // refused or failed run leaves the file byte for byte as it was. The

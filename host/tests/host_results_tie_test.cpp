@@ -272,6 +272,7 @@ TEST_F(HostResultsTie, ResultsChangedAfterTheirCalculationAreCalculatedAgain) {
         const char* name;
         std::function<std::string(std::string)> edit;
         bool calculated;  // calculated anew, or the stored results taken
+        bool saysEdited = calculated;  // the run says the results were edited
     } cases[] = {
         {"verdict edited", [](std::string t) { return WithAttribute(t, "dMaxAusTragSV", "0.1"); }, true},
         {"verdict edited, fingerprint damaged",
@@ -280,6 +281,14 @@ TEST_F(HostResultsTie, ResultsChangedAfterTheirCalculationAreCalculatedAgain) {
         {"serviceability edited", [](std::string t) { return WithAttribute(t, "dMaxAusGebr", "0.01"); }, true},
         {"results of an earlier version (no fingerprint of their own)",
          [](std::string t) { return WithoutAttribute(t, "results_fingerprint"); }, false},
+        // A run that ended without a calculation zeroed the input
+        // fingerprint: the results are of other input, not edited ones.
+        {"verdict edited, input fingerprint zeroed by a run that failed",
+         [](std::string t) {
+             return WithAttribute(WithAttribute(t, "dMaxAusTragSV", "0.1"), "input_fingerprint",
+                                  "AAAAAAAAAAAAAAAAAAAAAA==");
+         },
+         true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -290,7 +299,7 @@ TEST_F(HostResultsTie, ResultsChangedAfterTheirCalculationAreCalculatedAgain) {
         ASSERT_EQ(TiedOnDisk(work() / "Pos.vkx"), !c.calculated);
         const ProcessRun r = RunCalc(work(), "Pos.vkx");
         EXPECT_EQ(r.code, 0) << r.all();
-        EXPECT_EQ(r.out.find(kAgain) != std::string::npos, c.calculated) << r.all();
+        EXPECT_EQ(r.out.find(kAgain) != std::string::npos, c.saysEdited) << r.all();
         EXPECT_EQ(r.out.find(kUnchanged) != std::string::npos, !c.calculated) << r.all();
         EXPECT_DOUBLE_EQ(host_test::Utilisation(r.out, "Tragsicherheit"), 0.676) << r.out;
         EXPECT_DOUBLE_EQ(host_test::Utilisation(r.out, "Gebrauchstauglichkeit"), 0.337) << r.out;

@@ -98,6 +98,33 @@ inline bool ResultsBelongToInput(ZVDOC doc) {
     return !zero && kept == FingerPrint(input) && ResultsMatchTheirFingerprint(root);
 }
 
+// The document's results were changed after their calculation while its
+// input is still the one they were calculated from: the stored input
+// fingerprint (not zeros) is that of its "input", but the results no longer
+// match their own. Results that belong to other input (the input changed,
+// or a run that ended without a calculation zeroed the fingerprint) are
+// simply not current; they say nothing of being edited.
+inline bool ResultsAlteredSinceCalculation(ZVDOC doc) {
+    const ZVELEM root = doc ? ZEVUD_GetRootElement(doc) : 0;
+    if (!root) return false;
+    if (!ZEVUD_FindFirstChild(root, "result") && !ZEVUD_FindFirstChild(root, "results")) return false;
+    if (ResultsMatchTheirFingerprint(root)) return false;
+    const ZVELEM input = ZEVUD_FindFirstChild(root, "input");
+    const ZVELEM info = ZEVUD_FindFirstChild(root, "info");
+    if (!input || !info) return true;
+    const std::vector<unsigned char> stored = GetBinData(info, "input_fingerprint");
+    // Without a readable input fingerprint nothing tells the results of
+    // other input: results that do not match their own were changed.
+    if (stored.size() != 16) return true;
+    Fingerprint kept;
+    bool zero = true;
+    for (size_t i = 0; i < 16; ++i) {
+        kept.bytes[i] = stored[i];
+        zero = zero && stored[i] == 0;
+    }
+    return !zero && kept == FingerPrint(input);
+}
+
 // The document holds results and says that they were computed from other
 // input: its stored input fingerprint (zeros after a stopped calculation)
 // differs from that of its "input", or the results were changed after their

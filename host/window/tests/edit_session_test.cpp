@@ -3715,3 +3715,30 @@ TEST_F(EditSession, ABoltedRailGetsOneAnswerFromCalcAndFromTheWindowsSave) {
     EXPECT_EQ(second.code, first.code) << second.out;
     EXPECT_EQ(verdict(second.out), verdict(first.out)) << second.out;
 }
+
+// A crane runway whose calculation fails (a wheel load the kernel refuses):
+// `calc` refuses it and leaves the file alone; the window's save keeps the
+// user's input beside the results of earlier input, which the run's zeroed
+// input fingerprint marks as not current. The next `calc` refuses the
+// runway again and never says that its results were edited since their
+// calculation: they were not, and a user would look for another program.
+TEST_F(EditSession, AFailedCraneCalculationSavedByTheWindowIsNotCalledEditedResults) {
+    const std::vector<std::string> noDisplay = {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="};
+    file = dir / "Kranbahntraeger.vkx";
+    std::string text = ReadFileBytes(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Kranbahntraeger.vkx");
+    const std::string load = "axisVal_0_1=\"11.25\"";
+    const size_t at = text.find(load);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, load.size(), "axisVal_0_1=\"1e9\"");
+    WriteFileBytes(file, text);
+    const char* kEdited = "stimmten nicht mit ihrem Fingerabdruck";
+    auto first = test_support::RunHostProcess({"calc", file.string()}, noDisplay);
+    ASSERT_EQ(first.code, 1) << first.out;
+    ASSERT_EQ(ReadFileBytes(file), text);
+    OpenSaveAndClose("");
+    ASSERT_NE(ReadFileBytes(file), text) << "the window saves the input as entered";
+    auto second = test_support::RunHostProcess({"calc", file.string()}, noDisplay);
+    EXPECT_EQ(second.code, 1) << second.out;
+    EXPECT_NE(second.out.find("außerhalb des sinnvollen Bereichs"), std::string::npos) << second.out;
+    EXPECT_EQ(second.out.find(kEdited), std::string::npos) << second.out;
+}
