@@ -177,6 +177,7 @@ void CModuleData::Init() {
     m_matBB = 0;
     m_assumedDefaults.Clear();
     m_sectionsAsRead.clear();
+    m_repeatedPartsAsRead.clear();
     m_nShownLoadCase = 0;
     m_nSketchView = 0;
     m_dCutX = 0.0;
@@ -2522,7 +2523,7 @@ bool CModuleData::RefuseUnreadableText(ZVELEM input, bool quiet) {
     return refused;
 }
 
-bool CModuleData::RefuseRepeatedInputParts(ZVELEM input) {
+bool CModuleData::RefuseRepeatedInputParts(ZVELEM input, bool quiet) {
     // The parts of the input each document holds once: a second one was
     // not read (its loads, its fields, its free text left out without a
     // word).
@@ -2535,11 +2536,49 @@ bool CModuleData::RefuseRepeatedInputParts(ZVELEM input) {
         if (!first || !ZEVUD_FindNextChild(first, part)) continue;
         refused = true;
         const std::string reason = TrFormat("kommt mehr als einmal vor (Element \"input\\%s\")", part);
-        if (IsBatchRun()) RefuseInput(Tr("Dokument"), part, reason);
+        if (IsBatchRun() || quiet) RefuseInput(Tr("Dokument"), part, reason);
+        if (quiet) continue;
+        if (IsBatchRun()) {
+            winsys::MessageBox(TrFormat("Die Position ist beschädigt: das Element \"input\\%s\" kommt mehr als "
+                                        "einmal vor. Nur das erste wird gelesen.",
+                                        part),
+                               "", winsys::Buttons::Ok, winsys::Icon::Error);
+            continue;
+        }
+        // The window shows the first; the others are no less the file's
+        // input (loads the calculation would leave out), so they stay in
+        // the file as it holds them, and the position is not calculated
+        // while they are there.
+        if (!m_bSayReadingNotices) continue;
+        auto copy = std::make_shared<const COwnedDoc>(ZEVUD_CreateDoc(nullptr));
+        for (ZVELEM later = ZEVUD_FindNextChild(first, part); later; later = ZEVUD_FindNextChild(later, part))
+            ZEVUD_CloneElementTree(ZEVUD_AddChildElement(ZEVUD_GetRootElement(copy->doc), part), later);
+        m_repeatedPartsAsRead.push_back({part, copy});
         winsys::MessageBox(TrFormat("Die Position ist beschädigt: das Element \"input\\%s\" kommt mehr als einmal "
-                                    "vor. Nur das erste wird gelesen.",
+                                    "vor. Nur das erste wird angezeigt; die weiteren bleiben in der Datei, wie sie "
+                                    "gespeichert sind, und die Position wird nicht berechnet, solange die Datei sie "
+                                    "enthält.",
                                     part),
                            "", winsys::Buttons::Ok, winsys::Icon::Error);
     }
     return refused;
+}
+
+void CModuleData::KeepRepeatedInputParts(ZVDOC doc) const {
+    ZVELEM root = doc ? ZEVUD_GetRootElement(doc) : 0;
+    ZVELEM input = root ? ZEVUD_FindFirstChild(root, "input") : 0;
+    if (!input) return;
+    for (const CRepeatedPartAsRead& kept : m_repeatedPartsAsRead) {
+        if (!kept.copy) continue;
+        ZVELEM first = ZEVUD_FindFirstChild(input, kept.name.c_str());
+        // Already there (a write that kept the document's elements).
+        if (first && ZEVUD_FindNextChild(first, kept.name.c_str())) continue;
+        // A write without the part keeps an empty first one, so that none
+        // of the later ones is read in its place.
+        if (!first) ZEVUD_AddChildElement(input, kept.name.c_str());
+        ZVELEM from = ZEVUD_GetRootElement(kept.copy->doc);
+        for (ZVELEM later = ZEVUD_FindFirstChild(from, kept.name.c_str()); later;
+             later = ZEVUD_FindNextChild(later, kept.name.c_str()))
+            ZEVUD_CloneElementTree(ZEVUD_AddChildElement(input, kept.name.c_str()), later);
+    }
 }

@@ -106,6 +106,9 @@ public:
     // name (the editor keeps the stored text as it is). Without `quiet` the
     // reading says it in a message box as well (once, on opening).
     bool RefuseUnreadableText(ZVELEM input, bool quiet = false);
+    // quiet: refused by name only (the window's save), no message and
+    // nothing kept for the window's writes.
+    bool RefuseRepeatedInputParts(ZVELEM input, bool quiet = false);
     bool CheckInput(CPlauMessageList& messages, int flag) override;
     // What the reading of the window's document refused and the user has not
     // entered yet ("field: 'value' - why" each): no calculation with it.
@@ -729,9 +732,10 @@ public:
     // stored with the input so that the console and the report say them.
     CAssumedDefaults m_assumedDefaults;
     // The reading in the window says that a catalogue profile the catalogue
-    // lacks is shown as "HEB 300"; the window's save reads the position once
+    // lacks is shown as "HEB 300", and that a part of the input the document
+    // holds twice is read once; the window's save reads the position once
     // more to calculate it, and that reading does not say it again.
-    bool m_bSayProfileStandIns = true;
+    bool m_bSayReadingNotices = true;
     // The sections the window's reading gave that stand-in, as the file holds
     // them: the stand-in is no choice of the user, so the window's writes put
     // the file's section back while the section still holds the stand-in
@@ -751,6 +755,16 @@ public:
     };
     std::vector<CSectionAsRead> m_sectionsAsRead;
     void KeepProfileStandIns(ZVDOC doc) const;
+    // The parts of the input a damaged document holds more than once, beyond
+    // the first (which the window shows), as the file holds them: the
+    // window's writes put them back behind the first, and the calculation is
+    // refused while the document holds them, as `calc` refuses it.
+    struct CRepeatedPartAsRead {
+        std::string name;                       // "loads", "system", ...
+        std::shared_ptr<const COwnedDoc> copy;  // its root holds the later elements, in order
+    };
+    std::vector<CRepeatedPartAsRead> m_repeatedPartsAsRead;
+    void KeepRepeatedInputParts(ZVDOC doc) const;
     // What the reading refused in a document opened in the window, kept as
     // the document holds it by the window's writes until the user enters it
     // (shared by copies of the data: one window's document).
@@ -868,7 +882,6 @@ private:
     // attribute named.
     int32_t ReadCount(ZVELEM element, const char* name, const char* entryPrefix = nullptr);
     // Refuses (and says) a part of the input a document holds once that stands twice.
-    bool RefuseRepeatedInputParts(ZVELEM input);
     // The take-over loads in the calculation's form (GetTakeOverLoads); what
     // cannot be calculated is left out and named in problems.
     // records (when given) receives, per load, the index of its take-over.

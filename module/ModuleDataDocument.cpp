@@ -831,7 +831,7 @@ void CModuleData::ReadSystem(ZVELEM system) {
     // The stand-in is no choice of the user: the window's writes keep the
     // file's section until the user changes it, and the position is not
     // calculated with it (FindRangeProblems).
-    if (replaced && m_bSayProfileStandIns) {
+    if (replaced && m_bSayReadingNotices) {
         const char* text = "Min. einer der gewählten Querschnitte existiert nicht, bitte überprüfen";
         winsys::MessageBox(lingo::Translate("VKT Eingabe", "velor_i_rigel", "RigelData", text), "",
                            winsys::Buttons::Ok, winsys::Icon::Error);

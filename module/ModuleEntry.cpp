@@ -212,6 +212,8 @@ int64_t GetData(const Params& p) {
     dlg->m_data.m_pRefusedPlaces->Keep(doc, &dlg->m_data);
     // So does a section the catalogue lacks until the user changes it.
     dlg->m_data.KeepProfileStandIns(doc);
+    // And the parts a damaged document holds more than once.
+    dlg->m_data.KeepRepeatedInputParts(doc);
     dlg->m_data.SetLastPage(dlg->GetCurPage());
     return 1;
 }
@@ -312,7 +314,7 @@ int64_t SilentCalc(const Params& p) {
             root && CModuleData::IsCraneRunwayProgram(zevud::GetString(root, "progname"),
                                                       zevud::GetString(root, "modulename"));
     }
-    data->m_bSayProfileStandIns = false;
+    data->m_bSayReadingNotices = false;
     data->ReadData(doc);
     // A number that did not read is never calculated as a zero; the kernel
     // reads the position as well, so its reading is checked after the run.
@@ -337,6 +339,7 @@ int64_t SilentCalc(const Params& p) {
         const size_t refusedBefore = data->GetInputRefusals().size();
         data->RefuseDamagedVarDefs();
         data->RefuseUnreadableText(root ? ZEVUD_FindFirstChild(root, "input") : 0, true);
+        data->RefuseRepeatedInputParts(root ? ZEVUD_FindFirstChild(root, "input") : 0, true);
         data->RefuseImportCycles();
         data->RefuseUnevaluableFormulas();
         for (size_t i = refusedBefore; i < data->GetInputRefusals().size(); ++i)

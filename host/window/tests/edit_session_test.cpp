@@ -3742,3 +3742,41 @@ TEST_F(EditSession, AFailedCraneCalculationSavedByTheWindowIsNotCalledEditedResu
     EXPECT_NE(second.out.find("außerhalb des sinnvollen Bereichs"), std::string::npos) << second.out;
     EXPECT_EQ(second.out.find(kEdited), std::string::npos) << second.out;
 }
+
+// A damaged position holding its loads twice: `calc` refuses it, as the
+// second ones would be left out. The window shows the first, says that the
+// others stay in the file, and its save keeps them and does not calculate:
+// a save never drops a load of the file nor calculates without it.
+TEST_F(EditSession, APartTheFileHoldsTwiceIsKeptByTheWindowsSaveAndNotCalculated) {
+    const std::vector<std::string> noDisplay = {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="};
+    file = dir / "Doppelt.vkx";
+    std::string text = ReadFileBytes(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Einfeldtraeger.vkx");
+    const size_t end = text.find("</loads>");
+    ASSERT_NE(end, std::string::npos);
+    const std::string second =
+        "<loads numOfLoads=\"1\"><load_0 lc=\"2\" LCGen=\"2\" desc=\"Zweite\" ltype=\"0\" node=\"0\" "
+        "direction=\"2\" bHasDirection=\"0\" offset=\"0\" length=\"6\" ey=\"0\" ez=\"0\" val0=\"40\" val1=\"0\" "
+        "val2=\"0\" val3=\"0\" val4=\"0\" val5=\"0\" /></loads>";
+    text.insert(end + 8, second);
+    WriteFileBytes(file, text);
+    const std::string named = "kommt mehr als einmal vor";
+    auto r = test_support::RunHostProcess({"calc", file.string()}, noDisplay);
+    ASSERT_EQ(r.code, 1) << r.out;
+    ASSERT_NE(r.out.find(named), std::string::npos) << r.out;
+    auto inputFingerprint = [](const std::string& doc) {
+        const size_t at = doc.find("input_fingerprint=\"");
+        return at == std::string::npos ? std::string() : doc.substr(at, doc.find('"', at + 19) - at);
+    };
+    EXPECT_TRUE(OpenSaveAndClose(named)) << "named on opening";
+    const std::string saved = ReadFileBytes(file);
+    const size_t first = saved.find("<loads ");
+    ASSERT_NE(first, std::string::npos);
+    const size_t again = saved.find("<loads ", first + 1);
+    ASSERT_NE(again, std::string::npos) << "the second loads are kept";
+    EXPECT_NE(saved.find("desc=\"Zweite\"", again), std::string::npos);
+    EXPECT_EQ(saved.find("desc=\"Zweite\""), saved.find("desc=\"Zweite\"", again)) << "behind the first";
+    EXPECT_EQ(inputFingerprint(saved), inputFingerprint(text)) << "not calculated";
+    r = test_support::RunHostProcess({"calc", file.string()}, noDisplay);
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find(named), std::string::npos) << r.out;
+}
