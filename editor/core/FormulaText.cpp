@@ -21,7 +21,11 @@ namespace {
 
 // ---- character classes --------------------------------------------------------------
 
-bool IsNameClass(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+// Latin letters and digits only, whatever the locale: a letter beyond them
+// ("ö" of "Höhe") ends a name, and the line is then not read to its end.
+bool IsNameClass(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
 bool IsExpressionClass(char c) {
     return IsNameClass(c) || std::string_view("_.,;+*-/^() <>!&|@").find(c) != std::string_view::npos;
 }
@@ -59,6 +63,14 @@ bool IsName(const std::string& raw, std::string& name) {
     if (expr != nm || nm.empty() || std::isdigit(static_cast<unsigned char>(nm[0]))) return false;
     name = nm;
     return true;
+}
+
+// What a part of a formula line holds beyond the run its class reads ("%
+// 1" of "2*3 % 1", "öhe" of "Höhe"): not empty when the part is not read to
+// its end.
+std::string Unread(const std::string& raw, const std::string& run) {
+    const std::string text = Trim(raw);
+    return text.size() > run.size() ? Trim(text.substr(run.size())) : std::string();
 }
 
 bool IsExpression(const std::string& raw, std::string& expression) {
@@ -399,6 +411,69 @@ int GetColourIndex(const CPageBufferList& pages, uint32_t colour) {
     return -1;
 }
 
+namespace {
+
+void AppendUtf8(std::string& out, unsigned long code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += '?';
+    }
+}
+
+// The characters the text writes as escapes: "\'hh" (a character of the
+// page's code page, Windows-1252) and "\uN" (a Unicode character, followed
+// by its stand-in for readers without Unicode) are characters of the line,
+// not control words. They are written as UTF-8, so that a formula holding
+// one is seen to hold it: taken for control words, the rest of the word went
+// with them ("H\'f6he" was read as "H", "L\'e4nge = 6" defined L).
+std::string DecodeCharacterEscapes(const std::string& rtf) {
+    auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    std::string out;
+    out.reserve(rtf.size());
+    for (size_t i = 0; i < rtf.size();) {
+        if (rtf[i] != '\\' || i + 1 >= rtf.size()) {
+            out += rtf[i++];
+            continue;
+        }
+        const char next = rtf[i + 1];
+        if (next == '\\' || next == '{' || next == '}') {
+            out.append(rtf, i, 2);
+            i += 2;
+        } else if (next == '\'' && i + 3 < rtf.size() && hex(rtf[i + 2]) && hex(rtf[i + 3])) {
+            const unsigned long code = std::strtoul(rtf.substr(i + 2, 2).c_str(), nullptr, 16);
+            AppendUtf8(out, code == 0x80 ? 0x20AC : code);  // 0x80: the euro sign of Windows-1252
+            i += 4;
+        } else if (next == 'u' && i + 2 < rtf.size() && (digit(rtf[i + 2]) || rtf[i + 2] == '-')) {
+            size_t j = i + 2 + (rtf[i + 2] == '-' ? 1 : 0);
+            while (j < rtf.size() && digit(rtf[j])) ++j;
+            long code = std::strtol(rtf.substr(i + 2, j - i - 2).c_str(), nullptr, 10);
+            if (code < 0) code += 65536;  // written as a signed 16-bit number
+            AppendUtf8(out, static_cast<unsigned long>(code));
+            if (j < rtf.size() && rtf[j] == ' ') ++j;
+            // Its stand-in: one character ("?" or "\'hh").
+            if (j + 3 < rtf.size() && rtf[j] == '\\' && rtf[j + 1] == '\'')
+                j += 4;
+            else if (j < rtf.size() && rtf[j] != '\\' && rtf[j] != '{' && rtf[j] != '}')
+                ++j;
+            i = j;
+        } else {
+            out += rtf[i++];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 void RtfToPlainText(std::string& out, const std::string& rtf, int offset, const std::vector<int>& symbolRuns) {
     std::string text = rtf;
     if (!symbolRuns.empty() && rtf.size() < 10000) {
@@ -414,7 +489,7 @@ void RtfToPlainText(std::string& out, const std::string& rtf, int offset, const 
         text = named;
     }
     for (size_t p = text.find("\\cell "); p != std::string::npos; p = text.find("\\cell ", p + 1)) text[p + 4] = ' ';
-    text = StripControlWords(text);
+    text = StripControlWords(DecodeCharacterEscapes(text));
     // Labels in brackets are no part of the formula.
     for (size_t open = text.find('['); open != std::string::npos; open = text.find('[', open)) {
         const size_t close = text.find(']', open);
@@ -634,7 +709,21 @@ int ParseFormulaRecord(CFormulaRecord& r) {
     r.expression.clear();
     r.result.clear();
     r.resultPos = r.resultLen = -1;
+    r.unread.clear();
+    r.unreadName = false;
     const std::string& text = r.plain;
+    // The parts a line is read from must be read to their ends: a formula
+    // that stops at a character the language does not know ("2*3 % 1",
+    // "b*3 €", "Höhe*4") is no formula of that value, and a name that stops
+    // at one ("Höhe = 2") is no name.
+    auto name = [&r](const std::string& part, const std::string& run) {
+        if (!r.unread.empty()) return;
+        r.unread = Unread(part, run);
+        r.unreadName = !r.unread.empty();
+    };
+    auto expression = [&r](const std::string& part, const std::string& run) {
+        if (r.unread.empty()) r.unread = Unread(part, run);
+    };
     std::string number;
     std::vector<size_t> eq;
     for (size_t i = 0; i < text.size(); ++i)
@@ -647,40 +736,48 @@ int ParseFormulaRecord(CFormulaRecord& r) {
         r.kind = CFormulaRecord::None;
     } else if (eq.size() == 1) {
         const std::string left = text.substr(0, eq[0]), right = text.substr(eq[0] + 1);
-        std::string name, expr, result;
-        if (IsName(left, name) && IsResult(right, result)) {
+        std::string nm, expr, result;
+        if (IsName(left, nm) && IsResult(right, result)) {
             r.kind = CFormulaRecord::Definition;
-            r.name = name;
+            r.name = nm;
             r.expression = result;
             r.result = result;
             hasResult = true;
-        } else if (IsName(left, name) && IsExpression(right, expr)) {
+            name(left, nm);
+            expression(right, result);
+        } else if (IsName(left, nm) && IsExpression(right, expr)) {
             r.kind = CFormulaRecord::Definition;
-            r.name = name;
+            r.name = nm;
             r.expression = expr;
+            name(left, nm);
+            expression(right, expr);
         } else if (IsExpression(left, expr) && IsResult(right, result)) {
             r.kind = CFormulaRecord::Evaluation;
             r.expression = expr;
             r.result = result;
             hasResult = true;
+            expression(left, expr);
         }
     } else {
         const std::string p = text.substr(0, eq[0]), q = text.substr(eq[0] + 1, eq[1] - eq[0] - 1),
                           rest = text.substr(eq[1] + 1);
-        std::string name, expr, result;
+        std::string nm, expr, result;
         if (eq[1] == eq[0] + 1) {
             if (IsExpression(p, expr) && IsResult(rest, result)) {
                 r.kind = CFormulaRecord::Evaluation;
                 r.expression = expr;
                 r.result = result;
                 hasResult = true;
+                expression(p, expr);
             }
-        } else if (IsName(p, name) && IsExpression(q, expr) && IsResult(rest, result)) {
+        } else if (IsName(p, nm) && IsExpression(q, expr) && IsResult(rest, result)) {
             r.kind = CFormulaRecord::DefinitionWithResult;
-            r.name = name;
+            r.name = nm;
             r.expression = expr;
             r.result = result;
             hasResult = true;
+            name(p, nm);
+            expression(q, expr);
         }
     }
     if (!r.result.empty()) r.decimals = DecimalsOf(r.result);
@@ -765,21 +862,31 @@ void EvaluateTextFunctions(std::vector<CFormulaRecord>& records, int index, int 
             continue;
         }
         std::vector<double> values;
+        bool argumentsValued = true;
         for (const std::string& a : args) {
             double v = 0;
+            const bool missingBefore = r.usesMissingValue;
+            r.usesMissingValue = false;
             const bool ok = EvaluateText(a, table, v);
             values.push_back(v);
             TakeTableMessage(r, table);
             if (!ok) r.evaluationFailed = true;
+            argumentsValued = argumentsValued && ok && !r.usesMissingValue && std::isfinite(v);
+            r.usesMissingValue = r.usesMissingValue || missingBefore;
         }
         auto arg = [&](size_t k, double def) { return k < values.size() ? values[k] : def; };
         const std::string lname = Lower(name);
         std::string value;
         if (lname == "checkmax" || lname == "checkmin") {
             const double a = arg(0, 0), b = arg(1, 1.0);
-            const double tolerance = 0.5 * std::pow(10.0, -r.decimals);
+            // The check is passed within half a unit of the last decimal
+            // shown, but of the second at most: with no or one decimal shown
+            // (a = 1.4 written "1") the rounding would pass 1.49 as 1.
+            const double tolerance = 0.5 * std::pow(10.0, -std::max(r.decimals, 2));
             const bool max = lname == "checkmax";
-            const bool ok = max ? a < b + tolerance : !(a <= b - tolerance);
+            // A check whose values are missing (an undefined name, a failed
+            // formula) is not fulfilled: the label never says it is.
+            const bool ok = argumentsValued && (max ? a < b + tolerance : !(a <= b - tolerance));
             r.hasCheck = true;
             r.checkFulfilled = r.checkFulfilled && ok;
             const char* format = max ? (ok ? "[<%.*lf]" : "[<%.*lf Nicht erfüllt!]")
@@ -846,6 +953,44 @@ void EvaluateTextFunctions(std::vector<CFormulaRecord>& records, int index, int 
 
 // ---- evaluation ---------------------------------------------------------------------------------
 
+namespace {
+
+// The wavy line and the message of an earlier run.
+void RemoveErrorMark(std::string& t) {
+    if (t.compare(0, 8, "\\ulwave ") == 0) t.erase(0, 8);
+    if (t.size() >= 8 && t.compare(t.size() - 8, 8, "\\ulnone ") == 0) t.erase(t.size() - 8);
+    ReplaceAll(t, "\\ulwave \\", "\\");
+    ReplaceAll(t, "\\ulnone \\", "\\");
+    ReplaceAll(t, "\\ulwave", "");
+    ReplaceAll(t, "\\ulnone ", "");
+    ReplaceAll(t, "\\ulnone", "");
+    for (size_t open = t.find("[("); open != std::string::npos; open = t.find("[(", open)) {
+        const size_t close = t.find(")]", open);
+        if (close == std::string::npos) break;
+        t.erase(open, close + 2 - open);
+    }
+}
+
+// A formula line that is no formula (no "=", three of them, parts that are
+// neither name nor formula) but holds a check of its own ("Nachweis
+// @checkmax(1.2; 1)", "eta = @checkmax(1.2; 1) = 1,20 = ok") is a check
+// that was not done: it is not fulfilled, and the line says why.
+void MarkUnreadCheck(CFormulaRecord& r) {
+    const std::string lower = Lower(r.plain);
+    if (lower.find("@checkmax") == std::string::npos && lower.find("@checkmin") == std::string::npos) return;
+    r.hasCheck = true;
+    r.checkFulfilled = false;
+    r.noNumber = true;
+    r.messageCode = kFormulaBadNumber;
+    r.messageText = "Der Nachweis wird nicht ausgewertet: die Zeile ist keine Formel (Name = Formel = #.##).";
+    std::string& t = r.rtf;
+    RemoveErrorMark(t);
+    t.insert(0, !t.empty() && t[0] == '\\' ? "\\ulwave" : "\\ulwave ");
+    t += "[(" + EscapeRtfMessage(r.messageText) + ")]\\ulnone ";
+}
+
+}  // namespace
+
 void EvaluateFormulaRecord(std::vector<CFormulaRecord>& records, int index, int session, CVariableTable& table,
                            const std::string& pathPrefix) {
     CFormulaRecord& r = records[static_cast<size_t>(index)];
@@ -860,13 +1005,22 @@ void EvaluateFormulaRecord(std::vector<CFormulaRecord>& records, int index, int 
     ClearTableMessages(table);
     EvaluateTextFunctions(records, index, session, table);
     if (r.kind != CFormulaRecord::Definition && r.kind != CFormulaRecord::Evaluation &&
-        r.kind != CFormulaRecord::DefinitionWithResult)
+        r.kind != CFormulaRecord::DefinitionWithResult) {
+        MarkUnreadCheck(r);
         return;
+    }
     const std::string defined = pathPrefix.empty() ? r.name : pathPrefix + "\\" + r.name;
     ClearTableMessages(table);
     double value = 0;
     if (!EvaluateText(r.expression, table, value)) r.evaluationFailed = true;
     TakeTableMessage(r, table);
+    // A line not read to its end says so first: what its read part lacks
+    // ("'H' nicht definiert" of "Höhe*4") is no reason of the user's.
+    if (!r.unread.empty()) {
+        r.evaluationFailed = true;
+        r.messageCode = kFormulaUnexpectedText;
+        r.messageText = "Unerwartete Zeichen: " + r.unread;
+    }
     // A value that is no finite number (an overflow, inf - inf, a division
     // by zero) is an error at the formula: no number goes into the text, and
     // the name stays undefined, so that later lines say so instead of
@@ -887,7 +1041,9 @@ void EvaluateFormulaRecord(std::vector<CFormulaRecord>& records, int index, int 
     if (r.kind != CFormulaRecord::Evaluation && !noNumber) {
         table.Define(defined, r.name, r.unit, value);
         TakeTableMessage(r, table);
-    } else if (r.kind != CFormulaRecord::Evaluation) {
+    } else if (r.kind != CFormulaRecord::Evaluation && !r.unreadName) {
+        // (A name not read to its end is not the name its first letters
+        // make: that one keeps its value.)
         table.NoteFailedDefinition(defined, FailedLineText(r));
     }
     // Without a number the line keeps a mask of its decimals, so that it
@@ -900,18 +1056,7 @@ void EvaluateFormulaRecord(std::vector<CFormulaRecord>& records, int index, int 
         r.rtf.replace(static_cast<size_t>(r.resultPos), static_cast<size_t>(r.resultLen), "$$RESULT$$");
     // The mark of an earlier run goes.
     std::string& t = r.rtf;
-    if (t.compare(0, 8, "\\ulwave ") == 0) t.erase(0, 8);
-    if (t.size() >= 8 && t.compare(t.size() - 8, 8, "\\ulnone ") == 0) t.erase(t.size() - 8);
-    ReplaceAll(t, "\\ulwave \\", "\\");
-    ReplaceAll(t, "\\ulnone \\", "\\");
-    ReplaceAll(t, "\\ulwave", "");
-    ReplaceAll(t, "\\ulnone ", "");
-    ReplaceAll(t, "\\ulnone", "");
-    for (size_t open = t.find("[("); open != std::string::npos; open = t.find("[(", open)) {
-        const size_t close = t.find(")]", open);
-        if (close == std::string::npos) break;
-        t.erase(open, close + 2 - open);
-    }
+    RemoveErrorMark(t);
 
     if (!r.messageText.empty()) {
         // A line without a number always shows why.

@@ -41,6 +41,11 @@ struct CFormulaRecord {
     // end (a syntax error, an unknown function), or a macro it calls failed
     // or was stopped: the line has no value and defines nothing.
     bool evaluationFailed = false;
+    // What a part of the line holds beyond what is read of it (a character
+    // the formula language does not know, and what follows it), and whether
+    // that part is the line's name: such a line has no value.
+    std::string unread;
+    bool unreadName = false;
     // The line holds a check of its own (@checkmax, @checkmin) and whether
     // it is fulfilled.
     bool hasCheck = false, checkFulfilled = true;

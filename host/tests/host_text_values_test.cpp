@@ -200,6 +200,9 @@ TEST_F(HostTextValues, ATextLineWithoutAValueDefinesNothingAndItsLoadIsRefused) 
         {"2**3", "", {"Unerwartetes Symbol"}},
         {"2*(3", "", {"erwartet"}},
         {"3 4", "", {"Unerwartete Zeichen"}},
+        // A character the language does not know ended the formula (6).
+        {"2*3 % 1", "", {"Unerwartete Zeichen: % 1"}},
+        {"2*3:", "", {"Unerwartete Zeichen: :"}},
         {"@Lastt(4)", good, {"Lastt"}},
         {"@Last(4)", "function Last(x) error('Last kaputt') end\n", {"Last kaputt"}},
         {"@Last(4)", good + "function Anders(x) return x +* 1 end\n", {"Last"}},
@@ -368,23 +371,30 @@ TEST_F(HostTextValues, TheLoadTheTextAndTheReportShowOneValue) {
 // text). M = 10.05 x 6^2 / 8 = 45.23 kNm of the example's design load, eta =
 // M / (Wy fy / 1.1) = 4523 / (557 x 23.5 / 1.1) = 0.380.
 TEST_F(HostTextValues, AFailedCheckOfTheTextFailsTheVerdict) {
+    const std::string eta = "@checkmax(M*100/(557*23.5/1.1); ";
     struct Case {
         const char* what;
-        std::string limit;
+        std::string line;
         int code;
         bool said;
     } const cases[] = {
-        {"above its limit", "0.3", host::ExitNotFulfilled, true},
-        {"within its limit", "0.4", host::ExitOk, false},
-        {"without a value", "nix", host::ExitNotFulfilled, true},
+        {"above its limit", "eta = " + eta + "0.3) = #.##", host::ExitNotFulfilled, true},
+        {"within its limit", "eta = " + eta + "0.4) = #.##", host::ExitOk, false},
+        {"without a value", "eta = " + eta + "nix) = #.##", host::ExitNotFulfilled, true},
+        // Shown without decimals (0.38 written "0"), the check still keeps
+        // the limit: it passed within half a unit of the display (0.8).
+        {"shown without decimals", "eta = " + eta + "0.3) = 0", host::ExitNotFulfilled, true},
+        // A check in a line that is no formula was never done; it passed.
+        {"in no formula", "eta " + eta + "0.4)", host::ExitNotFulfilled, true},
+        {"in a line of three '='", "eta = " + eta + "0.4) = #.## = ok", host::ExitNotFulfilled, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string line = "eta = @checkmax(M*100/(557*23.5/1.1); " + c.limit + ") = #.##";
+        const std::string& line = c.line;
         const fs::path file = Position("Pruefung.vkx", "", WindowPage("M = 10.05*6^2/8 = #.##\\par\r\n" + line));
         const test_support::HostCalcRun r = Run(file);
         EXPECT_EQ(r.code, c.code) << r.out << r.err;
-        const size_t at = r.out.find("Freitext: nicht erfüllt - Nachweis im Freitext nicht erfüllt (Zeile 3: 'eta = ");
+        const size_t at = r.out.find("Freitext: nicht erfüllt - Nachweis im Freitext nicht erfüllt (Zeile 3: 'eta ");
         EXPECT_EQ(at != std::string::npos, c.said) << r.out;
         // The limit states of the member are the example's.
         EXPECT_NE(r.out.find("Tragsicherheit: max. Ausnutzung 0.676"), std::string::npos) << r.out;
@@ -394,6 +404,33 @@ TEST_F(HostTextValues, AFailedCheckOfTheTextFailsTheVerdict) {
         const test_support::HostCalcRun again = Run(file);
         EXPECT_EQ(again.code, c.code) << again.out << again.err;
     }
+}
+
+// A name or formula of the text that stops at a letter the formula language
+// does not know was read up to it: "Höhe = 2" defined H and "qk = Höhe*4"
+// gave qk = 2 (0.240 "erfüllt" where 8 kN/m was meant); "Länge = 6"
+// overwrote L = 2. Such lines define nothing and the load using them is
+// refused; the name their first letters make keeps its value.
+TEST_F(HostTextValues, ANameOrFormulaWithALetterBeyondTheLanguageDefinesNothing) {
+    {
+        const fs::path file =
+            Position("Hoehe.vkx", "qk", WindowPage("H\\'f6he = 2\\par\r\nqk = H\\'f6he*4 = #.##"));
+        const std::string before = ReadAll(file);
+        const test_support::HostCalcRun r = Run(file);
+        const std::string all = r.out + r.err;
+        EXPECT_EQ(r.code, host::ExitCalcFailed) << all;
+        EXPECT_NE(all.find("'qk' nicht definiert (Freitext Zeile 3: 'qk = H\xC3\xB6he*4 = #.##' hat keinen Wert: "
+                           "Unerwartete Zeichen: \xC3\xB6he*4)"),
+                  std::string::npos)
+            << all;
+        EXPECT_EQ(ReadAll(file), before);
+    }
+    // L keeps 2: qk = L*2 = 4 kN/m, the example's utilisations.
+    const fs::path file =
+        Position("Laenge.vkx", "qk", WindowPage("L = 2\\par\r\nL\\'e4nge = 6\\par\r\nqk = L*2 = #.##"));
+    const test_support::HostCalcRun r = Run(file);
+    EXPECT_NE(r.out.find("Gebrauchstauglichkeit: max. Ausnutzung 0.337"), std::string::npos) << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find("Unerwartete Zeichen: \xC3\xA4nge"), std::string::npos) << r.out << r.err;
 }
 
 // A stored formula reads "," as ";", the separator of a list, whose value is

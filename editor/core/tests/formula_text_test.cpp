@@ -244,6 +244,13 @@ TEST(FormulaLines, TextFunctions) {
         {{"e = @checkmax(1.01; 1) = #.##"}, "e", 1.01, "[<1.00 Nicht erf\\'fcllt!]"},
         {{"e = @checkmin(0.996; 1) = #.##"}, "e", 0.996, "[>1.00]"},
         {{"e = @checkmin(0.99; 1) = #.##"}, "e", 0.99, "[>1.00 Nicht erf\\'fcllt!]"},
+        // Shown with fewer decimals, the check keeps the second decimal's
+        // half unit: 1.2 written "1" and 1.04 written "1.0" exceed 1 (the
+        // rounding of the display passed up to 1.49).
+        {{"e = @checkmax(1.2; 1) = 1"}, "e", 1.2, "[<1 Nicht erf\\'fcllt!]"},
+        {{"e = @checkmax(1.04; 1) = #.#"}, "e", 1.04, "[<1.0 Nicht erf\\'fcllt!]"},
+        {{"e = @checkmax(1.004; 1) = #.#"}, "e", 1.004, "[<1.0]"},
+        {{"e = @checkmin(0.96; 1) = #.#"}, "e", 0.96, "[>1.0 Nicht erf\\'fcllt!]"},
         // 4 bars of 12 mm: 4 * pi * 0.6^2 = 4.52389 cm2.
         {{"As = @druckeas(4; 12) = #.#####"}, "As", 4.52389, "[gew\\'e4hlt: 4 \\f1 \\'c6\\f0  12]"},
         // Two legs of 10 mm every 20 cm: 2 * 100 * pi * 0.5^2 / 20 = 7.85398 cm2/m.
@@ -336,6 +343,77 @@ TEST(FormulaLines, ALineWithoutAValueDefinesNothing) {
         EXPECT_FALSE(Contains(run.text, "qk*2 = 18.00")) << run.text;
     }
     ZOZUDEDA_EndSession(session);
+}
+
+// A line is read to its end: a character the formula language does not
+// know ("%", ":", "€", "ö") ended the formula or the name there, and the
+// rest went without a word ("Höhe = 2" defined H, "L\'e4nge = 6" overwrote
+// L, "qk = 2*3 % 1" gave 6). Such a line has no value and defines nothing;
+// a name it cut keeps its value.
+TEST(FormulaLines, ALineIsReadToItsEnd) {
+    struct Case {
+        std::vector<std::string> lines;
+        size_t failed;        // the record without a value
+        const char* says;     // its message
+        const char* kept;     // a name that keeps its value ("" none)
+        double keptValue;
+    } cases[] = {
+        {{"qk = 2*3 % 1 = #.##"}, 0, "Unerwartete Zeichen: % 1", "", 0},
+        {{"qk = 2*3: = #.##"}, 0, "Unerwartete Zeichen: :", "", 0},
+        {{"qk = 2*3 \\u8364? = #.##"}, 0, "Unerwartete Zeichen: \xE2\x82\xAC", "", 0},
+        {{"qk = 2*3 \\'80 = #.##"}, 0, "Unerwartete Zeichen: \xE2\x82\xAC", "", 0},
+        {{"H = 1", "H\\'f6he = 2"}, 1, "Unerwartete Zeichen: \xC3\xB6he", "H", 1},
+        {{"L = 2", "L\\'e4nge = 6", "qk = L*2 = #.##"}, 1, "Unerwartete Zeichen: \xC3\xA4nge", "qk", 4},
+        {{"H = 1", "qk = H\\'f6he*4 = #.##"}, 1, "Unerwartete Zeichen: \xC3\xB6he*4", "H", 1},
+        {{"qk = 2*3 = #.## [\\'b0C]"}, 99, "", "qk", 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.back());
+        Calc run;
+        Calculate(run, FormulaPage(c.lines));
+        ASSERT_EQ(run.records.size(), c.lines.size());
+        for (size_t i = 0; i < run.records.size(); ++i) {
+            const CFormulaRecord& r = run.records[i];
+            EXPECT_EQ(r.noNumber, i == c.failed) << i << ": " << r.messageText;
+            if (i == c.failed) EXPECT_EQ(r.messageText, c.says);
+        }
+        if (c.failed < c.lines.size()) {
+            EXPECT_FALSE(Defined(run.table, "qk") && std::string(c.kept) != "qk") << "qk";
+            EXPECT_TRUE(Contains(run.text, "\\ulwave")) << run.text;
+        }
+        if (*c.kept) EXPECT_DOUBLE_EQ(Value(run.table, c.kept), c.keptValue);
+    }
+}
+
+// A check written in a line that is no formula (no "=", three of them) was
+// never evaluated and passed without a word: it is a check not done, so the
+// line is not fulfilled and says why. A check whose values are missing is
+// labelled as not fulfilled, never "[<1.00]".
+TEST(FormulaLines, ACheckThatIsNotEvaluatedIsNotFulfilled) {
+    struct Case {
+        const char* line;
+        const char* label;
+    } cases[] = {
+        {"Nachweis @checkmax(1.2; 1)", "keine Formel"},
+        {"Nachweis @checkmax(0.5; 1)", "keine Formel"},
+        {"eta = @checkmax(1.2; 1) = 1,20 = ok", "keine Formel"},
+        {"eta = @checkmin(3; 1) = #.## = ok", "keine Formel"},
+        {"eta = @checkmax(zz; 1) = #.##", "[<1.00 Nicht erf\\'fcllt!]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Calc run;
+        Calculate(run, FormulaPage({c.line}));
+        ASSERT_EQ(run.records.size(), 1u);
+        EXPECT_TRUE(run.records[0].hasCheck);
+        EXPECT_FALSE(run.records[0].checkFulfilled && !run.records[0].noNumber);
+        EXPECT_TRUE(Contains(run.text, c.label)) << run.text;
+        EXPECT_FALSE(Contains(run.text, "[<1.00]")) << run.text;
+        // Calculated again, the page stays as it is.
+        Calc again;
+        Calculate(again, run.text);
+        EXPECT_EQ(again.text, run.text);
+    }
 }
 
 // Names are read in the font they are written in: Latin letters unless the
