@@ -88,9 +88,17 @@ CFormulaValue& CFormulaValue::SetFromText(const char* text)
     return *this;
 }
 
+namespace {
+int g_storedValuesOnly = 0;
+}  // namespace
+
+CStoredFormulaValues::CStoredFormulaValues() { ++g_storedValuesOnly; }
+CStoredFormulaValues::~CStoredFormulaValues() { --g_storedValuesOnly; }
+bool CStoredFormulaValues::Active() { return g_storedValuesOnly > 0; }
+
 double CFormulaValue::GetValue() const
 {
-    if (!m_bPlain && m_pVarTable) {
+    if (!m_bPlain && m_pVarTable && !CStoredFormulaValues::Active()) {
         double result = 0;
         if (m_pVarTable->Evaluate(m_strFormula, result)) m_dValue = result;
     }

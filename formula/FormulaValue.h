@@ -82,6 +82,20 @@ public:
     CVariableTable* m_pVarTable = nullptr;
 };
 
+// While one lives, formula values give the number stored with them and are
+// not evaluated again: a report of calculated results shows the values its
+// calculation used and stored beside the formulas (the position's text,
+// worked out once more for the report, gives another value where a macro
+// counts its calls).
+class CStoredFormulaValues {
+public:
+    CStoredFormulaValues();
+    ~CStoredFormulaValues();
+    CStoredFormulaValues(const CStoredFormulaValues&) = delete;
+    CStoredFormulaValues& operator=(const CStoredFormulaValues&) = delete;
+    static bool Active();
+};
+
 void WriteFormulaValue(ZVELEM element, const std::string& key, const CFormulaValue& value);
 CFormulaValue ReadFormulaValue(ZVELEM element, const std::string& key);
 // The value read, or the default when the attribute is absent, or when the

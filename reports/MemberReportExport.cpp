@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -685,8 +686,11 @@ extern "C" __attribute__((visibility("default"))) void REVUVUvarudIVA(uint32_t d
                            "VKT Ausgabe");
     } else if (flag != 0 && doc != 0) {
         // The report lies beside the document under the name that the
-        // calculation run looks for.
+        // calculation run looks for. Of calculated results it gives the
+        // input's values as the calculation used them.
         const std::string file = md.GetRtfFileName();
+        std::optional<CStoredFormulaValues> stored;
+        if (md.HasCurrentResults()) stored.emplace();
         if (!file.empty()) WriteMemberReport(md, doc, file);
     }
     md.RemoveTempSectionFile();

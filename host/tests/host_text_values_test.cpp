@@ -356,7 +356,19 @@ TEST_F(HostTextValues, TheLoadTheTextAndTheReportShowOneValue) {
             << "q = " << q << "\n" << r.out;
         char shown[64];
         std::snprintf(shown, sizeof shown, "q = @Cnt() = %.2f", q);
-        EXPECT_NE(ReadAll(fs::path(file).replace_extension(".rtf")).find(shown), std::string::npos) << shown;
+        const std::string report = ReadAll(fs::path(file).replace_extension(".rtf"));
+        EXPECT_NE(report.find(shown), std::string::npos) << shown;
+        // The report's load table gives the load its calculation used, at
+        // its start and its end (it gave the value of a text worked out once
+        // more for the report: one call fewer).
+        const size_t row = report.find("\\ql Nutzlast\\cell");
+        ASSERT_NE(row, std::string::npos);
+        const std::string cells = report.substr(row, report.find("\\row", row) - row);
+        char value[32];
+        std::snprintf(value, sizeof value, "%.2f\\cell", q);
+        const size_t first = cells.find(value);
+        EXPECT_NE(first, std::string::npos) << value << "\n" << cells;
+        EXPECT_NE(cells.find(value, first + 1), std::string::npos) << value << "\n" << cells;
         // The stored load is the text's value.
         const std::string doc = ReadAll(file);
         char load[64];
