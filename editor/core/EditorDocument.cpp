@@ -422,6 +422,10 @@ int CEditorDocument::CalcEditorDocument(CPageBufferList& target, uint32_t formul
             ReportMacroError("Formel '" + r.plain + "': " + r.messageText);
         else if (r.messageText.rfind("Makro '", 0) == 0 || r.messageText.rfind("Unbekannte Makrofunktion", 0) == 0)
             ReportMacroError("Formel '" + r.plain + "': " + r.messageText);
+        // So is a name the text defines again with another value: what
+        // uses it below takes the new value, above the old one.
+        else if (r.messageCode == kFormulaOverwritten && !r.messageText.empty())
+            ReportMacroError("Formel '" + r.plain + "': " + r.messageText);
     }
     FireScriptEvent(4);
     // An export whose name gives no value now is said and kept: it is not

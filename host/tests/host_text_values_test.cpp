@@ -445,6 +445,18 @@ TEST_F(HostTextValues, ANameOrFormulaWithALetterBeyondTheLanguageDefinesNothing)
     EXPECT_NE((r.out + r.err).find("Unerwartete Zeichen: \xC3\xA4nge"), std::string::npos) << r.out << r.err;
 }
 
+// A name the text defines again with another value is said on standard
+// error, where a calculation without a window shows its messages (only the
+// text's wavy line said it): the load takes the later value, 5 kN/m, 0.337 x
+// (3 + 5) / 7 = 0.385.
+TEST_F(HostTextValues, ANameTheTextDefinesAgainIsSaid) {
+    const fs::path file = Position("Zweimal.vkx", "qk", WindowPage("qk = 4 = 4.00\\par\r\nqk = 5 = #.##"));
+    const test_support::HostCalcRun r = Run(file);
+    ASSERT_EQ(r.code, host::ExitOk) << r.out << r.err;
+    EXPECT_NE(r.out.find("Gebrauchstauglichkeit: max. Ausnutzung 0.385"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("Formel 'qk = 5 = 5.00': qk wird \xC3\xBC" "berschrieben mit 5.00"), std::string::npos) << r.err;
+}
+
 // A stored formula reads "," as ";", the separator of a list, whose value is
 // that of its last part: "12,5/2" written into a document by hand (meant as
 // 12.5 / 2 = 6.25 kN/m) was calculated as 5/2 = 2.5 (0.264 "erfüllt" where
