@@ -80,6 +80,21 @@ bool IsHeld(ZVDOC doc) {
     return it != Files().end() && it->second.held;
 }
 
+namespace {
+
+// An earlier staging of the same target (its temporary file removed): the
+// later one stands for it.
+void DropStaging(std::vector<Staged>& staged, const std::string& target) {
+    for (auto s = staged.begin(); s != staged.end(); ++s)
+        if (s->target == target) {
+            Remove(s->temp);
+            staged.erase(s);
+            return;
+        }
+}
+
+}  // namespace
+
 std::string StageFile(ZVDOC doc, const std::string& target) {
     std::lock_guard lock(Lock());
     auto it = Files().find(doc);
@@ -94,14 +109,8 @@ std::string StageFile(ZVDOC doc, const std::string& target) {
         temp = winsys::TempFileBeside(folder, serial++).string();
         if (!fs::exists(temp, ec)) break;
     }
-    std::vector<Staged>& staged = it->second.staged;
-    for (auto s = staged.begin(); s != staged.end(); ++s)
-        if (s->target == target) {
-            Remove(s->temp);
-            staged.erase(s);
-            break;
-        }
-    staged.push_back({target, temp});
+    DropStaging(it->second.staged, target);
+    it->second.staged.push_back({target, temp});
     return temp;
 }
 
@@ -111,14 +120,8 @@ bool StageRemoval(ZVDOC doc, const std::string& target, std::string& why) {
         std::lock_guard lock(Lock());
         auto it = Files().find(doc);
         if (it != Files().end() && it->second.held) {
-            std::vector<Staged>& staged = it->second.staged;
-            for (auto s = staged.begin(); s != staged.end(); ++s)
-                if (s->target == target) {
-                    Remove(s->temp);
-                    staged.erase(s);
-                    break;
-                }
-            staged.push_back({target, std::string(), true});
+            DropStaging(it->second.staged, target);
+            it->second.staged.push_back({target, std::string(), true});
             return true;
         }
     }
