@@ -17,33 +17,56 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(MemberResultTables, SingleSpanBeamCalculatedByTheKernel) {
-    moddatatest::UseBuildRoot();
-    const fs::path dir = moddatatest::Scratch("report_forces");
-    const fs::path file = dir / "Einfeldtraeger.vkx";
-    fs::copy_file(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Einfeldtraeger.vkx", file);
+// The position calculated by the host program in its folder; the test fails
+// with its log when the run does not end with 0.
+void CalculateByTheHost(const fs::path& file) {
+    const fs::path log = file.parent_path() / "host.log";
     const std::string cmd = "'" + (fs::path(RIGEL_BUILD_ROOT) / "bin" / "velor2005").string() + "' calc '" +
-                            file.string() + "' > '" + (dir / "host.log").string() + "' 2>&1";
+                            file.string() + "' > '" + log.string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << rtftest::ReadFile(dir / "host.log");
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << rtftest::ReadFile(log);
+}
 
+// The tables the writer makes of the calculated position, every report
+// option on.
+template <class Write>
+void WriteTablesOf(const fs::path& file, Write write) {
     ZVDOC doc = ZEVUD_OpenDoc(file.string().c_str());
     ASSERT_NE(doc, 0u);
-    rtftest::Document rtf, stresses;
-    int maxCollective = -1;
     {
         CModuleData d;
         d.m_hDoc = doc;
         d.ReadData(doc);
         d.m_rtfOptions.assign(CModuleData::kReportOptions, 1);
+        write(d);
+        d.RemoveTempSectionFile();
+    }
+    ZEVUD_CloseDoc(doc);
+}
+
+// The column titled `title` in the table's first row, -1 without one.
+int Column(const std::vector<rtftest::Row>& rows, const std::string& title) {
+    for (size_t c = 0; c < rows[0].cells.size(); ++c)
+        if (rows[0].cells[c] == title) return static_cast<int>(c);
+    return -1;
+}
+
+TEST(MemberResultTables, SingleSpanBeamCalculatedByTheKernel) {
+    moddatatest::UseBuildRoot();
+    const fs::path dir = moddatatest::Scratch("report_forces");
+    const fs::path file = dir / "Einfeldtraeger.vkx";
+    fs::copy_file(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Einfeldtraeger.vkx", file);
+    ASSERT_NO_FATAL_FAILURE(CalculateByTheHost(file));
+
+    rtftest::Document rtf, stresses;
+    int maxCollective = -1;
+    ASSERT_NO_FATAL_FAILURE(WriteTablesOf(file, [&](CModuleData& d) {
         rtf = report_test::WriteAndRead(
             [&] { d.WriteRtfInternalForceTable("Gebrauchstauglichkeit\\Extremal\\Schnittgrößen", 70, {-1}); });
         stresses = report_test::WriteAndRead(
             [&] { d.WriteRtfStressTable("Tragsicherheit\\Extremal\\Spannungen", 290, {-1}); });
         maxCollective = d.m_tragSVMaxLK + 1;
-        d.RemoveTempSectionFile();
-    }
-    ZEVUD_CloseDoc(doc);
+    }));
     ASSERT_TRUE(rtf.ok) << rtf.error;
     ASSERT_EQ(rtf.tables.size(), 1u);
     const auto& rows = rtf.tables[0];
@@ -51,11 +74,7 @@ TEST(MemberResultTables, SingleSpanBeamCalculatedByTheKernel) {
     // largest moment in the middle, My = (g + q) L^2 / 8 = 31.5 kNm there;
     // the shear (g + q) L / 2 = 21 kN at the supports.
     ASSERT_EQ(rows.size(), 5u);
-    int my = -1, vz = -1;
-    for (size_t c = 0; c < rows[0].cells.size(); ++c) {
-        if (rows[0].cells[c] == "My") my = static_cast<int>(c);
-        if (rows[0].cells[c] == "Vz") vz = static_cast<int>(c);
-    }
+    const int my = Column(rows, "My"), vz = Column(rows, "Vz");
     ASSERT_GE(my, 0);
     ASSERT_GE(vz, 0);
     EXPECT_EQ(rows[2].cells[0], "0.00");
@@ -100,29 +119,16 @@ TEST(MemberResultTables, AnEnvelopeOfNearlyEqualRowsShowsItsLargerValue) {
     {
         std::ofstream(file, std::ios::binary) << text;
     }
-    const std::string cmd = "'" + (fs::path(RIGEL_BUILD_ROOT) / "bin" / "velor2005").string() + "' calc '" +
-                            file.string() + "' > '" + (dir / "host.log").string() + "' 2>&1";
-    const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << rtftest::ReadFile(dir / "host.log");
-    ZVDOC doc = ZEVUD_OpenDoc(file.string().c_str());
-    ASSERT_NE(doc, 0u);
+    ASSERT_NO_FATAL_FAILURE(CalculateByTheHost(file));
     rtftest::Document rtf;
-    {
-        CModuleData d;
-        d.m_hDoc = doc;
-        d.ReadData(doc);
-        d.m_rtfOptions.assign(CModuleData::kReportOptions, 1);
+    ASSERT_NO_FATAL_FAILURE(WriteTablesOf(file, [&](CModuleData& d) {
         rtf = report_test::WriteAndRead(
             [&] { d.WriteRtfInternalForceTable("Gebrauchstauglichkeit\\Extremal\\Schnittgrößen", 70, {-1}); });
-        d.RemoveTempSectionFile();
-    }
-    ZEVUD_CloseDoc(doc);
+    }));
     ASSERT_TRUE(rtf.ok) << rtf.error;
     ASSERT_EQ(rtf.tables.size(), 1u);
     const auto& rows = rtf.tables[0];
-    int my = -1;
-    for (size_t c = 0; c < rows[0].cells.size(); ++c)
-        if (rows[0].cells[c] == "My") my = static_cast<int>(c);
+    const int my = Column(rows, "My");
     ASSERT_GE(my, 0);
     bool found = false;
     for (const auto& row : rows)
