@@ -2083,6 +2083,35 @@ bool CModuleData::CheckInput(CPlauMessageList& list, int) {
                             static_cast<int>(i + 1), kind.c_str(), l.m_iDirection, unread.c_str()),
             6, loadGrid, static_cast<int>(i + 1), 11);
     }
+    // A temperature load across the section (Y or Z) acts by its gradient
+    // T(+) - T(-) alone; the mean of its two values, a uniform change, is no
+    // part of it (that is a load in X). Said, so that a uniform change meant
+    // by it is not lost without a word; a load whose values differ nowhere
+    // would act as nothing and is refused.
+    for (size_t i = 0; i < m_loads.size(); ++i) {
+        const CLoadDef& l = m_loads[i];
+        if (l.m_iLoadType != LOAD_TEMPERATURE || (l.m_iDirection != 1 && l.m_iDirection != 2)) continue;
+        const double minus = l.m_val[0].GetValue(), plus = l.m_val[1].GetValue();
+        const double mean = 0.5 * (minus + plus);
+        if (!std::isfinite(mean) || mean == 0.0) continue;
+        const char axis = l.m_iDirection == 1 ? 'Y' : 'Z';
+        const bool acts = plus != minus;
+        list.AddGridMessage(
+            acts ? PLAU_WARNING : PLAU_ERROR,
+            acts ? TrFormat("Kapitel 'Lasten': Last %d (Temperatur, Richtung %c) wirkt nur mit dem Unterschied "
+                            "T(+%c) - T(-%c) = %s K über den Querschnitt; ihr Mittelwert %s K, eine gleichmäßige "
+                            "Temperaturänderung, wird nicht angesetzt (dafür eine Temperaturlast in X-Richtung "
+                            "eingeben).",
+                            static_cast<int>(i + 1), axis, axis, axis,
+                            winsys::FormatDoubleC("%g", plus - minus).c_str(),
+                            winsys::FormatDoubleC("%g", mean).c_str())
+                 : TrFormat("Kapitel 'Lasten': Last %d (Temperatur, Richtung %c) hat zwei gleiche Werte (%s K): "
+                            "sie wirkt nur mit dem Unterschied T(+%c) - T(-%c) über den Querschnitt und würde "
+                            "nicht wirken; eine gleichmäßige Temperaturänderung ist eine Temperaturlast in "
+                            "X-Richtung.",
+                            static_cast<int>(i + 1), axis, winsys::FormatDoubleC("%g", plus).c_str(), axis, axis),
+            6, loadGrid, static_cast<int>(i + 1), 11);
+    }
     for (const CLoadDef& l : takeOverLoads) {
         if (KernelHandlesLoadType(l.m_iLoadType)) continue;
         list.AddGridMessage(PLAU_ERROR,

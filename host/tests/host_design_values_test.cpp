@@ -19,6 +19,7 @@
 #include "platform/winsys/winsys.h"
 #include "platform/zevud/conveniences.h"
 #include "platform/zevud/zevud.h"
+#include "testsupport/host_process.h"
 #include "testsupport/position_doc.h"
 #include "testsupport/rtf_reader.h"
 
@@ -310,6 +311,23 @@ TEST_F(DesignValues, AluminiumIsRefusedByName) {
 
 }  // namespace
 
+// The example with one load only: a temperature load across the section
+// (direction z) of T(-z) = top and T(+z) = bottom over the span.
+std::string TemperatureOnly(std::string t, const std::string& top, const std::string& bottom) {
+    t = Replaced(t,
+                 "<load_0 lc=\"1\" LCGen=\"1\" desc=\"Eigengewicht und Ausbau\" ltype=\"0\" node=\"0\" "
+                 "direction=\"2\" bHasDirection=\"0\" offset=\"0\" length=\"6\" ey=\"0\" ez=\"0\" val0=\"3\" "
+                 "val1=\"0\"",
+                 "<load_0 lc=\"1\" LCGen=\"1\" desc=\"Temperatur\" ltype=\"4\" node=\"0\" direction=\"2\" "
+                 "bHasDirection=\"0\" offset=\"0\" length=\"6\" ey=\"0\" ez=\"0\" val0=\"" +
+                     top + "\" val1=\"" + bottom + "\"");
+    t = Replaced(t, "<loads numOfLoads=\"2\">", "<loads numOfLoads=\"1\">");
+    const size_t from = t.find("<load_1 ");
+    EXPECT_NE(from, std::string::npos);
+    if (from != std::string::npos) t.erase(from, t.find("/>", from) + 2 - from);
+    return t;
+}
+
 // A temperature difference over the height (load kind 4 in z): "val0" is
 // the temperature of the side -Z (the top, z pointing down), "val1" that of
 // the side +Z. The warmer bottom lengthens the bottom fibres and the span
@@ -331,20 +349,8 @@ TEST_F(DesignValues, WarmerBottomMakesTheSpanSag) {
     int i = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string t = Example("Einfeldtraeger.vkx");
-        if (c.top) {
-        t = Replaced(t,
-                     "<load_0 lc=\"1\" LCGen=\"1\" desc=\"Eigengewicht und Ausbau\" ltype=\"0\" node=\"0\" "
-                     "direction=\"2\" bHasDirection=\"0\" offset=\"0\" length=\"6\" ey=\"0\" ez=\"0\" val0=\"3\" "
-                     "val1=\"0\"",
-                     std::string("<load_0 lc=\"1\" LCGen=\"1\" desc=\"Temperatur\" ltype=\"4\" node=\"0\" "
-                                 "direction=\"2\" bHasDirection=\"0\" offset=\"0\" length=\"6\" ey=\"0\" ez=\"0\" "
-                                 "val0=\"") + c.top + "\" val1=\"" + c.bottom + "\"");
-        t = Replaced(t, "<loads numOfLoads=\"2\">", "<loads numOfLoads=\"1\">");
-        const size_t from = t.find("<load_1 ");
-        ASSERT_NE(from, std::string::npos);
-        t.erase(from, t.find("/>", from) + 2 - from);
-        }
+        const std::string t = c.top ? TemperatureOnly(Example("Einfeldtraeger.vkx"), c.top, c.bottom)
+                                    : Example("Einfeldtraeger.vkx");
         const fs::path file = Work("Temperatur" + std::to_string(i++) + ".vkx");
         WriteAll(file, t);
         const HostRun r = RunHost({"calc", file.string()});
@@ -372,6 +378,38 @@ TEST_F(DesignValues, WarmerBottomMakesTheSpanSag) {
                     << unit;
             }
         EXPECT_TRUE(found) << "no point at midspan";
+    }
+}
+
+// A temperature load across the section acts by its gradient alone: the
+// mean of its two values (a uniform change, EN 1991-1-5 4 (3)) was dropped
+// without a word, and two equal values acted as nothing with exit 0. The
+// mean is named in a warning; equal values are refused (a uniform change is
+// a load in X).
+TEST_F(DesignValues, ATemperatureAcrossTheSectionNamesTheMeanItDoesNotApply) {
+    struct Case {
+        const char* top;
+        const char* bottom;
+        int code;
+        const char* says;
+    } cases[] = {
+        {"10", "30", host::ExitOk, "ihr Mittelwert 20 K, eine gleichmäßige Temperaturänderung, wird nicht angesetzt"},
+        {"20", "20", host::ExitCalcFailed, "Last 1 (Temperatur, Richtung Z) hat zwei gleiche Werte (20 K)"},
+        {"-10", "10", host::ExitOk, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.top) + " / " + c.bottom);
+        const fs::path file = Work("Gradient.vkx");
+        WriteAll(file, TemperatureOnly(Example("Einfeldtraeger.vkx"), c.top, c.bottom));
+        // In a process of its own: the plausibility check's warnings go to
+        // its standard error.
+        const test_support::HostProcessRun r = test_support::RunHostProcess({"calc", file.string()});
+        const std::string& all = r.out;
+        EXPECT_EQ(r.code, c.code) << all;
+        if (c.says)
+            EXPECT_NE(all.find(c.says), std::string::npos) << all;
+        else
+            EXPECT_EQ(all.find("Mittelwert"), std::string::npos) << all;
     }
 }
 
