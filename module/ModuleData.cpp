@@ -903,6 +903,15 @@ double CModuleData::LongestLateralSpan(int* firstField) const {
 
 double CModuleData::LongestSpanInZ(int* firstField) const { return LongestSpan(*this, false, firstField); }
 
+bool CModuleData::SpanEndsFree(int firstField, double L, bool yDirection) const {
+    const int fields = static_cast<int>(m_fieldLengths.size()) - 1;
+    if (firstField < 1 || firstField > fields) return false;
+    int last = firstField - 1;  // 1-based number of the span's last field
+    double reach = 0.0;
+    while (last < fields && reach < L - 1e-6) reach += m_fieldLengths[static_cast<size_t>(++last)].GetValue();
+    return (firstField == 1 && HoldsNothingAt(0, yDirection)) || (last == fields && HoldsNothingAt(fields, yDirection));
+}
+
 namespace {
 
 // The gross values and dimensions of a field's start profile (end 0) or, of
@@ -1117,6 +1126,20 @@ bool CModuleData::DemandedImperfection(double lambdaLT, double& required, std::s
     if (elastic >= 0) code.elastic = elastic;
     code.kind = 1;
     code.ltb = 1;
+    // A span that ends free sideways (a cantilever) is half of a member
+    // pinned at its ends of twice its length, its free end that member's
+    // middle: its bow is that member's (EN 1993-1-1 5.3.2 (11), the length
+    // of the table of 5.3.4 (3) and of its annex being 2 L), as for flexural
+    // buckling. A 3 m cantilever IPE 270 (lambda_LT = 0.95) passed with
+    // 2 x 3 m / 500 = 1.20 cm where 2 x 6 m / 500 = 2.40 cm are demanded. A
+    // sway's top offset keeps the cantilever's own length: its angle is
+    // judged by itself.
+    int first = 0;
+    const double span = LongestLateralSpan(&first);
+    const bool bowOfTwice = m_vorvSettings.m_vorvType != 0 && SpanEndsFree(first, span, true);
+    if (bowOfTwice) code.length = 2.0 * span;
+    const std::string cantilever =
+        bowOfTwice ? ", Kragarm: Bezugslänge 2 L = " + winsys::FormatDoubleC("%.2f", 2.0 * span) + " m" : "";
     std::string table;
     code.curve = SectionBucklingCurve(table);
     // DIN EN 1993-1-1/NA, NDP to 5.3.4 (3): for I-profiles the bow is
@@ -1149,6 +1172,7 @@ bool CModuleData::DemandedImperfection(double lambdaLT, double& required, std::s
     else
         rule = std::string(code.annexIndex == 0 ? "EC3 NA (DE)" : "EC3 NA") + ", NDP zu 5.3.2 (3) (Knickspannungslinie " +
                curve + " nach " + table + ")" + french;
+    rule += cantilever;
     return true;
 }
 
@@ -1176,16 +1200,8 @@ bool CModuleData::FlexuralBowDemand(double nEd, double& required, std::string& r
     if (!(iWeak > 0.0)) return false;
     const double ei = 21000.0 * iWeak / (norm == kNormDin18800 ? 1.1 : 1.0);  // kN cm²
     // A span that ends free (a cantilever) buckles over twice its length.
-    double lcr = L;
-    {
-        const int fields = static_cast<int>(m_fieldLengths.size()) - 1;
-        int last = longest - 1;  // 0-based index of the span's last field
-        double reach = 0.0;
-        while (last < fields && reach < L - 1e-6) reach += m_fieldLengths[static_cast<size_t>(++last)].GetValue();
-        // Bending about the strong axis moves the member in z.
-        if ((longest == 1 && HoldsNothingAt(0, !strongAxis)) || (last == fields && HoldsNothingAt(fields, !strongAxis)))
-            lcr = 2.0 * L;
-    }
+    // Bending about the strong axis moves the member in z.
+    const double lcr = SpanEndsFree(longest, L, !strongAxis) ? 2.0 * L : L;
     const double nCr = M_PI * M_PI * ei / (lcr * 100.0 * lcr * 100.0);       // kN
     const double ratio = nCr > 0.0 ? -nEd / nCr : 0.0;
     if (!(ratio > 0.04)) return false;
@@ -1960,6 +1976,45 @@ bool CModuleData::CheckInput(CPlauMessageList& list, int) {
     }
     for (const std::string& text : takeOverProblems) list.AddGridMessage(PLAU_WARNING, text, 6, loadGrid, 1, 1);
 
+    // The analysis takes of a single spring its lateral stiffnesses cy and
+    // cz (with its offsets ey, ez, which couple them with the twist), of a
+    // bedding cx, cy, cz and cmx per metre; no other value of theirs reaches
+    // it (the record's cmy, cmz, cwoelb, and a single spring's cx and cmx:
+    // a file may carry them, the input page has no place for them). A point
+    // cmx = 50 kNm/rad at midspan gave the critical factor of the beam
+    // without it and held no twist. Refused with the row, and not counted
+    // as a restraint below: a rotational or axial restraint at a point is a
+    // support in the system.
+    for (size_t i = 0; i < m_springs.size(); ++i) {
+        const CSupport& s = m_springs[i];
+        const bool bedding = s.m_length.GetValue() > 0.0001;
+        struct Value {
+            const char* name;
+            const CFormulaValue* value;
+        };
+        const Value beddingValues[] = {{"cmy", &s.m_cmy}, {"cmz", &s.m_cmz}, {"cwoelb", &s.m_cwoelb}};
+        const Value springValues[] = {{"cx", &s.m_cx},   {"cmx", &s.m_cmx}, {"cmy", &s.m_cmy},
+                                      {"cmz", &s.m_cmz}, {"cwoelb", &s.m_cwoelb}};
+        const Value* begin = bedding ? std::begin(beddingValues) : std::begin(springValues);
+        const Value* end = bedding ? std::end(beddingValues) : std::end(springValues);
+        for (const Value* v = begin; v != end; ++v) {
+            const double c = v->value->GetValue();
+            if (c == 0.0) continue;
+            list.AddGridMessage(
+                PLAU_ERROR,
+                TrFormat(bedding ? "Kapitel 'Bettung/Einzelfedern': Die Bettung in Zeile %d hat %s = %s; eine "
+                                   "Bettung wirkt nur mit Cx, CMx, Cy und Cz, die Berechnung würde ohne diesen Wert "
+                                   "rechnen. Bitte den Wert auf 0 setzen."
+                                 : "Kapitel 'Bettung/Einzelfedern': Die Einzelfeder in Zeile %d hat %s = %s; eine "
+                                   "Einzelfeder wirkt nur mit Cy und Cz (quer, mit ihren Ausmitten ey und ez), die "
+                                   "Berechnung würde ohne diesen Wert rechnen. Eine Längs-, Dreh- oder Wölbfeder an "
+                                   "einem Punkt ist ein Auflager im System; bitte den Wert dort eingeben oder hier "
+                                   "auf 0 setzen.",
+                         static_cast<int>(i + 1), v->name, winsys::FormatDoubleC("%g", c).c_str()),
+                3, springGrid, static_cast<int>(i + 1), 2);
+        }
+    }
+
     int count[6] = {};
     for (const CSupport& s : m_supports) {
         const CFormulaValue* v[6] = {&s.m_cx, &s.m_cy, &s.m_cz, &s.m_cmx, &s.m_cmy, &s.m_cmz};
@@ -1967,10 +2022,13 @@ bool CModuleData::CheckInput(CPlauMessageList& list, int) {
             if (v[d]->GetValue() != 0.0) ++count[d];
     }
     for (const CSupport& s : m_springs) {
+        // Only the values the analysis takes restrain the member (above).
+        const bool bedding = s.m_length.GetValue() > 0.0001;
         const CFormulaValue* v[6] = {&s.m_cx, &s.m_cy, &s.m_cz, &s.m_cmx, &s.m_cmy, &s.m_cmz};
-        const int add = s.m_length.GetValue() == 0.0 ? 1 : 2;
+        const bool taken[6] = {bedding, true, true, bedding, false, false};
+        const int add = bedding ? 2 : 1;
         for (int d = 0; d < 6; ++d)
-            if (v[d]->GetValue() != 0.0) count[d] += add;
+            if (taken[d] && v[d]->GetValue() != 0.0) count[d] += add;
     }
     // The springs of the given kinds (bits: 0..5 = cx ... cmz) that a
     // support or spring record lacked in the document and that were read as

@@ -223,6 +223,10 @@ public:
     // The same between the restraints in z (the span of buckling in the
     // plane of the strong-axis bending of an upright I).
     double LongestSpanInZ(int* firstField = nullptr) const;
+    // True when the span of length L (m) from field firstField (from 1)
+    // between the restraints in y (yDirection) or z ends free at the
+    // member's first or last node: a cantilever in that direction.
+    bool SpanEndsFree(int firstField, double L, bool yDirection) const;
     // The largest Wpl,y / Wel,y of the spans' I-sections; 0 when no span has
     // an I-section whose values are known.
     double SectionShapeFactor();

@@ -654,6 +654,81 @@ TEST_F(HostSections, ACantileverColumnsBowIsThatOfTwiceItsLength) {
     EXPECT_NEAR(Utilisation(w.out, "Tragsicherheit"), 1.061, 0.015) << w.out;
 }
 
+// The lateral-torsional bow of a cantilever beam is that of the member
+// pinned at its ends of twice its length too (EN 1993-1-1 5.3.2 (11) with
+// the bow of 5.3.4 (3) of that member). IPE 270 in S235, 3 m, fixed and
+// held against warping at its root, free at its tip, 1.35 x 10 kN at the
+// tip on the top flange: My,Ed = 40.5 kNm; the kernel's alpha_cr = 3.136
+// (Mcr = 127.0 kNm), lambda_LT = sqrt(484 x 23.5 / 12700) = 0.95, inside
+// 0.7 .. 1.3. Rolled, h/b = 2.0: EC3 NA (DE) NDP to 5.3.4 (3) L/500,
+// doubled: 2 x 600 / 500 = 2.40 cm over 2 L = 6 m, where the cantilever's
+// own 3 m gave 1.20 cm and 2.00 cm passed as "erfüllt".
+TEST_F(HostSections, ACantileverBeamsLateralTorsionalBowIsThatOfTwiceItsLength) {
+    std::string text = WithSection(Example("Einfeldtraeger.vkx"), "IPE", "IPE 270");
+    text = Replaced(text, "<field_1 length=\"6\">", "<field_1 length=\"3\">");
+    text = host_test::WithEndSupports(text, host_test::kSupportFixed, host_test::kSupportFree);
+    text = host_test::WithLoads(
+        text, {Replaced(host_test::LoadRecord(0, 1, 10, 2, "3", "0", "10"), "ez=\"0\"", "ez=\"-13.5\"")});
+    struct Case {
+        const char* amplitude;
+        bool proven;
+    } const cases[] = {{"2", false}, {"2.4", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amplitude);
+        const fs::path file = Work(std::string("Kragtraeger") + c.amplitude + ".vkx");
+        WriteAll(file, WithModeAmplitude(text, c.amplitude));
+        const test_support::HostProcessRun r = Calc(file);
+        if (c.proven) {
+            EXPECT_EQ(r.code, host::ExitOk) << r.out;
+            EXPECT_EQ(r.out.find("nicht nachgewiesen"), std::string::npos) << r.out;
+            continue;
+        }
+        EXPECT_EQ(r.code, host::ExitNotFulfilled) << r.out;
+        EXPECT_NE(r.out.find("nicht nachgewiesen: Vorverformung 2.00 cm < 2.40 cm (EC3 NA (DE), NDP zu 5.3.4 (3), "
+                             "verdoppelt für 0.7 <= lambda_LT <= 1.3, Kragarm: Bezugslänge 2 L = 6.00 m)"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find("(lambda_LT = 0.95 aus alpha_cr = 3.136"), std::string::npos) << r.out;
+    }
+}
+
+// A single spring acts with its lateral stiffnesses cy and cz: a point
+// rotational or warping spring would be left out of the calculation (a
+// cmx = 50 kNm/rad at midspan gave the critical factor 1.192 of the beam
+// without it). Refused with its row, and no restraint: with the twist held
+// by it alone the input check passed and the analysis stopped on a
+// stiffness matrix free to turn about x.
+TEST_F(HostSections, ARotationalSingleSpringIsRefusedWithItsRow) {
+    const std::string spring =
+        "<springs numOfSprings=\"1\"><spring_0 cx=\"0\" cy=\"0\" cz=\"0\" cmx=\"50\" cmy=\"0\" cmz=\"0\" "
+        "cwoelb=\"0\" node=\"0\" posX=\"3\" length=\"0\" ey=\"0\" ez=\"0\" cxTyp=\"-1\" cyTyp=\"-1\" "
+        "czTyp=\"-1\" cmxTyp=\"-1\" cmyTyp=\"-1\" cmzTyp=\"-1\" cwTyp=\"-1\" /></springs>";
+    const std::string withSpring = Replaced(Example("Einfeldtraeger.vkx"), "<springs numOfSprings=\"0\" />", spring);
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* also;  // a second message, or nullptr
+    } const cases[] = {
+        {"beside the forks", withSpring, nullptr},
+        {"holding the twist alone",
+         host_test::ReplacedAll(withSpring, "cmx=\"-1\" cmy=\"0\"", "cmx=\"0\" cmy=\"0\""),
+         "Das System ist frei drehbar um die X-Achse!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = Work("Drehfeder.vkx");
+        WriteAll(file, c.text);
+        const test_support::HostProcessRun r = Calc(file);
+        EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out;
+        EXPECT_NE(r.out.find("Die Einzelfeder in Zeile 1 hat cmx = 50; eine Einzelfeder wirkt nur mit Cy und Cz"),
+                  std::string::npos)
+            << r.out;
+        if (c.also) EXPECT_NE(r.out.find(c.also), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("Steifigkeitsmatrix ist singulär"), std::string::npos) << r.out;
+        EXPECT_TRUE(ReadAll(file) == c.text) << "the refused position was written";
+    }
+}
+
 // An imperfection affine to the buckling mode lies in the plane the mode
 // does: HEB 200, 10 m between forks, held sideways and against twist at its
 // middle (not vertically), N_Ed = 1.35 x 518.52 = 700 kN. N_cr,y = pi2 x

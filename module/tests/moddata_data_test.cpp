@@ -217,8 +217,9 @@ TEST_F(ModuleDataTest, ASpringOrBeddingBelowZeroIsRefused) {
         {"bedding cx -10", 3.0, 0.0, 0.0, -10.0, "Die Bettung in Zeile 1 hat cx = -10.000"},
         {"spring of 1000 kN/m", 0.0, 1000.0, 0.0, 0.0, nullptr},
         {"bedding of 100 kN/m2", 3.0, 0.0, 100.0, 0.0, nullptr},
-        // A single spring's cx is not read by the analysis: no verdict on it.
-        {"spring with cx -1", 0.0, 1000.0, 0.0, -1.0, nullptr},
+        // A single spring's cx is not read by the analysis: refused for that,
+        // whatever its sign (the next test).
+        {"spring with cx -1", 0.0, 1000.0, 0.0, -1.0, "Die Einzelfeder in Zeile 1 hat cx = -1; eine Einzelfeder wirkt nur"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -242,6 +243,68 @@ TEST_F(ModuleDataTest, ASpringOrBeddingBelowZeroIsRefused) {
         EXPECT_TRUE(Contains(list, c.message)) << ::testing::PrintToString(Texts(list));
         EXPECT_FALSE(passed);
     }
+}
+
+// The analysis takes of a single spring cy and cz (with its offsets), of a
+// bedding cx, cy, cz and cmx: any other stiffness a record carries would be
+// left out of the calculation (a point cmx = 50 kNm/rad at midspan gave the
+// critical factor of the beam without it). Refused with its row, and not
+// counted as a restraint: a member whose twist only such a spring held
+// passed the check and the analysis found it free to turn about x.
+TEST_F(ModuleDataTest, SpringValuesTheAnalysisDoesNotTakeAreRefusedAndHoldNothing) {
+    struct Case {
+        const char* what;
+        double length;  // 0: a single spring
+        int value;      // 0 cx, 1 cmx, 2 cmy, 3 cmz, 4 cwoelb, 5 cy
+        const char* message;  // nullptr: accepted
+    } cases[] = {
+        {"spring cmx", 0.0, 1, "Die Einzelfeder in Zeile 1 hat cmx = 50; eine Einzelfeder wirkt nur mit Cy und Cz"},
+        {"spring cmy", 0.0, 2, "Die Einzelfeder in Zeile 1 hat cmy = 50; eine Einzelfeder wirkt nur mit Cy und Cz"},
+        {"spring cmz", 0.0, 3, "Die Einzelfeder in Zeile 1 hat cmz = 50; eine Einzelfeder wirkt nur mit Cy und Cz"},
+        {"spring cwoelb", 0.0, 4, "Die Einzelfeder in Zeile 1 hat cwoelb = 50; eine Einzelfeder wirkt nur mit Cy und Cz"},
+        {"spring cx", 0.0, 0, "Die Einzelfeder in Zeile 1 hat cx = 50; eine Einzelfeder wirkt nur mit Cy und Cz"},
+        {"spring cy", 0.0, 5, nullptr},
+        {"bedding cmz", 2.0, 3, "Die Bettung in Zeile 1 hat cmz = 50; eine Bettung wirkt nur mit Cx, CMx, Cy und Cz"},
+        {"bedding cwoelb", 2.0, 4, "Die Bettung in Zeile 1 hat cwoelb = 50; eine Bettung wirkt nur mit Cx, CMx, Cy"},
+        {"bedding cmx", 2.0, 1, nullptr},
+        {"bedding cx", 2.0, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CModuleData d;
+        MakeBeam(d, {6.0}, 5.0, 10.0);
+        CSupport s;
+        s.m_iNode = 0;
+        s.m_posX.SetValue(2.0);
+        s.m_length.SetValue(c.length);
+        CFormulaValue* values[6] = {&s.m_cx, &s.m_cmx, &s.m_cmy, &s.m_cmz, &s.m_cwoelb, &s.m_cy};
+        values[c.value]->SetValue(50.0);
+        d.m_springs.push_back(s);
+        CPlauMessageList list;
+        const bool passed = d.CheckInput(list, 0);
+        if (!c.message) {
+            EXPECT_FALSE(Contains(list, "Kapitel 'Bettung/Einzelfedern': Die ")) << ::testing::PrintToString(Texts(list));
+            EXPECT_TRUE(passed) << ::testing::PrintToString(Texts(list));
+            continue;
+        }
+        EXPECT_TRUE(Contains(list, c.message)) << ::testing::PrintToString(Texts(list));
+        EXPECT_FALSE(passed);
+    }
+
+    // The twist held by a point cmx alone: free to turn about x, and the
+    // spring's row named.
+    CModuleData d;
+    MakeBeam(d, {6.0}, 5.0, 10.0);
+    for (CSupport& s : d.m_supports) s.m_cmx.SetValue(0.0);
+    CSupport s;
+    s.m_iNode = 0;
+    s.m_posX.SetValue(6.0);
+    s.m_cmx.SetValue(50.0);
+    d.m_springs.push_back(s);
+    CPlauMessageList list;
+    EXPECT_FALSE(d.CheckInput(list, 0));
+    EXPECT_TRUE(Contains(list, "Das System ist frei drehbar um die X-Achse!")) << ::testing::PrintToString(Texts(list));
+    EXPECT_TRUE(Contains(list, "Die Einzelfeder in Zeile 1 hat cmx = 50")) << ::testing::PrintToString(Texts(list));
 }
 
 TEST_F(ModuleDataTest, FreeTwistEndsTheCheck) {
