@@ -677,12 +677,10 @@ std::string BowShortReason(const CModuleData& data) {
     if (!data.m_craneSettings.m_LTBEnabled || !(data.m_craneBowRequired > 0.0) ||
         data.m_craneBowUsed >= data.m_craneBowRequired - 0.005)
         return {};
-    std::string why = TrFormat("die angesetzte Vorverformung von %s cm ist kleiner als %s cm, die %s für das "
-                               "längste Feld (L = %s m) fordert",
+    std::string why = TrFormat("die angesetzte Vorverformung von %s cm ist kleiner als %s cm, die %s für %s fordert",
                                winsys::FormatDoubleC("%.2f", data.m_craneBowUsed).c_str(),
                                winsys::FormatDoubleC("%.2f", data.m_craneBowRequired).c_str(),
-                               data.m_craneBowRule.c_str(),
-                               winsys::FormatDoubleC("%.2f", data.LongestLateralSpan()).c_str());
+                               data.m_craneBowRule.c_str(), data.BowSpanText(true).c_str());
     if (data.m_craneBowLambda > 0.0)
         why += TrFormat(" (lambda_LT = %s)", winsys::FormatDoubleC("%.2f", data.m_craneBowLambda).c_str());
     return why;

@@ -912,6 +912,38 @@ bool CModuleData::SpanEndsFree(int firstField, double L, bool yDirection) const 
     return (firstField == 1 && HoldsNothingAt(0, yDirection)) || (last == fields && HoldsNothingAt(fields, yDirection));
 }
 
+double CModuleData::BowSpan(bool yDirection, int* firstField, bool* endsFree) const {
+    const int fields = static_cast<int>(m_fieldLengths.size()) - 1;
+    double best = 0.0, bestReference = 0.0;
+    int bestFirst = 0;
+    bool bestFree = false;
+    for (int f = 0; f < fields; ++f) {
+        const double span = GetSpanBetweenRestraints(f, yDirection);
+        if (!(span > 0.0)) continue;
+        int start = f;
+        while (start > 0 && HoldsNothingAt(start, yDirection)) --start;
+        const bool free = SpanEndsFree(start + 1, span, yDirection);
+        const double reference = free ? 2.0 * span : span;
+        if (!(reference > bestReference + 1e-9)) continue;
+        best = span;
+        bestReference = reference;
+        bestFirst = start + 1;
+        bestFree = free;
+    }
+    if (firstField) *firstField = bestFirst;
+    if (endsFree) *endsFree = bestFree;
+    return best;
+}
+
+std::string CModuleData::BowSpanText(bool yDirection) const {
+    bool free = false;
+    const double span = BowSpan(yDirection, nullptr, &free);
+    const double longest = yDirection ? LongestLateralSpan() : LongestSpanInZ();
+    const std::string length = MessageNumber(span);
+    return free && span < longest - 1e-9 ? TrFormat("den Kragarm (L = %s m)", length.c_str())
+                                         : TrFormat("das längste Feld (L = %s m)", length.c_str());
+}
+
 namespace {
 
 // The gross values and dimensions of a field's start profile (end 0) or, of
@@ -1134,10 +1166,13 @@ bool CModuleData::DemandedImperfection(double lambdaLT, double& required, std::s
     // 2 x 3 m / 500 = 1.20 cm where 2 x 6 m / 500 = 2.40 cm are demanded. A
     // sway's top offset keeps the cantilever's own length: its angle is
     // judged by itself.
-    int first = 0;
-    const double span = LongestLateralSpan(&first);
-    const bool bowOfTwice = m_vorvSettings.m_vorvType != 0 && SpanEndsFree(first, span, true);
-    if (bowOfTwice) code.length = 2.0 * span;
+    // Of several spans, the one with the longest reference length governs:
+    // a 3.5 m cantilever beside 5 m spans demands the bow of 7 m.
+    bool endsFree = false;
+    const bool bow = m_vorvSettings.m_vorvType != 0;
+    const double span = bow ? BowSpan(true, nullptr, &endsFree) : LongestLateralSpan();
+    const bool bowOfTwice = bow && endsFree;
+    code.length = bowOfTwice ? 2.0 * span : span;
     const std::string cantilever =
         bowOfTwice ? ", Kragarm: Bezugslänge 2 L = " + winsys::FormatDoubleC("%.2f", 2.0 * span) + " m" : "";
     std::string table;
@@ -1181,7 +1216,10 @@ bool CModuleData::FlexuralBowDemand(double nEd, double& required, std::string& r
     const int norm = m_info.m_nNorm;
     if (norm != kNormDin18800 && norm != kNormEc3 && norm != kNormEc3Na) return false;
     int longest = 0;
-    const double L = strongAxis ? LongestSpanInZ(&longest) : LongestLateralSpan(&longest);
+    bool endsFree = false;
+    // The span with the longest buckling length (a cantilever counts twice
+    // its own).
+    const double L = BowSpan(!strongAxis, &longest, &endsFree);
     if (span) *span = L;
     if (longest < 1 || static_cast<size_t>(longest) > m_sections.size() || !(L > 0.0) || !(nEd < 0.0)) return false;
     // EN 1993-1-1 6.3.1.2 (4): below N_Ed / N_cr = 0.04 a member need not be
@@ -1201,7 +1239,7 @@ bool CModuleData::FlexuralBowDemand(double nEd, double& required, std::string& r
     const double ei = 21000.0 * iWeak / (norm == kNormDin18800 ? 1.1 : 1.0);  // kN cm²
     // A span that ends free (a cantilever) buckles over twice its length.
     // Bending about the strong axis moves the member in z.
-    const double lcr = SpanEndsFree(longest, L, !strongAxis) ? 2.0 * L : L;
+    const double lcr = endsFree ? 2.0 * L : L;
     const double nCr = M_PI * M_PI * ei / (lcr * 100.0 * lcr * 100.0);       // kN
     const double ratio = nCr > 0.0 ? -nEd / nCr : 0.0;
     if (!(ratio > 0.04)) return false;
@@ -1465,11 +1503,11 @@ void CModuleData::JudgeImperfectionAfterCalc(ZVELEM result) {
     std::string text;
     if (weakShort) {
         text = TrFormat(flexural ? "Vorverformung: Die angesetzte Vorverformung von %s cm ist kleiner als %s "
-                                   "cm, die %s für das längste Feld (L = %s m) beim Biegeknicken fordert"
+                                   "cm, die %s für %s beim Biegeknicken fordert"
                                  : "Vorverformung: Die angesetzte Vorverformung von %s cm ist kleiner als %s "
-                                   "cm, die %s für das längste Feld (L = %s m) beim Biegedrillknicken fordert",
+                                   "cm, die %s für %s beim Biegedrillknicken fordert",
                         MessageNumber(used).c_str(), MessageNumber(required).c_str(), rule.c_str(),
-                        MessageNumber(LongestLateralSpan()).c_str());
+                        BowSpanText(true).c_str());
         const bool withoutN = ZEVUD_HasAttr(result, "alphaCrOhneN") && ZEVUD_GetInt(result, "alphaCrOhneN") != 0;
         if (lambdaLT > 0.0 && !flexural)
             text += TrFormat(withoutN ? " (lambda_LT = %s aus alpha_cr = %s der Momente ohne Normalkraft der "
@@ -1482,13 +1520,13 @@ void CModuleData::JudgeImperfectionAfterCalc(ZVELEM result) {
     if (strongShort) {
         if (!text.empty()) text += ". ";
         text += TrFormat(modeStrong ? "Vorverformung: Die angesetzte Vorverformung von %s cm ist kleiner als %s cm, "
-                                      "die %s für das längste Feld (L = %s m) beim Biegeknicken um die starke Achse "
+                                      "die %s für %s beim Biegeknicken um die starke Achse "
                                       "fordert"
                                     : "Vorverformung: Die angesetzte Vorverformung in der Ebene der starken Achse von "
-                                      "%s cm ist kleiner als %s cm, die %s für das längste Feld (L = %s m) beim "
+                                      "%s cm ist kleiner als %s cm, die %s für %s beim "
                                       "Biegeknicken um die starke Achse fordert",
                          MessageNumber(strongUsed).c_str(), MessageNumber(strongRequired).c_str(), strongRule.c_str(),
-                         MessageNumber(strongSpan).c_str());
+                         BowSpanText(false).c_str());
     }
     if (swayShort) {
         if (!text.empty()) text += ". ";
@@ -2384,14 +2422,14 @@ bool CModuleData::CheckInput(CPlauMessageList& list, int) {
                 PLAU_WARNING,
                 norm == kNormEc3Na
                     ? TrFormat("Kapitel 'Vorverformung': Die angesetzte Vorverformung von %s cm ist kleiner als %s cm, "
-                               "die %s für das längste Feld (L = %s m) beim Biegedrillknicken mindestens fordert "
+                               "die %s für %s beim Biegedrillknicken mindestens fordert "
                                "(verdoppelt für 0.7 <= lambda_LT <= 1.3, das die Berechnung ermittelt).",
                                MessageNumber(used).c_str(), MessageNumber(required).c_str(), rule.c_str(),
-                               MessageNumber(LongestLateralSpan()).c_str())
+                               BowSpanText(true).c_str())
                     : TrFormat("Kapitel 'Vorverformung': Die angesetzte Vorverformung von %s cm ist kleiner als %s cm, "
-                               "die %s für das längste Feld (L = %s m) beim Biegedrillknicken fordert.",
+                               "die %s für %s beim Biegedrillknicken fordert.",
                                MessageNumber(used).c_str(), MessageNumber(required).c_str(), rule.c_str(),
-                               MessageNumber(LongestLateralSpan()).c_str()),
+                               BowSpanText(true).c_str()),
                 4, nullptr, false);
         }
     }

@@ -227,6 +227,15 @@ public:
     // between the restraints in y (yDirection) or z ends free at the
     // member's first or last node: a cantilever in that direction.
     bool SpanEndsFree(int firstField, double L, bool yDirection) const;
+    // The span a demanded bow refers to: of the spans between the restraints
+    // in y (yDirection) or z, the one with the longest reference length, a
+    // span that ends free counting twice its length (a 3.5 m cantilever
+    // beside 5 m spans governs with 7 m). Its length in m; in firstField its
+    // first field (from 1), in endsFree whether it ends free.
+    double BowSpan(bool yDirection, int* firstField = nullptr, bool* endsFree = nullptr) const;
+    // That span named for a message: "das längste Feld (L = 5.00 m)", or
+    // "den Kragarm (L = 3.50 m)" when a shorter cantilever governs.
+    std::string BowSpanText(bool yDirection) const;
     // The largest Wpl,y / Wel,y of the spans' I-sections; 0 when no span has
     // an I-section whose values are known.
     double SectionShapeFactor();

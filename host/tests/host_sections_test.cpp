@@ -692,6 +692,23 @@ TEST_F(HostSections, ACantileverBeamsLateralTorsionalBowIsThatOfTwiceItsLength) 
     }
 }
 
+// Of several spans the one with the longest reference length governs the
+// bow: the example's continuous beam (IPE 270, 5 m + 5 m) with its
+// cantilever lengthened to 3.5 m refers to 2 x 3.5 = 7 m > 5 m. lambda_LT =
+// 0.98 doubles it: 2 x 700 / 500 = 2.80 cm, where the longest span's 2 x
+// 500 / 500 = 2.00 cm passed the example's bow of 2.00 cm.
+TEST_F(HostSections, AShorterCantileverWhoseTwiceItsLengthIsLongerGovernsTheBow) {
+    const fs::path file = Work("Kragarm35.vkx");
+    WriteAll(file, Replaced(Example("Durchlauftraeger_Kragarm.vkx"), "<field_3 length=\"1.5\"", "<field_3 length=\"3.5\""));
+    const test_support::HostProcessRun r = Calc(file);
+    EXPECT_EQ(r.code, host::ExitNotFulfilled) << r.out;
+    EXPECT_NE(r.out.find("nicht nachgewiesen: Vorverformung 2.00 cm < 2.80 cm (EC3 NA (DE), NDP zu 5.3.4 (3), "
+                         "verdoppelt für 0.7 <= lambda_LT <= 1.3, Kragarm: Bezugslänge 2 L = 7.00 m)"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("für den Kragarm (L = 3.50 m) beim Biegedrillknicken fordert"), std::string::npos) << r.out;
+}
+
 // A single spring acts with its lateral stiffnesses cy and cz: a point
 // rotational or warping spring would be left out of the calculation (a
 // cmx = 50 kNm/rad at midspan gave the critical factor 1.192 of the beam
