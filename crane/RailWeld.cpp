@@ -163,7 +163,10 @@ void CalcRailWeld(CModuleData& d) {
                             // (the library's reason); -1: the check could not
                             // be made, which proves nothing either.
                             detail[CRailWeldTable::kStatus] = rc == -2 ? out.status : rc != 0 ? kNotCalculated : 0.0;
-                            d.m_railWeld.Update(g, c, p, wheel, aw, in.F, Hx, Hy, Qz, Qy, out.utilisation, out.sigmaV,
+                            // Pz: the vertical load the welds carry, with the
+                            // neighbour's where their spreads overlap.
+                            const double Pz = rc == 0 || rc == -2 ? out.Pz : in.F;
+                            d.m_railWeld.Update(g, c, p, wheel, aw, Pz, Hx, Hy, Qz, Qy, out.utilisation, out.sigmaV,
                                                 out.sigmaPerp, out.tauPerp, out.tauPar, detail);
                         }
                     }

@@ -138,3 +138,69 @@ TEST_F(RailWeldHost, FuAndBetaWOfTheGirdersGrade) {
     // The standard grade's values would give 400 / 510 of it.
     EXPECT_GT(hand, 1.2 * WeldUtilisation(5.0, 510.0, 0.9));
 }
+
+// The crane example (HEB 300 over 6 m, flat rail 60 x 40 welded with a = 5
+// mm, class S2) with its second axle 0.05 m behind the first, no horizontal
+// forces, the ultimate and the fatigue checks. The two wheels stand closer
+// than either spreading length: each wheel spreads uniformly over its l
+// (EN 1993-6 5.7.1(1)), and where the blocks overlap both act, (F1 + F2) /
+// (l t). Spreads (see above): web top leff = 134.251 mm, rail weld
+// l = leff - 2 tf = 96.251 mm; tw 11 mm.
+//   ultimate, Pz = 54.22 kN per wheel: web top 2 x 54 220 / (134.251 x 11) =
+//     73.43 N/mm² (the average over leff + s gave 53.50); rail weld with
+//     e = 15 mm: V = 0.75 x 108.44 kN, sigma_v = sqrt 2 V / (a l) = 239.0
+//     against 360 (EN 1993-1-8 4.5.3.2 (6)): 0.6639 (one wheel: 0.332)
+//   fatigue, 37.58 kN per wheel: web top 75 160 / (134.251 x 11) = 50.90
+//     N/mm² (37.09 before); rail weld Delta sigma_wf = 75 160 / (2 x 5 x
+//     96.251) = 78.09 N/mm², x lambda_rad = 0.315 x 2^(1/3) against 36 / 1.15:
+//     0.9900 (one wheel: 0.495)
+TEST_F(RailWeldHost, WheelsCloserThanTheSpreadAreSuperposed) {
+    const fs::path file = dir_ / "close05.vkx";
+    fs::copy_file(fs::path(RIGEL_SOURCE_DIR) / "examples" / "Kranbahntraeger.vkx", file);
+    {
+        const ZVDOC doc = ZEVUD_OpenDoc(file.string().c_str());
+        ASSERT_NE(doc, 0u);
+        CModuleData d;
+        d.ReadData(doc);
+        d.m_hDoc = doc;
+        ASSERT_EQ(d.m_cranes.size(), 1u);
+        CCrane& crane = d.m_cranes[0];
+        ASSERT_EQ(crane.m_numOfAxis, 2);
+        crane.AxisValue(1, 0)->SetValue(0.05);
+        for (int a = 0; a < 2; ++a)
+            for (int k = 5; k <= 11; ++k) crane.AxisValue(a, k)->SetValue(0.0);
+        crane.GenerateLoads();
+        for (int c : {1, 2, 3}) d.m_craneSettings.m_checkEnabled[c] = 0;
+        d.m_craneSettings.m_LTBEnabled = 0;
+        d.WriteData(doc);
+        ASSERT_TRUE(ZEVUD_SaveDoc(doc));
+        d.RemoveTempSectionFile();
+        ZEVUD_CloseDoc(doc);
+    }
+    const test_support::HostProcessRun r = test_support::RunHostProcess({"calc", file.string()});
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NEAR(NumberAfter(r.out, "Schienen-Schweißnaht: max. Ausnutzung "), 0.6639, 6e-4) << r.out;
+    EXPECT_NEAR(NumberAfter(r.out, "Ermüdung: max. Ausnutzung "), 0.9900, 6e-4) << r.out;
+    EXPECT_NE(r.out.find("Ermüdung: max. Ausnutzung 0.990 (Spannungen / Schienenanschluss rechts / Schweißnaht "
+                         "Ausnutzung)"),
+              std::string::npos)
+        << r.out;
+
+    fs::path rtf = file;
+    const rtftest::Document report = rtftest::ParseRtfFile(rtf.replace_extension(".rtf"));
+    ASSERT_TRUE(report.ok) << report.error;
+    std::string text;
+    for (const std::vector<rtftest::Row>& table : report.tables)
+        for (const rtftest::Row& row : table) {
+            for (const std::string& cell : row.cells) text += cell + " | ";
+            text += "\n";
+        }
+    // The web top's ultimate sigma_z of the wheels (the first such row), and
+    // the fatigue details: web top and rail weld, each with both wheels.
+    EXPECT_NEAR(NumberAfter(text, "σz Rad | "), 73.43, 0.006) << text;
+    EXPECT_NE(text.find("Radlast | Fz,Res | 75.16 |"), std::string::npos) << text;
+    EXPECT_NE(text.find("Spannung z aus Radlast | σFz | 50.90 |"), std::string::npos) << text;
+    EXPECT_NE(text.find("Spannung z aus Radlast | σFz | 78.09 |"), std::string::npos) << text;
+    EXPECT_EQ(text.find("σFz | 37.09 |"), std::string::npos) << text;
+    EXPECT_EQ(text.find("σFz | 39.04 |"), std::string::npos) << text;
+}

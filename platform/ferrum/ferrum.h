@@ -297,8 +297,10 @@ FERRUM_API int FER_hOpenCount(void);
 //   Lower in the web, at the depth z below the flange, the load spreads at
 //   45 degrees: sigma_oz = Fz,Ed / ((leff + 2 z) tw)            5.7.1
 //   tau_oxz,Ed = 0.2 sigma_oz,Ed                               5.7.2
-//   A neighbour wheel closer than leff: the larger of the single-wheel
-//   stress and (F + Fneighbour) / ((leff + spacing) tw).
+//   A neighbour wheel whose spread overlaps this one's (spacing s < leff,
+//   leff + 2 z lower in the web): each wheel's block of length l acts
+//   uniformly (5.7.1(1)), so over the overlap l - s both act; the larger of
+//   the single-wheel stress and (F + Fneighbour) / (l tw) (OverlappingWheelLoad).
 // Crane type != 0, wheels on the bottom flange (EN 1993-6, 5.8, Table 5.2,
 // parallel flanges), mu = 2 n / (b - tw), n the distance of the wheel load
 // from the flange tip:
@@ -328,7 +330,7 @@ struct FER_VaduLocalInput {
     double fy;                // 8   material strength, N/mm²
     double F;                 // 16  wheel load of the axle, kN
     double Fneighbour;        // 24  wheel load of the neighbour axle, kN (0: none)
-    double spacing;           // 32  spacing of the two axles, m (0: none)
+    double spacing;           // 32  spacing of the two axles, m (0 with a neighbour: both at one place)
     int32_t nAxles;           // 40
     int32_t bRigid;           // 44  rail rigidly fixed (crane type 0)
     double railB1;            // 48  rail foot width bfr, cm
@@ -408,6 +410,13 @@ FERRUM_API double FER_hBottomFlangeOutstand(int h);
 
 #ifdef __cplusplus
 namespace ferrum {
+// The wheel load in kN that governs a local stress spread uniformly over
+// the length l (mm) of a check (EN 1993-6 5.7.1(1)): F alone, or F plus the
+// record's neighbour wheel where their spreads overlap (spacing < l, with
+// at least two axles and a neighbour's load), whichever is larger in
+// magnitude. Used by the web's sigma_oz (l = leff + 2 z) and the rail weld
+// (l = leff - 2 tf) in the ultimate and the fatigue checks alike.
+FERRUM_API double OverlappingWheelLoad(double F, const FER_VaduLocalInput& in, double l);
 // Table 5.2 of EN 1993-6, parallel flanges: cx and cy at location 0, 1, 2.
 FERRUM_API void BottomFlangeCoefficients(double mu, int location, double& cx, double& cy);
 // Table 5.3 of EN 1993-6, sloped (tapered) flanges: cx and cy at location

@@ -45,8 +45,8 @@ bool TopFlangeStresses(int h, const ferrum::OnTheFlySection& s, int place, const
     if (FER_hCalcVaduLocal(h, &in, &r, useGiven ? 1 : 0) != 0) return false;
     const double leff = ferrum::EffectiveLoadedLength(in, g);  // mm
     out.leffCm = 0.1 * leff;
-    const bool neighbour = in.nAxles > 1 && in.Fneighbour != 0.0 && in.spacing > 0.0 && 1000.0 * in.spacing < leff;
-    out.wheelLoad = in.F + (neighbour ? in.Fneighbour : 0.0);
+    // The load within the spread at the web top (EN 1993-6 5.7.1(1)).
+    out.wheelLoad = ferrum::OverlappingWheelLoad(in.F, in, leff);
     if (place == 3) place = 2;
     if (place == 4) place = 1;
     if (place != 1 && place != 2) return true;
@@ -184,6 +184,7 @@ int CalcFatigue(int h, double sigma1, double sigma2, double tau1, double tau2, d
                 const int weldRc = ferrum::RailWeldStresses(h, *local, 10.0 * tWeld, local->F, additional[8],
                                                             additional[7], additional[6], 0.0, w);
                 railWeld = true;
+                loc.wheelLoad = w.load;
                 weldStatus = w.status;
                 weldSpread = w.l;
                 weldCarried = w.carried;

@@ -38,8 +38,10 @@
 //     sigma_x,rad = sigma_ox,Ed and sigma_y,rad = sigma_oy,Ed, the larger
 //     magnitude of the two sides, at place 3 (web-to-flange; 2 counts as 3),
 //     4 (wheel line; 1 counts as 4) and 5 (flange tip).
-//   F_z,Res (last value 4): the wheel load, with the neighbour's when that
-//   lies within the spread of the local check (leff, or 1.5 b below).
+//   F_z,Res (last value 4): the wheel load, with the neighbour's when their
+//   spreads overlap (EN 1993-6 5.7.1(1): spacing < leff at the web top,
+//   < leff - 2 tf at the rail weld; 1.5 b below the bottom flange, 5.8);
+//   the local stresses above are formed with it.
 //   leff (last value 3, cm): EN 1993-6 Table 5.1 of the local check.
 //
 // Weld details (plate and weld thickness both above 0, in cm):

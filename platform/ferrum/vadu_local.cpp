@@ -104,12 +104,9 @@ void TopFlange(const ferrum::OnTheFlySection& s, const FER_VaduLocalInput& in, F
         z = std::max(0.0, 10.0 * (zp - (g.zFlange + 0.5 * g.tf)));
     }
     const double spread = leff + 2.0 * z;
-    double sigma = 1000.0 * in.F / (spread * tw);  // eq. (5.1), kN -> N
-    const double spacing = 1000.0 * in.spacing;     // m -> mm
-    if (in.nAxles > 1 && in.Fneighbour != 0.0 && spacing > 0.0 && spacing < leff) {
-        const double both = 1000.0 * (in.F + in.Fneighbour) / ((spread + spacing) * tw);
-        if (std::fabs(both) > std::fabs(sigma)) sigma = both;
-    }
+    // Eq. (5.1) over the spread at the point; a neighbour wheel whose
+    // spread overlaps this one's adds its load there (EN 1993-6 5.7.1(1)).
+    const double sigma = 1000.0 * ferrum::OverlappingWheelLoad(in.F, in, spread) / (spread * tw);  // kN -> N
     r.sigmaOz = sigma;
     r.tauOxz = 0.2 * sigma;  // 5.7.2
 }
@@ -185,6 +182,18 @@ LocalGeometry FindLocalGeometry(const OnTheFlySection& s, int flangeRole) {
     }
     g.ok = g.web >= 0 && !g.flange.empty() && g.tw > 0 && g.tf > 0 && g.yMax > g.yMin;
     return g;
+}
+
+double OverlappingWheelLoad(double F, const FER_VaduLocalInput& in, double l) {
+    // EN 1993-6 5.7.1(1): each wheel's load spreads uniformly over the
+    // length l of the check (sigma = F / (l t)). Two wheels s apart with
+    // s < l overlap over l - s, where both blocks act: F + Fneighbour.
+    // Wheels at s >= l touch at most and stress the place one at a time.
+    // Coincident wheels (s = 0) overlap fully.
+    const double s = std::fabs(1000.0 * in.spacing);  // m -> mm
+    if (in.nAxles < 2 || in.Fneighbour == 0.0 || !(l > 0) || !(s < l)) return F;
+    const double both = F + in.Fneighbour;
+    return std::fabs(both) > std::fabs(F) ? both : F;
 }
 
 double EffectiveLoadedLength(const FER_VaduLocalInput& in, const LocalGeometry& g) {

@@ -152,10 +152,15 @@ int RailWeldStresses(int h, const FER_VaduLocalInput& in, double aw, double F, d
     FER_hGetAdditionalValues(h, additional);
     // mm and N.
     const double b1 = 10.0 * in.railB1, hr = 10.0 * in.railH75, ecc = 10.0 * e;
-    out.V = 1000.0 * (0.5 * std::fabs(F) + (std::fabs(Hy) * hr + std::fabs(F * ecc)) / b1);
-    out.H = 1000.0 * 0.5 * std::fabs(Hy);
     // The spread of the local check (EN 1993-6 Table 5.1) at the top of the flange.
     out.l = EffectiveLoadedLength(in, g) - 2.0 * 10.0 * g.tf;
+    // Each wheel reaches the welds uniformly over its own spread l (EN 1993-6
+    // 5.7.1(1)); where the neighbour's spread overlaps (spacing < l) the
+    // welds there carry both wheels.
+    out.load = OverlappingWheelLoad(F, in, out.l);
+    const double P = out.load;
+    out.V = 1000.0 * (0.5 * std::fabs(P) + (std::fabs(Hy) * hr + std::fabs(P * ecc)) / b1);
+    out.H = 1000.0 * 0.5 * std::fabs(Hy);
     double carried = out.l, flowFactor = 1.0;
     // EN 1993-1-8 4.5.2 (2): a fillet weld carrying load has a throat of at
     // least 3 mm; a thinner one is not shown to carry.
@@ -225,7 +230,7 @@ int FER_hCalcVaduSchieneSchweissnaht(int h, double aw, double Hy, double Hx, dou
     ferrum::RailWeldStress w;
     const int rc = ferrum::RailWeldStresses(h, *local, aw, local->F, Hx, Hy, additional[6], shearFlow, w);
     if (rc == -1) return -1;
-    result->Pz = local->F;
+    result->Pz = w.load;
     result->length = w.l;
     result->carried = w.carried;
     result->V = 0.001 * w.V;

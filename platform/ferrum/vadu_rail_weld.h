@@ -27,6 +27,11 @@
 // of the flange:
 //   l = leff - 2 tf      (leff at the web top spreads at 45 degrees through tf)
 // l of 0 or less: the weld cannot be shown to carry the wheel.
+// A neighbour wheel closer than l (the record's spacing < l): each wheel's
+// forces spread uniformly over its own l (EN 1993-6 5.7.1(1)), so over the
+// overlap l - s the welds carry both wheels: Pz = F + Fneighbour in V
+// (OverlappingWheelLoad, ferrum.h) where that is larger; Hx, Hy stay the
+// wheel's own. Wheels farther apart are taken one at a time.
 //
 // The weld that carries within l (EN 1993-1-8 4.5.1):
 //   continuous weld: l_c = l
@@ -104,7 +109,7 @@ struct FER_VaduRailWeldResult {
     double sigmaPerp;    // 2 Gz
     double tauPerp;      // 3 Ts
     double tauPar;       // 4 Tp
-    double Pz;           // 5 the wheel load
+    double Pz;           // 5 the vertical load the welds carry: the wheel's, with its neighbour's where their spreads overlap
     double length;       // 6 l, the spread at the top of the flange
     double limitV;       // 7 fu / (beta_w gamma_M2)
     double limitPerp;    // 8 0.9 fu / gamma_M2
@@ -163,6 +168,7 @@ struct RailWeldStress {
     double carried = 0;     // l_c, mm
     double segment = 0;     // L - 2 a_w of an intermittent weld, mm
     double segmentMin = 0;  // max(30; 6 a_w), mm
+    double load = 0;        // kN, the vertical load within l: F, or F + Fneighbour where the spreads overlap
     double V = 0, H = 0;    // per weld, N
     // The combination of V and H that gives the larger sigma_v
     // (tau_perp = (V + H) / ...) and the one that gives the larger sigma_perp.

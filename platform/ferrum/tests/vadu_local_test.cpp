@@ -73,8 +73,10 @@ FER_VaduLocalInput FlatRail(int rigid, double pad) {
 //   Rigid, 100 mm below the flange (45° spread): 150 000/((159.4 + 200) x 12) = 34.8.
 //   Flange only 120 mm wide: beff = 120 (capped at b), If = 156 250 mm⁴,
 //   leff = 3.25 (336 250/12)^(1/3) = 98.7 mm, sigma = 126.6.
-//   Neighbour 150 kN at 80 mm (< leff 100.6, loose): 300 000/((100.6 + 80) x 12)
-//   = 138.4 > 124.3; at 200 mm: no effect.
+//   Neighbour 150 kN at 80 mm (< leff 100.6, loose): the two blocks of
+//   length leff overlap over 20.6 mm, where both act (5.7.1(1)):
+//   300 000/(100.6 x 12) = 248.5 (not the average over leff + s, 138.4);
+//   at 200 mm: no effect.
 // tau_oxz = 0.2 sigma_oz (5.7.2).
 struct TopCase {
     const char* name;
@@ -93,7 +95,7 @@ const TopCase kTopCases[] = {
     {"rigid on a pad of 8 mm", 30.0, 1, 8.0, 0, 0, 0, 130.0, 96.2},
     {"rigid 100 mm down", 30.0, 1, 0.0, 100, 0, 0, 159.4, 34.8},
     {"beff capped at b", 12.0, 0, 0.0, 0, 0, 0, 98.7, 126.6},
-    {"close neighbour", 30.0, 0, 0.0, 0, 150, 0.08, 100.6, 138.4},
+    {"close neighbour", 30.0, 0, 0.0, 0, 150, 0.08, 100.6, 248.5},
     {"far neighbour", 30.0, 0, 0.0, 0, 150, 0.20, 100.6, 124.3},
 };
 

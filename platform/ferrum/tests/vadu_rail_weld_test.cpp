@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "platform/ferrum/vadu_fatigue.h"
 #include "platform/ferrum/vadu_rail_weld.h"
 #include "platform/zidezaz/zidezaz.h"
 
@@ -144,6 +145,79 @@ TEST(VaduRailWeld, TemplateGirderHandValues) {
     ASSERT_EQ(FER_hCalcVaduSchieneSchweissnaht(g.h, 5, -16.10, 10, 0, 0, &in, nullptr, &r), 0);
     EXPECT_NEAR(r.tauPar, 10.389, 1e-3);
     EXPECT_NEAR(r.utilisation, 0.43712, 1e-4);
+}
+
+// Two wheels of one crane closer than a check's spreading length l: EN
+// 1993-6 5.7.1(1) spreads each wheel uniformly over l, so two blocks s < l
+// apart overlap over l - s, where both act: (F + Fn) / (l t). Farther apart
+// each place sees one wheel. The template girder and rail (above):
+//   web top: l = leff = 134.251 mm, tw 11 mm
+//     F = 37.58 kN: 37 580 / (134.251 x 11) = 25.448; both 75.16 kN: 50.895
+//   rail weld: l = leff - 2 tf = 96.251 mm, a 5 mm, continuous
+//     ultimate, Pz 54.22 kN, e 15 mm, no Hy: V = Pz / 2 + Pz e / b1 = 0.75 Pz
+//     sigma_perp = tau_perp = V / (sqrt 2 a l), sigma_v = 2 sigma_perp,
+//     EN 1993-1-8 4.5.3.2 (6) against 360: 0.33194; both 108.44 kN: 0.66388
+//     fatigue, F 37.58 kN, S2 (lambda_rad = 0.315 x 2^(1/3) = 0.396875),
+//     category 36, gamma_Mf 1.15: Delta sigma_wf = F / (2 a l) = 39.044,
+//     0.49499; both: 78.087, 0.98999
+// Spacings: together (0), inside both, just inside and just beyond the
+// weld's l, just inside and just beyond the web's leff, far.
+TEST(VaduRailWeld, NeighbourWheelWithinTheSpreadIsSuperposed) {
+    Heb300 g;
+    struct Row {
+        const char* name;
+        double spacing;  // m
+        bool web, weld;  // the neighbour counts at the web top, at the weld
+    } const rows[] = {
+        {"same place", 0.0, true, true},      {"50 mm", 0.05, true, true},
+        {"96.2 mm", 0.0962, true, true},      {"96.3 mm, beyond the weld's l", 0.0963, true, false},
+        {"134.2 mm", 0.1342, true, false},    {"134.3 mm, beyond leff", 0.1343, false, false},
+        {"2.5 m", 2.5, false, false},
+    };
+    for (const Row& c : rows) {
+        SCOPED_TRACE(c.name);
+        // Web top, eq. (5.1) at the library's own point.
+        FER_VaduLocalInput fat = Fl60x40(37.58);
+        fat.spacing = c.spacing;
+        FER_VaduLocalSection points{};
+        ASSERT_EQ(FER_hCalcVaduLocal(g.h, &fat, &points, 0), 0);
+        EXPECT_NEAR(points.sigmaOz, c.web ? 50.895 : 25.448, 2e-3);
+        EXPECT_NEAR(points.tauOxz, 0.2 * points.sigmaOz, 1e-9);
+        // The web top's fatigue takes that stress and names the load.
+        g.Set(0, 0, 0, 0);
+        FER_VaduFatResult r{};
+        FER_VaduFatLastValues v{};
+        ASSERT_EQ(FER_hCalcVaduFat(g.h, 0, 0, 0, 0, 1.15, 2, 2, 160, 0, 0, 0, &fat, nullptr, &r), 0);
+        FER_hGetLastValues(g.h, &v);
+        EXPECT_NEAR(v.sigmaZWheel, points.sigmaOz, 1e-9);
+        EXPECT_NEAR(v.wheelLoad, c.web ? 75.16 : 37.58, 1e-9);
+        // The rail weld's fatigue.
+        ASSERT_EQ(FER_hCalcVaduFatInteraction(g.h, 0, 0, 0, 0, 1.15, 1, 2, 36, 0, 80, 1.9, 0.5, &fat, nullptr, &r), 0);
+        FER_hGetLastValues(g.h, &v);
+        EXPECT_NEAR(v.sigmaZWheel, c.weld ? 78.087 : 39.044, 2e-3);
+        EXPECT_NEAR(r.utilZ, c.weld ? 0.98999 : 0.49499, 5e-5);
+        EXPECT_NEAR(v.wheelLoad, c.weld ? 75.16 : 37.58, 1e-9);
+        // The rail weld's ultimate check.
+        FER_VaduLocalInput uls = Fl60x40(54.22);
+        uls.spacing = c.spacing;
+        g.Set(0, 0, 0, 1.5);
+        FER_VaduRailWeldResult w{};
+        ASSERT_EQ(FER_hCalcVaduSchieneSchweissnaht(g.h, 5, 0, 0, 0, 0, &uls, nullptr, &w), 0);
+        EXPECT_NEAR(w.utilisation, c.weld ? 0.66388 : 0.33194, 5e-5);
+        EXPECT_NEAR(w.V, c.weld ? 81.33 : 40.665, 1e-9);
+        EXPECT_NEAR(w.Pz, c.weld ? 108.44 : 54.22, 1e-9);
+    }
+    // A neighbour that lifts (a negative load) never lowers the wheel's own
+    // stress; without a neighbour's load, or with one axle, there is none.
+    for (const auto& [neighbour, axles] : {std::pair{-20.0, 2}, std::pair{0.0, 2}, std::pair{37.58, 1}}) {
+        FER_VaduLocalInput in = Fl60x40(37.58);
+        in.Fneighbour = neighbour;
+        in.nAxles = axles;
+        in.spacing = 0.05;
+        FER_VaduLocalSection points{};
+        ASSERT_EQ(FER_hCalcVaduLocal(g.h, &in, &points, 0), 0);
+        EXPECT_NEAR(points.sigmaOz, 25.448, 2e-3);
+    }
 }
 
 // A weld that cannot be shown to carry, with the values of its reason.
