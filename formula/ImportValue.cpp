@@ -158,16 +158,24 @@ int CImportValue::ImportData()
             // Folders lead the way, the last step is the value itself; a path
             // of only the file name reads the "exports" element's own value.
             ZVELEM current = ZEVUD_FindFirstChild(ZEVUD_GetRootElement(doc), "exports");
-            // Values in folders are the calculation's results; results that
-            // belong to other input than the position holds are the source's
-            // last values: they are taken, and said to be old.
-            stale = path.descriptions.size() > 1 && StaleResults(doc);
-            if (path.descriptions.size() > 1) {
-                m_strUnprovenCombinations = SourceUnprovenCombinations(doc);
-                m_strOutOfDate = source_stamps::OutOfDate(doc);
-                m_strReadFile = source_stamps::RealFile(doc);
-                m_strReadStamp = source_stamps::Stamp(doc);
-            }
+            // Every exported value is as current as the source's last
+            // calculation: those in folders are its results, and those at
+            // the top (rows of its variable table, values of its free text)
+            // are what that calculation worked out of its input; once the
+            // input has changed, nothing says they are what it gives now. So
+            // values of a source whose results belong to other input than it
+            // holds are its last values: they are taken, and said to be old;
+            // so are those of a source whose results rest on values taken
+            // over that no longer hold. The source and the stamp of its
+            // calculation are kept for a position taking over from this one,
+            // which follows the chain through them.
+            stale = StaleResults(doc);
+            m_strOutOfDate = source_stamps::OutOfDate(doc);
+            m_strReadFile = source_stamps::RealFile(doc);
+            m_strReadStamp = source_stamps::Stamp(doc);
+            // Combinations without a proof are missing from the results
+            // only; the values the input exports do not depend on them.
+            if (path.descriptions.size() > 1) m_strUnprovenCombinations = SourceUnprovenCombinations(doc);
             for (size_t i = 0; current && i < path.descriptions.size(); ++i) {
                 const bool last = i + 1 == path.descriptions.size();
                 ZVELEM next = FindChildByDesc(current, last ? "value" : "folder", path.descriptions[i]);

@@ -334,8 +334,10 @@ TEST(ImportVariableName, IsMadeOfFileAndVariableName)
 // input changed after the calculation, or a calculation was stopped): the
 // calculation's values (those in folders) are its last values; they are taken
 // over and the value's source state says they are old (no "not found"
-// message, which would send the value to the list of lost values). Its own
-// exported values (no folder) are current.
+// message, which would send the value to the list of lost values). So are
+// the values it exports from its input (no folder: rows of its variable
+// table, values of its free text), which were worked out by the same
+// calculation; they were taken as current.
 TEST_F(ImportProject, ResultsOfOtherInputAreTakenAsTheLastValuesAndSaidToBeOld)
 {
     struct Case {
@@ -371,7 +373,8 @@ TEST_F(ImportProject, ResultsOfOtherInputAreTakenAsTheLastValuesAndSaidToBeOld)
         CImportValue own = Record("12B\\N");
         EXPECT_EQ(own.ImportData(), 0);
         EXPECT_DOUBLE_EQ(own.m_dValue, 3);
-        EXPECT_EQ(own.m_nSourceState, 0);
+        EXPECT_EQ(own.m_nSourceState, c.state);
+        EXPECT_TRUE(own.m_strMessage.empty());
     }
 }
 

@@ -601,6 +601,134 @@ TEST_F(HostTextValues, AChainOfValuesTakenOverLongerThan64PositionsIsRefusedAsTo
     }
 }
 
+// A value the text exports ("Quill"/"exportValues"): its description and name.
+void AddTextExport(ZVELEM input, const char* desc, const char* name) {
+    ZVELEM quill = ZEVUD_FindFirstChild(input, "Quill");
+    ZVELEM ev = ZEVUD_AddChildElement(quill, "exportValues");
+    ZVELEM v = ZEVUD_AddChildElement(ev, "exportValue");
+    ZEVUD_SetString(v, "desc", desc);
+    ZEVUD_SetString(v, "varName", name);
+    ZEVUD_SetDouble(v, "val", 0);
+    ZEVUD_SetString(v, "unit", "kN/m");
+}
+
+// Changes a position's input without calculating it, as an editor or
+// another program does.
+void EditInput(const fs::path& file, const std::function<void(ZVELEM input)>& edit) {
+    ZVDOC d = ZEVUD_OpenDocQuiet(file.c_str());
+    ASSERT_NE(d, 0u);
+    edit(ZEVUD_FindFirstChild(ZEVUD_GetRootElement(d), "input"));
+    ASSERT_EQ(ZEVUD_SaveDoc(d), 1);
+    ZEVUD_CloseDoc(d);
+}
+
+// The page of the free text replaced.
+void SetPage(ZVELEM input, const std::string& page) {
+    const std::string data = page + '\0';
+    ZEVUD_SetBinData(ZEVUD_FindFirstChild(input, "Quill"), "rtfData", static_cast<int>(data.size()), data.data(), 0);
+}
+
+// Values a position exports from its input (the free text's values, the
+// variable table's exported rows) are as current as its last calculation,
+// like its reactions: a position taking one over after the source's input
+// changed and before the source was calculated again names the source and
+// is not proven (it took the old value silently, "alle Nachweise erfüllt",
+// exit 0); a chain of such values is followed through the positions'
+// records of their sources (the last position calculated with the value of
+// a middle one whose own source was calculated anew since, exit 0 as well).
+// The imposed load q of the taking position is the value taken over: by
+// hand its deflection utilisation is 0.33663 (3 + q) / 7 (see the head of
+// this file), 0.240 with the source's first value q = 2 and 0.385 with its
+// second, q = 5; in the chain C takes B's gB = gA - 1, 1 and then 4.
+TEST_F(HostTextValues, ValuesTheSourceExportsFromItsInputAreCurrentOnlyWithItsCalculation) {
+    const std::string changed = "Pos. 'A': seit der Berechnung geändert: neu berechnen";
+    const std::string unproven = "Übernommene Werte: nicht erfüllt";
+    // calc of the position, its imposed load q as the calculation takes it.
+    auto expectRun = [&](const fs::path& file, int code, double q, const std::vector<std::string>& says) {
+        const test_support::HostCalcRun r = Run(file);
+        const std::string all = r.out + r.err;
+        EXPECT_EQ(r.code, code) << all;
+        const std::string said = "Gebrauchstauglichkeit: max. Ausnutzung ";
+        const size_t u = r.out.find(said);
+        ASSERT_NE(u, std::string::npos) << all;
+        EXPECT_NEAR(std::atof(r.out.c_str() + u + said.size()), 0.33663 * (3.0 + q) / 7.0, 0.0006) << all;
+        for (const std::string& text : says) EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << all;
+        if (code == host::ExitOk) {
+            EXPECT_EQ(r.out.find("Pos. '"), std::string::npos) << all;
+            EXPECT_NE(r.out.find("Ergebnis: alle Nachweise erfüllt"), std::string::npos) << all;
+        } else {
+            EXPECT_EQ(r.out.find("alle Nachweise erfüllt"), std::string::npos) << all;
+        }
+    };
+    // The taking position: the value as a row of its variable table, its
+    // imposed load the value.
+    auto taker = [&](const std::string& name, const std::string& varPath, const std::string& varName,
+                     const std::string& page = "", const char* exportDesc = nullptr) {
+        return Position(name, varName, page, "", [&](ZVELEM input) {
+            AddImportRow(input, varPath, varName);
+            if (exportDesc) AddTextExport(input, exportDesc, "gB");
+        });
+    };
+    struct Source {
+        const char *name, *folder;
+        std::function<void(ZVELEM)> make, change;
+    } sources[] = {
+        {"a value of the free text", "text",
+         [](ZVELEM input) {
+             ZEVUD_SetInt(ZEVUD_AddChildElement(input, "Quill"), "isEmpty", 0);
+             SetPage(input, WindowPage("gA = 2 = #.##"));
+             AddTextExport(input, "Last g", "gA");
+         },
+         [](ZVELEM input) { SetPage(input, WindowPage("gA = 5 = #.##")); }},
+        {"an exported row of the variable table", "row",
+         [](ZVELEM input) {
+             ZVELEM row = AddValueRow(input, "Last g", "gA", 2);
+             ZEVUD_SetInt(row, "bExported", 1);
+             ZEVUD_SetString(ZEVUD_AddChildElement(row, "val"), "exp", "2*1");
+         },
+         [](ZVELEM input) {
+             ZVELEM row = ZEVUD_FindFirstChild(ZEVUD_FindFirstChild(input, "vardef"), "entry");
+             ZEVUD_SetString(ZEVUD_FindFirstChild(row, "val"), "exp", "5*1");
+         }},
+    };
+    for (const Source& source : sources) {
+        SCOPED_TRACE(source.name);
+        const std::string folder = source.folder;
+        // The variable table as it is kept without the free-text editor.
+        ASSERT_TRUE(winsys::RegSetString(winsys::Hive::CurrentUser, "software\\VKT\\velor2005", "bQuill",
+                                         folder == "text" ? "1" : "0"));
+        fs::create_directories(Work(folder));
+        const fs::path a = Position(folder + "/A.vkx", "", "", "", source.make);
+        expectRun(a, host::ExitOk, 4, {});
+        const fs::path b = taker(folder + "/B.vkx", "A\\Last g", "A_gA");
+        expectRun(b, host::ExitOk, 2, {});
+        EditInput(a, source.change);
+        for (int run = 0; run < 2; ++run) expectRun(b, host::ExitNotFulfilled, 2, {changed, unproven});
+        expectRun(a, host::ExitOk, 4, {});
+        expectRun(b, host::ExitOk, 5, {});
+    }
+    ASSERT_TRUE(winsys::RegSetString(winsys::Hive::CurrentUser, "software\\VKT\\velor2005", "bQuill", "1"));
+    {
+        SCOPED_TRACE("a chain A -> B -> C of values of the free text");
+        fs::create_directories(Work("chain"));
+        const fs::path a = Position("chain/A.vkx", "", "", "", sources[0].make);
+        const fs::path b = taker("chain/B.vkx", "A\\Last g", "A_gA", WindowPage("gB = A_gA - 1 = #.##"), "Last g");
+        const fs::path c = taker("chain/C.vkx", "B\\Last g", "B_gB");
+        expectRun(a, host::ExitOk, 4, {});
+        expectRun(b, host::ExitOk, 2, {});
+        expectRun(c, host::ExitOk, 1, {});
+        EXPECT_NE(ReadAll(b).find("<uebernahmeQuellen"), std::string::npos) << "B keeps the source it read";
+        EditInput(a, sources[0].change);
+        expectRun(a, host::ExitOk, 4, {});
+        expectRun(c, host::ExitNotFulfilled, 1,
+                  {"Pos. 'B': übernimmt Werte von Pos. 'A', die seither neu berechnet, geändert oder entfernt wurde: "
+                   "neu berechnen",
+                   unproven});
+        expectRun(b, host::ExitOk, 5, {});
+        expectRun(c, host::ExitOk, 4, {});
+    }
+}
+
 // The older element of values the text took over ("Quill"/"importValues")
 // becomes a value of the variable definitions once: the first calculation's
 // save converts it, and the next calculation neither refuses a name defined
