@@ -1862,6 +1862,16 @@ std::vector<std::string> CModuleData::PendingRefusals() {
     return out;
 }
 
+namespace {
+
+// A stiffness of a spring or bedding row, named as the document names it.
+struct SpringValue {
+    const char* name;
+    const CFormulaValue* value;
+};
+
+}  // namespace
+
 bool CModuleData::CheckInput(CPlauMessageList& list, int) {
     if (m_bRunning) return true;
     m_nCurrentIndex = -1;
@@ -2026,16 +2036,12 @@ bool CModuleData::CheckInput(CPlauMessageList& list, int) {
     for (size_t i = 0; i < m_springs.size(); ++i) {
         const CSupport& s = m_springs[i];
         const bool bedding = s.m_length.GetValue() > 0.0001;
-        struct Value {
-            const char* name;
-            const CFormulaValue* value;
-        };
-        const Value beddingValues[] = {{"cmy", &s.m_cmy}, {"cmz", &s.m_cmz}, {"cwoelb", &s.m_cwoelb}};
-        const Value springValues[] = {{"cx", &s.m_cx},   {"cmx", &s.m_cmx}, {"cmy", &s.m_cmy},
-                                      {"cmz", &s.m_cmz}, {"cwoelb", &s.m_cwoelb}};
-        const Value* begin = bedding ? std::begin(beddingValues) : std::begin(springValues);
-        const Value* end = bedding ? std::end(beddingValues) : std::end(springValues);
-        for (const Value* v = begin; v != end; ++v) {
+        const SpringValue beddingValues[] = {{"cmy", &s.m_cmy}, {"cmz", &s.m_cmz}, {"cwoelb", &s.m_cwoelb}};
+        const SpringValue springValues[] = {{"cx", &s.m_cx},   {"cmx", &s.m_cmx}, {"cmy", &s.m_cmy},
+                                            {"cmz", &s.m_cmz}, {"cwoelb", &s.m_cwoelb}};
+        const SpringValue* begin = bedding ? std::begin(beddingValues) : std::begin(springValues);
+        const SpringValue* end = bedding ? std::end(beddingValues) : std::end(springValues);
+        for (const SpringValue* v = begin; v != end; ++v) {
             const double c = v->value->GetValue();
             if (c == 0.0) continue;
             list.AddGridMessage(
@@ -2290,15 +2296,11 @@ bool CModuleData::CheckInput(CPlauMessageList& list, int) {
     for (size_t i = 0; i < m_springs.size(); ++i) {
         const CSupport& s = m_springs[i];
         const bool bedding = s.m_length.GetValue() > 0.0001;
-        struct Value {
-            const char* name;
-            const CFormulaValue* value;
-        };
-        const Value beddingValues[] = {{"cx", &s.m_cx}, {"cy", &s.m_cy}, {"cz", &s.m_cz}, {"cmx", &s.m_cmx}};
-        const Value springValues[] = {{"cy", &s.m_cy}, {"cz", &s.m_cz}};
-        const Value* begin = bedding ? std::begin(beddingValues) : std::begin(springValues);
-        const Value* end = bedding ? std::end(beddingValues) : std::end(springValues);
-        for (const Value* v = begin; v != end; ++v) {
+        const SpringValue beddingValues[] = {{"cx", &s.m_cx}, {"cy", &s.m_cy}, {"cz", &s.m_cz}, {"cmx", &s.m_cmx}};
+        const SpringValue springValues[] = {{"cy", &s.m_cy}, {"cz", &s.m_cz}};
+        const SpringValue* begin = bedding ? std::begin(beddingValues) : std::begin(springValues);
+        const SpringValue* end = bedding ? std::end(beddingValues) : std::end(springValues);
+        for (const SpringValue* v = begin; v != end; ++v) {
             const double c = v->value->GetValue();
             if (!(c < 0.0)) continue;
             list.AddGridMessage(

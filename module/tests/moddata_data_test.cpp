@@ -23,6 +23,20 @@ protected:
         return std::any_of(list.m_messages.begin(), list.m_messages.end(),
                            [&](const CPlauMessage& m) { return m.text.find(part) != std::string::npos; });
     }
+    // The input check of a beam with one spring or bedding row: refused
+    // with `message` naming the row, or (nullptr) passed without a word on
+    // it.
+    void ExpectSpringJudged(CModuleData& d, const char* message) {
+        CPlauMessageList list;
+        const bool passed = d.CheckInput(list, 0);
+        if (!message) {
+            EXPECT_FALSE(Contains(list, "Kapitel 'Bettung/Einzelfedern': Die ")) << ::testing::PrintToString(Texts(list));
+            EXPECT_TRUE(passed) << ::testing::PrintToString(Texts(list));
+            return;
+        }
+        EXPECT_TRUE(Contains(list, message)) << ::testing::PrintToString(Texts(list));
+        EXPECT_FALSE(passed);
+    }
     winsys::ScopedRecordingSink sink;
 };
 
@@ -233,15 +247,7 @@ TEST_F(ModuleDataTest, ASpringOrBeddingBelowZeroIsRefused) {
         s.m_cy.SetValue(c.cy);
         s.m_cz.SetValue(c.cz);
         d.m_springs.push_back(s);
-        CPlauMessageList list;
-        const bool passed = d.CheckInput(list, 0);
-        if (!c.message) {
-            EXPECT_FALSE(Contains(list, "Kapitel 'Bettung/Einzelfedern': Die ")) << ::testing::PrintToString(Texts(list));
-            EXPECT_TRUE(passed) << ::testing::PrintToString(Texts(list));
-            continue;
-        }
-        EXPECT_TRUE(Contains(list, c.message)) << ::testing::PrintToString(Texts(list));
-        EXPECT_FALSE(passed);
+        ExpectSpringJudged(d, c.message);
     }
 }
 
@@ -280,15 +286,7 @@ TEST_F(ModuleDataTest, SpringValuesTheAnalysisDoesNotTakeAreRefusedAndHoldNothin
         CFormulaValue* values[6] = {&s.m_cx, &s.m_cmx, &s.m_cmy, &s.m_cmz, &s.m_cwoelb, &s.m_cy};
         values[c.value]->SetValue(50.0);
         d.m_springs.push_back(s);
-        CPlauMessageList list;
-        const bool passed = d.CheckInput(list, 0);
-        if (!c.message) {
-            EXPECT_FALSE(Contains(list, "Kapitel 'Bettung/Einzelfedern': Die ")) << ::testing::PrintToString(Texts(list));
-            EXPECT_TRUE(passed) << ::testing::PrintToString(Texts(list));
-            continue;
-        }
-        EXPECT_TRUE(Contains(list, c.message)) << ::testing::PrintToString(Texts(list));
-        EXPECT_FALSE(passed);
+        ExpectSpringJudged(d, c.message);
     }
 
     // The twist held by a point cmx alone: free to turn about x, and the
