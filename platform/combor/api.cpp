@@ -351,7 +351,7 @@ COMBOR_API int COMBOR_GetResultSuperposition(COMBOR_HANDLE h, int k, double* blo
     LOCKED_SESSION(h, 0);
     if (!block || s->supColumns <= 0 || k < 0 || k >= static_cast<int>(s->combinations.size())) return 0;
     const size_t n = static_cast<size_t>(s->supColumns) * static_cast<size_t>(s->supNodes);
-    std::vector<double> sum(n, 0.0);
+    std::fill(block, block + n, 0.0);
     bool complete = true;
     const auto& f = s->combinations[static_cast<size_t>(k)].factors;
     for (size_t j = 0; j < f.size(); ++j) {
@@ -361,8 +361,13 @@ COMBOR_API int COMBOR_GetResultSuperposition(COMBOR_HANDLE h, int k, double* blo
             complete = false;
             continue;
         }
-        for (size_t i = 0; i < n; ++i) sum[i] += f[j] * it->second[i];
+        // Plain pointers: the loop runs over every node of every load case,
+        // and an unoptimised build would go through the map's iterator for
+        // each value.
+        const double factor = f[j];
+        const double* from = it->second.data();
+        double* to = block;
+        for (size_t i = 0; i < n; ++i) to[i] += factor * from[i];
     }
-    std::copy(sum.begin(), sum.end(), block);
     return complete ? 1 : 0;
 }
