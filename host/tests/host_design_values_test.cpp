@@ -413,3 +413,43 @@ TEST_F(DesignValues, ATemperatureAcrossTheSectionNamesTheMeanItDoesNotApply) {
     }
 }
 
+
+// A member held sideways along its axis (a lateral bedding at the shear
+// centre) buckles by twisting alone: IPE 300, 6 m, forks, N = 1.5 x 500 kN
+// against Ncr,T = (G It + pi^2 E Iw / L^2) / i0^2 = 1414 kN (EN 1993-1-1
+// 6.3.1.4). Its buckling mode moves the axis nowhere, and the bow affine to
+// the mode (scaled to the mode's sideways deflection) was nothing: the
+// second-order check ran without imperfection and passed (0.78 where the
+// buckling check gives 1.2). Such a combination is not proven; bows v0/w0
+// given directly are calculated as before.
+TEST_F(DesignValues, AMemberThatBucklesByTwistAloneIsNotProvenByABowAffineToItsMode) {
+    std::string doc = Example("Einfeldtraeger.vkx");
+    const std::string sd = R"( bDrehfeder="1" bEnableOben="1" oemod="29900" ograd="100" oh="3" oqkd="30" oqrb="30" oqrd="20" oqtyp="0" olage="0" oProfFamily="HEA" oProfile="HEA 120" oIy="0" bEnableUnten="1" uemod="29900" ugrad="100" uh="3" uqkd="30" uqrb="30" uqrd="20" uqtyp="0" ulage="0" uProfFamily="HEA" uProfile="HEA 120" uIy="0" />)";
+    std::string spring = R"(<springs numOfSprings="1"><spring_0 cx="0" cy="1e+06" cz="0" cmx="0" cmy="0" cmz="0" cwoelb="0" node="0" posX="0" length="6" ey="0" ez="0" cxTyp="-1" cyTyp="-1" czTyp="-1" cmxTyp="-1" cmyTyp="-1" cmzTyp="-1" cwTyp="-1">)";
+    for (const char* k : {"SDcx", "SDcy", "SDcz", "SDcmx", "SDcmy", "SDcmz", "SDcw"}) spring += std::string("<") + k + sd;
+    spring += "</spring_0></springs>";
+    doc = Replaced(doc, R"(<springs numOfSprings="0" />)", spring);
+    doc = Replaced(doc,
+                   R"(<load_1 lc="2" LCGen="2" desc="Nutzlast" ltype="0" node="0" direction="2" bHasDirection="0" offset="0" length="6" ey="0" ez="0" val0="4")",
+                   R"(<load_1 lc="2" LCGen="2" desc="Druck" ltype="10" node="1" direction="0" bHasDirection="0" offset="0" length="0" ey="0" ez="0" val0="-500")");
+    const char* twist = "verdreht den Stab ohne nennenswerte seitliche Verschiebung";
+    for (const bool affine : {true, false}) {
+        SCOPED_TRACE(affine ? "bow affine to the mode" : "bows v0, w0");
+        const fs::path file = Work("Verdrillt.vkx");
+        WriteAll(file, affine ? doc : Replaced(doc, R"(<vorvSettings vorvType="2")", R"(<vorvSettings vorvType="1")"));
+        const test_support::HostProcessRun r = test_support::RunHostProcess({"calc", file.string()});
+        EXPECT_EQ(r.code, host::ExitNotFulfilled) << r.out;
+        EXPECT_EQ(r.out.find(twist) != std::string::npos, affine) << r.out;
+        if (affine) {
+            EXPECT_NE(r.out.find("Tragsicherheit: nicht erfüllt - nicht nachgewiesen in LK"), std::string::npos) << r.out;
+            // The critical factor of 1.35 G + 1.5 Q: Ncr,T / 750 kN (within
+            // 3 %: the line load at the shear centre adds little).
+            std::smatch m;
+            ASSERT_TRUE(std::regex_search(r.out, m, std::regex("Eigenform \\(αcr = ([0-9.]+)\\) verdreht"))) << r.out;
+            EXPECT_NEAR(std::atof(m[1].str().c_str()), 1414.0 / 750.0, 0.03 * 1414.0 / 750.0);
+        } else {
+            // The bows given directly: calculated, judged by the stresses.
+            EXPECT_GT(Ultimate(r.out), 1.0) << r.out;
+        }
+    }
+}

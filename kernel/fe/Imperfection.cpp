@@ -115,6 +115,7 @@ void SetImperfection(RunState& run, FeState& st, FeResults& results, int32_t k) 
     const int32_t nn = m.fe.nKnoten;
     std::vector<double>& imp = res.imperfection;
     imp.assign(Z(4 * nn), 0.0);
+    res.twistOnlyMode = false;
     auto X = [&](int32_t i) { return m.fe.KnotenX[Z(i)]; };
 
     // The direction of the resultant deformation, a unit vector (dy, dz):
@@ -256,6 +257,31 @@ void SetImperfection(RunState& run, FeState& st, FeResults& results, int32_t k) 
         } else {
             e = m.ausmitte * 0.01;
             ref = largest(at);
+        }
+        // A mode twisting about an axis held sideways: the lateral
+        // displacement its flanges make is the twist times the section's
+        // half depth (its polar radius where larger). Where the mode's own
+        // sideways deflection is below a tenth of that, the bow made from it
+        // would be its rounding noise scaled up (or nothing at all for pure
+        // twist), while the member buckles by twisting (EN 1993-1-1 5.3.2
+        // (11) takes the whole mode). A twist imperfection grows under the
+        // load by 1 / (alpha_cr - 1): from alpha_cr = 10 on, the effects of
+        // the deformed geometry may be neglected (EN 1993-1-1 5.2.1 (3)), and
+        // the member stays calculated without one.
+        {
+            double sideways = 0.0, twist = 0.0;
+            for (int32_t i = 0; i < nn; ++i) {
+                sideways = std::max(sideways, std::hypot(v(i), w(i)));
+                const double theta = Z(7 * i + 3) < ev.size() ? ev[Z(7 * i + 3)] : 0.0;
+                double lever = 0.0;
+                if (st.sections) {
+                    const FeSectionValues s = st.sections->AtNode(i);
+                    lever = std::max(0.5 * std::max(s.hy, s.hz), std::sqrt(std::max(s.ip2, 0.0)));
+                }
+                twist = std::max(twist, std::fabs(theta) * lever);
+            }
+            const bool matters = res.eigenFound && res.eigenValues[0] < 10.0;
+            res.twistOnlyMode = matters && twist > 0.0 && sideways < 0.1 * twist;
         }
         if (ref < 1e-5) ref = 1.0;
         if (at < 0) at = 0;
