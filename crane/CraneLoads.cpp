@@ -73,7 +73,9 @@ void AppendCraneLoads(CModuleData& d, int c, std::vector<CLoadDef>& loads, int c
                       double ez) {
     if (c < 0 || c >= static_cast<int>(d.m_cranes.size())) return;
     CCrane& crane = d.m_cranes[static_cast<size_t>(c)];
-    for (int g = 0; g < CCrane::kGroups; ++g) crane.m_loadCaseNr[g] = crane.m_mirrorLoadCaseNr[g] = -1;
+    for (int g = 0; g < CCrane::kGroups; ++g)
+        crane.m_loadCaseNr[g] = crane.m_mirrorLoadCaseNr[g] = crane.m_otherRailLoadCaseNr[g] =
+            crane.m_otherRailMirrorLoadCaseNr[g] = -1;
     std::vector<std::string> groupNames, ids;
     GetCraneLoadGroupNames(groupNames, ids, c + 1);
     const std::string posVar = "pos" + std::to_string(c);
@@ -82,7 +84,7 @@ void AppendCraneLoads(CModuleData& d, int c, std::vector<CLoadDef>& loads, int c
     // (of an accidental group only the force across the girder: its buffer
     // force along the girder points toward the end stop the crane runs
     // into, SetCurrentCranePosition).
-    auto append = [&](int g, const std::string& text, bool mirrored) {
+    auto append = [&](int g, const std::string& text, bool mirrored, bool otherRail = false) {
         const bool accidental = g == 8 || g == 9;
         bool any = false;
         for (int a = 0; a < crane.m_numOfAxis; ++a) {
@@ -90,7 +92,8 @@ void AppendCraneLoads(CModuleData& d, int c, std::vector<CLoadDef>& loads, int c
             const std::string position = posVar + winsys::FormatDoubleC("+%.3lf", crane.GetAxisOffset(a));
             for (int k = 0; k < 3; ++k) {
                 const bool reversed = mirrored && (accidental ? k == 1 : k < 2);
-                const double value = crane.GetWheelLoad(a, g, k) * (reversed ? -1.0 : 1.0);
+                const double value = (otherRail ? crane.GetOtherRailWheelLoad(a, g, k) : crane.GetWheelLoad(a, g, k)) *
+                                     (reversed ? -1.0 : 1.0);
                 if (std::fabs(value) <= kNoLoad) continue;
                 CLoadDef load;
                 load.SetVariableTable(&d.m_varTable);
@@ -141,5 +144,13 @@ void AppendCraneLoads(CModuleData& d, int c, std::vector<CLoadDef>& loads, int c
         }
         const bool mirrorable = g <= 7 || (g >= 10 && g <= 17);
         if (mirrorable && GroupHasLoad(crane, g, 0, 2)) crane.m_mirrorLoadCaseNr[g] = append(g, text + "-H", true);
+        // The other rail's lateral forces (a runway of two girders): the
+        // same group once more with them, either way, further alternatives
+        // of the crane action.
+        if (crane.HasOtherRailSet(g)) {
+            crane.m_otherRailLoadCaseNr[g] = append(g, text + "-Z", false, true);
+            if (crane.m_otherRailLoadCaseNr[g] >= 0)
+                crane.m_otherRailMirrorLoadCaseNr[g] = append(g, text + "-Z-H", true, true);
+        }
     }
 }

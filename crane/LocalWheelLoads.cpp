@@ -116,7 +116,9 @@ void CalcLocalWheelLoadEffects(const CCrane& crane, CModuleData& module, double 
     for (int g = 0; g < CCrane::kGroups; ++g) {
         // The group's load case, or the one with its horizontal forces
         // reversed: the same wheels stand on the rail.
-        if (crane.m_loadCaseNr[g] != loadCase && crane.m_mirrorLoadCaseNr[g] != loadCase) continue;
+        if (crane.m_loadCaseNr[g] != loadCase && crane.m_mirrorLoadCaseNr[g] != loadCase &&
+            crane.m_otherRailLoadCaseNr[g] != loadCase && crane.m_otherRailMirrorLoadCaseNr[g] != loadCase)
+            continue;
         // Each axle with the next one, the last with the one before.
         for (int a = 0; a < crane.m_numOfAxis; ++a) {
             const int neighbour = a + 1 < crane.m_numOfAxis ? a + 1 : a - 1;

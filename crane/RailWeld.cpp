@@ -127,10 +127,16 @@ void CalcRailWeld(CModuleData& d) {
                                              ferrum::WeldCorrelationFactor(grade->m_strMaterial, grade->m_strength)) == 0;
                     for (int a = 0; a + 1 < crane.m_numOfAxis; ++a) {
                         // Each wheel of the pair with its own forces and its neighbour.
+                        // With a second girder, the other rail's lateral
+                        // forces as well (the table keeps the larger).
+                        for (const bool otherRail : {false, true})
                         for (const auto& [wheel, neighbour] : {std::pair{a, a + 1}, std::pair{a + 1, a}}) {
+                            if (otherRail && !crane.HasOtherRailSet(g)) continue;
                             if (!d.IsOnGirder(centre + crane.GetAxisOffset(wheel))) continue;
-                            const double Hx = factor * crane.GetWheelLoad(wheel, g, 0);
-                            const double Hy = factor * crane.GetWheelLoad(wheel, g, 1);
+                            const double Hx = factor * (otherRail ? crane.GetOtherRailWheelLoad(wheel, g, 0)
+                                                                  : crane.GetWheelLoad(wheel, g, 0));
+                            const double Hy = factor * (otherRail ? crane.GetOtherRailWheelLoad(wheel, g, 1)
+                                                                  : crane.GetWheelLoad(wheel, g, 1));
                             FER_VaduLocalInput in{};
                             FillVaduLocalInput(crane, d, in, g, wheel, neighbour);
                             in.F *= factor;

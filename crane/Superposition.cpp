@@ -204,7 +204,8 @@ bool HoldsCollision(const CModuleData& d, const std::vector<double>& factors) {
     for (const CCrane& c : d.m_cranes)
         for (int g = 0; g < CCrane::kGroups; ++g) {
             if ((g == 8 || g == 9) && (acts(c.m_loadCaseNr[g]) || acts(c.m_mirrorLoadCaseNr[g]))) return true;
-            crane = crane || acts(c.m_loadCaseNr[g]) || acts(c.m_mirrorLoadCaseNr[g]);
+            crane = crane || acts(c.m_loadCaseNr[g]) || acts(c.m_mirrorLoadCaseNr[g]) ||
+                    acts(c.m_otherRailLoadCaseNr[g]) || acts(c.m_otherRailMirrorLoadCaseNr[g]);
         }
     return !crane;
 }

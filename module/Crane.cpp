@@ -96,6 +96,8 @@ void CCrane::Init()
         std::copy(start, start + kGroupColumns, m_loadKinds[g]);
         m_loadCaseNr[g] = -1;
         m_mirrorLoadCaseNr[g] = -1;
+        m_otherRailLoadCaseNr[g] = m_otherRailMirrorLoadCaseNr[g] = -1;
+        m_otherRail[g] = 0;
         m_groupNumber[g] = g < 10 ? g + 1 : g < 14 ? 13 : g < 18 ? 12 : 14;
     }
     // Serviceability groups without hoist load, or with the associated values.
@@ -157,7 +159,7 @@ double CCrane::GetWheelLoad(int axis, int group, int k) const
     return i < m_wheelLoads.size() ? m_wheelLoads[i].GetValue() : 0.0;
 }
 
-int CCrane::GetGeneratorInputKind(int group, int column) const
+int CCrane::GetGeneratorInputKind(int group, int column, bool otherRail) const
 {
     if (group < 0 || group >= kGroups || column < 0 || column >= kGroupColumns) return -1;
     const int kind = m_loadKinds[group][column];
@@ -165,25 +167,25 @@ int CCrane::GetGeneratorInputKind(int group, int column) const
     // (groups 1 to 4 and 8) and HS (group 5) of EN 1991-3 Table 2.2. The
     // input holds them twice: with the maximum wheel loads ("Massenkraft
     // Trägerquerrichtung", "Spurführungskraft") and with the associated ones
-    // ("Zugeh. ..."), the rail of the second girder. When the second girder
-    // is designed too, the larger of the two acts with the maximum wheel
-    // loads (on the safe side for both girders); else the maximum rail's.
+    // ("Zugeh. ..."), the rail of the second girder.
     constexpr int kLateralMax = 7, kGuideMax = 9;
-    if (group >= 8 || (kind != kLateralMax && kind != kGuideMax)) return kind;
-    const CCraneSettings* s = m_pOwner ? m_pOwner->GetCraneSettings() : nullptr;
-    if (!s || s->m_bSecondBeam == 0) return kind;
-    double own = 0.0, associated = 0.0;
-    for (int a = 0; a < m_numOfAxis; ++a) {
-        own += std::fabs(GetAxisValue(a, kind));
-        associated += std::fabs(GetAxisValue(a, kind - 1));
-    }
-    return associated > own ? kind - 1 : kind;
+    if (!otherRail || group >= 8 || (kind != kLateralMax && kind != kGuideMax)) return kind;
+    return kind - 1;
 }
 
-double CCrane::GetGeneratorInput(int axis, int group, int column) const
+double CCrane::GetGeneratorInput(int axis, int group, int column, bool otherRail) const
 {
-    const int kind = GetGeneratorInputKind(group, column);
+    const int kind = GetGeneratorInputKind(group, column, otherRail);
     return kind < 0 ? 0.0 : GetAxisValue(axis, kind);
+}
+
+bool CCrane::HasOtherRailSet(int group) const { return group >= 0 && group < kGroups && m_otherRail[group] == 2; }
+
+double CCrane::GetOtherRailWheelLoad(int axis, int group, int k) const
+{
+    if (!HasOtherRailSet(group) || axis < 0 || axis >= m_numOfAxis || k < 0 || k >= 3) return 0.0;
+    const size_t i = (static_cast<size_t>(axis) * kGroups + static_cast<size_t>(group)) * 3 + static_cast<size_t>(k);
+    return i < m_otherRailLoads.size() ? m_otherRailLoads[i] : 0.0;
 }
 
 int CCrane::GetGeneratorKind(int group) const
@@ -236,10 +238,10 @@ void CCrane::GenerateLoads()
     // The last field carries the crane's share eta of the hoist load that
     // remains without payload (group 7); 0.0 would drop that load.
     const double eta = m_eta.GetValue();
-    auto fill = [this, eta](FER_VaduLoadInput& in, int a, int g, int kind, const double* phi) {
+    auto fill = [this, eta](FER_VaduLoadInput& in, int a, int g, int kind, const double* phi, bool otherRail = false) {
         in = FER_VaduLoadInput{};
         in.kind = kind;
-        for (int c = 0; c < kGroupColumns; ++c) in.column[c] = GetGeneratorInput(a, g, c);
+        for (int c = 0; c < kGroupColumns; ++c) in.column[c] = GetGeneratorInput(a, g, c, otherRail);
         for (int i = 0; i < 9; ++i) in.phi[i] = phi[i];
         in.eta = eta;
     };
@@ -260,6 +262,46 @@ void CCrane::GenerateLoads()
             store(a, g, 2, out.value[0]);
         }
     }
+    // The other rail's set of the groups whose lateral forces it gives
+    // otherwise (a runway of two girders, either of which the girder may
+    // be): kept beside the maximum rail's when both have lateral forces and
+    // they differ, so that each acts as an alternative of its own; taken in
+    // its place when the maximum rail has none (the group's only lateral
+    // forces are the other rail's). Which set governs depends on the place:
+    // one guide force S on one axle bends the girder across more than the
+    // associated forces on two axles of a larger sum.
+    const CCraneSettings* settings = m_pOwner ? m_pOwner->GetCraneSettings() : nullptr;
+    const bool second = settings && settings->m_bSecondBeam != 0;
+    m_otherRailLoads.assign(static_cast<size_t>(m_numOfAxis) * kGroups * 3, 0.0);
+    for (int g = 0; g < kGroups; ++g) {
+        m_otherRail[g] = 0;
+        if (!second || g >= 8) continue;
+        bool differs = false, ownLateral = false, otherLateral = false;
+        for (int a = 0; a < m_numOfAxis; ++a) {
+            FER_VaduLoadInput in;
+            FER_VaduLoadOutput out{};
+            fill(in, a, g, GetGeneratorKind(g), phi, true);
+            FER_GenerateVaduLoad(&in, &out);
+            const double other[3] = {out.value[1], out.value[2], out.value[0]};
+            for (int k = 0; k < 3; ++k) {
+                m_otherRailLoads[(static_cast<size_t>(a) * kGroups + static_cast<size_t>(g)) * 3 + static_cast<size_t>(k)] =
+                    other[k];
+                differs = differs || std::fabs(other[k] - GetWheelLoad(a, g, k)) > 1e-9;
+            }
+            ownLateral = ownLateral || std::fabs(GetWheelLoad(a, g, 1)) > 0.0001;
+            otherLateral = otherLateral || std::fabs(other[1]) > 0.0001;
+        }
+        if (!differs || !otherLateral) continue;
+        if (ownLateral) {
+            m_otherRail[g] = 2;
+            continue;
+        }
+        m_otherRail[g] = 1;
+        for (int a = 0; a < m_numOfAxis; ++a)
+            for (int k = 0; k < 3; ++k)
+                store(a, g, k, m_otherRailLoads[(static_cast<size_t>(a) * kGroups + static_cast<size_t>(g)) * 3 +
+                                                static_cast<size_t>(k)]);
+    }
     // Ratios of the loads with the factors for support reactions to the
     // loads generated above; each group with its own inputs. A load case
     // holds the group's loads of every axle and is scaled by one ratio per
@@ -273,7 +315,7 @@ void CCrane::GenerateLoads()
         for (int a = 0; a < m_numOfAxis; ++a) {
             FER_VaduLoadInput in;
             FER_VaduLoadOutput out{};
-            fill(in, a, g, m_groupNumber[g], lowered);
+            fill(in, a, g, m_groupNumber[g], lowered, m_otherRail[g] == 1);
             FER_GenerateVaduLoad(&in, &out);
             // Generator values 1, 2, 0 are the stored components 0, 1, 2.
             const double reduced[3] = {out.value[1], out.value[2], out.value[0]};

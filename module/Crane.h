@@ -60,13 +60,12 @@ public:
     // other factor unchanged.
     static double SupportReactionFactor(int index, double phi);
     // The axle value filling a generator column of a group; 0.0 for none.
-    // With a second girder ("bSecondBeam"), the ultimate and test-load groups
-    // take the lateral mass force and the guide force of whichever rail
-    // carries the larger ones (the associated values when they exceed the
-    // maximum ones), so that neither girder's horizontal forces are left out.
-    double GetGeneratorInput(int axis, int group, int column) const;
+    // otherRail: the lateral mass force and the guide force of the rail of
+    // the second girder (the associated values, "Zugeh. ...") in place of
+    // the maximum ones, for the ultimate and test-load groups.
+    double GetGeneratorInput(int axis, int group, int column, bool otherRail = false) const;
     // The axle value kind that fills a generator column of a group (-1: none).
-    int GetGeneratorInputKind(int group, int column) const;
+    int GetGeneratorInputKind(int group, int column, bool otherRail = false) const;
     // The generator kind handed over for a group (15 for the fatigue group
     // while the owner's settings want the horizontal fatigue forces).
     int GetGeneratorKind(int group) const;
@@ -82,6 +81,15 @@ public:
     CFormulaValue* AxisValue(int axis, int kind);
     // Generated value k of axle a in group g; 0.0 outside the lists.
     double GetWheelLoad(int axis, int group, int k) const;
+    // With a second girder ("bSecondBeam") the runway's girder may be either
+    // rail: an ultimate or test-load group whose lateral forces differ
+    // between the two rails (HT of groups 1 to 4 and 8, HS of group 5, EN
+    // 1991-3 Table 2.2) acts with each rail's set, two alternatives of the
+    // crane action. The group's own values are those of the maximum rail
+    // (or of the other rail where the maximum one has no lateral force);
+    // these are the other rail's, components 0..2 as GetWheelLoad's.
+    bool HasOtherRailSet(int group) const;
+    double GetOtherRailWheelLoad(int axis, int group, int k) const;
     // The fatigue factor phi_fat,k (k = 1 or 2) the fatigue load group is
     // built with: the crane's own where given (above 0), else (1 + phi_k)/2
     // (EN 1991-3 2.12.1 (7)).
@@ -150,6 +158,14 @@ public:
     // The load case of the group with its horizontal forces reversed (-1
     // none): the crane brakes as it accelerates and skews either way.
     int m_mirrorLoadCaseNr[kGroups];
+    // The load cases of the other rail's set (HasOtherRailSet), as given and
+    // with its horizontal forces reversed (-1 none).
+    int m_otherRailLoadCaseNr[kGroups];
+    int m_otherRailMirrorLoadCaseNr[kGroups];
+    // Per group: 0 the maximum rail's set, 1 the other rail's set in its
+    // place, 2 both (the other in m_otherRailLoads, 3 per axle and group).
+    int m_otherRail[kGroups];
+    std::vector<double> m_otherRailLoads;
     int m_groupNumber[kGroups];
     std::vector<CFormulaValue> m_wheelLoads;
     // Which record of the opened document this is (0: one the user made):

@@ -361,6 +361,43 @@ TEST_F(CraneActionsByHand, OneCranePositionIsCalculated) {
     EXPECT_NEAR(c.exports.at("Extremal\\A\\A_max_Az"), rA, 0.01 * rA);
 }
 
+// A runway of two girders ("bSecondBeam"): the girder may be either rail.
+// The maximum rail's guide force S = 17.6 kN on the first axle alone, the
+// other rail's associated guide forces 8.86 kN on both axles (a larger sum,
+// 17.72 kN): group 5 took only the set of the larger sum, and the ultimate
+// Mz came from 2 x 8.86 kN (Barre: 1.35 x 8.86 x 4.75 x 2.375 / 6 = 22.5
+// kNm) where S alone at midspan gives 1.35 x 17.6 x 6 / 4 = 35.64 kNm (EN
+// 1991-3 Table 2.2, group 5; 2.7.4). Each rail's set acts as an alternative
+// of its own: the larger Mz governs. With the sets the other way round the
+// same: the associated forces' Mz is no longer lost either.
+TEST_F(CraneActionsByHand, EachRailsGuideForceActsWithTheMaximumWheelLoads) {
+    struct Case {
+        const char* name;
+        double s0, s1, assoc;  // S on axle 0 and 1, associated on both
+        double hand;           // Mz,max, kNm
+    } cases[] = {
+        {"S on one axle", 17.6, 0.0, 8.86, 1.35 * 17.6 * 6.0 / 4.0},
+        // Associated 10 kN on both axles at the Barre position (x = 2.375 m
+        // and 4.875 m): R_A = 10 (3.625 + 1.125) / 6, M = R_A x 2.375.
+        {"associated forces govern", 4.0, 4.0, 10.0, 1.35 * 10.0 * 4.75 / 6.0 * 2.375},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const Calculated c = Calculate([&](CModuleData& d) {
+            MakeRunway(d, {0});
+            d.m_craneSettings.m_bSecondBeam = 1;
+            CCrane& crane = d.m_cranes[0];
+            crane.AxisValue(0, 9)->SetValue(k.s0);
+            crane.AxisValue(1, 9)->SetValue(k.s1);
+            for (int a = 0; a < 2; ++a) crane.AxisValue(a, 8)->SetValue(k.assoc);
+        });
+        ASSERT_TRUE(c.code == 0 || c.code == 4) << c.out;
+        const CResultSet* mz = FindSet(c, "Tragsicherheit S/V\\Schnittgrößen\\Mz");
+        ASSERT_NE(mz, nullptr) << c.out;
+        EXPECT_NEAR(std::fabs(Largest(*mz).first), k.hand, 0.01 * k.hand) << c.out;
+    }
+}
+
 }  // namespace
 
 }  // namespace actions_host

@@ -317,22 +317,52 @@ TEST(CraneLoads, GroupTableOfEveryGroupByHand) {
     };
     ExpectGroups(c, one, "one girder");
 
-    // Both girders designed: the associated rail's HT1 (4 > 2) acts with the
-    // maximum wheel loads, phi5 HT1 + wind = +-6.0 + 0.8; HS2 stays (7 > 1).
+    // Both girders designed: the girder may be either rail, and each rail's
+    // lateral forces act with the maximum wheel loads as alternatives of
+    // their own. The group keeps the maximum rail's set (as for one girder)
+    // and the other rail's stands beside it: phi5 HT1 + wind = +-6.0 + 0.8
+    // for groups 1-4 and 8, HS1 + wind = 1.8 for group 5. No other group
+    // has another set.
+    auto expectOther = [&c](int g, double hy0, double hy1, const char* label) {
+        SCOPED_TRACE(label);
+        ASSERT_TRUE(c.HasOtherRailSet(g)) << "group index " << g;
+        for (int a = 0; a < 2; ++a) {
+            EXPECT_NEAR(c.GetOtherRailWheelLoad(a, g, 0), c.GetWheelLoad(a, g, 0), 1e-9) << "group index " << g;
+            EXPECT_NEAR(c.GetOtherRailWheelLoad(a, g, 1), a == 0 ? hy0 : hy1, 1e-9) << "group index " << g;
+            EXPECT_NEAR(c.GetOtherRailWheelLoad(a, g, 2), c.GetWheelLoad(a, g, 2), 1e-9) << "group index " << g;
+        }
+    };
     d.m_craneSettings.m_bSecondBeam = 1;
     SetAllInputs(c, 1.0);
+    ExpectGroups(c, one, "two girders");
+    for (int g : {0, 1, 2, 3, 7}) expectOther(g, 6.8, -5.2, "two girders");
+    expectOther(4, 1.8, 1.8, "two girders");
+    for (int g : {5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}) EXPECT_FALSE(c.HasOtherRailSet(g)) << g;
+    // The associated guide force larger (HS1 9 > 7): the sums of the two
+    // sets decide nothing, both act (a single S on one axle bends the girder
+    // more than a larger sum spread over two).
+    SetAllInputs(c, 9.0);
     GroupLoads two[19];
     std::copy(std::begin(one), std::end(one), std::begin(two));
-    for (int g : {0, 1, 2, 3, 7}) {
-        two[g].hy0 = 6.8;
-        two[g].hy1 = -5.2;
-    }
-    ExpectGroups(c, two, "two girders");
-    // The associated guide force larger (HS1 9 > 7): group 5 takes it.
-    SetAllInputs(c, 9.0);
-    two[4].hy0 = two[4].hy1 = 9.8;
     two[16].hy0 = two[16].hy1 = two[17].hy0 = two[17].hy1 = 9.0;
     ExpectGroups(c, two, "two girders, larger associated guide force");
+    expectOther(4, 9.8, 9.8, "two girders, larger associated guide force");
+    // The maximum rail without lateral forces (HT2 = HS2 = 0, no wind): the
+    // other rail's are the group's own, no alternative.
+    for (int a = 0; a < 2; ++a)
+        for (int k : {7, 9, 11}) c.AxisValue(a, k)->SetValue(0.0);
+    c.GenerateLoads();
+    for (int g : {0, 1, 2, 3, 7}) {
+        EXPECT_FALSE(c.HasOtherRailSet(g)) << g;
+        EXPECT_NEAR(c.GetWheelLoad(0, g, 1), 6.0, 1e-9) << g;
+        EXPECT_NEAR(c.GetWheelLoad(1, g, 1), -6.0, 1e-9) << g;
+    }
+    EXPECT_FALSE(c.HasOtherRailSet(4));
+    EXPECT_NEAR(c.GetWheelLoad(0, 4, 1), 9.0, 1e-9);
+    // One girder: the maximum rail's alone, whatever the other's.
+    d.m_craneSettings.m_bSecondBeam = 0;
+    SetAllInputs(c, 9.0);
+    for (int g = 0; g < 19; ++g) EXPECT_FALSE(c.HasOtherRailSet(g)) << g;
 }
 
 // The fatigue group (EN 1991-3 2.12.1 (7)) with the crane's own phi_fat,1
