@@ -127,6 +127,7 @@ CSection& CSection::operator=(const CSection& o)
     m_nShapeType2 = o.m_nShapeType2;
     m_shapeDims2 = o.m_shapeDims2;
     m_strCarriedMaterial = o.m_strCarriedMaterial;
+    m_carriedMaterialValues = o.m_carriedMaterialValues;
     return *this;
 }
 
@@ -220,6 +221,7 @@ void CSection::ReadMaterial(ZVELEM e, CAssumedDefaults* notes)
     m_strCarriedMaterial = zevud::GetString(obj, "Name");
     GetMateHandler().CheckAgainstDatabase(GetMaterialCategory(), GetMaterialSubcategory(), GetMaterialNorm(), obj, 1);
     const CMateList m(obj, 0);
+    m_carriedMaterialValues = m.Values();
     // A factor or the unit weight the object lacks takes the section
     // record's default (unit weight 78.5 kN/m³, gamma_M 1.0, gamma_Mf 1.15;
     // gamma_M1 the material's own gamma_M, as a stored 0 reads), said; the
@@ -296,6 +298,50 @@ void CSection::TakeMaterialValues()
     if (m.Values().count("fuk") != 0 || m.Values().count("fu") != 0)
         m_fu = std::max(winsys::ParseDouble(m.GetValue("fuk")).value_or(0.0),
                         winsys::ParseDouble(m.GetValue("fu")).value_or(0.0));
+}
+
+std::vector<std::string> CSection::CarriedMaterialDifferences() const
+{
+    std::vector<std::string> out;
+    if (m_strCarriedMaterial.empty() || m_strCarriedMaterial != m_strMaterial || m_carriedMaterialValues.empty())
+        return out;
+    CMateList db;
+    GetMateHandler().FindObject(db, GetMaterialCategory(), GetMaterialSubcategory(), GetMaterialNorm(), m_strMaterial);
+    if (db.IsEmpty()) return out;
+    // The values the calculation takes from a grade (strengths, moduli,
+    // unit weight and partial factors), as the position carries them and as
+    // the database gives them.
+    static const char* const kKeys[] = {"fyk",   "fykt", "fo",      "fuk",      "fu",       "E",       "G",
+                                        "gamma", "gamma_m", "gamma_m1", "gamma_m2", "gamma_mf"};
+    auto same = [this](const CMateList& list, const char* key) {
+        const auto carried = m_carriedMaterialValues.find(key);
+        if (carried == m_carriedMaterialValues.end() || list.Values().count(key) == 0) return true;
+        const std::optional<double> a = winsys::ParseDouble(carried->second), b = winsys::ParseDouble(list.GetValue(key));
+        return !a || !b || std::fabs(*a - *b) <= 1e-9 * std::max(1.0, std::fabs(*b));
+    };
+    // A copy written under another code (the position's code changed since)
+    // holds that code's values of the grade: the calculation takes the
+    // present code's, as it always does, and there is nothing to say.
+    if (m_iNorm != kNormEc9) {
+        for (const char* norm : {"DIN 18800", "EC 3", "EC3 NA (DE)"})
+            for (const bool assessment : {false, true}) {
+                CMateList other;
+                const std::string name = assessment ? std::string("Nachrechnung ") + norm : std::string(norm);
+                GetMateHandler().FindObject(other, GetMaterialCategory(), GetMaterialSubcategory(), name, m_strMaterial);
+                if (other.IsEmpty()) continue;
+                bool all = true;
+                for (const char* key : kKeys) all = all && same(other, key);
+                if (all) return out;
+            }
+    }
+    for (const char* key : kKeys) {
+        const auto carried = m_carriedMaterialValues.find(key);
+        if (carried == m_carriedMaterialValues.end() || db.Values().count(key) == 0) continue;
+        const std::optional<double> a = winsys::ParseDouble(carried->second), b = winsys::ParseDouble(db.GetValue(key));
+        if (!a || !b || std::fabs(*a - *b) <= 1e-9 * std::max(1.0, std::fabs(*b))) continue;
+        out.push_back(std::string(key) + " = " + carried->second + " (Materialdatenbank: " + db.GetValue(key) + ")");
+    }
+    return out;
 }
 
 std::string CSection::MaterialRangeProblem(std::string& value) const
@@ -399,6 +445,7 @@ double CSection::YieldStrengthForThickness(double t) const
 void CSection::ReadData(ZVELEM e, CAssumedDefaults* notes, CAssumedDefaults* materialNotes)
 {
     m_strCarriedMaterial.clear();
+    m_carriedMaterialValues.clear();
     m_iNorm = ZEVUD_GetInt(e, "iNorm");
     m_profSelType = ZEVUD_GetInt(e, "profSelType");
     m_profFamily = zevud::GetString(e, "profFamily");

@@ -3,6 +3,7 @@
 // and shear centre, with the "section" element of the position document.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,13 @@ public:
     // The name of the material description the position carries ("mate"),
     // "" when it carries none.
     std::string m_strCarriedMaterial;
+    // The values of that description as the position carries them (short
+    // name -> text).
+    std::map<std::string, std::string> m_carriedMaterialValues;
+    // The values of the carried description of the section's grade that
+    // differ from the material database's ("fyk = 200 (Materialdatenbank:
+    // 235)"): the calculation takes the database's.
+    std::vector<std::string> CarriedMaterialDifferences() const;
 
     // True when the steel grade can be calculated: the material database
     // holds it (a description the position carries under that name does not

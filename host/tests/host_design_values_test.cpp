@@ -453,3 +453,27 @@ TEST_F(DesignValues, AMemberThatBucklesByTwistAloneIsNotProvenByABowAffineToItsM
         }
     }
 }
+
+// A catalogue grade whose values the position carries otherwise (its copy
+// of S 235 edited to fy,k = 200 and gamma_M1 = 1.3, or written by another
+// installation's database): the calculation takes the database's values,
+// 235 / 1.1 (0.676 as the example), and the carried ones were replaced
+// without a word. The difference is named; the example's own copy says
+// nothing.
+TEST_F(DesignValues, AGradeCarriedWithOtherValuesThanTheDatabasesIsNamed) {
+    const std::string example = Example("Einfeldtraeger.vkx");
+    const std::string edited = Replaced(Replaced(example, R"(Kurzname="fyk" Wert01="235")", R"(Kurzname="fyk" Wert01="200")"),
+                                        R"(Kurzname="gamma_m1" Wert01="1.1")", R"(Kurzname="gamma_m1" Wert01="1.3")");
+    const char* says = "Feld 1, Stahlgüte 'S235': die Position führt fyk = 200 (Materialdatenbank: 235), gamma_m1 = "
+                       "1.3 (Materialdatenbank: 1.1); gerechnet wird mit den Werten der Materialdatenbank.";
+    for (const bool edit : {true, false}) {
+        SCOPED_TRACE(edit ? "edited copy" : "the example's copy");
+        const fs::path file = Work("Werkstoff.vkx");
+        WriteAll(file, edit ? edited : example);
+        const test_support::HostProcessRun r = test_support::RunHostProcess({"calc", file.string()});
+        EXPECT_EQ(r.code, host::ExitOk) << r.out;
+        EXPECT_NEAR(Ultimate(r.out), 0.676, 0.0005) << r.out;
+        EXPECT_EQ(r.out.find(says) != std::string::npos, edit) << r.out;
+        EXPECT_EQ(r.out.find("Materialdatenbank:") != std::string::npos, edit) << r.out;
+    }
+}
