@@ -1383,7 +1383,19 @@ void CModuleData::JudgeImperfectionAfterCalc(ZVELEM result) {
     // lambda_LT of the governing combination, from its critical factor
     // (of its moments alone where it has compression: "alphaCrOhneN") and
     // the class the calculation found ("iClass").
-    const double alpha = ZEVUD_HasAttr(result, "alphaCrMaxLK") ? ZEVUD_GetDouble(result, "alphaCrMaxLK") : 0.0;
+    double alpha = ZEVUD_HasAttr(result, "alphaCrMaxLK") ? ZEVUD_GetDouble(result, "alphaCrMaxLK") : 0.0;
+    // Under DIN 18800 the critical factor is that of the design stiffness
+    // E·I/γM (DIN 18800-2 El. 117), γM the largest of the fields' grades,
+    // at least 1.1 (DIN 18800-1 El. 720). Mcr of lambda_LT is the
+    // characteristic critical moment: the factor is taken back by γM.
+    if (m_info.m_nNorm == kNormDin18800 || m_info.m_nNorm == kNormDin18800Old) {
+        double gammaM = 1.1;
+        for (CSection section : m_sections) {
+            section.TakeMaterialValues();
+            if (std::isfinite(section.m_gamma_m1) && section.m_gamma_m1 > gammaM) gammaM = section.m_gamma_m1;
+        }
+        alpha *= gammaM;
+    }
     const double myEd = ZEVUD_HasAttr(result, "MyEdMaxLK") ? ZEVUD_GetDouble(result, "MyEdMaxLK") : 0.0;
     const int cls = ZEVUD_HasAttr(result, "iClass") ? ZEVUD_GetInt(result, "iClass") : 3;
     const double lambdaLT = LateralTorsionalSlenderness(alpha, myEd, cls);
