@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <mutex>
 #include <set>
 
@@ -1382,7 +1383,19 @@ void CModuleData::JudgeImperfectionAfterCalc(ZVELEM result) {
     // lambda_LT of the governing combination, from its critical factor
     // (of its moments alone where it has compression: "alphaCrOhneN") and
     // the class the calculation found ("iClass").
-    const double alpha = ZEVUD_HasAttr(result, "alphaCrMaxLK") ? ZEVUD_GetDouble(result, "alphaCrMaxLK") : 0.0;
+    double alpha = ZEVUD_HasAttr(result, "alphaCrMaxLK") ? ZEVUD_GetDouble(result, "alphaCrMaxLK") : 0.0;
+    // Under DIN 18800 the critical factor is that of the design stiffness
+    // E·I/γM (DIN 18800-2 El. 117), γM the largest of the fields' grades,
+    // at least 1.1 (DIN 18800-1 El. 720). Mcr of lambda_LT is the
+    // characteristic critical moment: the factor is taken back by γM.
+    if (m_info.m_nNorm == kNormDin18800 || m_info.m_nNorm == kNormDin18800Old) {
+        double gammaM = 1.1;
+        for (CSection section : m_sections) {
+            section.TakeMaterialValues();
+            if (std::isfinite(section.m_gamma_m1) && section.m_gamma_m1 > gammaM) gammaM = section.m_gamma_m1;
+        }
+        alpha *= gammaM;
+    }
     const double myEd = ZEVUD_HasAttr(result, "MyEdMaxLK") ? ZEVUD_GetDouble(result, "MyEdMaxLK") : 0.0;
     const int cls = ZEVUD_HasAttr(result, "iClass") ? ZEVUD_GetInt(result, "iClass") : 3;
     const double lambdaLT = LateralTorsionalSlenderness(alpha, myEd, cls);
@@ -2056,6 +2069,30 @@ bool CModuleData::CheckInput(CPlauMessageList& list, int) {
                                    "auf 0 setzen.",
                          static_cast<int>(i + 1), v->name, winsys::FormatDoubleC("%g", c).c_str()),
                 3, springGrid, static_cast<int>(i + 1), 2);
+        }
+    }
+
+    // A support value is -1 (held rigidly), 0 (free) or a spring stiffness
+    // above 0. The analysis holds a degree of freedom rigidly for any value
+    // below 0, so a negative one meant as a spring (cmy = -3000) or mistyped
+    // (cz = -0.5) would be calculated as a rigid restraint the user did not
+    // enter. Refused with its node and key; -1 counts within rounding.
+    // The system grid shows node k in row k + 1, its seven values from
+    // column 9 on.
+    constexpr int kFirstFixityColumn = 9;
+    for (size_t k = 0; k < m_supports.size(); ++k) {
+        const CSupport& s = m_supports[k];
+        const SpringValue values[] = {{"cx", &s.m_cx},   {"cy", &s.m_cy},   {"cz", &s.m_cz},        {"cmx", &s.m_cmx},
+                                      {"cmy", &s.m_cmy}, {"cmz", &s.m_cmz}, {"cwoelb", &s.m_cwoelb}};
+        for (size_t d = 0; d < std::size(values); ++d) {
+            const double c = values[d].value->GetValue();
+            if (!(c < 0.0) || std::fabs(c - kRigidSpring) <= 1e-9) continue;
+            list.AddGridMessage(PLAU_ERROR,
+                                TrFormat("Kapitel 'System': Das Auflager am Knoten %d hat %s = %s; ein Auflagerwert "
+                                         "ist -1 (starr), 0 (frei) oder größer als 0 (Federsteifigkeit).",
+                                         static_cast<int>(k + 1), values[d].name,
+                                         winsys::FormatDoubleC("%g", c).c_str()),
+                                2, systemGrid, static_cast<int>(k + 1), kFirstFixityColumn + static_cast<int>(d));
         }
     }
 

@@ -414,6 +414,39 @@ TEST_F(HostDesignNotes, TheDemandedBowsSlendernessTakesTheFirstOrderMoment) {
     EXPECT_NEAR(lambda, std::sqrt(628.0 * 235.0 * 1e-3 / (alpha * my)), 0.006);
 }
 
+// The critical moment of the demanded bow's lambda_LT is the member's own,
+// Mcr = alpha_cr My,Ed with the characteristic stiffness, whatever the
+// code. Under DIN 18800 the analysis's critical factor is that of E·I/γM
+// (DIN 18800-2 El. 117), so the verdict took Mcr 1.1 times too small and
+// lambda_LT sqrt(1.1) too large. The example's IPE 300 on forks over 6 m,
+// uniform load at the centroid (C1 = 1.13):
+//   Mcr = C1 pi² E Iz / L² sqrt(Iw / Iz + L² G It / (pi² E Iz))
+//       = 1.13 x 347.6 kN x sqrt(208.5 + 468.8) cm = 102.2 kNm,
+// under DIN 18800 (bow 0.5 cm < 0.8 cm) as under EC 3 (1.0 cm < 1.2 cm).
+TEST_F(HostDesignNotes, TheDemandedBowsCriticalMomentIsTheCharacteristicOneUnderEveryCode) {
+    const double hand = 1.13 * M_PI * M_PI * 21000.0 * 603.8 / (600.0 * 600.0) *
+                        std::sqrt(125900.0 / 603.8 + 600.0 * 600.0 * 8100.0 * 20.12 / (M_PI * M_PI * 21000.0 * 603.8)) /
+                        100.0;  // kNm
+    double mcr[2] = {};
+    const char* norms[2] = {"7", "8"};
+    const char* bows[2] = {"0.5", "1.0"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(norms[i]);
+        std::string bytes = Replaced(Example("Einfeldtraeger.vkx"), "norm=\"31\"", std::string("norm=\"") + norms[i] + "\"");
+        bytes = Replaced(bytes, "ausmitte=\"2.4\"", std::string("ausmitte=\"") + bows[i] + "\"");
+        const HostRun r = Calc("Mcr" + std::to_string(i) + ".vkx", bytes);
+        EXPECT_EQ(r.code, host::ExitNotFulfilled) << r.out << r.err;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(r.out, m,
+                                      std::regex("lambda_LT = ([0-9.]+) aus alpha_cr = ([0-9.]+) der maßgebenden "
+                                                 "Kombination LK [0-9]+, My,Ed = ([0-9.]+) kNm")))
+            << r.out;
+        mcr[i] = std::stod(m[2].str()) * std::stod(m[3].str());
+        EXPECT_NEAR(mcr[i], hand, 0.03 * hand) << r.out;
+    }
+    EXPECT_NEAR(mcr[0], mcr[1], 0.005 * mcr[1]);
+}
+
 // The demand of each code for the example's 6 m, named with its clause:
 // DIN EN 1993-1-1 5.3.4 (3) (k = 0.5 of Table 5.1, curve b elastic L/250:
 // 6 / 500 = 1.2 cm) and DIN 18800-2 El. 202 with Table 3 (curve b L/250, x 2/3

@@ -539,3 +539,52 @@ TEST_F(HostSteelGrade, TheDemandedBowsSlendernessTakesTheYieldStrengthOfThePlate
         EXPECT_NEAR(b.lambda, std::sqrt(c.wpl * c.fy * 1e-3 / mcr), 0.01);
     }
 }
+
+// Under DIN 18800 the buckling and second-order analyses take the design
+// stiffness E·I/γM (DIN 18800-2 El. 117) with the γM the member's grade is
+// checked with: a grade of the user's own with γM = 1.25 was checked with
+// fy/1.25 but analysed with E·I/1.1. The tie of the example turned into a
+// pinned column (IPE 200, 6 m, Iz = 142.4 cm⁴) under a permanent 74.07 kN,
+// N,Ed = 100 kN with γF = 1.35, 74.07 kN with 1.00:
+//   Ncr,z = pi² 21000 x 142.4 / 600² = 81.98 kN,
+//   alpha_cr = 81.98 / 100 / γM = 0.656 with γM = 1.25 (before: 0.745),
+//   0.745 with the catalogue's S235 (γM = 1.1 of DIN 18800-1 El. 720);
+//   under 74.07 kN 0.885 (before: 1.006) and 1.006.
+// Where the member cannot be shown stable at second order the report says
+// so with the combination's alpha_cr.
+TEST_F(HostSteelGrade, DinDesignStiffnessTakesTheUsersGammaM) {
+    std::string column = Replaced(Tie(), "val0=\"222.22222222222222\"", "val0=\"-74.074074074074\"");
+    struct Case {
+        const char* grade;
+        double gammaM;
+    } cases[] = {{"Flusseisen", 1.25}, {"S235", 1.1}};
+    UserDatabase(ReplacedAll(ReplacedAll(UserGrades("DIN 18800"), "\"gamma_m\" Wert01=\"1.0\"",
+                                         "\"gamma_m\" Wert01=\"1.25\""),
+                             "\"gamma_m1\" Wert01=\"1.1\"", "\"gamma_m1\" Wert01=\"1.25\""));
+    const double ncr = M_PI * M_PI * 21000.0 * 142.4 / (600.0 * 600.0);  // kN
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.grade);
+        const std::string file = "Stuetze" + std::to_string(i++) + ".vkx";
+        const CalcRun r = Run(file, WithCode(column, "7", false, c.grade));
+        EXPECT_NE(r.code, host::ExitOk) << r.out << r.err;
+        const rtftest::Document report = rtftest::ParseRtfFile(Work(file.substr(0, file.size() - 4) + ".rtf"));
+        ASSERT_TRUE(report.ok) << report.error << r.out << r.err;
+        bool found = false;
+        for (const rtftest::Paragraph& p : report.paragraphs) {
+            const size_t a = p.text.find("αcr = ");
+            if (p.text.rfind("LK ", 0) != 0 || a == std::string::npos) continue;
+            // N,Ed = the combination's factor on the load case ("1.35*(1)")
+            // times its 74.07 kN.
+            const size_t b = p.text.find("(Belastung: ");
+            ASSERT_NE(b, std::string::npos) << p.text;
+            const double factor = std::atof(p.text.c_str() + b + std::string("(Belastung: ").size());
+            ASSERT_GT(factor, 0.0) << p.text;
+            found = true;
+            EXPECT_NEAR(std::atof(p.text.c_str() + a + std::string("αcr = ").size()),
+                        ncr / (factor * 100.0 / 1.35) / c.gammaM, 0.003)
+                << p.text;
+        }
+        EXPECT_TRUE(found) << r.out;
+    }
+}

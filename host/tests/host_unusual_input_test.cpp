@@ -114,6 +114,45 @@ TEST_F(HostUnusualInput, RefusedPositionsAreNamedAndLeftAsTheyWere) {
     }
 }
 
+// A support value below 0 other than -1 (rigid): cmy = -3000 meant as a
+// spring, or cz = -0.5, was calculated as a rigid restraint and the example
+// passed "erfüllt". Refused by calc (exit 1) naming the node, the key and the
+// value, the file as it was; -1, 0 and a stiffness calculate.
+TEST_F(HostUnusualInput, NegativeSupportValuesOtherThanRigidAreRefused) {
+    const std::string example = Example("Einfeldtraeger.vkx");
+    const std::string second = "<support cx=\"0\" cy=\"-1\" cz=\"-1\" cmx=\"-1\" cmy=\"0\"";
+    const std::string first = "<support cx=\"-1\" cy=\"-1\" cz=\"-1\"";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* named;  // nullptr: calculated
+    } cases[] = {
+        {"support 2 cmy -3000", Replaced(example, second, Replaced(second, "cmy=\"0\"", "cmy=\"-3000\"")),
+         "Kapitel 'System': Das Auflager am Knoten 2 hat cmy = -3000; ein Auflagerwert ist -1 (starr), 0 (frei) "
+         "oder größer als 0 (Federsteifigkeit)."},
+        {"support 1 cz -0.5", Replaced(example, first, Replaced(first, "cz=\"-1\"", "cz=\"-0.5\"")),
+         "Das Auflager am Knoten 1 hat cz = -0.5;"},
+        {"support 2 cmy -1", Replaced(example, second, Replaced(second, "cmy=\"0\"", "cmy=\"-1\"")), nullptr},
+        {"support 2 cmy 3000", Replaced(example, second, Replaced(second, "cmy=\"0\"", "cmy=\"3000\"")), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.bytes, example);
+        const fs::path file = Work("auflager.vkx");
+        WriteAll(file, c.bytes);
+        const CalcRun r = Calc(file);
+        if (!c.named) {
+            EXPECT_TRUE(r.code == host::ExitOk || r.code == host::ExitNotFulfilled) << r.out << r.err;
+            EXPECT_EQ((r.out + r.err).find("Das Auflager am Knoten"), std::string::npos) << r.out << r.err;
+            continue;
+        }
+        EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find(c.named), std::string::npos) << r.out << r.err;
+        EXPECT_EQ(ReadAll(file), c.bytes) << "the position is left byte for byte";
+        EXPECT_EQ(r.out.find("erfüllt"), std::string::npos) << r.out;
+    }
+}
+
 // Positions with nothing to calculate are refused and left as they were.
 TEST_F(HostUnusualInput, EmptyPositionsAreLeftAsTheyWere) {
     for (const std::string& bytes : {std::string("<root/>"), std::string("<root progname=\"RIGEL\"/>"),

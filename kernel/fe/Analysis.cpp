@@ -257,11 +257,32 @@ const FeRunConstants& RunConstants(RunState& run, FeState& st, int32_t variant) 
 }
 
 double DesignStiffnessDivisor(const RunState& run) {
-    // DIN 18800-2 El. 117 with γM = 1.1 of DIN 18800-1 El. 720.
+    // DIN 18800-2 El. 117: (E·I)d = E·I/γM, with γM = 1.1 of DIN 18800-1
+    // El. 720 for the grades of the code's list. A grade of the user's own
+    // may carry a larger γM; its strength is then checked with fy/γM of its
+    // own, and the stiffness takes the same factor, the largest of the
+    // member's grades (the whole member is analysed as one system), never
+    // below 1.1. A grade with γM 1.25 was checked with fy/1.25 but
+    // analysed with E·I/1.1: its critical factor 1.25/1.1 too high.
     constexpr double kGammaMStiffness = 1.1;
     const int32_t norm = run.reader.NormNr;
     const bool din = norm == kNormDin18800 || norm == kNormDin18800Old;
-    return din && run.reader.bVadu == 0 ? kGammaMStiffness : 1.0;
+    if (!din || run.reader.bVadu != 0) return 1.0;
+    double divisor = kGammaMStiffness;
+    const ModelRecord& m = run.cdltr;
+    const MaterialStore& store = run.materials;
+    for (int32_t f = 0; f < m.nFeld && f < limits::kMaxFields; ++f)
+        for (const int32_t number : {m.Feld_QsA[Z(f)], m.Feld_QsE[Z(f)]}) {
+            const int32_t k = m.SectionIndex(number);
+            if (k < 0) continue;
+            // The factor the section's check divides by: the material
+            // store's where the document described the grade, else the
+            // section record's.
+            const double gammaM = Z(k) < store.Size() && Z(k) < store.gamma_m1.size() ? store.gamma_m1[Z(k)]
+                                                                                       : m.Qs_GammaM[Z(k)];
+            if (std::isfinite(gammaM) && gammaM > divisor) divisor = gammaM;
+        }
+    return divisor;
 }
 
 const FeRunConstants& UltimateConstants(RunState& run, FeState& st, int32_t variant) {

@@ -115,6 +115,46 @@ TEST(FeDesignValues, DinTakesTheDesignStiffnessInTheBucklingAnalysis) {
     }
 }
 
+// Under DIN 18800 the design stiffness takes the γM the member's sections
+// are checked with (the material store's gamma_m1 of the grade): a grade of
+// the user's own with γM = 1.25 gives the pinned column (6 m, N = 1 kN)
+// alpha_cr = pi² E·Iz / (L² N) / 1.25, not / 1.1; of two fields' grades the
+// larger governs, and never less than the 1.1 of DIN 18800-1 El. 720. EC3
+// and the crane runway keep the characteristic stiffness whatever the grade.
+TEST(FeDesignValues, DinDesignStiffnessTakesTheGradesPartialFactor) {
+    const double NcrZ = kPi * kPi * EIz / 36.0;
+    struct Case {
+        const char* name;
+        int32_t norm, vadu;
+        std::vector<double> gammaM;  // per field's section (the store's gamma_m1)
+        double divisor;
+    } cases[] = {
+        {"DIN, user grade 1.25", 7, 0, {1.25}, 1.25},
+        {"DIN, older file, user grade 1.25", 1, 0, {1.25}, 1.25},
+        {"DIN, grades 1.1 and 1.3", 7, 0, {1.1, 1.3}, 1.3},
+        {"DIN, grade 1.0: not below 1.1", 7, 0, {1.0}, 1.1},
+        {"EC3 NA (DE), grade 1.25", 31, 0, {1.25}, 1.0},
+        {"crane runway, grade 1.25", 7, 1, {1.25}, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Member column;
+        column.run->reader.NormNr = c.norm;
+        column.run->reader.bVadu = c.vadu;
+        std::vector<double> lengths(c.gammaM.size(), 6.0 / static_cast<double>(c.gammaM.size()));
+        column.Spans(lengths, 10).Support(0, Fork(true));
+        for (size_t f = 0; f < c.gammaM.size(); ++f) {
+            column.m.Feld_QsA[f] = column.m.Feld_QsE[f] = static_cast<int32_t>(f + 1);
+            column.run->materials.fyk.push_back(235.0);
+            column.run->materials.gamma_m1.push_back(c.gammaM[f]);
+        }
+        column.m.nQs = static_cast<int32_t>(c.gammaM.size());
+        column.Support(static_cast<int32_t>(c.gammaM.size()), Fork(false)).Point(6, -1, 0, 0);
+        ASSERT_EQ(column.Analyse(kBuckling), 0);
+        EXPECT_NEAR(column.Ult().eigenValues[0], NcrZ / c.divisor, 1e-4 * NcrZ);
+    }
+}
+
 // The serviceability analysis of a DIN member keeps E·I: 5qL⁴/(384 E·I).
 // The second-order analysis of the same member with E·I/1.1: a column
 // under N = NcrZ,d / 2 with a lateral line load amplifies the first-order

@@ -251,6 +251,59 @@ TEST_F(ModuleDataTest, ASpringOrBeddingBelowZeroIsRefused) {
     }
 }
 
+// A support value is -1 (rigid), 0 (free) or a stiffness above 0; the
+// analysis holds any value below 0 rigidly, so cmy = -3000 (meant as a
+// spring of 3000 kNm/rad) or cz = -0.5 was calculated as a rigid restraint
+// and passed. Refused with the node (1-based), the key and the value, on the
+// system grid's row of the node and the value's column; -1 (within
+// rounding), 0 and a stiffness stand.
+TEST_F(ModuleDataTest, ASupportValueBelowZeroOtherThanRigidIsRefused) {
+    struct Case {
+        const char* what;
+        size_t node;  // 0-based
+        int value;    // 0 cx ... 6 cwoelb
+        double c;
+        const char* message;  // nullptr: accepted
+    } cases[] = {
+        {"cmy -3000", 1, 4, -3000.0,
+         "Kapitel 'System': Das Auflager am Knoten 2 hat cmy = -3000; ein Auflagerwert ist -1 (starr), 0 (frei) oder "
+         "größer als 0 (Federsteifigkeit)."},
+        {"cz -0.5", 0, 2, -0.5, "Das Auflager am Knoten 1 hat cz = -0.5;"},
+        {"cx -2", 0, 0, -2.0, "Das Auflager am Knoten 1 hat cx = -2;"},
+        {"cwoelb -1.01", 1, 6, -1.01, "Das Auflager am Knoten 2 hat cwoelb = -1.01;"},
+        {"cmy -1", 1, 4, -1.0, nullptr},
+        {"cmy -1 within rounding", 1, 4, -1.0 + 1e-12, nullptr},
+        {"cmy 3000", 1, 4, 3000.0, nullptr},
+        {"cmz 0", 1, 5, 0.0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CModuleData d;
+        MakeBeam(d, {6.0}, 5.0, 10.0);
+        CFormulaValue value;
+        int kind = 0;
+        d.m_supports[c.node].GetValueByIdx(c.value, value, kind);
+        value.SetValue(c.c);
+        d.m_supports[c.node].SetValueByIdx(c.value, value, kind);
+        CPlauMessageList list;
+        const bool passed = d.CheckInput(list, 0);
+        if (!c.message) {
+            EXPECT_FALSE(Contains(list, "Das Auflager am Knoten")) << ::testing::PrintToString(Texts(list));
+            EXPECT_TRUE(passed) << ::testing::PrintToString(Texts(list));
+            continue;
+        }
+        EXPECT_FALSE(passed);
+        const auto it = std::find_if(list.m_messages.begin(), list.m_messages.end(), [&](const CPlauMessage& m) {
+            return m.text.find(c.message) != std::string::npos;
+        });
+        ASSERT_NE(it, list.m_messages.end()) << ::testing::PrintToString(Texts(list));
+        EXPECT_EQ(it->type, PLAU_ERROR);
+        EXPECT_EQ(it->page, 2);
+        EXPECT_EQ(it->row, static_cast<int>(c.node) + 1);
+        EXPECT_EQ(it->column, 9 + c.value);
+    }
+}
+
 // The analysis takes of a single spring cy and cz (with its offsets), of a
 // bedding cx, cy, cz and cmx: any other stiffness a record carries would be
 // left out of the calculation (a point cmx = 50 kNm/rad at midspan gave the
