@@ -1228,7 +1228,7 @@ bool CModuleData::FlexuralBowDemand(double nEd, double& required, std::string& r
     // (5.3.4 (2)) is not demanded. N_cr about the weak axis of the longest
     // span between lateral restraints, pinned at its ends (the length the
     // bow refers to), with the weakest section of its fields; under
-    // DIN 18800 with the design stiffness (E I)d = E I / 1.1.
+    // DIN 18800 with the design stiffness (E I)d = E I / γM.
     size_t spanEnd = static_cast<size_t>(longest - 1);
     for (double covered = 0.0; spanEnd < m_sections.size() && covered < L - 1e-6; ++spanEnd)
         covered += spanEnd + 1 < m_fieldLengths.size() ? m_fieldLengths[spanEnd + 1].GetValue() : L;
@@ -1237,7 +1237,7 @@ bool CModuleData::FlexuralBowDemand(double nEd, double& required, std::string& r
         return strongAxis ? std::max(g.Azz, g.Ayy) : std::min(g.Azz, g.Ayy);
     });  // cm^4
     if (!(iWeak > 0.0)) return false;
-    const double ei = 21000.0 * iWeak / (norm == kNormDin18800 ? 1.1 : 1.0);  // kN cm²
+    const double ei = 21000.0 * iWeak / (norm == kNormDin18800 ? DinStiffnessGammaM() : 1.0);  // kN cm²
     // A span that ends free (a cantilever) buckles over twice its length.
     // Bending about the strong axis moves the member in z.
     const double lcr = endsFree ? 2.0 * L : L;
@@ -1372,6 +1372,17 @@ double CModuleData::LateralTorsionalSlenderness(double alpha, double myEd, int c
     return lambdaLT;
 }
 
+double CModuleData::DinStiffnessGammaM() const {
+    // DIN 18800-2 El. 117: (E I)d = E I / γM, γM of DIN 18800-1 El. 720
+    // (1.1), or a grade's own larger one, as the analysis divides by.
+    double gammaM = 1.1;
+    for (CSection section : m_sections) {
+        section.TakeMaterialValues();
+        if (std::isfinite(section.m_gamma_m1) && section.m_gamma_m1 > gammaM) gammaM = section.m_gamma_m1;
+    }
+    return gammaM;
+}
+
 void CModuleData::JudgeImperfectionAfterCalc(ZVELEM result) {
     if (!result || IsCraneRunway()) return;
     for (const char* key :
@@ -1388,14 +1399,7 @@ void CModuleData::JudgeImperfectionAfterCalc(ZVELEM result) {
     // E·I/γM (DIN 18800-2 El. 117), γM the largest of the fields' grades,
     // at least 1.1 (DIN 18800-1 El. 720). Mcr of lambda_LT is the
     // characteristic critical moment: the factor is taken back by γM.
-    if (m_info.m_nNorm == kNormDin18800 || m_info.m_nNorm == kNormDin18800Old) {
-        double gammaM = 1.1;
-        for (CSection section : m_sections) {
-            section.TakeMaterialValues();
-            if (std::isfinite(section.m_gamma_m1) && section.m_gamma_m1 > gammaM) gammaM = section.m_gamma_m1;
-        }
-        alpha *= gammaM;
-    }
+    if (m_info.m_nNorm == kNormDin18800 || m_info.m_nNorm == kNormDin18800Old) alpha *= DinStiffnessGammaM();
     const double myEd = ZEVUD_HasAttr(result, "MyEdMaxLK") ? ZEVUD_GetDouble(result, "MyEdMaxLK") : 0.0;
     const int cls = ZEVUD_HasAttr(result, "iClass") ? ZEVUD_GetInt(result, "iClass") : 3;
     const double lambdaLT = LateralTorsionalSlenderness(alpha, myEd, cls);
@@ -1490,7 +1494,7 @@ void CModuleData::JudgeImperfectionAfterCalc(ZVELEM result) {
             const double inertia =
                 SmallestSecondMoment(0, m_sections.size(), [&](const SektGqs& g) { return y ? g.Azz : g.Ayy; });  // cm^4
             if (!(inertia > 0.0) || !(nEd < 0.0)) continue;
-            const double ei = 21000.0 * inertia / (m_info.m_nNorm == kNormDin18800 ? 1.1 : 1.0);  // kN cm²
+            const double ei = 21000.0 * inertia / (m_info.m_nNorm == kNormDin18800 ? DinStiffnessGammaM() : 1.0);  // kN cm²
             const double nCr = M_PI * M_PI * ei / (2.0 * h * 100.0 * 2.0 * h * 100.0);          // kN
             if (!(nCr > 0.0) || !(-nEd / nCr > 0.04)) continue;
             CImperfectionInput sway = ImperfectionAidInput();

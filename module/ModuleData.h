@@ -284,6 +284,9 @@ public:
     // 0.7 .. 1.3 (the doubled bow) where one does, else of the longest
     // laterally unrestrained span's section; 0 when it cannot be told.
     double LateralTorsionalSlenderness(double alpha, double myEd, int cls);
+    // The partial factor of DIN 18800's design stiffness: 1.1, or the largest
+    // gamma_M1 of the fields' grades above it.
+    double DinStiffnessGammaM() const;
     // After a calculation: lambda_LT from the governing combination's
     // critical factor and the entered imperfection against the one
     // demanded. Below the demand the result carries the reason

@@ -247,9 +247,10 @@ const FeRunConstants& RunConstants(RunState& run, FeState& st, int32_t variant =
 
 // The partial factor the stiffness of the buckling and second-order
 // analyses is divided by: DIN 18800-2 El. 117 asks for the design values
-// of the stiffness, (E·I)d = E·I/γM with γM = 1.1 (bending, torsion and
-// warping alike), so 1.1 for a member designed by DIN 18800 (code 7, or 1
-// in older files); 1 for every other code (DIN EN 1993-1-1 takes the
+// of the stiffness, (E·I)d = E·I/γM (bending, torsion and warping alike),
+// γM = 1.1 of DIN 18800-1 El. 720 or the largest of the member's grades
+// above it, for a member designed by DIN 18800 (code 7, or 1 in older
+// files); 1 for every other code (DIN EN 1993-1-1 takes the
 // characteristic stiffness) and for crane runways.
 double DesignStiffnessDivisor(const RunState& run);
 
