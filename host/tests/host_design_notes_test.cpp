@@ -187,6 +187,19 @@ TEST_F(HostDesignNotes, TieBeyondItsResistanceFailsByItsStresses) {
     EXPECT_EQ(r.out.find("nicht nachgewiesen"), std::string::npos) << r.out;
 }
 
+// lambda_LT, alpha_cr and My,Ed of the verdict's line on the demanded bow.
+bool VerdictSlenderness(const std::string& out, double& lambda, double& alpha, double& my) {
+    std::smatch m;
+    if (!std::regex_search(out, m,
+                           std::regex("lambda_LT = ([0-9.]+) aus alpha_cr = ([0-9.]+) der maßgebenden "
+                                      "Kombination LK [0-9]+, My,Ed = ([0-9.]+) kNm")))
+        return false;
+    lambda = std::stod(m[1].str());
+    alpha = std::stod(m[2].str());
+    my = std::stod(m[3].str());
+    return true;
+}
+
 TEST_F(HostDesignNotes, ImperfectionBelowTheDemandedBowIsNoProof) {
     // The example: IPE 300, S235, 6 m, EC3 NA (DE), elastic check, an
     // eccentricity affine to the buckling mode, 1.5 cm as it was shipped.
@@ -212,12 +225,8 @@ TEST_F(HostDesignNotes, ImperfectionBelowTheDemandedBowIsNoProof) {
     EXPECT_EQ(r.out.find("Tragsicherheit: max. Ausnutzung 0.565 - erfüllt"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("alle Nachweise erfüllt"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Ergebnis: Nachweis nicht erfüllt"), std::string::npos) << r.out;
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(r.out, m,
-                                  std::regex("lambda_LT = ([0-9.]+) aus alpha_cr = ([0-9.]+) der maßgebenden "
-                                             "Kombination LK [0-9]+, My,Ed = ([0-9.]+) kNm")))
-        << r.out;
-    const double lambda = std::stod(m[1].str()), alpha = std::stod(m[2].str()), my = std::stod(m[3].str());
+    double lambda = 0.0, alpha = 0.0, my = 0.0;
+    ASSERT_TRUE(VerdictSlenderness(r.out, lambda, alpha, my)) << r.out;
     // The hand value from the printed factors: IPE 300 is of class 1, so
     // Wy = Wpl,y = 628 cm3 (EN 1993-1-1 6.3.2.2 (1); profile tables),
     // Mpl = 628 x 235 / 1000 = 147.6 kNm.
@@ -403,12 +412,8 @@ TEST_F(HostDesignNotes, TheDemandedBowsSlendernessTakesTheFirstOrderMoment) {
     };
     const HostRun r = Calc("Einfeld21.vkx", scaled(Example("Einfeldtraeger.vkx")));
     EXPECT_EQ(r.code, host::ExitNotFulfilled) << r.out << r.err;
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(r.out, m,
-                                  std::regex("lambda_LT = ([0-9.]+) aus alpha_cr = ([0-9.]+) der maßgebenden "
-                                             "Kombination LK [0-9]+, My,Ed = ([0-9.]+) kNm")))
-        << r.out;
-    const double lambda = std::stod(m[1].str()), alpha = std::stod(m[2].str()), my = std::stod(m[3].str());
+    double lambda = 0.0, alpha = 0.0, my = 0.0;
+    ASSERT_TRUE(VerdictSlenderness(r.out, lambda, alpha, my)) << r.out;
     EXPECT_NEAR(my, 2.1 * 10.05 * 36.0 / 8.0, 0.05);
     // Wpl,y = 628 cm3 (class 1), fy = 235 N/mm2 (EN 1993-1-1 6.3.2.2 (1)).
     EXPECT_NEAR(lambda, std::sqrt(628.0 * 235.0 * 1e-3 / (alpha * my)), 0.006);
@@ -436,12 +441,9 @@ TEST_F(HostDesignNotes, TheDemandedBowsCriticalMomentIsTheCharacteristicOneUnder
         bytes = Replaced(bytes, "ausmitte=\"2.4\"", std::string("ausmitte=\"") + bows[i] + "\"");
         const HostRun r = Calc("Mcr" + std::to_string(i) + ".vkx", bytes);
         EXPECT_EQ(r.code, host::ExitNotFulfilled) << r.out << r.err;
-        std::smatch m;
-        ASSERT_TRUE(std::regex_search(r.out, m,
-                                      std::regex("lambda_LT = ([0-9.]+) aus alpha_cr = ([0-9.]+) der maßgebenden "
-                                                 "Kombination LK [0-9]+, My,Ed = ([0-9.]+) kNm")))
-            << r.out;
-        mcr[i] = std::stod(m[2].str()) * std::stod(m[3].str());
+        double lambda = 0.0, alpha = 0.0, my = 0.0;
+        ASSERT_TRUE(VerdictSlenderness(r.out, lambda, alpha, my)) << r.out;
+        mcr[i] = alpha * my;
         EXPECT_NEAR(mcr[i], hand, 0.03 * hand) << r.out;
     }
     EXPECT_NEAR(mcr[0], mcr[1], 0.005 * mcr[1]);
