@@ -1225,16 +1225,17 @@ std::vector<FailedCombination> FailedUltimateCombinations(RunState& run) {
             f.reason = alpha ? winsys::FormatC("Berechnung nach Theorie II. Ordnung nicht konvergiert (αcr = %.3f)", acr)
                              : std::string("Berechnung nach Theorie II. Ordnung nicht konvergiert");
         } else if (c.twistOnlyMode) {
-            // The imperfection affine to the mode is a sideways bow scaled
-            // to the mode's sideways deflection; a mode that only twists the
-            // member (its axis held sideways) has none to scale.
+            // The imperfections are sideways bows and sways of the axis; a
+            // mode that only twists the member (its axis held sideways) is
+            // reached by none of them.
             f.reason = alpha ? winsys::FormatC("die Eigenform (αcr = %.3f) verdreht den Stab ohne nennenswerte "
-                                               "seitliche Verschiebung; eine Vorverformung affin zur Eigenform "
-                                               "lässt sich daraus nicht ansetzen (bitte Vorkrümmungen v0/w0 "
-                                               "angeben)", acr)
+                                               "seitliche Verschiebung; keine der Vorverformungen (seitliche "
+                                               "Vorkrümmung oder Schiefstellung der Stabachse) regt sie an, eine "
+                                               "Vorverdrehung wird nicht angesetzt", acr)
                              : std::string("die Eigenform verdreht den Stab ohne nennenswerte seitliche "
-                                           "Verschiebung; eine Vorverformung affin zur Eigenform lässt sich "
-                                           "daraus nicht ansetzen (bitte Vorkrümmungen v0/w0 angeben)");
+                                           "Verschiebung; keine der Vorverformungen (seitliche Vorkrümmung oder "
+                                           "Schiefstellung der Stabachse) regt sie an, eine Vorverdrehung wird "
+                                           "nicht angesetzt");
         } else if (c.eigenFound && c.eigenValues[0] <= 1.0) {
             // A critical load factor at or below 1: the combination's load
             // reaches the buckling load of the member (EN 1993-1-1, 5.2.1).

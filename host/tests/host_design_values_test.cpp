@@ -420,8 +420,9 @@ TEST_F(DesignValues, ATemperatureAcrossTheSectionNamesTheMeanItDoesNotApply) {
 // 6.3.1.4). Its buckling mode moves the axis nowhere, and the bow affine to
 // the mode (scaled to the mode's sideways deflection) was nothing: the
 // second-order check ran without imperfection and passed (0.78 where the
-// buckling check gives 1.2). Such a combination is not proven; bows v0/w0
-// given directly are calculated as before.
+// buckling check gives 1.2). Bows v0/w0 given directly do not reach the
+// mode either (the bow in y is held, the one in z bends the strong axis).
+// Such a combination is not proven, whatever the imperfection.
 TEST_F(DesignValues, AMemberThatBucklesByTwistAloneIsNotProvenByABowAffineToItsMode) {
     std::string doc = Example("Einfeldtraeger.vkx");
     const std::string sd = R"( bDrehfeder="1" bEnableOben="1" oemod="29900" ograd="100" oh="3" oqkd="30" oqrb="30" oqrd="20" oqtyp="0" olage="0" oProfFamily="HEA" oProfile="HEA 120" oIy="0" bEnableUnten="1" uemod="29900" ugrad="100" uh="3" uqkd="30" uqrb="30" uqrd="20" uqtyp="0" ulage="0" uProfFamily="HEA" uProfile="HEA 120" uIy="0" />)";
@@ -439,18 +440,13 @@ TEST_F(DesignValues, AMemberThatBucklesByTwistAloneIsNotProvenByABowAffineToItsM
         WriteAll(file, affine ? doc : Replaced(doc, R"(<vorvSettings vorvType="2")", R"(<vorvSettings vorvType="1")"));
         const test_support::HostProcessRun r = test_support::RunHostProcess({"calc", file.string()});
         EXPECT_EQ(r.code, host::ExitNotFulfilled) << r.out;
-        EXPECT_EQ(r.out.find(twist) != std::string::npos, affine) << r.out;
-        if (affine) {
-            EXPECT_NE(r.out.find("Tragsicherheit: nicht erfüllt - nicht nachgewiesen in LK"), std::string::npos) << r.out;
-            // The critical factor of 1.35 G + 1.5 Q: Ncr,T / 750 kN (within
-            // 3 %: the line load at the shear centre adds little).
-            std::smatch m;
-            ASSERT_TRUE(std::regex_search(r.out, m, std::regex("Eigenform \\(αcr = ([0-9.]+)\\) verdreht"))) << r.out;
-            EXPECT_NEAR(std::atof(m[1].str().c_str()), 1414.0 / 750.0, 0.03 * 1414.0 / 750.0);
-        } else {
-            // The bows given directly: calculated, judged by the stresses.
-            EXPECT_GT(Ultimate(r.out), 1.0) << r.out;
-        }
+        EXPECT_NE(r.out.find(twist), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("Tragsicherheit: nicht erfüllt - nicht nachgewiesen in LK"), std::string::npos) << r.out;
+        // The critical factor of 1.35 G + 1.5 Q: Ncr,T / 750 kN (within 3 %:
+        // the line load at the shear centre adds little).
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(r.out, m, std::regex("Eigenform \\(αcr = ([0-9.]+)\\) verdreht"))) << r.out;
+        EXPECT_NEAR(std::atof(m[1].str().c_str()), 1414.0 / 750.0, 0.03 * 1414.0 / 750.0);
     }
 }
 

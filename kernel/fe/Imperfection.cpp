@@ -152,6 +152,37 @@ void SetImperfection(RunState& run, FeState& st, FeResults& results, int32_t k) 
         return false;
     };
 
+    // A mode twisting about an axis held sideways (a lateral bedding at the
+    // shear centre): the lateral displacement its flanges make is the twist
+    // times the section's half depth (its polar radius where larger). Where
+    // the mode's own sideways deflection is below a tenth of that, the
+    // member buckles by twisting, and no imperfection of the axis reaches
+    // that mode: a bow or sway of an axis held sideways does nothing, and
+    // the bow affine to the mode, scaled to its sideways deflection, would
+    // be that deflection's rounding noise scaled up, or nothing at all
+    // (EN 1993-1-1 5.3.2 (11) takes the whole mode, its twist included).
+    // The analysis has no initial twist, so such a combination is not
+    // proven. A twist grows under the load by 1 / (alpha_cr - 1): from
+    // alpha_cr = 10 on, the effects of the deformed geometry may be
+    // neglected (EN 1993-1-1 5.2.1 (3)), and the member stays calculated.
+    if (!res.noPositiveEigen && res.eigenFound && res.eigenValues[0] < 10.0) {
+        const std::vector<double>& ev = res.eigenVectors;
+        double sideways = 0.0, twist = 0.0;
+        for (int32_t i = 0; i < nn; ++i) {
+            const double v = Z(7 * i + 1) < ev.size() ? ev[Z(7 * i + 1)] : 0.0;
+            const double w = Z(7 * i + 2) < ev.size() ? ev[Z(7 * i + 2)] : 0.0;
+            const double theta = Z(7 * i + 3) < ev.size() ? ev[Z(7 * i + 3)] : 0.0;
+            sideways = std::max(sideways, std::hypot(v, w));
+            double lever = 0.0;
+            if (st.sections) {
+                const FeSectionValues s = st.sections->AtNode(i);
+                lever = std::max(0.5 * std::max(s.hy, s.hz), std::sqrt(std::max(s.ip2, 0.0)));
+            }
+            twist = std::max(twist, std::fabs(theta) * lever);
+        }
+        res.twistOnlyMode = twist > 0.0 && sideways < 0.1 * twist;
+    }
+
     if (res.noPositiveEigen) {
         // No positive critical factor: the member does not buckle under
         // this combination (a tie, a member in torsion only). The
@@ -257,31 +288,6 @@ void SetImperfection(RunState& run, FeState& st, FeResults& results, int32_t k) 
         } else {
             e = m.ausmitte * 0.01;
             ref = largest(at);
-        }
-        // A mode twisting about an axis held sideways: the lateral
-        // displacement its flanges make is the twist times the section's
-        // half depth (its polar radius where larger). Where the mode's own
-        // sideways deflection is below a tenth of that, the bow made from it
-        // would be its rounding noise scaled up (or nothing at all for pure
-        // twist), while the member buckles by twisting (EN 1993-1-1 5.3.2
-        // (11) takes the whole mode). A twist imperfection grows under the
-        // load by 1 / (alpha_cr - 1): from alpha_cr = 10 on, the effects of
-        // the deformed geometry may be neglected (EN 1993-1-1 5.2.1 (3)), and
-        // the member stays calculated without one.
-        {
-            double sideways = 0.0, twist = 0.0;
-            for (int32_t i = 0; i < nn; ++i) {
-                sideways = std::max(sideways, std::hypot(v(i), w(i)));
-                const double theta = Z(7 * i + 3) < ev.size() ? ev[Z(7 * i + 3)] : 0.0;
-                double lever = 0.0;
-                if (st.sections) {
-                    const FeSectionValues s = st.sections->AtNode(i);
-                    lever = std::max(0.5 * std::max(s.hy, s.hz), std::sqrt(std::max(s.ip2, 0.0)));
-                }
-                twist = std::max(twist, std::fabs(theta) * lever);
-            }
-            const bool matters = res.eigenFound && res.eigenValues[0] < 10.0;
-            res.twistOnlyMode = matters && twist > 0.0 && sideways < 0.1 * twist;
         }
         if (ref < 1e-5) ref = 1.0;
         if (at < 0) at = 0;
