@@ -334,13 +334,10 @@ std::vector<std::string> CSection::CarriedMaterialDifferences() const
                 if (all) return out;
             }
     }
-    for (const char* key : kKeys) {
-        const auto carried = m_carriedMaterialValues.find(key);
-        if (carried == m_carriedMaterialValues.end() || db.Values().count(key) == 0) continue;
-        const std::optional<double> a = winsys::ParseDouble(carried->second), b = winsys::ParseDouble(db.GetValue(key));
-        if (!a || !b || std::fabs(*a - *b) <= 1e-9 * std::max(1.0, std::fabs(*b))) continue;
-        out.push_back(std::string(key) + " = " + carried->second + " (Materialdatenbank: " + db.GetValue(key) + ")");
-    }
+    for (const char* key : kKeys)
+        if (!same(db, key))
+            out.push_back(std::string(key) + " = " + m_carriedMaterialValues.at(key) + " (Materialdatenbank: " +
+                          db.GetValue(key) + ")");
     return out;
 }
 

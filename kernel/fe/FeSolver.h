@@ -66,11 +66,11 @@ struct FeCaseResult {
     bool eigenFound = false;        // the buckling analysis found its eigenvalues
     bool noPositiveEigen = false;   // the buckling analysis proved there is no positive eigenvalue
     bool computed = false;          // false when the case had no load
-    // The imperfection is affine to a buckling mode that twists the member
-    // without moving its axis sideways (a member held laterally along its
-    // axis, buckling by twist): the imperfection, a sideways bow scaled to
-    // the mode's own sideways deflection, cannot stand for that mode, and
-    // the combination is not proven.
+    // The first buckling mode twists the member without moving its axis
+    // sideways (a member held laterally along its axis, buckling by twist)
+    // and alpha_cr is below 10: no imperfection the analysis takes (bows
+    // and sways of the axis, none of twist) reaches that mode, and the
+    // combination is not proven.
     bool twistOnlyMode = false;
     std::vector<double> displacements;  // 7 per node
     std::vector<double> reactions;      // 7 per node
