@@ -793,9 +793,23 @@ void CBaseData::StoreRtfParts() {
         else
             ZEVUD_DeleteAttr(rtfFiles, "vardef");
         RemoveFile(tmp);
-    } else if (m_varDefs.GetSize() > 0) {
-        if (m_varDefs.WriteRtf(tmp, false)) ZEVUD_StoreFileInAttr(FindOrAdd(root, "rtfFiles"), "vardef", tmp.c_str(), 1);
-        RemoveFile(tmp);
+    } else {
+        // The text is not worked out (the user's setting): a check it holds
+        // was not done, and the position is not proven by it.
+        if (m_pEditor && m_pEditor->IsInUse() && info && m_strProgName != "REVU")
+            if (const std::string named = m_pEditor->NamedChecks(); !named.empty())
+                ZEVUD_SetString(info, design_verdict::kFailedTextChecks,
+                                (named + rigel::TranslateFormat(
+                                             rigel::kSectionCommon, kArea,
+                                             " nicht geführt: der Freitext der Position wird nicht berechnet "
+                                             "(Einstellung \"Freitext-Editor (Formeln, Makros) auf der ersten "
+                                             "Seite\" ist aus)"))
+                                    .c_str());
+        if (m_varDefs.GetSize() > 0) {
+            if (m_varDefs.WriteRtf(tmp, false))
+                ZEVUD_StoreFileInAttr(FindOrAdd(root, "rtfFiles"), "vardef", tmp.c_str(), 1);
+            RemoveFile(tmp);
+        }
     }
 }
 

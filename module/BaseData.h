@@ -55,6 +55,10 @@ public:
     // that are not fulfilled or have no value, each "Zeile n: '<line>'";
     // empty when there is none.
     virtual std::string FailedChecks() const = 0;
+    // The lines of the text, in the formula colour, that name a check of
+    // their own, each "Zeile n: '<line>'", without working the text out;
+    // empty when there is none.
+    virtual std::string NamedChecks() const = 0;
     // The document as the variable-definition listing hands its text over.
     virtual CVarDefEditorTarget& Target() = 0;
 };

@@ -386,6 +386,20 @@ std::string CEditorDocument::FailedChecks() const {
     return text;
 }
 
+std::string CEditorDocument::NamedChecks() const {
+    std::string text;
+    if (GetPageCount() != 1) return text;
+    std::vector<CFormulaRecord> lines;
+    SplitRtfIntoRecords(pages, lines, kFormulaColour);
+    for (const CFormulaRecord& r : lines) {
+        if (!LineNamesCheck(r.plain)) continue;
+        std::string plain = r.plain;
+        while (!plain.empty() && std::isspace(static_cast<unsigned char>(plain.back()))) plain.pop_back();
+        text += (text.empty() ? "" : "; ") + std::string("Zeile ") + std::to_string(r.lineNumber) + ": '" + plain + "'";
+    }
+    return text;
+}
+
 void CEditorDocument::HoldWorkedOutText(bool hold) {
     m_bHeld = hold;
     if (!hold) {

@@ -60,6 +60,7 @@ public:
     int CalcEditorDocument(uint32_t colour, const std::string& rtfFile) override;
     void HoldWorkedOutText(bool hold) override;
     std::string FailedChecks() const override;
+    std::string NamedChecks() const override;
     CVarDefEditorTarget& Target() override { return *this; }
 
     int GetPageCount() const { return pages.GetSize(); }

@@ -433,6 +433,8 @@ std::string FailedLineText(const CFormulaRecord& r) {
 
 }  // namespace
 
+bool LineNamesCheck(const std::string& plain) { return NamesCheck(plain); }
+
 // ---- escapes ---------------------------------------------------------------------------
 
 namespace {

@@ -79,6 +79,10 @@ void EvaluateFormulaRecord(std::vector<CFormulaRecord>& records, int index, int 
                            const std::string& pathPrefix);
 void ReassembleRtf(CPageBufferList& pages, const std::vector<CFormulaRecord>& records);
 
+// Whether a line's plain text names a check of its own (checkmax or
+// checkmin, in any case, blanks read through).
+bool LineNamesCheck(const std::string& plain);
+
 // The plain text of an RTF stretch that starts at offset in its page; with
 // Symbol-font boundaries, Greek letters in a Symbol run are read as their
 // names.

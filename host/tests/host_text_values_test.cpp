@@ -627,6 +627,54 @@ TEST_F(HostTextValues, ANameOfATextThatIsNotCalculatedSaysSo) {
     EXPECT_EQ((plain.out + plain.err).find("Freitext der Position"), std::string::npos) << plain.out << plain.err;
 }
 
+// With the free text not calculated (the user's setting), a check of the
+// text was not done: the position passed ("alle Nachweise erfüllt", exit 0)
+// with "eta = @checkmax(M*100/(557*23.5/1.1); 0.3)" in its text, 0.38 by
+// hand (M = 10.05 x 6^2 / 8 = 45.23 kNm). The verdict says the check was not
+// done, also for a check within its limit; a text without a check, or with
+// "checkmax" only in a line of plain text, leaves the verdict to the member.
+TEST_F(HostTextValues, ACheckOfATextThatIsNotCalculatedFailsTheVerdict) {
+    ASSERT_TRUE(winsys::RegSetString(winsys::Hive::CurrentUser, "software\\VKT\\velor2005", "bQuill", "0"));
+    const std::string first = "M = 10.05*6^2/8 = #.##\\par\r\n";
+    struct Case {
+        const char* what;
+        std::string page;
+        int code;
+    } const cases[] = {
+        {"above its limit", WindowPage(first + "eta = @checkmax(M*100/(557*23.5/1.1); 0.3) = #.##"),
+         host::ExitNotFulfilled},
+        {"within its limit", WindowPage(first + "eta = @checkmax(M*100/(557*23.5/1.1); 0.4) = #.##"),
+         host::ExitNotFulfilled},
+        {"without a check", WindowPage(first + "eta = M*100/(557*23.5/1.1) = #.##"), host::ExitOk},
+        {"named in plain text", WindowPage(first + "\\cf1 Nachweis mit @checkmax(eta; 1) siehe unten"), host::ExitOk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = Position("Pruefung.vkx", "", c.page);
+        const test_support::HostCalcRun r = Run(file);
+        EXPECT_EQ(r.code, c.code) << r.out << r.err;
+        const bool failed = c.code != host::ExitOk;
+        EXPECT_EQ(r.out.find("Freitext: nicht erfüllt - Nachweis im Freitext nicht erfüllt (Zeile 3: 'eta = "
+                             "@checkmax") != std::string::npos,
+                  failed)
+            << r.out;
+        EXPECT_EQ(r.out.find("nicht geführt: der Freitext der Position wird nicht berechnet (Einstellung "
+                             "\"Freitext-Editor (Formeln, Makros) auf der ersten Seite\" ist aus)") != std::string::npos,
+                  failed)
+            << r.out;
+        EXPECT_NE(r.out.find("Tragsicherheit: max. Ausnutzung 0.676"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(failed ? "Ergebnis: Nachweis nicht erfüllt" : "Ergebnis: alle Nachweise erfüllt"),
+                  std::string::npos)
+            << r.out;
+        // The report says it too.
+        const std::string report = ReadAll(fs::path(file).replace_extension(".rtf"));
+        EXPECT_EQ(report.find("Nachweis im Freitext nicht erf") != std::string::npos, failed);
+        // Calculated again without a change, the answer stands.
+        const test_support::HostCalcRun again = Run(file);
+        EXPECT_EQ(again.code, c.code) << again.out << again.err;
+    }
+}
+
 // A chain of values taken over without a cycle: up to 64 positions (the
 // position itself included) it is followed; one more and it is refused as
 // too long, not as a cycle (it was said to lead back in a circle).
