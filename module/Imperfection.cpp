@@ -112,6 +112,47 @@ double IShapeFactor(double h, double b, double tf, double tw, double r, double I
     return wpl / wel;
 }
 
+double IPlasticModulus(double h, double bo, double to, double bu, double tu, double tw, double ro, double ru) {
+    const double hw = h - to - tu;
+    if (!(hw > 0) || !(bo >= tw) || !(bu >= tw) || !(to > 0) || !(tu > 0) || !(tw > 0) || ro < 0 || ru < 0 ||
+        !std::isfinite(h + bo + to + bu + tu + tw + ro + ru))
+        return 0.0;
+    // The plates as strips [a, b] from the top of width w, the fillets (two
+    // at each flange, area (1 - pi/4) r^2 each) at their centroids.
+    struct Strip {
+        double a, b, w;
+    };
+    const Strip strips[] = {{0.0, to, bo}, {to, h - tu, tw}, {h - tu, h, bu}};
+    const double c = (10.0 - 3.0 * M_PI) / (12.0 - 3.0 * M_PI);
+    const double points[2][2] = {{to + c * ro, 2.0 * (1.0 - M_PI / 4.0) * ro * ro},
+                                 {h - tu - c * ru, 2.0 * (1.0 - M_PI / 4.0) * ru * ru}};
+    // The first moment of the absolute distances from the depth z: least at
+    // the depth that halves the area, where it is Wpl (it falls while more
+    // area lies below z than above, and grows after).
+    auto moment = [&](double z) {
+        double m = 0.0;
+        for (const Strip& s : strips) {
+            if (z <= s.a)
+                m += s.w * ((s.b - z) * (s.b - z) - (s.a - z) * (s.a - z)) / 2.0;
+            else if (z >= s.b)
+                m += s.w * ((z - s.a) * (z - s.a) - (z - s.b) * (z - s.b)) / 2.0;
+            else
+                m += s.w * ((z - s.a) * (z - s.a) + (s.b - z) * (s.b - z)) / 2.0;
+        }
+        for (const auto& p : points) m += p[1] * std::fabs(p[0] - z);
+        return m;
+    };
+    double lo = 0.0, hi = h;
+    for (int i = 0; i < 200; ++i) {
+        const double a = lo + (hi - lo) / 3.0, b = hi - (hi - lo) / 3.0;
+        if (moment(a) <= moment(b))
+            hi = b;
+        else
+            lo = a;
+    }
+    return moment((lo + hi) / 2.0);
+}
+
 std::string ImperfectionNoteText(const CImperfectionInput& in) {
     const bool el = in.elastic != 0;
     const char* proof = el ? "elastisch-elastisch" : "elastisch-plastisch";

@@ -32,6 +32,13 @@ bool CalcImperfection(const CImperfectionInput& in, double& result, std::string&
 // section.
 double IShapeFactor(double h, double b, double tf, double tw, double r, double Iy);
 
+// Wpl,y (cm3) of an I-section that need not be symmetric about y: height h,
+// top flange bo x to, bottom flange bu x tu, web thickness tw and the root
+// radii ro (web to top flange) and ru (web to bottom flange), all in cm;
+// the first moment of the areas about the axis that halves the area (EN
+// 1993-1-1 6.2.5 (2)). 0 when the values make no section.
+double IPlasticModulus(double h, double bo, double to, double bu, double tu, double tw, double ro, double ru);
+
 // The note for the output document, in the German of the program (the
 // caller translates it); the Mpl/Mel factor shown is the one calculated with.
 std::string ImperfectionNoteText(const CImperfectionInput& in);

@@ -1339,9 +1339,10 @@ namespace {
 // lambda_LT = sqrt(Wy fy / Mcr) (EN 1993-1-1 6.3.2.2 (1)) of one profile of
 // a field's section (end 0 its start, 1 a haunch's end) in the section's own
 // grade, Mcr in kNm: fy that of the profile's thickest plate (EN 1993-1-1
-// Table 3.1); Wy = Wpl,y for a cross-section of class 1 or 2, Wel,y for class
-// 3, the smaller of the two flanges' for a section that is not symmetric
-// about y. 0 when it cannot be told.
+// Table 3.1); Wy = Wpl,y for a cross-section of class 1 or 2 (about the axis
+// that halves the area where the flanges differ), Wel,y for class 3, the
+// smaller of the two flanges' for a section that is not symmetric about y.
+// 0 when it cannot be told.
 double ProfileSlenderness(CSection section, int end, double mcr, int cls) {
     section.TakeMaterialValues();
     SektGqs gross{};
@@ -1361,6 +1362,11 @@ double ProfileSlenderness(CSection section, int end, double mcr, int cls) {
     if (cls >= 1 && cls <= 2 && sq.Ptyp == 0 && std::fabs(sq.bo - sq.bu) < 1e-9 && std::fabs(sq.to - sq.tu) < 1e-9) {
         const double shape = IShapeFactor(sq.hs, sq.bo, sq.to, sq.ts, sq.ro, gross.Ayy);
         if (shape > 0.0) wy *= shape;
+    } else if (cls >= 1 && cls <= 2 && sq.Ptyp == 0) {
+        // Flanges of two sizes: Wpl,y about the axis that halves the area
+        // (Wel,y,min made a class-1 SI 500 0.63 where 0.73 doubles the bow).
+        if (const double wpl = IPlasticModulus(sq.hs, sq.bo, sq.to, sq.bu, sq.tu, sq.ts, sq.ro, sq.ru); wpl > 0.0)
+            wy = wpl;
     }
     // fy of the section's thickest plate, the one its stresses are
     // checked with (EN 1993-1-1 Table 3.1: S355 355 N/mm² up to 40 mm,

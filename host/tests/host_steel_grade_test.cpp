@@ -679,6 +679,40 @@ TEST_F(HostSteelGrade, TheDemandedBowsSlendernessTakesTheYieldStrengthOfThePlate
     }
 }
 
+// A section of class 1 that is not symmetric about y takes Wpl,y in
+// lambda_LT as a symmetric one does (EN 1993-1-1 6.3.2.2 (1)); it took the
+// smaller Wel,y and so missed the doubled bow. The catalogue's SI 500 (top
+// flange 300 x 20, bottom 200 x 15, web 10 mm, h = 500 mm, S235) on 7 m
+// under 40 kN/m (1.35 x 40 x 7² / 8 = 330.75 kNm), bow 1.75 cm = L/400:
+//   A = 60 + 46.5 + 30 = 136.5 cm², the plastic axis where half of it lies
+//   above: 2.0 + (68.25 - 60) / 1.0 = 10.25 cm below the top;
+//   Wpl,y = 30 (10.25² - 8.25²) / 2 + (8.25² + 38.25²) / 2
+//         + 20 (39.75² - 38.25²) / 2 = 555 + 765.6 + 1170 = 2490.6 cm³
+//   (Wel,y,min = Iy / zmax = 1891.9 cm³); Mcr = alpha_cr My,Ed of the run
+//   (about 1105 kNm): lambda_LT = sqrt(2490.6 x 23.5 / 110500) = 0.73 (kNcm),
+//   inside 0.7 .. 1.3: welded, h/b = 1.67, elastic check: 2 x 700 / 400 =
+//   3.50 cm (DIN EN 1993-1-1/NA, NDP to 5.3.4 (3)). Before: 0.63, "außerhalb
+//   0.7 .. 1.3", and the 1.75 cm passed "erfüllt".
+TEST_F(HostSteelGrade, TheDemandedBowOfAMonosymmetricClassOneSectionTakesItsPlasticModulus) {
+    std::string t = Example("Einfeldtraeger.vkx");
+    t = Replaced(t, "<field_1 length=\"6\">", "<field_1 length=\"7\">");
+    t = Replaced(t, "profFamily=\"IPE\" profName=\"IPE 300\"",
+                 "profFamily=\"Kranbahntr\xC3\xA4ger\" profName=\"SI 500-300x20-200x15-10\"");
+    t = Replaced(t, "length=\"6\" ey=\"0\" ez=\"0\" val0=\"3\"", "length=\"7\" ey=\"0\" ez=\"0\" val0=\"40\"");
+    t = Replaced(t, "length=\"6\" ey=\"0\" ez=\"0\" val0=\"4\"", "length=\"7\" ey=\"0\" ez=\"0\" val0=\"0\"");
+    t = Replaced(t, "ausmitte=\"2.4\"", "ausmitte=\"1.75\"");
+    const CalcRun r = Run("Einfeldtraeger_SI.vkx", t);
+    EXPECT_EQ(r.code, host::ExitNotFulfilled) << r.out << r.err;
+    EXPECT_NE(r.out.find("nicht nachgewiesen: Vorverformung 1.75 cm < 3.50 cm (EC3 NA (DE), NDP zu 5.3.4 (3), "
+                         "verdoppelt für 0.7 <= lambda_LT <= 1.3)"),
+              std::string::npos)
+        << r.out;
+    host_test::BowSlenderness b;
+    ASSERT_TRUE(host_test::ReadBowSlenderness(r.out, b)) << r.out;
+    EXPECT_NEAR(b.myEd, 330.75, 0.5);
+    EXPECT_NEAR(b.lambda, std::sqrt(2490.6 * 235.0 * 1e-3 / (b.alphaCr * b.myEd)), 0.01);
+}
+
 // Under DIN 18800 the buckling and second-order analyses take the design
 // stiffness E·I/γM (DIN 18800-2 El. 117) with the γM the member's grade is
 // checked with: a grade of the user's own with γM = 1.25 was checked with

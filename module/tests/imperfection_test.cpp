@@ -125,3 +125,21 @@ TEST(Imperfection, NoteNamesTheRuleAndTheFactorCalculatedWith) {
               "Die Berechnung erfolgt gemäß DIN EN 1993-1-1/NA \r\n(NDP zu 5.3.4(3) Anmerkung) für I-Profile \r\n"
               "mit 0.7>lambda_LT, lambda_LT>1.3 und h/b=1.00 \r\nfür einen Nachweis elastisch-plastisch");
 }
+
+// Wpl,y of an I about the axis that halves its area (EN 1993-1-1 6.2.5 (2)).
+// SI 500: top flange 300 x 20, bottom 200 x 15, web 10 mm, h = 500 mm: the
+// axis lies 2.0 + (68.25 - 60) / 1.0 = 10.25 cm below the top, Wpl,y = 30
+// (10.25² - 8.25²) / 2 + (8.25² + 38.25²) / 2 + 20 (39.75² - 38.25²) / 2 =
+// 2490.56 cm³. IPE 300 (h 30, b 15, tf 1.07, tw 0.71, r 1.5 cm): the
+// catalogue's 628.4 cm³, as the doubly symmetric shape factor gives it.
+TEST(Imperfection, PlasticModulusOfAnIWithFlangesOfTwoSizes) {
+    EXPECT_NEAR(IPlasticModulus(50.0, 30.0, 2.0, 20.0, 1.5, 1.0, 0.0, 0.0), 2490.5625, 1e-6);
+    const double ipe = IPlasticModulus(30.0, 15.0, 1.07, 15.0, 1.07, 0.71, 1.5, 1.5);
+    EXPECT_NEAR(ipe, 628.4, 0.5);
+    EXPECT_NEAR(ipe, IShapeFactor(30.0, 15.0, 1.07, 0.71, 1.5, 8356.0) * 8356.0 / 15.0, 1e-6);
+    // The same section upside down has the same modulus.
+    EXPECT_NEAR(IPlasticModulus(50.0, 20.0, 1.5, 30.0, 2.0, 1.0, 0.0, 0.0), 2490.5625, 1e-6);
+    // No section: no modulus.
+    EXPECT_EQ(IPlasticModulus(3.0, 30.0, 2.0, 20.0, 1.5, 1.0, 0.0, 0.0), 0.0);
+    EXPECT_EQ(IPlasticModulus(50.0, 30.0, 2.0, 20.0, 1.5, 0.0, 0.0, 0.0), 0.0);
+}
