@@ -1799,8 +1799,10 @@ std::vector<std::string> CModuleData::FindKernelBoundProblems(const std::vector<
     if (spans > static_cast<size_t>(kMaxFields)) return out;  // refused on its own
     long long elements = 0;
     for (size_t f = 0; f < spans; ++f) {
-        const int division = f < m_sections.size() ? std::max(0, m_sections[f].m_nTeilung) : 0;
-        elements += (division & ~1) + 2;
+        // In 64 bits: a division near the int's end wrapped to a negative
+        // count and passed the bound.
+        const long long division = f < m_sections.size() ? std::max(0, m_sections[f].m_nTeilung) : 0;
+        elements += (division & ~1LL) + 2;
     }
     if (elements + 1 > kKernelFeNodes)
         out.push_back(TrFormat("Kapitel 'System': Die Feldteilungen ergeben %lld Knoten; höchstens %d sind möglich",
@@ -1882,9 +1884,10 @@ std::vector<std::string> CModuleData::FindKernelBoundProblems(const std::vector<
         const double length = nodes.back();
         std::vector<double> at;
         for (size_t f = 0; f < spans; ++f) {
-            const int division = f < m_sections.size() ? std::max(0, m_sections[f].m_nTeilung) : 0;
-            const int n = (division & ~1) + 2;
-            for (int k = 0; k <= n; ++k) at.push_back(nodes[f] + (nodes[f + 1] - nodes[f]) * k / n);
+            const long long division = f < m_sections.size() ? std::max(0, m_sections[f].m_nTeilung) : 0;
+            const long long n = (division & ~1LL) + 2;
+            for (long long k = 0; k <= n; ++k)
+                at.push_back(nodes[f] + (nodes[f + 1] - nodes[f]) * static_cast<double>(k) / static_cast<double>(n));
         }
         std::sort(at.begin(), at.end());
         at.erase(std::unique(at.begin(), at.end(), [](double a, double b) { return std::fabs(a - b) <= 0.001; }),

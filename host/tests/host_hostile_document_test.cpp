@@ -431,6 +431,12 @@ TEST_F(HostileDocument, KernelBoundsAreRefusedBeforeTheCalculationStarts) {
          {"400 Einzellasten (je Lastfall gezählt); höchstens 399 sind möglich"}},
         {"knoten", Replaced(example, "nTeilung=\"10\"", "nTeilung=\"498\""),
          {"Die Feldteilungen ergeben 501 Knoten; höchstens 500 sind möglich"}},
+        // Divisions at the end of the int: their element count wrapped below
+        // zero, passed the bound, and the run filled memory without end.
+        {"knoten2147483646", Replaced(example, "nTeilung=\"10\"", "nTeilung=\"2147483646\""),
+         {"Die Feldteilungen ergeben 2147483649 Knoten; höchstens 500 sind möglich"}},
+        {"knoten2147483647", Replaced(example, "nTeilung=\"10\"", "nTeilung=\"2147483647\""),
+         {"Die Feldteilungen ergeben 2147483649 Knoten; höchstens 500 sind möglich"}},
         // 397 point loads, each at its own place (0.01 m apart): each is a
         // node of the calculation besides the 203 of the field's division
         // (202 elements), more than 500 together; the kernel stopped with
