@@ -163,9 +163,16 @@ void ReadFolder(Folder& f, ZVELEM parent, int depth, std::string& tooLarge) {
             Member m;
             m.kind = 0;
             m.name = name;
+            // The program writes each profile once: a second of the name is
+            // damage, and which of the two was meant cannot be told.
+            if (f.Find(name, 0) && tooLarge.empty())
+                tooLarge = "Der Querschnitt \"" + name + "\" steht zweimal in der Datei.";
+            int number = 0;
             for (ZVELEM l = ZEVUD_FindFirstChild(e, "wline"); l; l = ZEVUD_FindNextChild(l, "wline")) {
+                ++number;
                 SektWLine w{};
-                w.type = static_cast<int8_t>(ZEVUD_GetInt(l, "typ"));
+                const int type = ZEVUD_GetInt(l, "typ");
+                w.type = static_cast<int8_t>(type);
                 double* v[] = {&w.ya, &w.za, &w.ye, &w.ze, &w.ta, &w.te, &w.ra, &w.re, &w.reserve[0], &w.reserve[1]};
                 for (size_t k = 0; k < 10; ++k) {
                     *v[k] = ZEVUD_GetDouble(l, kLineDoubles[k]);
@@ -173,6 +180,17 @@ void ReadFolder(Folder& f, ZVELEM parent, int depth, std::string& tooLarge) {
                         tooLarge = "Im Querschnitt \"" + name + "\" ist der Wert " + kLineDoubles[k] + " = " +
                                    zevud::GetString(l, kLineDoubles[k]) + " einer Wandlinie unsinnig groß.";
                 }
+                // A line of no kind the program knows, a plate without
+                // thickness or one of negative thickness was left
+                // out or taken without area: the section calculated had
+                // lost a plate (a web of thickness 0 carried no shear).
+                const std::string where =
+                    "Im Querschnitt \"" + name + "\" hat die Wandlinie " + std::to_string(number) + " ";
+                if (tooLarge.empty() && type != SEKT_WLINE_PLATE && type != SEKT_WLINE_CONNECTOR)
+                    tooLarge = where + "die unbekannte Art " + zevud::GetString(l, "typ") + ".";
+                if (tooLarge.empty() && type == SEKT_WLINE_PLATE && (w.ta < 0.0 || w.te < 0.0 || !(w.ta > 0.0 || w.te > 0.0)))
+                    tooLarge = where + "die Dicke ta = " + zevud::GetString(l, "ta") + ", te = " +
+                               zevud::GetString(l, "te") + ": kein Blech.";
                 SektWLineGroup g{};
                 g.group = ZEVUD_GetInt(l, "grp");
                 g.flags = ZEVUD_GetInt(l, "grpFlags");

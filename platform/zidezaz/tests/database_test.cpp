@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <unistd.h>
@@ -118,6 +119,76 @@ TEST_F(SectionDatabase, DamagedFileSaysSoAndKeepsTheFile) {
     EXPECT_EQ(SEKT_DB_Open(path.c_str(), 2), -1);
     EXPECT_FALSE(sink.messages.empty());
     EXPECT_EQ(fs::file_size(path), size);
+}
+
+// A section whose file lost a plate's thickness, holds a line of no known
+// kind or a profile twice is not read: the position's user section was
+// calculated without the plate (a web of thickness 0 carried no shear, a
+// 1.12 design passed at 0.67) or with whichever profile came last.
+TEST_F(SectionDatabase, AFileThatLostAPlateOrHoldsAProfileTwiceIsNotRead) {
+    const std::string path = File("Profil.skw");
+    {
+        const int db = SEKT_DB_Open(path.c_str(), 3);
+        const int p = MakeProfile(1.5);
+        ASSERT_EQ(SEKT_DB_AddProject(db, "\\PS1A", p), 0);
+        ASSERT_EQ(SEKT_DB_Save(db, nullptr), 0);
+        SEKT_DB_Close(db);
+        SEKT_PRO_Delete(p);
+    }
+    std::string text;
+    {
+        std::ifstream in(path, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const size_t second = text.find("<wline", text.find("<wline") + 1);
+    ASSERT_NE(second, std::string::npos) << text;
+    const size_t end = text.find("/>", second);
+    const std::string line = text.substr(second, end - second);
+    auto with = [&](const std::string& from, const std::string& to) {
+        std::string l = line;
+        const size_t at = l.find(from);
+        EXPECT_NE(at, std::string::npos) << from << " in " << l;
+        if (at != std::string::npos) l.replace(at, from.size(), to);
+        return text.substr(0, second) + l + text.substr(end);
+    };
+    const size_t profile = text.find("<profile");
+    const size_t profileEnd = text.find("</profile>", profile) + std::string("</profile>").size();
+    ASSERT_NE(profile, std::string::npos) << text;
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* said;  // empty: read
+    } const cases[] = {
+        {"intact", text, ""},
+        {"thickness 0", with("ta=\"1.5\" te=\"1.5\"", "ta=\"0\" te=\"0\""),
+         "Im Querschnitt \"PS1A\" hat die Wandlinie 2 die Dicke ta = 0, te = 0: kein Blech."},
+        {"negative thickness", with("ta=\"1.5\" te=\"1.5\"", "ta=\"-1.5\" te=\"-1.5\""),
+         "Im Querschnitt \"PS1A\" hat die Wandlinie 2 die Dicke ta = -1.5, te = -1.5: kein Blech."},
+        // Tapering to nothing at one end is a plate still.
+        {"tapering", with("ta=\"1.5\" te=\"1.5\"", "ta=\"1.5\" te=\"0\""), ""},
+        {"unknown kind", with("typ=\"0\"", "typ=\"99\""),
+         "Im Querschnitt \"PS1A\" hat die Wandlinie 2 die unbekannte Art 99."},
+        {"twice", text.substr(0, profileEnd) + text.substr(profile, profileEnd - profile) + text.substr(profileEnd),
+         "Der Querschnitt \"PS1A\" steht zweimal in der Datei."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out << c.text;
+        }
+        winsys::ScopedRecordingSink sink;
+        const int db = SEKT_DB_Open(path.c_str(), 0);
+        if (*c.said == 0) {
+            EXPECT_GE(db, 0);
+            EXPECT_TRUE(sink.messages.empty());
+            SEKT_DB_Close(db);
+            continue;
+        }
+        EXPECT_EQ(db, -1);
+        ASSERT_EQ(sink.messages.size(), 1u);
+        EXPECT_NE(sink.messages[0].text.find(c.said), std::string::npos) << sink.messages[0].text;
+    }
 }
 
 TEST_F(SectionDatabase, BadIndicesAndHandles) {
