@@ -222,6 +222,23 @@ void CheckActionGroups(std::vector<CCraneChoiceProblem>& out, const CLKData& lk,
         if (a.m_nNumber <= 0 || a.m_nLudaIndex > 0 || a.m_nFullGroup < 0) continue;
         const ZVELEM e = byElement ? elements[i] : 0;
         const std::string where = ActionPlace(actions, static_cast<int>(i + 1), a.m_strDesc);
+        // An action without its group, or a variable one without its
+        // category, was read as permanent or as the first category of its
+        // group (a storage action, psi0 = 1.0, combined with a dwelling's
+        // 0.7): the combinations changed without a word. Which was meant
+        // cannot be told, so it is not calculated.
+        auto missing = [&](const char* key, const char* field) {
+            out.push_back({where + ", " + Tr(field), "",
+                           CAssumedDefaults::MissingReason({where, CDefaultReader::PathOf(e), key, e}), page, e, key});
+        };
+        if (e && !ZEVUD_HasAttr(e, "indexGruppe") && !ZEVUD_HasAttr(e, "indexGruppeHHHH")) {
+            missing("indexGruppe", "Lastgruppe");
+            continue;
+        }
+        if (e && a.m_nFullGroup != 0 && !ZEVUD_HasAttr(e, "indexKategorie")) {
+            missing("indexKategorie", "Kategorie");
+            continue;
+        }
         if (a.m_nFullGroup > groups - 1) {
             // A full index of 0 stands for the group index the reader took.
             const char* key = e && ZEVUD_GetInt(e, "indexGruppeHHHH") == 0 ? "indexGruppe" : "indexGruppeHHHH";

@@ -465,3 +465,43 @@ TEST_F(HostMissingInput, RecordsThatPlaceSomethingAreRefusedWhenTheirPlaceIsMiss
         EXPECT_EQ(ReadAll(file), c.bytes);
     }
 }
+
+// An action's group and a variable action's category have no default: the
+// imposed action without its category was combined as category A (psi0 =
+// 0.7) whatever it was, without its group as a permanent action, and calc
+// said nothing ("alle Nachweise erfüllt"). Refused, naming the attribute,
+// the file left as it was. A group given by one of its two indices, and the
+// category of the permanent action (which has none), need nothing more.
+TEST_F(HostMissingInput, AnActionWithoutItsGroupOrCategoryIsRefused) {
+    const std::string example = host_test::Example("Einfeldtraeger.vkx");
+    const std::string variable = "<einwirkung einw=\"2\"", permanent = "<einwirkung einw=\"1\"";
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* key;  // refused for it; empty: calculated as the whole
+    } const cases[] = {
+        {"category", WithoutKey(example, "<einwirkung ", "indexKategorie", variable), "indexKategorie"},
+        {"group", WithoutKey(WithoutKey(example, "<einwirkung ", "indexGruppe", variable), "<einwirkung ",
+                             "indexGruppeHHHH", variable),
+         "indexGruppe"},
+        // Without its full index the group is that of the offered one.
+        {"one group index", WithoutKey(example, "<einwirkung ", "indexGruppeHHHH", variable), ""},
+        {"the permanent action's category", WithoutKey(example, "<einwirkung ", "indexKategorie", permanent), ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = Work("ohneGruppe" + std::to_string(++n) + ".vkx");
+        WriteAll(file, c.text);
+        const CalcRun r = Calc(file);
+        if (*c.key) {
+            EXPECT_EQ(r.code, host::ExitCalcFailed) << r.out << r.err;
+            EXPECT_NE(r.err.find("fehlt; ohne diesen Wert wird nicht gerechnet"), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("Attribut \"" + std::string(c.key) + "\")"), std::string::npos) << r.err;
+            EXPECT_EQ(ReadAll(file), c.text);
+            continue;
+        }
+        EXPECT_EQ(r.code, host::ExitOk) << r.out << r.err;
+        EXPECT_NE(r.out.find("Tragsicherheit: max. Ausnutzung 0.676"), std::string::npos) << r.out;
+    }
+}
