@@ -2480,6 +2480,17 @@ bool CModuleData::CheckInput(CPlauMessageList& list, int) {
         for (size_t i = 0; i < m_springs.size(); ++i) {
             const CSupport& s = m_springs[i];
             const double start = GetFieldStart(s.m_iNode) + s.m_posX.GetValue();
+            // A bedding of negative length was calculated as a single spring
+            // at its start (and so was one of -2 m as of 0 m, a point).
+            if (s.m_length.GetValue() < 0.0) {
+                list.AddGridMessage(
+                    PLAU_ERROR,
+                    TrFormat("Kapitel 'Bettung/Einzelfedern': Feder/Bettung %d hat die Länge %s m; eine Bettung "
+                             "braucht eine Länge größer als 0, eine Einzelfeder die Länge 0.",
+                             static_cast<int>(i + 1), winsys::FormatDoubleC("%.2f", s.m_length.GetValue()).c_str()),
+                    3, springGrid, static_cast<int>(i + 1), 2);
+                continue;
+            }
             if (start < -0.01 || start + s.m_length.GetValue() > end + 0.01)
                 list.AddGridMessage(PLAU_ERROR,
                                     Tr("Kapitel 'Bettung/Einzelfedern': Eine Feder/Bettung liegt ausserhalb des Systems!"),

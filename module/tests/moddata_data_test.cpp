@@ -429,6 +429,22 @@ TEST_F(ModuleDataTest, SpringsAndLoadsOutsideTheMember) {
         d.CheckInput(list, 0);
         EXPECT_EQ(Contains(list, "Eine Feder/Bettung liegt ausserhalb des Systems!"), c.reported) << c.springEnd;
     }
+    // A bedding of negative length was calculated as a single spring at its
+    // start: refused; a single spring (length 0) and a bedding stand.
+    for (const double length : {-2.0, -0.001, 0.0, 2.0}) {
+        CModuleData d;
+        MakeBeam(d, {6.0}, 5.0, 10.0);
+        CSupport bedding;
+        bedding.m_iNode = 0;
+        bedding.m_posX.SetValue(3.0);
+        bedding.m_length.SetValue(length);
+        bedding.m_cz.SetValue(1000.0);
+        d.m_springs = {bedding};
+        CPlauMessageList list;
+        const bool ok = d.CheckInput(list, 0);
+        EXPECT_EQ(ok, length >= 0.0) << length;
+        EXPECT_EQ(Contains(list, "Feder/Bettung 1 hat die Länge"), length < 0.0) << length;
+    }
     // A load reaching beyond the member's end acts with its part on the
     // member: said, with its row and place. One with no part on the member
     // would act as nothing (the calculation leaves it out): refused.
