@@ -80,6 +80,10 @@ void CalcRailWeld(CModuleData& d) {
         const double segmentCm = intermittent ? d.m_rail.m_SchweissnahtL.GetValue() : 0.0;
         const double gapCm = intermittent ? d.m_rail.m_SchweissnahtUnterbrochenL.GetValue() : 0.0;
         const std::vector<std::vector<double>> factors = CraneActionFactors(d);
+        // The thickest plate of the girder (cm), as the yield strength of
+        // its local checks takes it (GirderYieldStrength).
+        double thickest = 0.0;
+        for (const CSection& section : d.m_sections) thickest = std::max(thickest, section.ThickestPlate());
 
         for (int g = 0; g < d.CModuleData::kCraneGroups; ++g) {
             const int check = CCrane::GetGroupCheck(g);
@@ -120,14 +124,19 @@ void CalcRailWeld(CModuleData& d) {
                     const int h = d.m_steelSections.GetSteelCheckSectionHandle(x);
                     FER_hSetAdditionalValues(h, additional, 10);
                     // The welds join the girder's plates: fu of its grade
-                    // (a user's grade with its own) and beta_w of EN 1993-1-8
+                    // (a user's grade with its own) for the thickness of its
+                    // plates, the weaker part joined (EN 1993-1-8 4.5.3.2
+                    // (6); EN 1993-1-1 Table 3.1: S355 470 instead of 510
+                    // N/mm² above 40 mm), taken for the thickest plate as
+                    // the yield strength is, and beta_w of EN 1993-1-8
                     // Table 4.1.
                     // A section without a grade's fu (none read) takes the
                     // standard grade of its fy in the library.
                     const CSection* grade = SectionAt(d, x);
+                    const double fu = grade ? grade->TensileStrengthForThickness(thickest) : 0.0;
                     const bool strength =
-                        !grade || !(grade->m_fu > 0) ||
-                        FER_hSetWeldStrength(h, grade->m_fu,
+                        !grade || !(fu > 0) ||
+                        FER_hSetWeldStrength(h, fu,
                                              ferrum::WeldCorrelationFactor(grade->m_strMaterial, grade->m_strength)) == 0;
                     // Each wheel with its own forces and its neighbour's.
                     // With a second girder, the other rail's lateral

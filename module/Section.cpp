@@ -98,6 +98,7 @@ CSection& CSection::operator=(const CSection& o)
     m_strength = o.m_strength;
     m_strengthThick = o.m_strengthThick;
     m_fu = o.m_fu;
+    m_fuThick = o.m_fuThick;
     m_gamma_mf = o.m_gamma_mf;
     m_profile = o.m_profile;
     m_profile2 = o.m_profile2;
@@ -258,6 +259,10 @@ void CSection::ReadMaterial(ZVELEM e, CAssumedDefaults* notes)
         db.IsEmpty() ? 0.0 : winsys::ParseDouble(db.GetValue("fykt")).value_or(0.0));
     const auto fuk = winsys::ParseDouble(m.GetValue("fuk")), fu = winsys::ParseDouble(m.GetValue("fu"));
     m_fu = std::max(fuk.value_or(0.0), fu.value_or(0.0));
+    // The tensile strength of thick plates as the yield strength's: the
+    // object's, else the database's for the grade.
+    m_fuThick = winsys::ParseDouble(m.GetValue("fukt"))
+                    .value_or(db.IsEmpty() ? 0.0 : winsys::ParseDouble(db.GetValue("fukt")).value_or(0.0));
 }
 
 bool CSection::MaterialKnown() const
@@ -298,6 +303,10 @@ void CSection::TakeMaterialValues()
     if (m.Values().count("fuk") != 0 || m.Values().count("fu") != 0)
         m_fu = std::max(winsys::ParseDouble(m.GetValue("fuk")).value_or(0.0),
                         winsys::ParseDouble(m.GetValue("fu")).value_or(0.0));
+    // That of plates of 40 to 80 mm: the description's; a description
+    // without it gives none (the grade's fu then serves, as for the
+    // grade's own), never a value left from another grade.
+    m_fuThick = m.Values().count("fukt") != 0 ? winsys::ParseDouble(m.GetValue("fukt")).value_or(0.0) : 0.0;
 }
 
 std::vector<std::string> CSection::CarriedMaterialDifferences() const
@@ -311,8 +320,8 @@ std::vector<std::string> CSection::CarriedMaterialDifferences() const
     // The values the calculation takes from a grade (strengths, moduli,
     // unit weight and partial factors), as the position carries them and as
     // the database gives them.
-    static const char* const kKeys[] = {"fyk",   "fykt", "fo",      "fuk",      "fu",       "E",       "G",
-                                        "gamma", "gamma_m", "gamma_m1", "gamma_m2", "gamma_mf"};
+    static const char* const kKeys[] = {"fyk", "fykt",    "fo",       "fuk",      "fukt",    "fu",     "E",
+                                        "G",   "gamma",   "gamma_m",  "gamma_m1", "gamma_m2", "gamma_mf"};
     auto same = [this](const CMateList& list, const char* key) {
         const auto carried = m_carriedMaterialValues.find(key);
         if (carried == m_carriedMaterialValues.end() || list.Values().count(key) == 0) return true;
@@ -437,6 +446,12 @@ double CSection::YieldStrengthForThickness(double t) const
 {
     if (t > 4.0 + 1e-9 && m_strengthThick > 0.0) return std::min(m_strength, m_strengthThick);
     return m_strength;
+}
+
+double CSection::TensileStrengthForThickness(double t) const
+{
+    if (t > 4.0 + 1e-9 && m_fuThick > 0.0) return std::min(m_fu, m_fuThick);
+    return m_fu;
 }
 
 void CSection::ReadData(ZVELEM e, CAssumedDefaults* notes, CAssumedDefaults* materialNotes)

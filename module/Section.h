@@ -87,6 +87,9 @@ public:
     // The grade's tensile strength fu (N/mm², "fuk", "fu"), for the checks
     // of welds (EN 1993-1-8 4.5.3.2); 0 while the grade gives none.
     double m_fu = 0.0;
+    // The grade's tensile strength for plates of 40 to 80 mm (N/mm², "fukt");
+    // 0 while the grade gives none.
+    double m_fuThick = 0.0;
     double m_gamma_mf = 1.15;
     CSectProfile m_profile;
     CSectProfile m_profile2;
@@ -152,6 +155,11 @@ public:
     // to 40 mm, m_strengthThick above where the grade gives it (DIN EN
     // 1993-1-1 Table 3.1, DIN 18800-1 Table 1).
     double YieldStrengthForThickness(double t) const;
+    // The grade's tensile strength (N/mm²) for plates t cm thick, by the same
+    // rule: m_fu up to 40 mm, m_fuThick above where the grade gives it (DIN
+    // EN 1993-1-1 Table 3.1 after EN 10025-2: S275 410 and S355 470 instead
+    // of 430 and 510). A grade without it keeps m_fu.
+    double TensileStrengthForThickness(double t) const;
 
 private:
     void ReadMaterial(ZVELEM element, CAssumedDefaults* notes);

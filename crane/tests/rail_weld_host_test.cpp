@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "crane/tests/runway_host_fixture.h"
+#include "platform/shaper/shaper.h"
 
 namespace {
 
@@ -29,9 +30,10 @@ using namespace runwayhost;
 // The spread (EN 1993-6 Table 5.1 (a), eq. (5.2)): beff = b_fr + h_r + tf =
 // 60 + 30 + 19 = 109 mm; Irf of the flange 109 x 19 and the rail 60 x 30
 // about their common centroid; leff = 3.25 (Irf / tw)^(1/3); at the top of
-// the flange l = leff - 2 tf.
-double Spread() {
-    const double bf = 109.0, tf = 19.0, tw = 11.0, br = 60.0, hr = 30.0;
+// the flange l = leff - 2 tf. (Flange tf and web tw in mm: HEB 300's by
+// default.)
+double Spread(double tf = 19.0, double tw = 11.0) {
+    const double br = 60.0, hr = 30.0, bf = br + hr + tf;
     const double af = bf * tf, ar = br * hr;
     const double zf = tf / 2, zr = -hr / 2;  // centroids below the top of the flange
     const double zc = (af * zf + ar * zr) / (af + ar);
@@ -44,11 +46,58 @@ double Spread() {
 // sigma_perp = tau_perp = V / (sqrt 2 a l); sigma_w = sqrt(sigma_perp² +
 // 3 tau_perp²) = sqrt 2 V / (a l) against fu / (beta_w gamma_M2), and
 // sigma_perp against 0.9 fu / gamma_M2 (gamma_M2 = 1.25).
-double WeldUtilisation(double a, double fu, double betaW) {
-    const double V = 0.5 * 1.35 * 35.0 * 1000.0, l = Spread();
+double WeldUtilisation(double a, double fu, double betaW, double tf = 19.0, double tw = 11.0) {
+    const double V = 0.5 * 1.35 * 35.0 * 1000.0, l = Spread(tf, tw);
     const double perp = V / (std::sqrt(2.0) * a * l);
     const double sigmaW = std::sqrt(perp * perp + 3 * perp * perp);
     return std::max(sigmaW / (fu / (betaW * 1.25)), perp / (0.9 * fu / 1.25));
+}
+
+// A welded I h x b with web tw and both flanges tf (mm), a section of the
+// user's own drawn by the section editor: the position's section file
+// carries it.
+CSection WeldedGirder(CModuleData& d, double h, double tw, double b, double tf) {
+    CSection s = RolledSection(d, "HEB", "HEB 300");
+    s.m_profSelType = 1;
+    s.m_profFamily.clear();
+    s.m_profName = "Schweißprofil";
+    s.m_iFamily = s.m_iProfile = -1;
+    ShaperContour c;
+    c.type = SHAPER_WELDED_I;
+    c.dims = {h / 10.0, tw / 10.0, b / 10.0, tf / 10.0};
+    EXPECT_EQ(Shaper_BuildSection(c), 0);
+    s.m_profile.SetHandle(c.section);
+    s.m_nShapeType = c.type;
+    s.m_shapeDims = c.dims;
+    s.m_nTeilung = 3;
+    double y1, z1, y2, z2;
+    s.ComputeGeometry(0, y1, z1, y2, z2);
+    return s;
+}
+
+// The user's material catalogue in a registry folder of the test's own:
+// the grade "S355 eigen", fy 355 (335 for plates above 40 mm) and fu 400
+// N/mm², without a tensile strength of its own for plates above 40 mm (no
+// "fukt"). The folder.
+fs::path UserGradeRegistry(const fs::path& dir) {
+    const fs::path registry = dir / "registry";
+    fs::create_directories(registry);
+    std::ofstream(registry / "user.material.dat", std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root dbname=\"Benutzer-Materialdatenbank\">\n"
+           "<Kategorie Name=\"Stahl\"><Unterkategorie Name=\"Baustahl\"><Norm Name=\"EC3 NA (DE)\">\n"
+           "<Objekt Name=\"S355 eigen\" default=\"0\">\n"
+           "<Eigenschaft Name=\"\" Kurzname=\"fyk\" Wert01=\"355\" Formel=\"\" Einheit=\"N/mm²\"/>\n"
+           "<Eigenschaft Name=\"\" Kurzname=\"fykt\" Wert01=\"335\" Formel=\"\" Einheit=\"N/mm²\"/>\n"
+           "<Eigenschaft Name=\"\" Kurzname=\"fuk\" Wert01=\"400\" Formel=\"\" Einheit=\"N/mm²\"/>\n"
+           "<Eigenschaft Name=\"\" Kurzname=\"gamma_m\" Wert01=\"1.0\" Formel=\"\" Einheit=\"-\"/>\n"
+           "<Eigenschaft Name=\"\" Kurzname=\"gamma_m1\" Wert01=\"1.1\" Formel=\"\" Einheit=\"-\"/>\n"
+           "<Eigenschaft Name=\"\" Kurzname=\"gamma_mf\" Wert01=\"1.15\" Formel=\"\" Einheit=\"-\"/>\n"
+           "<Eigenschaft Name=\"\" Kurzname=\"gamma_m2\" Wert01=\"1.25\" Formel=\"\" Einheit=\"-\"/>\n"
+           "<Eigenschaft Name=\"\" Kurzname=\"E\" Wert01=\"210000\" Formel=\"\" Einheit=\"N/mm²\"/>\n"
+           "<Eigenschaft Name=\"\" Kurzname=\"G\" Wert01=\"81000\" Formel=\"\" Einheit=\"N/mm²\"/>\n"
+           "<Eigenschaft Name=\"\" Kurzname=\"gamma\" Wert01=\"78.5\" Formel=\"\" Einheit=\"kN/m³\"/>\n"
+           "</Objekt>\n</Norm></Unterkategorie></Kategorie>\n</root>\n";
+    return registry;
 }
 
 class RailWeldHost : public RunwayHostTest {
@@ -164,22 +213,7 @@ TEST_F(RailWeldHost, TheWheelOfASingleAxleCraneIsChecked) {
 // of its strength class (EN 1993-1-8 Table 4.1, S355), not the 510 of the
 // standard S355.
 TEST_F(RailWeldHost, FuAndBetaWOfTheGirdersGrade) {
-    const fs::path registry = dir_ / "registry";
-    fs::create_directories(registry);
-    std::ofstream(registry / "user.material.dat", std::ios::binary)
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root dbname=\"Benutzer-Materialdatenbank\">\n"
-           "<Kategorie Name=\"Stahl\"><Unterkategorie Name=\"Baustahl\"><Norm Name=\"EC3 NA (DE)\">\n"
-           "<Objekt Name=\"S355 eigen\" default=\"0\">\n"
-           "<Eigenschaft Name=\"\" Kurzname=\"fyk\" Wert01=\"355\" Formel=\"\" Einheit=\"N/mm²\"/>\n"
-           "<Eigenschaft Name=\"\" Kurzname=\"fuk\" Wert01=\"400\" Formel=\"\" Einheit=\"N/mm²\"/>\n"
-           "<Eigenschaft Name=\"\" Kurzname=\"gamma_m\" Wert01=\"1.0\" Formel=\"\" Einheit=\"-\"/>\n"
-           "<Eigenschaft Name=\"\" Kurzname=\"gamma_m1\" Wert01=\"1.1\" Formel=\"\" Einheit=\"-\"/>\n"
-           "<Eigenschaft Name=\"\" Kurzname=\"gamma_mf\" Wert01=\"1.15\" Formel=\"\" Einheit=\"-\"/>\n"
-           "<Eigenschaft Name=\"\" Kurzname=\"gamma_m2\" Wert01=\"1.25\" Formel=\"\" Einheit=\"-\"/>\n"
-           "<Eigenschaft Name=\"\" Kurzname=\"E\" Wert01=\"210000\" Formel=\"\" Einheit=\"N/mm²\"/>\n"
-           "<Eigenschaft Name=\"\" Kurzname=\"G\" Wert01=\"81000\" Formel=\"\" Einheit=\"N/mm²\"/>\n"
-           "<Eigenschaft Name=\"\" Kurzname=\"gamma\" Wert01=\"78.5\" Formel=\"\" Einheit=\"kN/m³\"/>\n"
-           "</Objekt>\n</Norm></Unterkategorie></Kategorie>\n</root>\n";
+    const fs::path registry = UserGradeRegistry(dir_);
     const Calculated c =
         CalculatePosition(dir_, "Eigen.vkx", [](CModuleData& d) { Runway(d, 5.0, 5.0, "S355 eigen"); },
                           {"VELOR_REGISTRY_DIR=" + registry.string()});
@@ -190,6 +224,61 @@ TEST_F(RailWeldHost, FuAndBetaWOfTheGirdersGrade) {
     EXPECT_FALSE(unproven);
     // The standard grade's values would give 400 / 510 of it.
     EXPECT_GT(hand, 1.2 * WeldUtilisation(5.0, 510.0, 0.9));
+}
+
+// The welds join the rail to the girder's top flange: fu of the grade for
+// the thickness of the girder's plates (EN 1993-1-8 4.5.3.2 (6), the weaker
+// part joined; EN 1993-1-1 Table 3.1 after EN 10025-2), taken for the
+// thickest plate of the section as the yield strength is:
+//   t <= 40 mm:       S235 360, S275 430, S355 510 N/mm²
+//   40 < t <= 80 mm:  S235 360, S275 410, S355 470 N/mm²
+// beta_w of EN 1993-1-8 Table 4.1 (0.8, 0.85, 0.9) and gamma_M2 = 1.25 stay.
+// A grade of the user's own without fu for thick plates ("S355 eigen", fu
+// 400) keeps its fu: 400 / (0.9 x 1.25) = 355.56, 0.9 x 400 / 1.25 = 288.0.
+// The limits by hand, fu / (beta_w gamma_M2) and 0.9 fu / gamma_M2:
+//   S355  40 mm: 453.33, 367.2    41 mm: 417.78, 338.4
+//   S275  40 mm: 404.71, 309.6    41 mm: 385.88, 295.2
+//   S235  40 mm: 360.0,  259.2    41 mm: 360.0,  259.2
+// The girder: a welded I 500 x 300, web 12 mm, flanges 40 or 41 mm, the
+// rail's welds 5 mm; the utilisation as above with the spread of that
+// flange and web (l = 111.80 mm for 40 mm, 112.86 mm for 41 mm).
+TEST_F(RailWeldHost, FuOfTheGradeForTheThicknessOfTheGirdersPlates) {
+    struct Case {
+        const char* grade;
+        double tf;  // mm, both flanges
+        double fu, betaW;
+    } const cases[] = {{"S355", 40.0, 510.0, 0.9},  {"S355", 41.0, 470.0, 0.9},  {"S275", 40.0, 430.0, 0.85},
+                       {"S275", 41.0, 410.0, 0.85}, {"S235", 40.0, 360.0, 0.8}, {"S235", 41.0, 360.0, 0.8},
+                       {"S355 eigen", 41.0, 400.0, 0.9}};
+    const fs::path registry = UserGradeRegistry(dir_);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.grade) + ", tf = " + std::to_string(k.tf));
+        const Calculated c = CalculatePosition(
+            dir_, "Dick.vkx",
+            [&](CModuleData& d) {
+                Runway(d, 5.0, 5.0, k.grade);
+                d.m_sections = {WeldedGirder(d, 500.0, 12.0, 300.0, k.tf)};
+                d.m_sections[0].m_strMaterial = k.grade;
+            },
+            {"VELOR_REGISTRY_DIR=" + registry.string()});
+        ASSERT_TRUE(c.code == 0 || c.code == 4) << c.out;
+        const double limitV = k.fu / (k.betaW * 1.25), limitPerp = 0.9 * k.fu / 1.25;
+        int entries = 0;
+        for (size_t e = 0; e < c.weld.m_bUsed.size(); ++e) {
+            if (!c.weld.m_bUsed[e]) continue;
+            const double* detail = c.weld.Detail(static_cast<long>(e * CRailWeldTable::kRecordValues));
+            ASSERT_NE(detail, nullptr);
+            EXPECT_NEAR(detail[CRailWeldTable::kLimitV], limitV, 1e-9 * limitV);
+            EXPECT_NEAR(detail[CRailWeldTable::kLimitPerp], limitPerp, 1e-9 * limitPerp);
+            ++entries;
+        }
+        EXPECT_GT(entries, 0);
+        bool unproven = false;
+        const double hand = WeldUtilisation(5.0, k.fu, k.betaW, k.tf, 12.0);
+        EXPECT_NEAR(Largest(c.weld, unproven), hand, 1e-3 * hand) << c.out;
+        EXPECT_FALSE(unproven);
+        EXPECT_NEAR(NumberAfter(c.out, "Schienen-Schweißnaht: max. Ausnutzung "), hand, 6e-4) << c.out;
+    }
 }
 
 // The crane example (HEB 300 over 6 m, flat rail 60 x 40 welded with a = 5
