@@ -540,13 +540,28 @@ std::vector<CCraneChoiceProblem> FindSupportChoiceProblems(const CModuleData& da
         const std::string where = winsys::FormatC("Auflager %d", static_cast<int>(k + 1));
         const ZVELEM e = Child(Child(system, "field_" + std::to_string(k)), "support");
         CheckSupport(check, data.m_supports[k], where, e, kPageSystem);
+        const CSupport& s = data.m_supports[k];
+        // A degree of fixity in per cent (kind 1) has no stiffness of its
+        // own here: the member values it would be turned into one with are
+        // not known to the support, so it was written as it stands and, read
+        // back, its kind dropped and the percentage taken as a stiffness (a
+        // fixity of 50 % became 50 kNm/rad). Refused, in the file and as
+        // entered, until a stiffness is given.
+        for (int d = 0; d < 7; ++d) {
+            const bool inFile = input && e && ZEVUD_HasAttr(e, kKindKeys[d]) && ZEVUD_GetInt(e, kKindKeys[d]) == 1;
+            if (!inFile && s.m_kind[d] != 1) continue;
+            out.push_back({where + ", " + kDirections[d], inFile ? zevud::GetString(e, kKindKeys[d]) : "1",
+                           Tr("Einspanngrad in Prozent wird nicht in eine Federsteifigkeit umgerechnet; der Wert "
+                              "würde als Steifigkeit gerechnet: bitte die Federsteifigkeit eingeben") +
+                               ChoiceCheck::Where(e, kKindKeys[d]),
+                           kPageSystem, inFile ? e : 0, inFile ? kKindKeys[d] : ""});
+        }
         // The calculation holds a support on the member's axis: an offset
         // given to it would be dropped without a word, and a restraint at a
         // flange acts quite unlike one at the axis (a lateral restraint at
         // the tension flange of a beam prone to lateral-torsional buckling
         // holds less than half as much). Offset restraints are single
         // springs, which take their offsets into the calculation.
-        const CSupport& s = data.m_supports[k];
         for (const auto& [key, value] : {std::pair<const char*, const CFormulaValue*>{"ey", &s.m_ey}, {"ez", &s.m_ez}}) {
             const double v = value->GetValue();
             if (v == 0.0) continue;

@@ -122,6 +122,9 @@ TEST_F(HostUnusualInput, NegativeSupportValuesOtherThanRigidAreRefused) {
     const std::string example = Example("Einfeldtraeger.vkx");
     const std::string second = "<support cx=\"0\" cy=\"-1\" cz=\"-1\" cmx=\"-1\" cmy=\"0\"";
     const std::string first = "<support cx=\"-1\" cy=\"-1\" cz=\"-1\"";
+    const std::string secondWhole =
+        second + " cmz=\"0\" cwoelb=\"0\" node=\"0\" posX=\"0\" length=\"0\" ey=\"0\" ez=\"0\" cxTyp=\"-1\" "
+                 "cyTyp=\"-1\" czTyp=\"-1\" cmxTyp=\"-1\" cmyTyp=\"-1\"";
     struct Case {
         const char* what;
         std::string bytes;
@@ -134,6 +137,13 @@ TEST_F(HostUnusualInput, NegativeSupportValuesOtherThanRigidAreRefused) {
          "Das Auflager am Knoten 1 hat cz = -0.5;"},
         {"support 2 cmy -1", Replaced(example, second, Replaced(second, "cmy=\"0\"", "cmy=\"-1\"")), nullptr},
         {"support 2 cmy 3000", Replaced(example, second, Replaced(second, "cmy=\"0\"", "cmy=\"3000\"")), nullptr},
+        // A degree of fixity of 50 % (kind 1) was read as 50 kNm/rad.
+        {"support 2 cmy 50 %", Replaced(example, secondWhole,
+                                        Replaced(Replaced(secondWhole, "cmy=\"0\"", "cmy=\"50\""), "cmyTyp=\"-1\"",
+                                                 "cmyTyp=\"1\"")),
+         "Auflager 2, CMy: '1' - Einspanngrad in Prozent wird nicht in eine Federsteifigkeit umgerechnet; der Wert "
+         "würde als Steifigkeit gerechnet: bitte die Federsteifigkeit eingeben (Element "
+         "\"input\\system\\field_1\\support\", Attribut \"cmyTyp\")"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
