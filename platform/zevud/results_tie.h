@@ -37,9 +37,8 @@ inline std::string HexText(const unsigned char* bytes, size_t count) {
 // (or "results") element and the exported values of its folders (the
 // position's own variables, exported at the top of "exports", are written
 // with its input and are not part of it; InputExportsFingerprint covers
-// them). The parts are fingerprinted each
-// by itself and the fingerprints joined, so that long results are not
-// copied for it.
+// them). The parts are fingerprinted each by itself and the fingerprints
+// joined, so that long results are not copied for it.
 inline Fingerprint ResultsFingerprint(ZVELEM root) {
     Fingerprint joined;
     const ZVDOC scratch = ZEVUD_CreateDoc(nullptr);
