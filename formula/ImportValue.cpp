@@ -169,7 +169,11 @@ int CImportValue::ImportData()
             // over that no longer hold. The source and the stamp of its
             // calculation are kept for a position taking over from this one,
             // which follows the chain through them.
-            stale = StaleResults(doc);
+            // Values at the top of "exports" changed since the program
+            // wrote them (by hand, by another program) no longer match the
+            // fingerprint stored with them: the source is taken as changed
+            // since its calculation, as results edited afterwards are.
+            stale = StaleResults(doc) || !zevud::InputExportsMatchTheirFingerprint(ZEVUD_GetRootElement(doc));
             m_strOutOfDate = source_stamps::OutOfDate(doc);
             m_strReadFile = source_stamps::RealFile(doc);
             m_strReadStamp = source_stamps::Stamp(doc);

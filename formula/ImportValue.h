@@ -38,7 +38,8 @@ public:
     // from the source's present input, 1 the source file does not open,
     // 2 the value is not there, 3 the value read from a source whose results
     // no longer belong to its input (changed, not calculated again; a value
-    // its input exports is then as old as its results), 4 the
+    // its input exports is then as old as its results), or whose values at
+    // the top of "exports" were changed since they were written, 4 the
     // value read from results that lack combinations the source could not
     // prove (their values are in none of its extremes), 5 the value read from
     // results resting on values that no longer hold. Not copied, not stored.

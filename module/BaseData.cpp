@@ -239,6 +239,9 @@ void CBaseData::StoreResultsFingerprint() {
     if (!info) return;
     const zevud::Fingerprint fp = zevud::ResultsFingerprint(Root(m_hDoc));
     ZEVUD_SetBinData(info, zevud::kResultsFingerprint, 16, fp.bytes, 1);
+    // The calculation built "exports" anew: the values at its top are
+    // stamped as it left them.
+    zevud::StoreInputExportsFingerprint(Root(m_hDoc));
 }
 
 bool CBaseData::IsOutputChanged() const {
@@ -730,6 +733,10 @@ void CBaseData::SilentCalc() {
         m_pEditor->Save(FindOrAdd(input, "Quill"), exports);
         if (current) StoreInputFingerprint();
     }
+    // The values just written at the top of "exports" are stamped: a
+    // position taking one over finds out from it whether it was changed
+    // since (by hand, by another program).
+    zevud::StoreInputExportsFingerprint(root);
 }
 
 bool CBaseData::HasCurrentResults() const { return zevud::ResultsBelongToInput(m_hDoc); }
@@ -911,6 +918,8 @@ void CBaseData::WriteData(ZVDOC hDoc) {
     ZVELEM exports = FindOrAdd(root, "exports");
     m_varDefs.WriteExports(exports);
     if (m_pEditor && m_pEditor->IsInUse()) m_pEditor->Save(FindOrAdd(input, "Quill"), exports);
+    // Stamped as written (see SilentCalc).
+    zevud::StoreInputExportsFingerprint(root);
     ZEVUD_SetInt(input, "nPage", m_nPage);
     ZEVUD_SetString(input, "freeText", m_strFreeText.c_str());
     ZEVUD_SetString(input, "posDesc", m_strPosDesc.c_str());

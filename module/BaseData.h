@@ -260,7 +260,9 @@ public:
     // The fingerprint of the results a calculation wrote ("info",
     // "results_fingerprint"; zevud::ResultsFingerprint): stored after every
     // calculation that ran, so that results edited or damaged afterwards
-    // are never taken as current (IsInputChanged, HasCurrentResults).
+    // are never taken as current (IsInputChanged, HasCurrentResults). The
+    // values at the top of "exports" are stamped with them
+    // ("input_exports_fingerprint"; zevud::InputExportsFingerprint).
     void StoreResultsFingerprint();
     bool IsOutputChanged() const;
     void StoreOutputFingerprint();

@@ -831,6 +831,86 @@ TEST_F(HostTextValues, ValuesTheSourceExportsFromItsInputAreCurrentOnlyWithItsCa
     }
 }
 
+// The values a position exports from its input stand at the top of its
+// "exports", outside the fingerprint of its results; changed by hand after
+// the calculation (q = 8 kN/m of the source written as 0.5), a position
+// taking the value over calculated with 0.5 as current and passed ("alle
+// Nachweise erfüllt", exit 0) where q = 8 does not. The values are stamped
+// when they are written: edited since, the source is taken as changed since
+// its calculation (named, the verdict not proven); unedited, and in a file
+// of an earlier version without the stamp, the value is taken as before.
+// The taking position's imposed load q is the value taken over; by hand its
+// deflection utilisation is 0.33663 (3 + q) / 7 (see the head of this
+// file): 0.168 with 0.5, 0.385 with 5.
+TEST_F(HostTextValues, ValuesTheSourceExportsEditedAfterItsCalculationAreNotTakenAsCurrent) {
+    enum class Kind { Row, Text };
+    struct Case {
+        const char* what;
+        Kind kind;
+        double value;                // the source's q
+        std::optional<double> edit;  // written by hand into its "exports"
+        bool dropStamp;              // as written by an earlier version
+        int code;
+        double taken;  // the q the taking position calculates with
+        bool named;    // "Pos. 'A': seit der Berechnung geändert: neu berechnen"
+    } const cases[] = {
+        {"variable-table export edited", Kind::Row, 8, 0.5, false, host::ExitNotFulfilled, 0.5, true},
+        {"free-text export edited", Kind::Text, 8, 0.5, false, host::ExitNotFulfilled, 0.5, true},
+        {"variable-table export unedited", Kind::Row, 5, std::nullopt, false, host::ExitOk, 5, false},
+        {"free-text export unedited", Kind::Text, 5, std::nullopt, false, host::ExitOk, 5, false},
+        {"variable-table export of an older file", Kind::Row, 5, std::nullopt, true, host::ExitOk, 5, false},
+        {"free-text export of an older file", Kind::Text, 5, std::nullopt, true, host::ExitOk, 5, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool text = c.kind == Kind::Text;
+        ASSERT_TRUE(winsys::RegSetString(winsys::Hive::CurrentUser, "software\\VKT\\velor2005", "bQuill",
+                                         text ? "1" : "0"));
+        const std::string folder = "edited" + std::to_string(n++);
+        fs::create_directories(Work(folder));
+        const std::string q = winsys::FormatDoubleC("%g", c.value);
+        const fs::path a = Position(folder + "/A.vkx", "", "", "", [&](ZVELEM input) {
+            if (text) {
+                ZEVUD_SetInt(ZEVUD_AddChildElement(input, "Quill"), "isEmpty", 0);
+                SetPage(input, WindowPage("q = " + q + " = #.##"));
+                AddTextExport(input, "Last q", "q");
+            } else {
+                ZEVUD_SetInt(AddValueRow(input, "Last q", "q", c.value), "bExported", 1);
+            }
+        });
+        ASSERT_EQ(Run(a).code, host::ExitOk);
+        {
+            ZVDOC d = ZEVUD_OpenDocQuiet(a.c_str());
+            ASSERT_NE(d, 0u);
+            const ZVELEM root = ZEVUD_GetRootElement(d);
+            const ZVELEM value =
+                ZEVUD_FindFirstChildWithAttr(ZEVUD_FindFirstChild(root, "exports"), "desc", "Last q");
+            ASSERT_NE(value, 0u) << "A exports q at the top of its exports";
+            ASSERT_NEAR(ZEVUD_GetDouble(value, "val"), c.value, 1e-9);
+            if (c.edit) ZEVUD_SetDouble(value, "val", *c.edit);
+            const ZVELEM info = ZEVUD_FindFirstChild(root, "info");
+            if (c.dropStamp && ZEVUD_HasAttr(info, "input_exports_fingerprint"))
+                ZEVUD_DeleteAttr(info, "input_exports_fingerprint");
+            ASSERT_EQ(ZEVUD_SaveDoc(d), 1);
+            ZEVUD_CloseDoc(d);
+        }
+        const fs::path b = Position(folder + "/B.vkx", "A_q", "", "",
+                                    [&](ZVELEM input) { AddImportRow(input, "A\\Last q", "A_q"); });
+        const test_support::HostCalcRun r = Run(b);
+        const std::string all = r.out + r.err;
+        EXPECT_EQ(r.code, c.code) << all;
+        const std::string said = "Gebrauchstauglichkeit: max. Ausnutzung ";
+        const size_t u = r.out.find(said);
+        ASSERT_NE(u, std::string::npos) << all;
+        EXPECT_NEAR(std::atof(r.out.c_str() + u + said.size()), 0.33663 * (3.0 + c.taken) / 7.0, 0.0006) << all;
+        EXPECT_EQ(r.out.find("Pos. 'A': seit der Berechnung geändert: neu berechnen") != std::string::npos, c.named)
+            << all;
+        EXPECT_EQ(r.out.find("Übernommene Werte: nicht erfüllt") != std::string::npos, c.named) << all;
+        EXPECT_EQ(r.out.find("Ergebnis: alle Nachweise erfüllt") != std::string::npos, !c.named) << all;
+    }
+}
+
 // The older element of values the text took over ("Quill"/"importValues")
 // becomes a value of the variable definitions once: the first calculation's
 // save converts it, and the next calculation neither refuses a name defined

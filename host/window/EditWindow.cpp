@@ -321,12 +321,14 @@ zevud::Fingerprint EditSession::InputFingerprint() const {
         if (IsCalculatedPart(name)) continue;
         ZEVUD_CloneElementTree(ZEVUD_AddChildElement(root, name.c_str()), child);
     }
-    // The run's fingerprints of the input, the report and the results, and
-    // the calculation rules its results were calculated by.
+    // The run's fingerprints of the input, the report, the results and the
+    // values exported at the top of "exports", and the calculation rules its
+    // results were calculated by.
     const ZVELEM info = ZEVUD_FindFirstChild(root, "info");
     DeleteAttribute(info, "input_fingerprint");
     DeleteAttribute(info, "output_fingerprint");
     DeleteAttribute(info, "results_fingerprint");
+    DeleteAttribute(info, "input_exports_fingerprint");
     DeleteAttribute(info, "report_settings_fingerprint");
     DeleteAttribute(info, "calcRules");
     const ZVELEM input = ZEVUD_FindFirstChild(root, "input");

@@ -36,9 +36,9 @@ inline std::string HexText(const unsigned char* bytes, size_t count) {
 // The fingerprint of what a calculation wrote below the root: the "result"
 // (or "results") element and the exported values of its folders (the
 // position's own variables, exported at the top of "exports", are written
-// with its input and are not part of it). The parts are fingerprinted each
-// by itself and the fingerprints joined, so that long results are not
-// copied for it.
+// with its input and are not part of it; InputExportsFingerprint covers
+// them). The parts are fingerprinted each by itself and the fingerprints
+// joined, so that long results are not copied for it.
 inline Fingerprint ResultsFingerprint(ZVELEM root) {
     Fingerprint joined;
     const ZVDOC scratch = ZEVUD_CreateDoc(nullptr);
@@ -74,6 +74,62 @@ inline bool ResultsMatchTheirFingerprint(ZVELEM root) {
     Fingerprint kept;
     for (size_t i = 0; i < 16; ++i) kept.bytes[i] = stored[i];
     return kept == ResultsFingerprint(root);
+}
+
+// The attribute of "info" that holds the fingerprint of the values a
+// position exports from its input (16 bytes), see InputExportsFingerprint.
+inline constexpr const char* kInputExportsFingerprint = "input_exports_fingerprint";
+
+// The fingerprint of what stands at the top of the root's "exports" element:
+// the exported rows of the position's variable table, the values of its
+// free text, and the element's own attributes; everything but its folders,
+// which are the calculation's results (ResultsFingerprint). These values are
+// written with the input, outside the results fingerprint, so they carry a
+// fingerprint of their own. A document without "exports" has the
+// fingerprint of an empty one.
+inline Fingerprint InputExportsFingerprint(ZVELEM root) {
+    Fingerprint fp;
+    const ZVDOC scratch = ZEVUD_CreateDoc(nullptr);
+    const ZVELEM copy = scratch ? ZEVUD_GetRootElement(scratch) : 0;
+    if (!root || !copy) {
+        if (scratch) ZEVUD_CloseDoc(scratch);
+        return fp;
+    }
+    if (const ZVELEM exports = ZEVUD_FindFirstChild(root, "exports")) {
+        ZEVUD_CloneElementTree(copy, exports);
+        std::vector<ZVELEM> folders;
+        for (ZVELEM f = ZEVUD_FindFirstChild(copy, "folder"); f; f = ZEVUD_FindNextChild(f, "folder"))
+            folders.push_back(f);
+        for (const ZVELEM f : folders) ZEVUD_DeleteElement(f);
+    }
+    fp = FingerPrint(copy);
+    ZEVUD_CloseDoc(scratch);
+    return fp;
+}
+
+// Stores InputExportsFingerprint in the root's "info" (nothing without it).
+// Every writer of the values at the top of "exports" calls it after writing
+// them.
+inline void StoreInputExportsFingerprint(ZVELEM root) {
+    const ZVELEM info = root ? ZEVUD_FindFirstChild(root, "info") : 0;
+    if (!info) return;
+    const Fingerprint fp = InputExportsFingerprint(root);
+    ZEVUD_SetBinData(info, kInputExportsFingerprint, 16, fp.bytes, 1);
+}
+
+// The values at the top of "exports" are the ones the program wrote there:
+// the fingerprint stored beside them is theirs. A document that keeps none
+// (written by an earlier version) is taken as it is; a fingerprint that is
+// damaged (not 16 bytes) or belongs to other values (changed by hand or by
+// another program since) is not.
+inline bool InputExportsMatchTheirFingerprint(ZVELEM root) {
+    const ZVELEM info = root ? ZEVUD_FindFirstChild(root, "info") : 0;
+    if (!info || !ZEVUD_HasAttr(info, kInputExportsFingerprint)) return true;
+    const std::vector<unsigned char> stored = GetBinData(info, kInputExportsFingerprint);
+    if (stored.size() != 16) return false;
+    Fingerprint kept;
+    for (size_t i = 0; i < 16; ++i) kept.bytes[i] = stored[i];
+    return kept == InputExportsFingerprint(root);
 }
 
 // The document's root has a "result" (or "results") element, the stored
