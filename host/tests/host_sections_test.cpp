@@ -466,9 +466,13 @@ TEST_F(HostSections, BoxWebsAreCheckedForShearBuckling) {
 // - lambda_LT = sqrt(Wy fy / Mcr), Mcr = alpha_cr My,Ed with My,Ed the
 //   largest along the member, 1.35 x 5 x 10² / 8 = 84.4 kNm (the torsion's
 //   shear governs the stresses at the supports, where My is next to 0).
-// - Wy = Wel,y of the smaller flange's side: plates' centroid 23.05 cm below
-//   the top (60 x 1.0 + 48 x 32.0 + 22.5 x 62.75 over 130.5 cm²), Iy =
-//   82903 cm4, Wel,y = 82903 / 40.45 = 2049.5 cm3 (not Iy / (h/2) = 2611).
+// - Wy = Wpl,y, the section being of class 1 (EN 1993-1-1 6.3.2.2 (1)):
+//   flanges 300 x 20 and 150 x 15, web 600 x 8 mm; the axis that halves
+//   130.5 cm² lies 2.0 + 5.25 / 0.8 = 8.5625 cm below the top, Wpl,y =
+//   30 (8.5625² - 6.5625²) / 2 + 0.8 (6.5625² + 53.4375²) / 2
+//   + 15 (54.9375² - 53.4375²) / 2 = 453.8 + 1159.5 + 1219.2 = 2832.4 cm3
+//   (Wel,y = 82903 / 40.45 = 2049.5 cm3 of the smaller flange's side was
+//   taken before; either lies in 0.7 .. 1.3 here).
 // Before: My,Ed taken at the support (0.04 kNm), lambda_LT = 60, the rolled
 // L/400 = 2.50 cm undoubled: 3.0 cm passed, "erfüllt" at 0.591.
 TEST_F(HostSections, MonoSymmetricWeldedIDemandsItsBow) {
@@ -497,7 +501,7 @@ TEST_F(HostSections, MonoSymmetricWeldedIDemandsItsBow) {
         << r.out;
     const double lambda = std::stod(m[1].str()), alpha = std::stod(m[2].str()), my = std::stod(m[3].str());
     EXPECT_NEAR(my, 1.35 * 5.0 * 100.0 / 8.0, 0.01 * 84.375);
-    EXPECT_NEAR(lambda, std::sqrt(2049.5 * 235.0 * 1e-3 / (alpha * my)), 0.01);
+    EXPECT_NEAR(lambda, std::sqrt(2832.4 * 235.0 * 1e-3 / (alpha * my)), 0.01);
 }
 
 }  // namespace
