@@ -163,10 +163,6 @@ void ReadFolder(Folder& f, ZVELEM parent, int depth, std::string& tooLarge) {
             Member m;
             m.kind = 0;
             m.name = name;
-            // The program writes each profile once: a second of the name is
-            // damage, and which of the two was meant cannot be told.
-            if (f.Find(name, 0) && tooLarge.empty())
-                tooLarge = "Der Querschnitt \"" + name + "\" steht zweimal in der Datei.";
             int number = 0;
             for (ZVELEM l = ZEVUD_FindFirstChild(e, "wline"); l; l = ZEVUD_FindNextChild(l, "wline")) {
                 ++number;
@@ -205,10 +201,25 @@ void ReadFolder(Folder& f, ZVELEM parent, int depth, std::string& tooLarge) {
                 m.profile.groups.push_back(g);
                 m.profile.params.push_back(q);
             }
-            if (Member* old = f.Find(name, 0))
+            if (Member* old = f.Find(name, 0)) {
+                // A profile written twice with the same wall lines (a haunch
+                // from a profile to itself) is one; two of one name that
+                // differ are damage, and which was meant cannot be told.
+                auto sameLines = [](const std::vector<SektWLine>& a, const std::vector<SektWLine>& b) {
+                    if (a.size() != b.size()) return false;
+                    for (size_t k = 0; k < a.size(); ++k)
+                        if (a[k].type != b[k].type || a[k].ya != b[k].ya || a[k].za != b[k].za || a[k].ye != b[k].ye ||
+                            a[k].ze != b[k].ze || a[k].ta != b[k].ta || a[k].te != b[k].te || a[k].ra != b[k].ra ||
+                            a[k].re != b[k].re)
+                            return false;
+                    return true;
+                };
+                if (tooLarge.empty() && !sameLines(old->profile.lines, m.profile.lines))
+                    tooLarge = "Der Querschnitt \"" + name + "\" steht zweimal und verschieden in der Datei.";
                 old->profile = std::move(m.profile);
-            else
+            } else {
                 f.members.push_back(std::move(m));
+            }
         }
     }
 }

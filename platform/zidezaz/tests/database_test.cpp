@@ -122,7 +122,7 @@ TEST_F(SectionDatabase, DamagedFileSaysSoAndKeepsTheFile) {
 }
 
 // A section whose file lost a plate's thickness, holds a line of no known
-// kind or a profile twice is not read: the position's user section was
+// kind or two different profiles of one name is not read: the position's user section was
 // calculated without the plate (a web of thickness 0 carried no shear, a
 // 1.12 design passed at 0.67) or with whichever profile came last.
 TEST_F(SectionDatabase, AFileThatLostAPlateOrHoldsAProfileTwiceIsNotRead) {
@@ -154,6 +154,10 @@ TEST_F(SectionDatabase, AFileThatLostAPlateOrHoldsAProfileTwiceIsNotRead) {
     const size_t profile = text.find("<profile");
     const size_t profileEnd = text.find("</profile>", profile) + std::string("</profile>").size();
     ASSERT_NE(profile, std::string::npos) << text;
+    std::string twice = text.substr(profile, profileEnd - profile);
+    const size_t thick = twice.find("ta=\"1.5\"");
+    ASSERT_NE(thick, std::string::npos) << twice;
+    twice.replace(thick, 8, "ta=\"2.5\"");
     struct Case {
         const char* what;
         std::string text;
@@ -168,8 +172,11 @@ TEST_F(SectionDatabase, AFileThatLostAPlateOrHoldsAProfileTwiceIsNotRead) {
         {"tapering", with("ta=\"1.5\" te=\"1.5\"", "ta=\"1.5\" te=\"0\""), ""},
         {"unknown kind", with("typ=\"0\"", "typ=\"99\""),
          "Im Querschnitt \"PS1A\" hat die Wandlinie 2 die unbekannte Art 99."},
-        {"twice", text.substr(0, profileEnd) + text.substr(profile, profileEnd - profile) + text.substr(profileEnd),
-         "Der Querschnitt \"PS1A\" steht zweimal in der Datei."},
+        // Written twice alike (a haunch from a profile to itself): one.
+        {"twice alike", text.substr(0, profileEnd) + text.substr(profile, profileEnd - profile) + text.substr(profileEnd),
+         ""},
+        {"twice, different", text.substr(0, profileEnd) + twice + text.substr(profileEnd),
+         "Der Querschnitt \"PS1A\" steht zweimal und verschieden in der Datei."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
